@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the database folder when it is missing, starts the standalone.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QUORBEL_BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+"$build/Quorbel_artefacts/Release/Standalone/QUORBEL" --install-database || true
+exec "$build/Quorbel_artefacts/Release/Standalone/QUORBEL"
