@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// One cycle of a basic wave, 2,048 points, in a bipolar (-1..1) and a unipolar (0..1) copy.
+// The engine keeps one process-wide set of four: sine, triangle, saw, square (shapes 0..3).
+struct WaveShapeTable
+{
+    static constexpr int kSize = 2048;
+
+    int32_t size = kSize;
+    int32_t mask = kSize - 1;   // for wrapping an index with a bit mask
+    double bipolar[kSize] = {};
+    double unipolar[kSize] = {};
+
+    enum Shape { sine = 0, triangle = 1, saw = 2, square = 3 };
+
+    // Fills both tables with the given shape; an unknown shape gives silence (bipolar 0, unipolar 0.5).
+    void build (int shape) noexcept
+    {
+        constexpr double twoPi = 6.283185307179586476925286766559;
+        constexpr double halfPi = 1.5707963267948966192313216916398;
+        size = kSize;
+        mask = kSize - 1;
+
+        for (int i = 0; i < kSize; ++i)
+        {
+            const double t = (double) i / (double) kSize;
+            double a = 0.0;
+
+            switch (shape)
+            {
+                case sine:     a = std::sin (twoPi * t); break;
+                // asin(sin) is a triangle peaking at +-pi/2; scaled so that it peaks at +-1 like the others
+                case triangle: a = std::asin (std::sin (twoPi * t)) / halfPi; break;
+                case saw:      a = 2.0 * t - 1.0; break;
+                case square:   a = t >= 0.5 ? 1.0 : -1.0; break;
+                default:       a = 0.0; break;
+            }
+
+            bipolar[i] = a;
+            unipolar[i] = (a + 1.0) * 0.5;
+        }
+    }
+};
+
+static_assert (sizeof (WaveShapeTable) == 8 + 2 * 2048 * sizeof (double), "WaveShapeTable is a size/mask header and two tables");
