@@ -1,0 +1,4 @@
+#include "PARAMS/ParamRowBuilders.h"
+
+void buildGlobalSoundRows (ParamTableBuilder&) {}
+void buildSequencerGlobalRows (ParamTableBuilder&) {}

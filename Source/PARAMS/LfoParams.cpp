@@ -1,0 +1,3 @@
+#include "PARAMS/ParamRowBuilders.h"
+
+void buildLfoParams (ParamTableBuilder&, int, const std::string&, int, int) {}
