@@ -20,7 +20,6 @@ struct WaveShapeTable
     void build (int shape) noexcept
     {
         constexpr double twoPi = 6.283185307179586476925286766559;
-        constexpr double halfPi = 1.5707963267948966192313216916398;
         size = kSize;
         mask = kSize - 1;
 
@@ -32,8 +31,9 @@ struct WaveShapeTable
             switch (shape)
             {
                 case sine:     a = std::sin (twoPi * t); break;
-                // asin(sin) is a triangle peaking at +-pi/2; scaled so that it peaks at +-1 like the others
-                case triangle: a = std::asin (std::sin (twoPi * t)) / halfPi; break;
+                // asin(sin) is a triangle peaking at +-pi/2, kept unscaled: its unipolar
+                // copy runs from about -0.285 to 1.285
+                case triangle: a = std::asin (std::sin (twoPi * t)); break;
                 case saw:      a = 2.0 * t - 1.0; break;
                 case square:   a = t >= 0.5 ? 1.0 : -1.0; break;
                 default:       a = 0.0; break;

@@ -1,29 +1,118 @@
 #include "ENGINE/PluginProcessor.h"
 #include "INTERFACE/PluginEditor.h"
 
+#include <atomic>
+
+namespace
+{
+    std::atomic<int> processorInstances { 0 };
+
+    // Set by the first processor's build check: a newer build exists.
+    uint8_t newerBuildFlag = 0;
+
+    // Rendered-sound block shared by the sample view and the scope, 40 s at 44.1 kHz.
+    float* processRenderBuffer()
+    {
+        static std::vector<float> buffer ((size_t) DataManager::captureLength, 0.0f);
+        return buffer.data();
+    }
+}
+
 Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withOutput ("Main1-2", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Sound_1", juce::AudioChannelSet::stereo(), false)
-                          .withOutput ("Sound_2", juce::AudioChannelSet::stereo(), false)
-                          .withOutput ("Sound_3", juce::AudioChannelSet::stereo(), false)
-                          .withOutput ("Sound_4", juce::AudioChannelSet::stereo(), false)
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), false))
+                          .withOutput ("Sound_1", juce::AudioChannelSet::mono(), true)
+                          .withOutput ("Sound_2", juce::AudioChannelSet::mono(), true)
+                          .withOutput ("Sound_3", juce::AudioChannelSet::mono(), true)
+                          .withOutput ("Sound_4", juce::AudioChannelSet::mono(), true)
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), false)),
+      engineStorage (std::make_unique<DataManager>()),
+      engine (*engineStorage)
 {
+    hostPosition.resetToDefault();
+
+    installRenderCallbacks();
+
+    engine.logMessage ("Initializing Processor Sounds Parameters..");
+    engine.logMessage ("Initializing Processor Master Parameters..");
+
+    engine.instanceNumber = processorInstances.load();
+    engine.instanceCount = ++processorInstances;
+    engine.logMessage ("Instances: " + juce::String (engine.instanceCount));
 }
 
-Quorbel_AudioProcessor::~Quorbel_AudioProcessor() = default;
+Quorbel_AudioProcessor::~Quorbel_AudioProcessor()
+{
+    closing = true;
+    engine.instanceCount = --processorInstances;
+}
 
-void Quorbel_AudioProcessor::prepareToPlay (double, int) {}
-void Quorbel_AudioProcessor::releaseResources() {}
+int Quorbel_AudioProcessor::getInstanceCounter() noexcept
+{
+    return processorInstances.load();
+}
+
+void Quorbel_AudioProcessor::installRenderCallbacks()
+{
+    engine.sharedTables.lookupTables = &LookupTables::get();
+    engine.sharedTables.randomTables = &RandomTables::get();
+    engine.sharedTables.renderBuffer = processRenderBuffer();
+    engine.buildCheckTarget = &newerBuildFlag;
+    engine.instanceNumber = processorInstances.load();
+
+    engine.init();
+}
+
+//==============================================================================
+void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    if (engine.offlineRendering)
+        return;
+
+    engine.logMessage ("_Prepare to play");
+
+    if (maximumBlockSize > DataManager::maxBlockSize)
+    {
+        engine.logMessage ("_Error: max supported buffer size is " + juce::String (DataManager::maxBlockSize)
+                           + " current is: " + juce::String (maximumBlockSize));
+        return;
+    }
+
+    if (sampleRate != engine.timing.sampleRate)
+    {
+        engine.timing.sampleRate = sampleRate;
+        engine.timing.updateDerived();
+    }
+    engine.timing.blockSize = maximumBlockSize;
+    engine.timing.updateDerived();
+
+    engine.logMessage ("_Samplerate: " + juce::String (sampleRate) + " | BlocSize: " + juce::String (maximumBlockSize));
+    engine.logMessage (DataManager::logSeparator);
+}
+
+void Quorbel_AudioProcessor::releaseResources()
+{
+    std::memset (engine.soundBlocks, 0, sizeof (engine.soundBlocks));
+    std::memset (engine.masterCapture, 0, sizeof (engine.masterCapture));
+}
 
 bool Quorbel_AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    if (layouts.outputBuses.isEmpty())
+        return false;
+    if (layouts.outputBuses[0].size() != 2)
+        return false;
+
+    for (int i = 1; i <= 4 && i < layouts.outputBuses.size(); ++i)
+        if (layouts.outputBuses[i].size() == 2)
+            return false;
+
+    return true;
 }
 
 void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 }
 
@@ -31,6 +120,12 @@ juce::AudioProcessorEditor* Quorbel_AudioProcessor::createEditor()
 {
     return new Quorbel_AudioProcessorEditor (*this);
 }
+
+//==============================================================================
+int Quorbel_AudioProcessor::getCurrentProgram()                          { return 0; }
+void Quorbel_AudioProcessor::setCurrentProgram (int)                     {}
+const juce::String Quorbel_AudioProcessor::getProgramName (int)          { return {}; }
+void Quorbel_AudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
 void Quorbel_AudioProcessor::setStateInformation (const void*, int) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "ENGINE/DataManager.h"
 
 class Quorbel_AudioProcessor : public juce::AudioProcessor
 {
@@ -8,28 +9,54 @@ public:
     Quorbel_AudioProcessor();
     ~Quorbel_AudioProcessor() override;
 
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    const juce::String getName() const override { return "QUORBEL"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    const juce::String getName() const override { return JucePlugin_Name; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-
     int getNumPrograms() override { return 128; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Program"; }
-    void changeProgramName (int, const juce::String&) override {}
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Points the engine at the process-wide tables, installs the offline renderers and
+    // runs the engine's start-up.
+    void installRenderCallbacks();
+
+    DataManager& getEngine() noexcept { return engine; }
+
+    // Processors alive in this process.
+    static int getInstanceCounter() noexcept;
+
+    //==========================================================================
+    double scopePhase = 0.0;
+    bool closing = false;
+    bool fadeInActive = true;
+    float fadeGain = 0.0f;
+
+private:
+    std::unique_ptr<DataManager> engineStorage;
+
+public:
+    DataManager& engine;
+
+    double blockSeconds = 0.0;
+    int inputChannelsCopied = 0;
+    juce::AudioPlayHead::CurrentPositionInfo hostPosition;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quorbel_AudioProcessor)

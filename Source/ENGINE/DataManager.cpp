@@ -1,0 +1,269 @@
+#include "ENGINE/DataManager.h"
+#include "PLATFORM/Platform.h"
+
+#include <cstring>
+
+DataManager::DataManager()
+    : gridSettingsChanged ([this] {
+          gridSettings.xIndex = juce::jlimit (0, GridSettings::numDivisions - 1, (int) gridSettings.xIndex);
+          gridSettings.xValue = gridSettings.xValues[gridSettings.xIndex];
+          fireEditor (onGridChanged);
+      }),
+      gridSettings (gridSettingsChanged)
+{
+    for (int s = 0; s < numSounds; ++s)
+    {
+        sounds[s].soundIndex = s;
+        phaseRealigns[s].engine = this;
+        phaseRealigns[s].soundIndex = s;
+
+        heldNoteLists[s].ensureStorageAllocated (128);
+        heldNoteListTable[s] = &heldNoteLists[s];
+    }
+
+    // The value tables are written by start-up; until then they read as zero rather
+    // than as whatever the allocation held.
+    std::memset (soundParamValues, 0, sizeof (soundParamValues));
+    std::memset (soundParamMods, 0, sizeof (soundParamMods));
+    std::memset (matrixTargetFlags, 0, sizeof (matrixTargetFlags));
+    std::memset (masterParamValues, 0, sizeof (masterParamValues));
+
+    for (auto& buffer : recordingBuffers)
+    {
+        buffer.setSize (2, captureLength);
+        buffer.clear();
+    }
+
+    sequencerHelpHook = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
+
+    std::memset (leftInput, 0, sizeof (leftInput));
+    std::memset (rightInput, 0, sizeof (rightInput));
+    std::memset (monoInput, 0, sizeof (monoInput));
+}
+
+DataManager::~DataManager()
+{
+    if (helpBubble != nullptr && helpBubble->isOnDesktop())
+        helpBubble->removeFromDesktop();
+}
+
+//==============================================================================
+void DataManager::logMessage (const juce::String& text)
+{
+    if (logger != nullptr)
+        logger->logMessage (text);
+}
+
+juce::String DataManager::getBuildName()
+{
+    return juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone
+               ? "QUORBEL Standalone"
+               : "QUORBEL VSTi";
+}
+
+juce::String DataManager::getLocalBuildText()
+{
+    const juce::String text (buildVersionText);
+    const int number = text.removeCharacters (".").getIntValue();
+    if (number <= 9999)
+        return text;
+
+    // "1.0.3031" -> "3031" -> "1.3.031"
+    const auto rest = text.substring (4);
+    return "1." + rest.dropLastCharacters (3) + "." + rest.getLastCharacters (3);
+}
+
+void DataManager::logBuildCheckResult()
+{
+    if (buildCheck.errorFlag)
+    {
+        logMessage (buildCheck.errorText);
+        return;
+    }
+
+    if (buildCheck.newerFound)
+        logMessage ("#info: A new quorbel version exists (" + buildCheck.buildText + ") can go to web site to download.");
+    else
+        logMessage ("Quorbel is running latest version :)");
+}
+
+//==============================================================================
+void DataManager::writeLogHeader()
+{
+    const auto logPath = appFolders.openLogFile();
+    logger = std::make_unique<juce::FileLogger> (juce::File (logPath), juce::String(), 128 * 1024);
+    // Each engine start begins an empty log; the next line re-creates the file.
+    juce::File (logPath).deleteFile();
+
+    logMessage (logSeparator);
+    logMessage ("Welcome to " + getBuildName());
+    logMessage ("LOG started on " + juce::Time::getCurrentTime().toString (true, true));
+    logMessage (logSeparator);
+    startTimeMs = juce::Time::currentTimeMillis();
+
+    logMessage ("Build: " + getLocalBuildText() + "  | Released: " + juce::String (__DATE__));
+    logMessage ("Build Status:   | " + juce::String ("Release"));
+
+    auto cut = [] (const juce::String& s, int maxLength) { return s.substring (0, maxLength); };
+    logMessage (cut (cut (Platform::getComputerName(), 127) + " | ", 50)
+                + cut (Platform::getOperatingSystemName() + " | ", 50)
+                + cut (Platform::getArchitectureName() + " | ", 20)
+                + cut (Platform::getProgramFileName(), 100));
+}
+
+void DataManager::init()
+{
+    // 1. Identity module order.
+    for (auto& slot : sounds)
+        for (int i = 0; i < SoundSlot::moduleOrderLength; ++i)
+            slot.moduleOrder[i] = i;
+
+    // 2..8. Log file and header.
+    writeLogHeader();
+
+    // 9. Database folder.
+    logMessage (logSeparator);
+    logMessage ("Checking DATABASE dir:");
+    logMessage (appFolders.databaseFolder.getFullPathName());
+    if (appFolders.folderError)
+        logMessage (appFolders.folderErrorText);
+
+    // 10. Preferences file.
+    logMessage ("- INIT START - Checking config file...");
+    appFolders.checkConfigFile();
+    logMessage (logSeparator);
+
+    logMessage ("_Initializing Vectors");
+    audioFormats.registerBasicFormats();
+
+    logMessage ("_Initializing Skin");
+
+    logMessage ("_Initializing Params");
+    {
+        const auto& config = appFolders.configPath;
+        if (config.isEmpty() || juce::File (config).isDirectory() || ! juce::File (config).exists())
+            logMessage ("_Config file error, will attempt to create new on exist..");
+    }
+
+    logMessage ("_Initializing Filters");
+    initFilters();
+
+    logMessage ("_Initializing Midi Players");
+
+    logMessage ("_Initializing PGM to DFT");
+    initAllSounds (false);
+
+    logMessage ("_Initializing LUTS");
+    buildRandomTables();
+
+    logMessage ("_Initializing AUDIO");
+    initAudio();
+
+    logMessage ("_Initializing OTHER-UI");
+    slotFlags.memoryAEmpty = true;
+    slotFlags.memoryBEmpty = true;
+
+    logMessage ("_Initializing MATRIX POINTERS");
+
+    // The online build check runs only when it is part of the build, asked for, and
+    // this is the first processor of the process.
+    if (runBuildCheck && (bool) appFolders.prefs.checkForUpdates.getValue() && instanceNumber == 0)
+    {
+        logMessage (logSeparator);
+        logMessage ("Checking for available updates...");
+        runBuildCheck (buildCheck);
+        if (buildCheckTarget != nullptr)
+            *buildCheckTarget = buildCheck.newerFound ? 1 : 0;
+        logBuildCheckResult();
+    }
+
+    currentCurve = 0;
+    currentSound = 0;
+    soundNameCurrent = soundNames[currentSound];
+
+    logMessage (logSeparator);
+    logMessage ("* END OF DATA MANAGER INIT SUCESS *");
+    logMessage (logSeparator);
+
+    // The help bubble lives on the desktop; only where there is one.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::MessageManager::getInstance()->isThisTheMessageThread()
+        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    {
+        helpBubble = std::make_unique<juce::BubbleMessageComponent> (200);
+        helpBubble->addToDesktop (0);
+        helpBubble->setAllowedPlacement (3);
+    }
+}
+
+void DataManager::initAllSounds (bool resetNames)
+{
+    for (int s = 0; s < numSounds; ++s)
+    {
+        if (resetNames)
+        {
+            soundNames[s] = juce::String (s);
+            fireEditor (onSoundChanged);
+        }
+    }
+
+    for (int id = 0; id < numMasterParams; ++id)
+    {
+        applyMasterParam (id, false);
+        fireEditor (onMasterParamChanged, id);
+    }
+
+    // Only sound 0 starts switched on.
+    for (int s = 1; s < numSounds; ++s)
+        soundParamValues[s][0] = 0.0f;
+
+    currentSound = 0;
+    reloadCode = 0;
+}
+
+void DataManager::buildRandomTables()
+{
+    auto* tables = sharedTables.randomTables != nullptr ? sharedTables.randomTables : &RandomTables::get();
+    if (tables->buildOnce())
+        logMessage ("  Generated all Random Arrays LUTS ");
+    else
+        logMessage ("  Already created by previous instance, skipping...");
+}
+
+void DataManager::initFilters()
+{
+}
+
+void DataManager::initAudio()
+{
+    for (auto* meter : { &master.left, &master.right })
+        *meter = LevelTracker();
+
+    std::memset (soundBlocks, 0, sizeof (soundBlocks));
+    std::memset (soundRenderRings, 0, sizeof (soundRenderRings));
+    std::memset (masterCapture, 0, sizeof (masterCapture));
+}
+
+void DataManager::applyMasterParam (int id, bool notify)
+{
+    if (id < 0 || id >= numMasterParams)
+        return;
+
+    const float value = masterParamValues[id];
+    if (id == 0)
+        master.volume.setTargetValue (value);
+
+    if (id <= 4)
+    {
+        for (auto* meter : { &master.left, &master.right })
+        {
+            meter->heldPeak = meter->peak;
+            meter->heldAverage = meter->average;
+            meter->peak = 0.001;
+        }
+    }
+
+    if (notify)
+        fireEditor (onMasterParamChanged, id);
+    master.masterDirty = true;
+}

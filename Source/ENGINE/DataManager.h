@@ -1,0 +1,339 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "ENGINE/AppFolders.h"
+#include "ENGINE/EngineTiming.h"
+#include "ENGINE/LookupTables.h"
+#include "ENGINE/RandomTables.h"
+#include "ENGINE/SoundSlot.h"
+
+class DataManager;
+
+// Where a sound's phase should be 0, as a fraction of a beat.
+struct PhaseRealign
+{
+    DataManager* engine = nullptr;
+    int soundIndex = 0;
+    bool realignOn = false;
+    bool secondFlag = false;
+    double position = 0.25;
+    int64_t reserved = 0;
+    int markerWidth = 20;
+    int markerHeight = 15;
+    int dragX = 0;
+    int dragY = 0;
+    int offsetSamples = 4096;             // round(position * samples per beat), 0..88,199
+};
+
+// The online build check's state and result.
+struct BuildCheck
+{
+    juce::String errorText;
+    juce::String buildText;
+    bool newerFound = false;
+    bool errorFlag = false;
+    bool usePost = true;
+};
+
+// A draggable splitter bar of the editor.
+struct SplitterState
+{
+    float position = 0.5f;
+    float minimum = 0.025f;
+    float maximum = 0.9f;
+    bool dragging = false;
+    int64_t dragStart = 0;
+    int barThickness = 50;
+    int handleLength = 20;
+    float current = 0.5f;
+    bool changed = false;
+};
+
+// Processor load of the last 25 blocks.
+struct CpuLoad
+{
+    int loadPercent = 0;
+    int previousLoadPercent = 0;
+    bool loadChanged = false;
+    int loadHistoryIndex = 0;
+    double loadHistory[25] {};
+};
+
+// Marks of parameter changes that came from the host.
+struct HostNotify
+{
+    bool hostChangedParam = false;
+    int lastHostParamId = 0;
+    int lastHostParamSound = 0;
+    bool hostChangedMasterParam = false;
+    int lastHostMasterIndex = 0;
+    juce::String lastParamText { "empty" };
+    juce::String lastMasterText { "empty" };
+    int64_t lastParamTime = 0;
+    int64_t lastMasterTime = 0;
+};
+
+// Master volume and meters of the main output.
+struct MasterState
+{
+    bool masterDirty = false;
+    juce::SmoothedValue<float> volume;    // 256-step linear ramp
+    LevelTracker left, right;
+
+    MasterState()
+    {
+        volume.reset (256);
+        volume.setCurrentAndTargetValue (1.0f);
+    }
+};
+
+// Process-wide pointers the processor hands to each engine before start-up.
+struct SharedTables
+{
+    const LookupTables* lookupTables = nullptr;
+    RandomTables* randomTables = nullptr;
+    float* renderBuffer = nullptr;
+};
+
+// Which memories and clipboards hold something.
+struct SlotFlags
+{
+    bool memoryAEmpty = true;
+    bool memoryBEmpty = true;
+    bool clipboardSoundEmpty = true;
+    bool clipboardSequencerEmpty = true;
+    bool clipboardCurveEmpty = true;
+    bool presetListFlag = false;
+};
+
+//==============================================================================
+// The engine object: one per processor, holding every sound's data, the master state,
+// the preferences and folders, the log and the callbacks to the editor. It is large
+// (capture rings of 40 s), so it is always allocated on the heap by its processor.
+//
+// Threads: the audio thread and the message thread read and write the sound arrays
+// directly; nothing here is resized after construction.
+class DataManager
+{
+public:
+    static constexpr int numSounds = 4;
+    static constexpr int numSoundParams = 1024;
+    static constexpr int numMasterParams = 256;
+    static constexpr int maxBlockSize = 2048;
+    static constexpr int captureLength = 1764000;     // 40 s at 44.1 kHz
+    static constexpr int referenceBufferLength = 882000;
+    static constexpr const char* buildVersionText = "1.0.3031";
+    static constexpr int recordVersion = 103031;
+
+    DataManager();
+    ~DataManager();
+
+    //==========================================================================
+    // Start-up: opens the log and brings every part to its initial state. Run once,
+    // after sharedTables, instanceNumber and buildCheckTarget are set.
+    void init();
+    void initAllSounds (bool resetNames);
+    void buildRandomTables();
+    void initFilters();
+    void initAudio();
+    void applyMasterParam (int id, bool notify);
+
+    // Writes one line to the log (no time stamp). Message thread only.
+    void logMessage (const juce::String& text);
+    static constexpr const char* logSeparator = "***************************************";
+
+    // Writes the result lines of a finished build check: the error text after a failed
+    // check, the notice when a newer build exists, the up-to-date line only after a
+    // successful check.
+    void logBuildCheckResult();
+
+    // The build name shown in the log and the title: "QUORBEL Standalone" or "QUORBEL VSTi".
+    static juce::String getBuildName();
+    // The display form of the running build's version ("1.3.031").
+    static juce::String getLocalBuildText();
+
+    // Fires an editor callback only while an editor is open.
+    template <typename Fn, typename... Args>
+    void fireEditor (Fn& callback, Args&&... args)
+    {
+        if (editorOpen)
+            callback (std::forward<Args> (args)...);
+    }
+
+    //==========================================================================
+    // Audio input copies of the current block: (L + R) / 2, L and R.
+    float monoInput[maxBlockSize];
+    float leftInput[maxBlockSize];
+    float rightInput[maxBlockSize];
+
+    juce::String curveNames[numSounds][SoundSlot::numCurves];
+
+    float masterCapture[captureLength];                // (L + R) / 2 of the main output, ring
+    float soundCaptures[numSounds][captureLength];     // each sound after volume and fade, ring
+    float soundBlocks[numSounds][maxBlockSize];        // each sound's samples of the current block
+    float soundRenderRings[numSounds][captureLength];  // rendered samples, reset at each trigger
+
+    // Normalised 0..1 values of every parameter of every sound, and of the master.
+    float soundParamValues[numSounds][numSoundParams];
+    float soundParamMods[numSounds][numSoundParams];
+    uint8_t matrixTargetFlags[numSounds][numSoundParams];
+    float masterParamValues[numMasterParams];
+
+    PhaseRealign phaseRealigns[numSounds];
+
+    uint8_t* buildCheckTarget = nullptr;
+    BuildCheck buildCheck;
+    // Runs the online check into buildCheck; empty while the check is not part of the build.
+    std::function<void (BuildCheck&)> runBuildCheck;
+
+    float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
+    float uiScale = 1.0f;
+
+    std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
+
+    // Offline renderers, installed by the processor; skin change, installed by the editor.
+    std::function<void (int sound, int generator)> renderWavetableCallback = [] (int, int) {};
+    std::function<void (int sound, unsigned length)> bounceCallback = [] (int, unsigned) {};
+    std::function<void (int sound, unsigned length, juce::File file)> exportMidiCallback = [] (int, unsigned, juce::File) {};
+    std::function<void()> onSkinChanged = [] {};
+
+    bool offlineRendering = false;
+    bool editorOpen = true;
+    int editorState = 0;
+
+    // MIDI learn.
+    juce::String midiLearnText;
+    juce::MidiMessage midiLearnMessage;
+    bool midiLearnMode = false;
+    bool midiLearnArmed = false;
+    int midiLearnId = 0;
+    int midiLearnSound = 0;
+    juce::MidiMessage lastLearntMessage;
+    bool midiLearnFlag = false;
+
+    SplitterState cvParamsSplit { 0.5f, 0.025f, 0.9f, false, 0, 50, 20, 0.5f, false };
+    SplitterState scopeSplit { 0.2f, 0.03f, 0.5f, false, 0, 50, 20, 0.2f, false };
+
+    juce::String productTag { "quorbel" };
+    int64_t startTimeMs = 0;
+    bool unusedFlag = false;
+    bool presetLoadingFlag = false;       // handed to the preset type handlers, read by block processing
+
+    short splashMode = 1;
+    int instanceCount = 0;
+    int instanceNumber = 0;               // 0 for the first processor of the process
+
+    float wavetableQuality = 1.0f;
+    int samplerQuality = 3;
+    int64_t qualityScale = 2;
+    int64_t qualityReserved = 0;
+
+    SharedTables sharedTables;
+
+    juce::AudioFormatManager audioFormats;
+    juce::AudioBuffer<float> recordingBuffers[2];
+
+    double tuningA4 = 440.0;
+    std::unique_ptr<juce::FileLogger> logger;
+    AppFolders appFolders;
+    HostNotify hostNotify;
+    CpuLoad cpuLoad;
+
+    bool pageShown[4] { true, false, false, false };
+    bool pageFlag = false;
+    int currentSection = 0;
+    int sectionCount = 5;
+
+    int lastWidth = 1280;
+    int lastHeight = 853;
+
+    EngineTiming timing;
+
+    //==========================================================================
+    // Editor callbacks: no-ops until the editor installs its own; fired through
+    // fireEditor() so they run only while an editor is open.
+    std::function<void (const juce::String&, bool)> onHelpText = [] (const juce::String&, bool) {};
+    std::function<void (juce::String)> onWarningText = [] (juce::String) {};
+    std::function<void (int sound, int id)> onParamChanged = [] (int, int) {};
+    std::function<void (int sound, int id)> onParamGestureBegin = [] (int, int) {};
+    std::function<void (int sound, int id)> onParamGestureEnd = [] (int, int) {};
+    std::function<void (int id)> onMasterParamChanged = [] (int) {};
+    std::function<void()> onEditorStart = [] {};
+    std::function<void()> onEditorNotice = [] {};
+    std::function<void()> onEffectOrderChanged = [] {};
+    std::function<void()> onViewCommand = [] {};
+    std::function<void()> onSoundChanged = [] {};
+    std::function<void()> onCurrentSoundRefreshed = [] {};
+    std::function<void()> onGridChanged = [] {};
+    std::function<void()> onProgramApplied = [] {};
+    std::function<void()> onUndoChanged = [] {};
+    std::function<void()> onPanelToggle = [] {};
+    std::function<void()> onGeneratorChanged = [] {};
+    std::function<void()> onCurveComputed = [] {};
+    std::function<void()> onParamApplied = [] {};
+    std::function<void()> onPresetListRefresh = [] {};
+    std::function<void()> onCurveToolsCommand = [] {};
+
+    bool configReloaded = false;
+    bool presetLoaded = false;
+    bool soundApplied = false;
+
+    std::function<void (bool program)> onLoadDialog = [] (bool) {};
+    std::function<void()> onPresetLoaded = [] {};
+
+    bool paramsChanged = false;
+    bool curveChanged = false;
+    int reloadCode = -1;
+
+    MasterState master;
+
+    // While set, an interactive change that unfolds a module group also switches the
+    // module on; while the second is set, switching a module off also folds its group.
+    bool applyFlags[2] { true, true };
+
+    int hoveredPoint = -1;
+    int selectedPoint = -1;
+    int boundControlValue = -1;
+
+    int currentCurve = 0;                 // 0..15
+    int currentSound = 0;                 // 0..3
+
+    void* editorViewLink = nullptr;
+
+    SlotFlags slotFlags;
+
+    SoundSlot sounds[numSounds];
+
+    DataManager* self = this;
+
+    // Held notes per sound for the oldest-note MIDI dispatch. Each engine keeps its own,
+    // so two instances playing at once never touch each other's lists.
+    juce::Array<int> heldNoteLists[numSounds];
+    juce::Array<int>* heldNoteListTable[numSounds] {};
+
+    float soundHueBase = 0.0f;
+    float soundHuesA[3] { 0.2f, 0.4f, 0.6f };
+    float soundHuesB[3] { 0.2f, 0.4f, 0.6f };
+
+    juce::String soundNameCurrent;
+    juce::String soundNames[numSounds] { "0", "1", "2", "3" };
+    juce::String soundNameExtraA, soundNameExtraB;
+
+    std::function<void()> gridSettingsChanged;
+    GridSettings gridSettings;
+
+    // Sequencer hooks handed to the sequencer model.
+    std::function<void (const juce::String&, bool)> sequencerHelpHook;
+    std::function<void()> automationTargetsHook = [] {};
+    std::function<void()> stopAllPlayersHook = [] {};
+    std::function<void (int sound)> stopPlayerHook = [] (int) {};
+
+private:
+    void writeLogHeader();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataManager)
+};

@@ -1,0 +1,120 @@
+#include "ENGINE/LookupTables.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace
+{
+
+    float floatFromBits (uint32_t bits) noexcept
+    {
+        float f;
+        std::memcpy (&f, &bits, sizeof f);
+        return f;
+    }
+
+    uint32_t bitsFromFloat (float f) noexcept
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &f, sizeof bits);
+        return bits;
+    }
+
+    // splitmix64: a small, allocation-free generator for one thread's draws.
+    uint64_t splitMix (uint64_t& state) noexcept
+    {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+}
+
+const LookupTables& LookupTables::get()
+{
+    static const LookupTables tables;
+    return tables;
+}
+
+namespace
+{
+    // Fills the tables during static initialisation, before any processor exists.
+    [[maybe_unused]] const LookupTables& filledAtLoad = LookupTables::get();
+}
+
+//==============================================================================
+GridSettings::GridSettings (std::function<void()> changeFunction)
+{
+    for (int i = 0; i < numDivisions; ++i)
+    {
+        xLabels[i] = xDivisions[i].label;
+        xValues[i] = xDivisions[i].value;
+        xTriplet[i] = xDivisions[i].triplet;
+        yLabels[i] = yDivisions[i].label;
+        yValues[i] = yDivisions[i].value;
+    }
+    xValue = xValues[xIndex];
+    yValue = yValues[yIndex];
+    xLabel = xLabels[xIndex];
+    yLabel = yLabels[yIndex];
+    onChange = std::move (changeFunction);
+}
+
+//==============================================================================
+double randomUnit() noexcept
+{
+    static std::atomic<uint64_t> seedSource { (uint64_t) juce::Time::getHighResolutionTicks() };
+    thread_local uint64_t state = 0;
+    thread_local bool seeded = false;
+
+    if (! seeded)
+    {
+        state = seedSource.fetch_add (0x632be59bd9b4e019ull) ^ (uint64_t) juce::Time::getHighResolutionTicks();
+        seeded = true;
+    }
+    // 53 random bits -> [0, 1)
+    return (double) (splitMix (state) >> 11) * (1.0 / 9007199254740992.0);
+}
+
+double fastPow (double a, double b) noexcept
+{
+    const uint32_t v = bitsFromFloat ((float) a);
+    const float m = floatFromBits ((v & 0x007FFFFFu) | 0x3F000000u);
+
+    const float log2a = (float) v * 1.1920928955078125e-7f
+                        - 124.22551499f
+                        - 1.498030302f * m
+                        - 1.72587999f / (0.3520887068f + m);
+
+    const float lnA = log2a * 0.69314718f;
+    const float p = (float) ((double) lnA * b) * 1.44269504f;
+
+    const float offset = p < 0.0f ? 1.0f : 0.0f;
+    const float clipped = p < -126.0f ? -126.0f : p;
+    const int w = (int) clipped;
+    const float z = clipped - (float) w + offset;
+
+    const uint32_t bits = (uint32_t) ((clipped + 121.2740575f + 27.7280233f / (4.84252568f - z) - 1.49012907f * z)
+                                      * 8388608.0f);
+    return (double) floatFromBits (bits);
+}
+
+int showOkAlert (const juce::String& title, const juce::String& message, juce::Component* component)
+{
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon, component);
+    window->addButton ("Ok", 1, juce::KeyPress (juce::KeyPress::returnKey));
+
+    if (component != nullptr)
+        window->centreAroundComponent (component, window->getWidth(), window->getHeight());
+    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        window->setCentrePosition (display->userArea.getCentre());
+
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    std::unique_ptr<juce::AlertWindow> owner (window);
+    return owner->runModalLoop();
+   #else
+    // No nested message loops here: the box stays up on its own and deletes itself.
+    window->enterModalState (true, nullptr, true);
+    return 1;
+   #endif
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <cstdint>
+
+// Peak and average level of one signal, for the meters.
+struct LevelTracker
+{
+    double peak = 0.001;
+    double average = 0.001;
+    double heldPeak = 0.0;
+    double heldAverage = 0.0;
+};
+
+// Everything that belongs to one of the four sounds, addressed by sound index 0..3.
+// Members follow the sound's module state in order; each subsystem adds its own.
+struct SoundSlot
+{
+    static constexpr int numCurves = 16;
+    static constexpr int numMorphCurves = 3;
+    static constexpr int moduleOrderLength = 32;
+    static constexpr int numModuleSwitches = 14;
+    static constexpr int firstEmptyModule = 20;     // module-order values >= 20 mark an empty slot
+
+    int soundIndex = 0;
+
+    // Player settings.
+    short playerMode = 0;
+    uint8_t playerFlag = 0;
+    float playerLevel = 100.0f;
+    int64_t playerLength = 150;
+    int playerCounter = 0;
+    bool* voiceFlags = nullptr;                     // set at start-up
+    int64_t playerPosition = 0;
+
+    LevelTracker level;
+
+    // Walk order of the sound's modules; start-up fills it with 0..31.
+    int moduleOrder[moduleOrderLength] {};
+
+    // Module group switches, set by the parameter apply.
+    uint8_t moduleSwitches[numModuleSwitches] { 1, 1, 0, 1,  1, 0, 1, 0,  0, 0, 1, 0,  1, 1 };
+    int switchCounters[4] {};
+
+    // Pitch range in semitones that maps the pitch curve's 0..1 to frequency.
+    double pitchRangeLow = -24.0;
+    double pitchRangeHigh = 96.0;
+    double pitchOffsetA = 0.0;                      // the two offsets the parameter apply keeps
+    double pitchOffsetB = 0.0;                      // beside octave, transpose and fine tune
+    double pitchAux[2] { 0.5, 0.7 };
+
+    // Total pitch offset in semitones (octave * 12 + transpose + fine + the two offsets).
+    double totalPitch = 0.0;
+};

@@ -1,0 +1,159 @@
+#include "PLATFORM/Platform.h"
+
+#include <chrono>
+
+namespace Platform
+{
+namespace
+{
+    const char* const databasePathKey = "DatabasePath";
+
+    juce::String environmentValue (const char* name)
+    {
+        if (auto* v = std::getenv (name))
+            return juce::String::fromUTF8 (v);
+        return {};
+    }
+
+    std::unique_ptr<juce::PropertiesFile> openSettings()
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = -1;
+        return std::make_unique<juce::PropertiesFile> (getSettingsFile(), options);
+    }
+}
+
+juce::File getSettingsFile()
+{
+    auto overridePath = environmentValue (settingsFileEnvVar);
+    if (overridePath.isNotEmpty())
+        return juce::File (overridePath);
+
+    auto configHome = environmentValue ("XDG_CONFIG_HOME");
+    juce::File base = juce::File::isAbsolutePath (configHome)
+                          ? juce::File (configHome)
+                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    return base.getChildFile ("Quorbel").getChildFile ("quorbel.settings");
+}
+
+juce::String readDatabasePathSetting()
+{
+    auto overridePath = environmentValue (databasePathEnvVar);
+    if (overridePath.isNotEmpty())
+        return overridePath;
+
+    if (! getSettingsFile().existsAsFile())
+        return "error";
+
+    auto settings = openSettings();
+    if (! settings->containsKey (databasePathKey))
+        return "error";
+    return settings->getValue (databasePathKey);
+}
+
+bool writeDatabasePathSetting (const juce::String& path)
+{
+    auto file = getSettingsFile();
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    auto settings = openSettings();
+    settings->setValue (databasePathKey, path);
+    return settings->save();
+}
+
+juce::File getTempFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
+
+juce::String getComputerName()
+{
+    return juce::SystemStats::getComputerName();
+}
+
+juce::String getOperatingSystemName()
+{
+    return juce::SystemStats::getOperatingSystemName();
+}
+
+juce::String getArchitectureName()
+{
+   #if defined (__x86_64__) || defined (_M_X64)
+    return "x64";
+   #elif defined (__aarch64__) || defined (_M_ARM64)
+    return "arm64";
+   #elif defined (__i386__) || defined (_M_IX86)
+    return "x86";
+   #else
+    return juce::SystemStats::getCpuModel();
+   #endif
+}
+
+juce::String getProgramFileName()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
+}
+
+int64_t monotonicTicks() noexcept
+{
+    using clock = std::chrono::steady_clock;
+    return (int64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (clock::now().time_since_epoch()).count();
+}
+
+int64_t monotonicTicksPerSecond() noexcept
+{
+    return 1000000000;
+}
+
+double ticksToSeconds (int64_t ticks) noexcept
+{
+    return (double) ticks / (double) monotonicTicksPerSecond();
+}
+
+juce::juce_wchar separator() noexcept
+{
+    return juce::File::getSeparatorChar();
+}
+
+juce::String separatorString()
+{
+    return juce::File::getSeparatorString();
+}
+
+juce::String joinPath (const juce::String& a, const juce::String& b)
+{
+    if (a.isEmpty())
+        return toNativePath (b);
+    if (b.isEmpty())
+        return toNativePath (a);
+
+    auto left = toNativePath (a);
+    auto right = toNativePath (b);
+    while (left.endsWithChar (separator()) && left.length() > 1)
+        left = left.dropLastCharacters (1);
+    while (right.startsWithChar (separator()))
+        right = right.substring (1);
+    return left + separatorString() + right;
+}
+
+juce::String toNativePath (const juce::String& storedPath)
+{
+    auto sep = juce::String::charToString (separator());
+    return storedPath.replace ("\\", sep).replace ("/", sep);
+}
+
+juce::String toStoredPath (const juce::String& nativePath)
+{
+    return nativePath.replace ("/", "\\");
+}
+
+juce::StringArray splitPath (const juce::String& path)
+{
+    juce::StringArray parts;
+    parts.addTokens (path.replace ("\\", "/"), "/", {});
+    parts.removeEmptyStrings();
+    return parts;
+}
+}
