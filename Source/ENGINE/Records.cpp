@@ -1,0 +1,122 @@
+#include "ENGINE/Records.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The records are used in place as their stored bytes.
+static_assert (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored records are little-endian");
+
+namespace quorbel::records
+{
+    void initialise (CurveRecord& r) noexcept
+    {
+        std::memset (&r, 0, sizeof (r));
+        r.header.version = currentVersion;
+        r.header.constant1024 = 1024;
+        r.header.constant4160 = 4160;
+        r.settings.pointCount = 4;
+        r.settings.anchorCount = 2;
+        r.settings.segmentCount = 1;
+        r.settings.lengthMs = 400.0;
+        r.settings.lengthSamples = 1024;
+        r.settings.lengthBeats = 1.0;
+        r.settings.reservedWord0 = 0;
+        r.settings.reservedValue = 1.0f;
+        r.settings.reservedWord1 = 0;
+    }
+
+    void initialise (SqpRecord& r) noexcept
+    {
+        std::memset (&r, 0, sizeof (r));
+        r.version = currentVersion;
+    }
+
+    void initialise (SoundRecord& r) noexcept
+    {
+        std::memset (&r, 0, sizeof (r));
+        for (auto& c : r.curves)
+            initialise (c);
+        initialise (r.sequencer);
+        r.paramCount = 0;
+        r.version = currentVersion;
+        r.realignPosition = 0.25f;
+        std::memset (r.linkSet, 0xff, sizeof (r.linkSet));
+    }
+
+    void initialise (MmpRecord& r) noexcept
+    {
+        std::memset (&r, 0, sizeof (r));
+    }
+
+    void initialise (ProgramRecord& r) noexcept
+    {
+        std::memset (&r, 0, sizeof (r));
+        for (auto& s : r.sounds)
+            initialise (s);
+        r.masterCount = 0;
+    }
+
+    uint16_t toUnit16 (float v) noexcept
+    {
+        if (! (v > 0.0f))   // also NaN
+            return 0;
+        if (v >= 1.0f)
+            return 65535;
+        return (uint16_t) ((double) v * 65535.0);
+    }
+
+    float fromUnit16 (uint16_t v) noexcept
+    {
+        return std::clamp ((float) v / 65535.0f, 0.0f, 1.0f);
+    }
+
+    uint8_t toUnit8 (double v) noexcept
+    {
+        const double scaled = v * 255.0;
+        if (! std::isfinite (scaled) || std::abs (scaled) > 2.0e9)
+            return 0;
+        return (uint8_t) (((int64_t) scaled) & 0xff);
+    }
+
+    void writeFixedText (char* field, size_t fieldSize, const char* utf8, size_t utf8Length) noexcept
+    {
+        std::memset (field, 0, fieldSize);
+        std::memcpy (field, utf8, std::min (fieldSize, utf8Length));
+    }
+
+    size_t fixedTextLength (const char* field, size_t fieldSize) noexcept
+    {
+        size_t n = 0;
+        while (n < fieldSize && field[n] != 0)
+            ++n;
+        return n;
+    }
+
+    void repairModuleOrder (const int8_t* stored, int* order) noexcept
+    {
+        bool placed[moduleOrderRead] = {};
+        bool valid[moduleOrderRead] = {};
+
+        for (int i = 0; i < moduleOrderRead; ++i)
+        {
+            const int v = stored[i];
+            if (v >= 0 && v < moduleOrderRead && ! placed[v])
+            {
+                placed[v] = true;
+                valid[i] = true;
+                order[i] = v;
+            }
+        }
+
+        int nextMissing = 0;
+        for (int i = 0; i < moduleOrderRead; ++i)
+        {
+            if (valid[i])
+                continue;
+            while (placed[nextMissing])
+                ++nextMissing;
+            placed[nextMissing] = true;
+            order[i] = nextMissing;
+        }
+    }
+}
