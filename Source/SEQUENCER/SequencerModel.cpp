@@ -360,7 +360,9 @@ void SequencerModel::applyRateMode (int sound)
     }
 
     buildNoteEvents (sound, -1);
-    slot.loop.computeValues();
+    // Re-quantise to the new step count; the raw range stays as the user or the record set it.
+    slot.loop.quantise();
+    slot.loop.snapToSteps();
 }
 
 void SequencerModel::setPatternRate (int sound)
