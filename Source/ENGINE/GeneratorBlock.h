@@ -1,0 +1,170 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A generator's own band filter: up to four identical second-order sections in series,
+// designed lazily when its mode, frequency, Q or rate changes.
+class GeneratorBandFilter
+{
+public:
+    enum Type { lowPass = 0, highPass, bandPass, notch, lowShelf, highShelf, peak, allPass };
+
+    GeneratorBandFilter();
+
+    // " flt mode" choice 0..32: 0 off, then LP, HP, BP, NT, LS, HS, PE, AP with 1..4 stages each.
+    void setMode (int choice);
+    void design();
+    void reset();
+    void processBlock (float* samples, int n) noexcept;
+
+    // Shelf and peak gain read from the Q control: 0.25 at Q 0.1, 4.0 at Q 4.0.
+    static float shelfGain (float q) noexcept { return (q - 0.1f) * 3.75f / 3.9f + 0.25f; }
+
+    bool enabled = false;
+    double sampleRate = 44100.0;
+    double oversampling = 1.0;
+    int32_t modeChoice = 0;
+    int32_t modeChoiceShown = 0;
+    int32_t type = lowPass;
+    float frequency = 440.0f;
+    int32_t stageCount = 4;
+    float q = 0.707f;
+    float reservedLevel = 0.5f;
+    GeneratorBandFilter* filterSet = this;
+    int32_t reserved = 0;
+    juce::dsp::IIR::Filter<float> filters[4];
+    bool needsDesign = true;
+};
+
+// Brings an oversampled block back to the output rate: a Butterworth low-pass in up to four
+// sections, then every factor-th sample.
+class DecimationFilter
+{
+public:
+    DecimationFilter();
+
+    void setSampleRate (double rate);
+    void reset();
+    // src holds n samples at the oversampled rate and is filtered in place; dst gets n / factor.
+    void processBlock (float* src, float* dst, int n) noexcept;
+
+    bool enabled = false;
+    int32_t factor = 1;
+    int32_t baseRate = 44100;
+    double rate = 44100.0;
+    float cutoff = 18500.0f;
+    int32_t sectionCount = 4;
+    int32_t order = 4;
+    float q = 0.707f;
+    double* ratePointer = &rate;
+    int64_t reserved = 0;
+    juce::dsp::IIR::Filter<float> filters[4];
+};
+
+// Label and value texts of a generator's sync setting.
+struct GeneratorSyncText
+{
+    enum Mode { off = 0, osc = 1, smp = 2, beat = 3, note = 4 };
+
+    void update();
+
+    const double* sampleRate = nullptr;
+    int32_t syncMode = off;
+    float syncLength = 802.0f;        // samples
+    int32_t syncBeat = 0;
+    juce::String label, valueText;
+};
+
+struct SamplerLoop
+{
+    int mode = 0;
+    float loopIn = 0.33f, loopOut = 0.66f;
+    float settingA = 0.33f, settingB = 0.33f;
+    double loopStartFrames = 0.0;
+    double scaleA = 1.0, scaleB = 1.0, offset = 0.0;
+    float settingC = 0.33f, settingD = 0.66f, settingE = 0.33f;
+};
+
+// The sampler part of a generator: the chosen file, its range and up to 881,999 frames.
+struct SamplerSlot
+{
+    static constexpr int maxFrames = 882000;   // 20 s at 44.1 kHz
+
+    explicit SamplerSlot (SamplerLoop* loop, const int* kind);
+
+    SamplerLoop* samplerLoop;
+    const int* generatorKind;
+    juce::String folderPath;
+    juce::String missingText { "-not found-" };
+    juce::String invalidText { "invalid" };
+    juce::String defaultFile;            // relative to the database folder
+    juce::Array<juce::File> folderFiles;
+    int32_t fileIndex = -1;
+    uint8_t flags[2] {};
+    int32_t lengthFrames = 0;
+    int32_t segmentFrames = 0;
+    double speed = 1.0;
+    float startFraction = 0.0f, endFraction = 1.0f, offsetFraction = 0.0f, segmentFraction = 1.0f;
+    double startOffset = 0.0, startPosition = 0.0, endPosition = 1.0, lastPosition = 1.0;
+    std::vector<float> data[3];
+    juce::String filePath, displayLabel, extraText;
+};
+
+// One oscillator block of a sound (A or B): construction values, its sampler slot, band
+// filter, sync texts and FFT. The sound engine fills in the generation.
+class Generator
+{
+public:
+    using EvaluateCurveFn = std::function<float (int sound, int curve, double x, bool useWorkspace, int cacheSelection)>;
+    using ShapeSegmentFn = std::function<double (double x, double bend, int shapeMode, int sound)>;
+    using MorphCurvesFn = std::function<double (int, int, int, double, double, bool, bool, bool, bool)>;
+
+    static constexpr int tableEntries = 524288;
+
+    Generator();
+
+    // Warp switch S, phase shape choice P, amp shape choice A.
+    void updateWarpFlags (bool warpOn, int phaseShape, int ampShape);
+
+    EvaluateCurveFn evaluateCurveFn = [] (int, int, double, bool, int) { return 0.0f; };
+    ShapeSegmentFn shapeSegmentFn = [] (double x, double, int, int) { return x; };
+    MorphCurvesFn morphCurvesFn = [] (int, int, int, double, double, bool, bool, bool, bool) { return 0.0; };
+
+    const float* monoInput = nullptr;
+    const float* leftInput = nullptr;
+    const float* rightInput = nullptr;
+
+    std::string statusText;
+    int32_t tableSize = tableEntries, tableMask = tableEntries - 1, tableBytes = tableEntries * 4;
+    int32_t blockTableSize = 2048, blockTableMask = 2047;
+    int32_t smallTableSize = 256, smallTableMask = 255;
+    std::vector<float> generationTable;
+
+    double warpFactor = 1.0;
+    double phaseScale = 1.0;
+    double phaseValues[3] {};
+    double phaseGain = 1.0;
+    double phaseOffset = 0.0;
+    int32_t phaseShape = 0;
+    bool phaseWarpActive = false;
+    bool ampWarpActive = false;
+
+    juce::LinearSmoothedValue<float> firstLevel;
+    int32_t ampShape = 0;
+    juce::LinearSmoothedValue<float> secondLevel;
+
+    int generatorKind = 0;
+    SamplerLoop samplerLoop;
+    SamplerSlot samplerSlot;
+    GeneratorBandFilter bandFilter;
+
+    int32_t syncType = 2;
+    int32_t syncValue = 802;        // default sync length in samples
+    GeneratorSyncText syncText;
+    juce::LinearSmoothedValue<float> smoothers[3];
+    juce::dsp::FFT fft { 11 };
+    bool flag = false;
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <cstdint>
+
+// The master path after the four sounds are rendered: equal-power pan, start-up fade and
+// smoothed master volume, the sum into the main pair, the limiter, the meters, the capture
+// rings, the scope ring and the processor-load meter. Audio thread; no allocation.
+namespace MasterMix
+{
+    constexpr int maxBlock = 2048;
+    constexpr int captureLength = 1764000;        // 40 s at 44.1 kHz
+    constexpr int scopeRingLength = 1024;
+
+    struct PanGains { float left, right, capture; };
+
+    // Pan 0 is hard left, 1 hard right; 0.5 gives sin(pi/4) on both sides.
+    PanGains equalPowerPan (float pan) noexcept;
+
+    // Write position of sample j in the capture rings: the block's place inside the scope's
+    // sync window, limited to the ring. A window of no length (or an undefined phase) counts
+    // from the block start instead of yielding an undefined position.
+    uint32_t capturePosition (int j, double scopePhase, double scopeLoopSamples) noexcept;
+}
+
+// Peak and average meters of the main pair.
+struct MasterMeters
+{
+    double blockPeakLeft = 0.0, blockPeakRight = 0.0;
+    float blockSumLeft = 0.0f, blockSumRight = 0.0f;
+    double peakHoldLeft = 0.001, peakHoldRight = 0.001;
+    float averageAccumulatorLeft = 0.0f, averageAccumulatorRight = 0.0f;
+    float averageLeft = 0.001f, averageRight = 0.001f;
+
+    void beginBlock() noexcept;
+    void addSample (float left, float right) noexcept
+    {
+        blockPeakLeft = juce::jmax (blockPeakLeft, (double) std::abs (left));
+        blockPeakRight = juce::jmax (blockPeakRight, (double) std::abs (right));
+        blockSumLeft += left;
+        blockSumRight += right;
+    }
+    // playSampleCounter is the counter before the end-of-block advance.
+    void endBlock (int blockSize, uint32_t playSampleCounter) noexcept;
+    void resetPeaks() noexcept { peakHoldLeft = peakHoldRight = 0.001; }
+};
+
+// The last 1,024 master samples for the oscilloscope, with a snapshot handed over when the
+// ring wraps (the scope clears `scopeSnapshotTaken` once it has used it).
+struct ScopeRing
+{
+    float scopeRing[MasterMix::scopeRingLength] {};
+    float scopeSnapshot[2 * MasterMix::scopeRingLength] {};
+    int scopeRingIndex = 0;
+    std::atomic<bool> scopeSnapshotTaken { false };
+
+    void push (float mono) noexcept
+    {
+        if (scopeRingIndex >= MasterMix::scopeRingLength)
+        {
+            if (! scopeSnapshotTaken.load (std::memory_order_acquire))
+            {
+                std::fill (std::begin (scopeSnapshot), std::end (scopeSnapshot), 0.0f);
+                std::copy (std::begin (scopeRing), std::end (scopeRing), scopeSnapshot);
+                scopeSnapshotTaken.store (true, std::memory_order_release);
+            }
+            scopeRingIndex = 0;
+        }
+        scopeRing[scopeRingIndex++] = mono;
+    }
+};
+
+// Times a block and feeds CpuLoad. The clock is injectable so the averaging can be checked
+// without depending on real time; it returns seconds.
+class LoadMeter
+{
+public:
+    using Clock = double (*)();
+    static double highResolutionSeconds();
+
+    explicit LoadMeter (Clock c = &highResolutionSeconds) : clock (c) {}
+    void setClock (Clock c) noexcept { clock = c != nullptr ? c : &highResolutionSeconds; }
+
+    void begin() noexcept { startSeconds = clock(); }
+    // Seconds since begin(); and the load they make for a block of that size.
+    double elapsed() const noexcept { return clock() - startSeconds; }
+    static double loadOf (double elapsedSeconds, int blockSize, double sampleRate) noexcept
+    {
+        const double blockDuration = sampleRate > 0.0 ? blockSize / sampleRate : 0.0;
+        return blockDuration > 0.0 ? elapsedSeconds / blockDuration : 0.0;
+    }
+
+    // Stores a block's load in a 25-entry history (loadPercent, previousLoadPercent,
+    // loadChanged, loadHistoryIndex, loadHistory) and refreshes its mean in percent.
+    template <typename LoadRecord>
+    static void addToHistory (LoadRecord& cpu, double load) noexcept
+    {
+        cpu.loadHistoryIndex = juce::jlimit (0, 24, cpu.loadHistoryIndex);
+        cpu.loadHistory[cpu.loadHistoryIndex] = load;
+        cpu.loadHistoryIndex = (cpu.loadHistoryIndex + 1) % 25;
+        double sum = 0.0;
+        for (double v : cpu.loadHistory)
+            sum += v;
+        cpu.loadPercent = (int) (sum / 25.0 * 100.0);
+        if (cpu.loadPercent != cpu.previousLoadPercent)
+            cpu.loadChanged = true;
+        cpu.previousLoadPercent = cpu.loadPercent;
+    }
+
+private:
+    Clock clock;
+    double startSeconds = 0.0;
+};
