@@ -1,0 +1,70 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+
+// Hand-over between the audio thread and a whole-state replacement (a program applied from
+// the host's thread, a sound initialised from the editor). The writer closes the gate and
+// waits for the block in flight to end; blocks that begin while it is closed are skipped
+// (silence), so the audio thread never reads a half-written sound, never waits and never
+// takes a lock.
+//
+// Both sides publish their flag before reading the other's (sequentially consistent), so
+// either the audio thread sees the gate closed and stays out, or the writer sees the block
+// running and waits for it.
+class StateGate
+{
+public:
+    // Audio thread, at the start of a block: true when the block may read the engine.
+    // Every call that returned true must be paired with leaveBlock().
+    bool enterBlock() noexcept
+    {
+        audioThread.store (juce::Thread::getCurrentThreadId());
+        inBlock.store (true);
+        if (writers.load() == 0)
+            return true;
+        inBlock.store (false);
+        skippedBlocks.fetch_add (1, std::memory_order_relaxed);
+        return false;
+    }
+
+    void leaveBlock() noexcept { inBlock.store (false); }
+
+    // Writer side, any thread. Re-entrant: a replacement made from inside a block on the
+    // audio thread itself (a MIDI program change) does not wait for its own block.
+    void beginReplace() noexcept
+    {
+        writers.fetch_add (1);
+        if (audioThread.load() == juce::Thread::getCurrentThreadId())
+            return;
+        while (inBlock.load())
+            std::this_thread::yield();
+    }
+
+    void endReplace() noexcept { writers.fetch_sub (1); }
+
+    bool isReplacing() const noexcept { return writers.load() != 0; }
+    int getSkippedBlocks() const noexcept { return skippedBlocks.load (std::memory_order_relaxed); }
+
+    // RAII forms of the two sides.
+    struct BlockScope
+    {
+        explicit BlockScope (StateGate& g) noexcept : gate (g), entered (g.enterBlock()) {}
+        ~BlockScope() { if (entered) gate.leaveBlock(); }
+        StateGate& gate;
+        const bool entered;
+    };
+
+    struct ReplaceScope
+    {
+        explicit ReplaceScope (StateGate& g) noexcept : gate (g) { gate.beginReplace(); }
+        ~ReplaceScope() { gate.endReplace(); }
+        StateGate& gate;
+    };
+
+private:
+    std::atomic<int> writers { 0 };
+    std::atomic<bool> inBlock { false };
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<int> skippedBlocks { 0 };
+};
