@@ -30,6 +30,11 @@
 void buildGlobalSoundRows (ParamTableBuilder& b);
 void buildSequencerGlobalRows (ParamTableBuilder& b);
 
+// Page layout of an AHDSR knob block: twelve ids from attackId in the order attack, hold, decay,
+// sustain, release, attack shape, peak value, decay shape, release shape, initial value,
+// global multiplier, release value (three rows of knobs).
+void layoutEnvelopeKnobs (ParamTableBuilder& b, int attackId);
+
 // LFO k at base 450 + 20k.
 void buildLfoParams (ParamTableBuilder& b, int baseId, const std::string& prefix, int groupKind, int lfo);
 
