@@ -19,6 +19,8 @@ DataManager::DataManager()
 
         heldNoteLists[s].ensureStorageAllocated (128);
         heldNoteListTable[s] = &heldNoteLists[s];
+
+        soundMatrices[s].attachTargetFlags (matrixTargetFlags[s]);
     }
 
     // The value tables are written by start-up; until then they read as zero rather

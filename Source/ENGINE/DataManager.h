@@ -10,6 +10,8 @@
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
+#include "PARAMS/ModMatrix.h"
+#include "PARAMS/ParamGroups.h"
 
 class DataManager;
 
@@ -294,6 +296,13 @@ public:
     // While set, an interactive change that unfolds a module group also switches the
     // module on; while the second is set, switching a module off also folds its group.
     bool applyFlags[2] { true, true };
+
+    // Each sound's modulation matrix (rows, switches, stage lists; its target flags are
+    // matrixTargetFlags[sound]), the drag-to-target pick of the parameters page, and each
+    // sound's on/deployed state of the parameter groups.
+    SoundMatrix soundMatrices[numSounds];
+    MatrixPick matrixPick;
+    ParamGroups::GroupFlags groupFlags[numSounds];
 
     int hoveredPoint = -1;
     int selectedPoint = -1;
