@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <algorithm>
 #include <set>
 
 namespace
@@ -202,4 +203,25 @@ TEST (MatrixRows, DescriptorsAndIds)
         EXPECT_EQ (at (id).pageFlag, 0) << id;
         EXPECT_EQ (at (id).automationStage, 0) << id;
     }
+}
+
+TEST (GroupHeaders, ThirtyTwoTopLevelHeadersWithTheirLastShownMember)
+{
+    const std::pair<int, int> expected[32] = {
+        { 1, 601 },   { 33, 52 },   { 60, 90 },   { 100, 181 }, { 190, 271 }, { 280, 292 }, { 294, 299 }, { 301, 303 },
+        { 305, 313 }, { 314, 318 }, { 321, 323 }, { 324, 334 }, { 338, 341 }, { 345, 347 }, { 349, 358 }, { 359, 363 },
+        { 371, 386 }, { 388, 392 }, { 396, 400 }, { 403, 407 }, { 408, 411 }, { 412, 419 }, { 421, 425 }, { 430, 444 },
+        { 445, 59 },  { 450, 469 }, { 470, 489 }, { 490, 509 }, { 510, 529 }, { 530, 597 }, { 598, 600 }, { 606, 57 },
+    };
+    const auto& t = table();
+    ASSERT_EQ (t.groupHeaderIds.size(), 32u);
+    ASSERT_EQ (t.groupLastIds.size(), 32u);
+    for (size_t i = 0; i < 32; ++i)
+    {
+        EXPECT_EQ (t.groupHeaderIds[i], expected[i].first) << i;
+        EXPECT_EQ (t.groupLastIds[i], expected[i].second) << i;
+    }
+    // A second-level header (an LFO's "more" group) is styled but not listed.
+    EXPECT_EQ (at (462).headerStyle, 1);
+    EXPECT_EQ (std::count (t.groupHeaderIds.begin(), t.groupHeaderIds.end(), 462), 0);
 }
