@@ -1,0 +1,42 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <cstdlib>
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* name, const juce::String& value) : key (name)
+    {
+        if (auto* old = std::getenv (name))
+        {
+            hadValue = true;
+            previous = old;
+        }
+        ::setenv (name, value.toRawUTF8(), 1);
+    }
+
+    ~ScopedEnv()
+    {
+        if (hadValue)
+            ::setenv (key, previous.toRawUTF8(), 1);
+        else
+            ::unsetenv (key);
+    }
+
+private:
+    const char* key;
+    bool hadValue = false;
+    juce::String previous;
+};
+
+// A fresh folder under the system temp folder, deleted afterwards.
+struct ScopedTempFolder
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("quorbel_test_", "", false);
+
+    ScopedTempFolder()  { folder.createDirectory(); }
+    ~ScopedTempFolder() { folder.setReadOnly (false, true); folder.deleteRecursively(); }
+};
