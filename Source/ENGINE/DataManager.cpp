@@ -41,6 +41,8 @@ DataManager::DataManager()
     std::memset (leftInput, 0, sizeof (leftInput));
     std::memset (rightInput, 0, sizeof (rightInput));
     std::memset (monoInput, 0, sizeof (monoInput));
+
+    linkAudioPath();
 }
 
 DataManager::~DataManager()
@@ -141,6 +143,7 @@ void DataManager::init()
     logMessage ("_Initializing Skin");
 
     logMessage ("_Initializing Params");
+    buildParamTables();
     {
         const auto& config = appFolders.configPath;
         if (config.isEmpty() || juce::File (config).isDirectory() || ! juce::File (config).exists())
@@ -209,15 +212,29 @@ void DataManager::initAllSounds (bool resetNames)
         }
     }
 
+    // Every defined parameter of every sound starts at its default.
+    for (int s = 0; s < numSounds; ++s)
+    {
+        for (int id = 0; id < soundParams.definedParamCount; ++id)
+        {
+            soundParamValues[s][id] = (float) soundParams[id].defaultNormalised;
+            applySoundParam (s, id, false, 0.0);
+        }
+    }
+
     for (int id = 0; id < numMasterParams; ++id)
     {
+        masterParamValues[id] = (float) masterParams[id].getDefaultNormalised();
         applyMasterParam (id, false);
         fireEditor (onMasterParamChanged, id);
     }
 
     // Only sound 0 starts switched on.
     for (int s = 1; s < numSounds; ++s)
+    {
         soundParamValues[s][0] = 0.0f;
+        applySoundParam (s, 0, false, 0.0);
+    }
 
     currentSound = 0;
     reloadCode = 0;
@@ -254,6 +271,8 @@ void DataManager::applyMasterParam (int id, bool notify)
     const float value = masterParamValues[id];
     if (id == 0)
         master.volume.setTargetValue (value);
+    else if (id <= 4)
+        applyMasterVolumeAndLimiter (id);
 
     if (id <= 4)
     {
@@ -268,4 +287,11 @@ void DataManager::applyMasterParam (int id, bool notify)
     if (notify)
         fireEditor (onMasterParamChanged, id);
     master.masterDirty = true;
+}
+
+void DataManager::buildParamTables()
+{
+    buildParamTable (soundParams, *paramSkin);
+    buildMasterParamTable (masterParams);
+    paramsBuilt = true;
 }

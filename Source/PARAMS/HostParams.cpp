@@ -1,0 +1,191 @@
+#include "PARAMS/HostParams.h"
+#include "ENGINE/DataManager.h"
+
+namespace
+{
+    juce::String text (const std::string& s)
+    {
+        return juce::String::fromUTF8 (s.c_str(), (int) s.size());
+    }
+
+    juce::AudioParameterFloatAttributes attributesFor (const ParamDescriptor& d, bool hostText)
+    {
+        const ParamDescriptor* descriptor = &d;
+        auto toText = [descriptor, hostText] (float value, int maximumLength)
+        {
+            const juce::String t = hostText ? text (descriptor->getValueText ((double) value, false))
+                                            : juce::String ("non automatable");
+            return HostParams::fitText (t, maximumLength);
+        };
+        return juce::AudioParameterFloatAttributes()
+            .withLabel (text (d.unitLabel))
+            .withCategory (juce::AudioProcessorParameter::genericParameter)
+            .withStringFromValueFunction (std::move (toText));
+    }
+}
+
+namespace HostParams
+{
+    juce::String soundParamID (int sound, int id, const juce::String& name)
+    {
+        return juce::String (sound) + "_" + juce::String (id) + "_" + name.replaceCharacter (' ', '_');
+    }
+
+    juce::String soundParamName (int sound, int id, const juce::String& name)
+    {
+        return juce::String (sound) + "_" + juce::String (id) + "_" + name;
+    }
+
+    juce::String masterParamID (int index, const juce::String& name)
+    {
+        return "M_" + juce::String (index) + "_" + name.replaceCharacter (' ', '_');
+    }
+
+    juce::String masterParamName (int index, const juce::String& name)
+    {
+        return "M_" + juce::String (index) + "_" + name;
+    }
+
+    juce::String fitText (const juce::String& t, int maximumLength)
+    {
+        if (maximumLength > 0 && t.length() > maximumLength)
+            return t.substring (0, maximumLength - 1);
+        return t;
+    }
+
+    void addSoundParams (juce::AudioProcessor& processor, DataManager& engine, SoundTable& table)
+    {
+        for (int s = 0; s < sounds; ++s)
+        {
+            for (int id = 0; id < soundParams; ++id)
+            {
+                auto* p = new JovParam (engine, s, id);
+                table[s][id] = p;
+                processor.addParameter (p);
+            }
+        }
+    }
+
+    void addMasterParams (juce::AudioProcessor& processor, DataManager& engine, MasterTable& table)
+    {
+        for (int i = 0; i < masterParams; ++i)
+        {
+            auto* p = new JovMasterParam (engine, i);
+            table[i] = p;
+            processor.addParameter (p);
+        }
+    }
+
+    void updateFromEngine (SoundTable& table, const DataManager& engine, int sound, int id)
+    {
+        const int firstSound = sound < 0 ? 0 : sound;
+        const int lastSound = sound < 0 ? sounds - 1 : sound;
+        for (int s = firstSound; s <= lastSound; ++s)
+        {
+            if (id >= 0)
+            {
+                if (id < soundParams && table[s][id] != nullptr)
+                    table[s][id]->updateFromEngine();
+                continue;
+            }
+            for (int i = 0; i < engine.soundParams.definedParamCount; ++i)
+                if (table[s][i] != nullptr)
+                    table[s][i]->updateFromEngine();
+        }
+    }
+}
+
+//==============================================================================
+JovParam::JovParam (DataManager& e, int s, int i)
+    : juce::AudioParameterFloat (juce::ParameterID (HostParams::soundParamID (s, i, text (e.soundParams[i].name)), 0),
+                                 HostParams::soundParamName (s, i, text (e.soundParams[i].name)),
+                                 juce::NormalisableRange<float> (0.0f, 1.0f),
+                                 (float) e.soundParams[i].defaultNormalised,
+                                 attributesFor (e.soundParams[i], e.soundParams[i].automatable != 0)),
+      engine (&e),
+      sound (s),
+      id (i),
+      automatable (e.soundParams[i].automatable != 0)
+{
+}
+
+void JovParam::valueChanged (float newValue)
+{
+    auto& notify = engine->hostNotify;
+    if (suppressEcho || ! automatable)
+    {
+        notify.hostChangedParam = false;
+        hostTouched = false;
+        return;
+    }
+
+    // Runs on the thread that set the value (host automation: the audio thread): no editor
+    // call and no lock here; the editor's refresh picks the change up from hostNotify.
+    engine->soundParamValues[sound][id] = newValue;
+    engine->applySoundParam (sound, id, false, 0.0);
+    notify.lastHostParamId = id;
+    notify.lastHostParamSound = sound;
+    notify.hostChangedParam = true;
+    hostTouched = true;
+}
+
+void JovParam::updateFromEngine()
+{
+    if (! automatable)
+        return;
+
+    const float e = engine->soundParamValues[sound][id];
+    if (e == get())
+        return;
+
+    suppressEcho = true;
+    setValueNotifyingHost (e);   // stores e, runs valueChanged, tells the host and listeners
+    suppressEcho = false;
+}
+
+//==============================================================================
+JovMasterParam::JovMasterParam (DataManager& e, int i)
+    : juce::AudioParameterFloat (juce::ParameterID (HostParams::masterParamID (i, text (e.masterParams[i].name)), 0),
+                                 HostParams::masterParamName (i, text (e.masterParams[i].name)),
+                                 juce::NormalisableRange<float> (0.0f, 1.0f),
+                                 (float) e.masterParams[i].defaultNormalised,
+                                 attributesFor (e.masterParams[i], true)),
+      engine (&e),
+      index (i),
+      automatable (e.masterParams[i].automatable != 0)
+{
+}
+
+void JovMasterParam::valueChanged (float newValue)
+{
+    // An engine value being pushed to the host is already in the engine: taking it back would
+    // re-apply it and mark it as a host change.
+    if (suppressEcho)
+        return;
+
+    auto& notify = engine->hostNotify;
+    if (! automatable)
+    {
+        notify.hostChangedMasterParam = false;
+        return;
+    }
+
+    engine->masterParamValues[index] = newValue;
+    engine->applyMasterParam (index, false);   // no editor callback from the host's thread
+    notify.lastHostMasterIndex = index;
+    notify.hostChangedMasterParam = true;
+}
+
+void JovMasterParam::updateFromEngine()
+{
+    if (! automatable)
+        return;
+
+    const float m = engine->masterParamValues[index];
+    if (m == get())
+        return;
+
+    suppressEcho = true;
+    setValueNotifyingHost (m);
+    suppressEcho = false;
+}

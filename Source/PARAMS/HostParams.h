@@ -1,0 +1,76 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+class DataManager;
+
+// A sound parameter as the host sees it: float 0..1, exactly the engine's stored normalised
+// value of (sound, id). Host writes go into the engine's value table and are applied at once;
+// engine changes go back to the host through updateFromEngine.
+class JovParam : public juce::AudioParameterFloat
+{
+public:
+    JovParam (DataManager& engine, int sound, int id);
+    ~JovParam() override = default;
+
+    bool isAutomatable() const override { return automatable; }
+    void valueChanged (float newValue) override;
+
+    // Pushes the engine's value of (sound, id) to the host when it differs. Message thread.
+    void updateFromEngine();
+
+    DataManager* const engine;
+    bool suppressEcho = false;
+    bool hostTouched = false;
+    const int sound;
+    const int id;
+    const bool automatable;
+};
+
+// A master parameter as the host sees it (master index 0..255).
+class JovMasterParam : public juce::AudioParameterFloat
+{
+public:
+    JovMasterParam (DataManager& engine, int index);
+    ~JovMasterParam() override = default;
+
+    bool isAutomatable() const override { return automatable; }
+    void valueChanged (float newValue) override;
+
+    // Pushes the engine's master value to the host when it differs, without writing it back.
+    void updateFromEngine();
+
+    DataManager* const engine;
+    const int index;
+    const bool automatable;
+    bool suppressEcho = false;
+};
+
+namespace HostParams
+{
+    constexpr int sounds = 4;
+    constexpr int soundParams = 1024;
+    constexpr int masterParams = 256;
+
+    using SoundTable = JovParam* [sounds][soundParams];
+    using MasterTable = JovMasterParam* [masterParams];
+
+    // Creates the parameters and adds them to the processor in host order: sound 0 ids
+    // 0..1023, then sounds 1, 2, 3, then the master ids. The tables only index them; the
+    // processor owns them.
+    void addSoundParams (juce::AudioProcessor& processor, DataManager& engine, SoundTable& table);
+    void addMasterParams (juce::AudioProcessor& processor, DataManager& engine, MasterTable& table);
+
+    // Engine -> host for one id, every defined id of a sound (id < 0), or of all sounds (sound < 0).
+    void updateFromEngine (SoundTable& table, const DataManager& engine, int sound, int id);
+
+    // Host IDs and names: "<sound>_<id>_<name>" with spaces as "_" in the ID; "M_<index>_<name>".
+    juce::String soundParamID (int sound, int id, const juce::String& name);
+    juce::String soundParamName (int sound, int id, const juce::String& name);
+    juce::String masterParamID (int index, const juce::String& name);
+    juce::String masterParamName (int index, const juce::String& name);
+
+    // A value text cut to the host's limit: longer than maximumLength code points -> the first
+    // maximumLength - 1 of them. A limit of 0 or less leaves the text whole.
+    juce::String fitText (const juce::String& text, int maximumLength);
+}
