@@ -8,6 +8,14 @@ static_assert (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored records are li
 
 namespace quorbel::records
 {
+    namespace
+    {
+        // Far below one step of either scale, above the error of a float division (0.004 of a
+        // 16-bit step near 1).
+        constexpr double roundTripMargin = 0.01;
+        double juce_min_guard (double v) noexcept { return v > 65535.0 ? 65535.0 : v; }
+    }
+
     void initialise (CurveRecord& r) noexcept
     {
         std::memset (&r, 0, sizeof (r));
@@ -62,7 +70,8 @@ namespace quorbel::records
             return 0;
         if (v >= 1.0f)
             return 65535;
-        return (uint16_t) ((double) v * 65535.0);
+        // The margin keeps k / 65535 (as a float) storing as k again.
+        return (uint16_t) juce_min_guard ((double) v * 65535.0 + roundTripMargin);
     }
 
     float fromUnit16 (uint16_t v) noexcept
@@ -72,7 +81,7 @@ namespace quorbel::records
 
     uint8_t toUnit8 (double v) noexcept
     {
-        const double scaled = v * 255.0;
+        const double scaled = v * 255.0 + (v >= 0.0 ? roundTripMargin : -roundTripMargin);
         if (! std::isfinite (scaled) || std::abs (scaled) > 2.0e9)
             return 0;
         return (uint8_t) (((int64_t) scaled) & 0xff);
