@@ -44,7 +44,7 @@ private:
             return;
 
         Sample* samples = channels[0];
-        auto& state = this->state;
+        auto& channelState = this->state;
 
         // Before the first parameters there is no glide: the (zero) main section runs.
         const int n = remainingSamples > 0 ? (count < remainingSamples ? count : remainingSamples) : 0;
@@ -61,7 +61,7 @@ private:
                 for (size_t i = 0; i < 4; ++i)
                     transitionParameters[i] += step[i];
                 Design::compute (transitionStage, transitionParameters.data());
-                transitionStage.processDirectFormII (1, samples + s, state);
+                transitionStage.processDirectFormII (1, samples + s, channelState);
             }
 
             remainingSamples -= n;
@@ -70,7 +70,7 @@ private:
         }
 
         if (count - n > 0)
-            this->design.stage.processDirectFormII (count - n, samples + n, state);
+            this->design.stage.processDirectFormII (count - n, samples + n, channelState);
     }
 
     FilterParameters transitionParameters {};
