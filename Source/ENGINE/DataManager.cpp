@@ -41,8 +41,6 @@ DataManager::DataManager()
     std::memset (leftInput, 0, sizeof (leftInput));
     std::memset (rightInput, 0, sizeof (rightInput));
     std::memset (monoInput, 0, sizeof (monoInput));
-
-    linkAudioPath();
 }
 
 DataManager::~DataManager()
@@ -271,8 +269,6 @@ void DataManager::applyMasterParam (int id, bool notify)
     const float value = masterParamValues[id];
     if (id == 0)
         master.volume.setTargetValue (value);
-    else if (id <= 4)
-        applyMasterVolumeAndLimiter (id);
 
     if (id <= 4)
     {
