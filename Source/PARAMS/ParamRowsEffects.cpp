@@ -17,52 +17,28 @@ void buildEffectRows (ParamTableBuilder& b)
         .groupHeader()
         .help (" macros deploy. Rclic to init");
     b.row (444, "X AHDSR release value", "", "", "", 0, 0, 1, 0, true, 22)
-        .layout (0.176f, 0.824f, -1)
-        .lum (4)
         .help (" release volume");
     b.row (443, "X AHDSR global multiplier", "x ", "", "", 8, 0.1, 10, 1, true, 22)
-        .layout (0.588f, 0.206f, -1)
-        .lum (4)
         .help (" global adsr time multiplier");
     b.row (442, "X AHDSR initial value", "", "", "", 0, 0, 1, 0, true, 22)
-        .layout (0.176f, 0.0f, 0)
-        .lum (4)
         .help (" attack initial volume");
     b.row (441, "X AHDSR release shape", "", "", "", 0, -1, 1, -0.15, true, 22)
-        .layout (0.176f, 0.824f, -1)
-        .lum (4)
         .help (" release shape");
     b.row (440, "X AHDSR decay shape", "", "", "", 0, -1, 1, -0.15, true, 22)
-        .layout (0.176f, 0.412f, -1)
-        .lum (4)
         .help (" decay shape");
     b.row (439, "X AHDSR peak value", "", "", "", 0, 0, 1, 1, true, 22)
-        .layout (0.176f, 0.206f, -1)
-        .lum (4)
         .help (" decay initial volume");
     b.row (438, "X AHDSR attack shape", "", "", "", 0, -1, 1, -0.15, true, 22)
-        .layout (0.176f, 0.0f, 0)
-        .lum (4)
         .help (" attack shape exp/lin/log");
     b.row (437, "X AHDSR release", "r ", "", "ms", 8, 1, 1000, 100, true, 22)
-        .layout (0.176f, 0.824f, -1)
-        .font (3).lum (3)
         .help (" release time in ms");
     b.row (436, "X AHDSR sustain", "s ", "", "", 0, 0, 1, 0.5, true, 22)
-        .layout (0.176f, 0.618f, -1)
-        .font (3).lum (3)
         .help (" sustain value");
     b.row (435, "X AHDSR decay", "d ", "", "ms", 8, 1, 1000, 100, true, 22)
-        .layout (0.176f, 0.412f, -1)
-        .font (3).lum (3)
         .help (" decay time in ms");
     b.row (434, "X AHDSR hold", "h ", "", "ms", 8, 0.01, 1000, 0.05, true, 22)
-        .layout (0.176f, 0.206f, -1)
-        .font (3).lum (3)
         .help (" hold time in ms");
     b.row (433, "X AHDSR attack", "a ", "", "ms", 8, 0.01, 1000, 0.1, true, 22)
-        .layout (0.176f, 0.0f, 0)
-        .font (3).lum (3)
         .help (" attack time in  ms");
     b.row (432, "X AHDSR OnOff", "", "", "", 3, 0, 1, 1, false, 22)
         .height (4.0f)
@@ -72,6 +48,7 @@ void buildEffectRows (ParamTableBuilder& b)
     b.row (430, " Aux AHDSR ", "", "", " ", 3, 0, 1, 0, false, 22)
         .groupHeader()
         .help (" Aux ahdsr deploy. Rclic to init. Clic n drag to param to modulate.");
+    layoutEnvelopeKnobs (b, 433);
     b.row (429, "Delay -reserved-", "", "", "", 0, 0, 1, 0, false, 8)
         .flag (2, false);
     b.row (428, "Delay -reserved-", "", "", "", 0, 0, 1, 0, false, 8)
