@@ -1,0 +1,63 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "FILES/ProgramList.h"
+
+namespace
+{
+    struct Folder
+    {
+        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("quorbel_programs_" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+        Folder (std::initializer_list<const char*> names)
+        {
+            dir.getChildFile ("pgm").createDirectory();
+            for (auto* n : names)
+                dir.getChildFile ("pgm").getChildFile (n).replaceWithText ("x");
+        }
+        ~Folder() { dir.deleteRecursively(); }
+        juce::File pgm() const { return dir.getChildFile ("pgm"); }
+    };
+}
+
+TEST (ProgramList, NamesOfEveryHostSlot)
+{
+    Folder f { "a kick.pgm", "b snare.pgm", "c tom.pgm", "d sub.pgm", "e zap.pgm", "notes.txt" };
+    ProgramList list;
+    list.scanFolder (f.pgm());
+    ASSERT_EQ (list.size(), 5);
+
+    EXPECT_EQ (list.getProgramName (2), "2_c tom");
+    EXPECT_EQ (list.getProgramName (100), "100_e zap");
+    EXPECT_EQ (list.fileForSlot (200).getFileName(), "e zap.pgm");
+    for (int i = 0; i < 128; ++i)
+        EXPECT_TRUE (list.getProgramName (i).startsWith (juce::String (i) + "_"));
+
+    Folder one { "only.pgm" };
+    ProgramList single;
+    single.scanFolder (one.pgm());
+    EXPECT_EQ (single.getProgramName (0), "0_");
+    ProgramList empty;
+    EXPECT_EQ (empty.fileForSlot (0), juce::File());
+}
+
+TEST (ProgramList, RenameStaysInsideTheProgramFolder)
+{
+    Folder f { "a.pgm", "b.pgm" };
+    ProgramList list;
+    list.scanFolder (f.pgm());
+
+    // A name that tries to leave the folder lands inside it.
+    auto moved = list.renameProgram (0, "../../escaped");
+    EXPECT_EQ (moved.getParentDirectory(), f.pgm());
+    EXPECT_FALSE (f.dir.getChildFile ("escaped.pgm").exists());
+    EXPECT_FALSE (f.dir.getParentDirectory().getChildFile ("escaped.pgm").exists());
+    EXPECT_TRUE (moved.existsAsFile());
+
+    for (const char* bad : { "", "..", "/", "  .  " })
+        EXPECT_EQ (list.renameProgram (1, bad), juce::File()) << bad;
+    EXPECT_TRUE (f.pgm().getChildFile ("b.pgm").existsAsFile());
+
+    EXPECT_EQ (list.renameProgram (-1, "x"), juce::File());
+    EXPECT_EQ (list.renameProgram (2, "x"), juce::File());
+}
