@@ -79,6 +79,9 @@ struct GridSettings
     bool straightFamily = true;        // wheel steps visit straight (true) or triplet (false) divisions
     juce::String xLabel { "1/64" };
     juce::String yLabel { "4" };
+
+    uint8_t snap = 0;                  // snapping of moves and selections to the grid
+    int32_t span = 0;                  // pitch range in semitones, set for the pitch curve
 };
 
 //==============================================================================

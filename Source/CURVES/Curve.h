@@ -1,0 +1,209 @@
+#pragma once
+
+#include "CURVES/CurveEditState.h"
+#include "CURVES/CurveMaths.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Interpolation code of one curve segment.
+enum CurveSegmentType : uint8_t
+{
+    segBezier = 0, segB1 = 1, segBLim = 2, segQuadra = 3, segQuadL = 4, segCSin = 5,
+    segCubicSp = 6, segHermite = 7, segSin = 8, segLine = 9, segLinear = 10, segLinLim = 11,
+    segThreeSteps = 12, segTwoSteps = 13, segStep = 14, segFx = 15,
+    numCurveSegmentTypes = 16
+};
+
+// Curve ids that address a sound's three morph curves in place of 0..15.
+enum SpecialCurveId : int32_t
+{
+    morphCurveA = -1, morphCurveB = -2, morphCurveC = -3
+};
+
+constexpr int maxCurvePoints = 1024;
+constexpr double minCurveLengthMs = 10.0;
+constexpr double maxCurveLengthMs = 40000.0;
+constexpr int curveBuildVersion = 103031;
+
+bool segmentUsesHalfHandles (int type) noexcept;
+bool segmentTypeShowsHandles (int type) noexcept;
+bool segmentTypeHandlesFree (int type) noexcept;
+bool segmentTypeUsesHandles (int type) noexcept;
+bool segmentTypeIsSmoothable (int type) noexcept;
+bool segmentTypeIsBezier (int type) noexcept;
+bool segmentTypeHandlesAreKnots (int type) noexcept;
+bool segmentTypeIsLimited (int type) noexcept;
+bool segmentTypeIsSecondVariant (int type) noexcept;
+
+inline bool isAnchor (int i) noexcept       { return i % 3 == 0; }
+inline bool isFirstHandle (int i) noexcept  { return i % 3 == 1; }
+inline bool isSecondHandle (int i) noexcept { return i % 3 == 2; }
+inline bool isHandle (int i) noexcept       { return i % 3 != 0; }
+inline bool isNotSet (int flag) noexcept    { return flag == 0; }
+
+// Anchors from points, counted in single precision as the stored records expect.
+inline int anchorsForPoints (int points) noexcept { return (int) (((float) points + 2.0f) / 3.0f); }
+
+// The record header and the three reserved words carried with a curve's stored record.
+struct CurveHeader
+{
+    uint32_t version = (uint32_t) curveBuildVersion;
+    int32_t constant1024 = 1024;
+    int32_t constant4160 = 4160;
+    uint8_t reservedA[4] {};
+    uint8_t reservedB[8] {};
+    uint8_t reservedC[4] {};
+};
+static_assert (sizeof (CurveHeader) == 28, "curve header is 28 bytes of the stored record");
+
+// The settings block a stored curve record carries whole.
+struct CurveSettings
+{
+    int32_t pointCount = 4;
+    int32_t anchorCount = 2;
+    int32_t segmentCount = 1;
+    uint8_t padding[4] {};
+    double lengthMs = 400.0;
+    int32_t lengthSamples = 1024;
+    int32_t beatLoop = 0;          // nonzero: readers follow the note position in beats
+    double lengthBeats = 1.0;
+    int32_t reservedInt = 0;
+    float reservedFloat = 1.0f;
+    int32_t reservedInt2 = 0;
+    char name[8] {};
+    uint8_t rest[4076] {};
+};
+static_assert (sizeof (CurveSettings) == 4136, "curve settings block is 4,136 bytes");
+static_assert (offsetof (CurveSettings, lengthMs) == 16, "length in ms at block offset 16");
+static_assert (offsetof (CurveSettings, lengthBeats) == 32, "length in beats at block offset 32");
+static_assert (offsetof (CurveSettings, name) == 52, "curve name at block offset 52");
+
+// One curve of a sound: points in anchor-handle-handle threes, a segment type per
+// segment, its length, hooks into the engine and pointers to the shared editing state.
+// y is stored inverted: the curve's value at a point is 1 - y.
+class Curve
+{
+public:
+    Curve();
+
+    int32_t index = 0;
+    int32_t sound = 0;
+    float handleSpacing = 0.0125f;
+
+    std::function<void (int)> onChanged;
+    std::function<void (const juce::String&, bool)> onMessage;
+    std::function<void()> onResetZoom;
+    std::function<float (int, int, double, bool, bool)> evaluate;
+    std::function<void (const juce::String&)> onEdit;
+    std::function<void()> onRefEnvelope;
+
+    CurveWorkspace* workspace = nullptr;
+    CurveViewRange* viewRange = nullptr;
+    uint8_t* dirtyFlag = nullptr;          // the byte after it flags a change of current curve
+    GridSettings* grid = nullptr;
+    CurveSelection* selection = nullptr;
+    CurveCursor* cursor = nullptr;
+    CurveModifierKeys* modifierKeys = nullptr;
+    AxisLock* axisLock = nullptr;
+    TimeGrid* timeGrid = nullptr;
+    EngineTiming* timing = nullptr;
+
+    CurveHeader header;
+    CurveSettings settings;
+    CubicSpline splineCaches[3];
+    float x[maxCurvePoints] {};
+    float y[maxCurvePoints] {};
+    uint8_t segmentTypes[maxCurvePoints] {};
+    uint8_t secondPointTable[maxCurvePoints] {};
+
+    // Convenience accessors of the settings block.
+    int32_t& pointCount() noexcept { return settings.pointCount; }
+    int32_t pointCount() const noexcept { return settings.pointCount; }
+    int32_t anchorCount() const noexcept { return settings.anchorCount; }
+    int32_t segmentCount() const noexcept { return settings.segmentCount; }
+
+    //==============================================================================
+    // Lengths and defaults.
+    void reset (bool notify);
+    void updateLength();
+    int setLengthFromBeats (double beats);
+    int lengthFromBeats();
+    void setLengthMs (double ms);
+    double beatsFromMs (double msPerBeat);
+    double samplePositionToX (double samples) const;
+    void recountSegments();
+    void setPointCount (int n);
+    void syncCountsToWorkspace();
+    void clearSegmentTypes();
+    void fillFlat();
+    bool isTimeBased() const noexcept { return index != 4 && index != 5; }
+    void markSplinesUnbuilt() noexcept;
+
+    // Workspace round trip.
+    void loadWorkspace();
+    void loadWorkspaceInView();
+    void commitWorkspace (int n);
+    void commitWorkspaceInView (int n);
+    void copyPointsToWorkspace (int n);
+    void refreshWorkspaceTables();
+    void refreshView (bool a, bool b);
+    void rebuildTimeGrid (bool a, bool b);
+    void applyGridChoice (int low, int high);
+    void setGridColumns();
+
+    // Segment types across insertion and deletion.
+    void saveSegmentTypes();
+    void restoreSegmentTypes();
+    void resetSegmentTypeSlots();
+    void sortSegmentTypeSlots();
+
+    // Queries on the workspace points.
+    int pointIndexBefore (float px) const;
+    int anchorIndexBefore (float px) const;
+    int segmentOfPoint (int i) const;
+    int segmentTypeOfPoint (int i) const;
+    bool pointUsesHalfHandles (int i) const;
+    bool isLastPoint (int i) const { return i == settings.pointCount - 1; }
+    bool isValidPoint (int i) const { return i >= 0 && i < settings.pointCount; }
+
+    // Whole-curve operations.
+    void resetHandles (bool flatHandles);
+    void repeatTwice();
+    void spreadPointsEvenly();
+    void selectAll();
+    void pasteFrom (const Curve& other);
+
+    //==============================================================================
+    // Selection and picking (view coordinates).
+    double snapX (double vx) const;
+    double snapY (double vy) const;
+    void setSelectionRect (const float rect[4]);
+    void selectPointsInRect();
+    void beginSelectionRect (float px, float py);
+    void dragSelection (float px, float py);
+    void moveSelection (float px, float py);
+    void adjustAroundSelection (float dx, float dy, bool adjustY);
+    void restoreSelectionView();
+    void pickPoint (float px, float py, bool apply);
+
+    //==============================================================================
+    // Moving and constraining points (view coordinates).
+    void updateHandleDeltas (int a);
+    void movePoint (int i, float px, float py, bool moveX, bool moveY, bool useFineFactor);
+    void constrainPoint (int a);
+    void nudgeSelection (float dx, float dy);
+
+    // Milliseconds per beat and sample rate, with defaults when no timing is attached.
+    double msPerBeat() const noexcept;
+    double sampleRate() const noexcept;
+
+private:
+    void storeLength (double ms);
+    void notifyChanged();
+    const CurveViewRange& view() const;
+};
+
+// Copies every field of src into dst (hooks, pointers and indices included).
+Curve& copyCurve (Curve& dst, const Curve& src);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CURVES/Curve.h"
+
+// Reading a curve at a position. Safe on the audio thread: nothing here allocates,
+// locks, or writes to the curve being read (segment nudges and spline knots are
+// worked out in locals).
+
+// Value 0..1 of a curve at X, a fraction 0..1 of its length. With useWorkspace the
+// points come from the workspace's display arrays (view coordinates of the edited
+// curve) and the exact solver is used throughout.
+float evaluateCurveData (const Curve& curve, double X, bool useWorkspace) noexcept;
+
+// Bends x through shape function `shape` (1..57) with bend -1..1. Codes 42..57 read
+// curve (shape - 42) of soundCurves, an array of the sound's sixteen curves; when
+// soundCurves is null those codes return x.
+double shapeSegment (double x, double bend, int shape, const Curve* soundCurves) noexcept;
+
+// Shape names of codes 1..57 followed by the end marker "---".
+extern const char* const curveShapeNames[58];
+// Display names of the segment types in code order.
+extern const char* const interpolationNames[16];
+
+// The Bezier parameter u solving x(u) = X on a cubic with x0 = X + d0 etc.
+// (a = -x0 + 3 x1 - 3 x2 + x3). Exact closed form with its small nudge.
+double cubicBezierParamExact (double d0, double d1, double d2, double a) noexcept;
+// Single-precision cube roots and cosines; the caller checks the result.
+double cubicBezierParamFast (double d0, double d1, double d2, double a) noexcept;
