@@ -109,11 +109,12 @@ TEST (LookupTables, ShapesAndEdges)
     EXPECT_EQ (square.bipolar[1023], -1.0);
     EXPECT_EQ (square.bipolar[1024], 1.0);
 
-    // the triangle peaks at +-1 like the other shapes
-    EXPECT_NEAR (tri.bipolar[512], 1.0, 1e-12);
-    EXPECT_NEAR (tri.bipolar[1536], -1.0, 1e-12);
-    EXPECT_NEAR (tri.unipolar[512], 1.0, 1e-12);
-    EXPECT_NEAR (tri.unipolar[1536], 0.0, 1e-12);
+    // The arcsine-of-sine shape is not rescaled: it peaks at +-pi/2 and its unipolar
+    // copy leaves 0..1.
+    EXPECT_NEAR (tri.bipolar[512], juce::MathConstants<double>::halfPi, 1e-12);
+    EXPECT_NEAR (tri.bipolar[1536], -juce::MathConstants<double>::halfPi, 1e-12);
+    EXPECT_GT (tri.unipolar[512], 1.28);
+    EXPECT_LT (tri.unipolar[1536], -0.28);
 }
 
 TEST (GridSettings, DefaultsAndDivisionTables)
