@@ -110,6 +110,8 @@ struct BesselFamily
     template <int MaxOrder>
     static bool designLowPass (LowPassPrototype& p, int n, const double*) noexcept
     {
+        if (p.isCached (n))
+            return p.isValid(); // the scratch space is only built when the order changes
         BesselWorkspace<MaxOrder> workspace;
         return p.designLowPassPrototype (n, workspace);
     }
@@ -126,6 +128,8 @@ struct LegendreFamily
     template <int MaxOrder>
     static bool designLowPass (LowPassPrototype& p, int n, const double*) noexcept
     {
+        if (p.isCached (n))
+            return p.isValid();
         LegendreWorkspace<MaxOrder> workspace;
         return p.designLowPassPrototype (n, workspace);
     }

@@ -29,6 +29,12 @@ public:
     const PoleZeroLayout& layout() const noexcept { return analog; }
     bool isValid() const noexcept { return valid; }
 
+    // True when a design with these arguments would do nothing.
+    bool isCached (int n, double x = 0.0, double y = 0.0, double z = 0.0) const noexcept
+    {
+        return n == cachedOrder && x == cached[0] && y == cached[1] && z == cached[2];
+    }
+
 protected:
     // True when (n, x, y, z) equal the cached arguments; otherwise caches them.
     bool sameArguments (int n, double x = 0.0, double y = 0.0, double z = 0.0) noexcept
