@@ -259,3 +259,39 @@ TEST (DesignResponse, NoiseThroughEveryDesignStaysFinite)
         }
     }
 }
+
+// Random settings anywhere in the descriptors' ranges, changed before every sample as the
+// filter module does: every design stays stable, finite and silent about it (no throw).
+TEST (DesignResponse, RandomSettingsAcrossTheDescriptorRanges)
+{
+    juce::Random random (11);
+    for (const auto& row : rows())
+    {
+        auto filter = Dsp::createDesign (row.mode, row.family);
+        for (int trial = 0; trial < 300; ++trial)
+        {
+            FilterParameters p {};
+            p[0] = trial % 3 == 0 ? 44100.0 : trial % 3 == 1 ? 48000.0 : 96000.0;
+            for (int i = 1; i < filter->parameterCount(); ++i)
+                p[(size_t) i] = filter->parameterInfo (i).toNative (random.nextDouble());
+
+            double block[32];
+            for (int s = 0; s < 32; ++s)
+            {
+                block[s] = random.nextDouble() * 2.0 - 1.0;
+                if (s % 8 == 0)
+                    p[1] += 1.0; // a new order (or frequency) mid-block
+                ASSERT_NO_THROW (filter->setParameters (p));
+                double* channels[] = { block + s };
+                filter->processSamples (1, channels);
+            }
+
+            for (double x : block)
+                ASSERT_TRUE (std::isfinite (x)) << row.label;
+            for (const auto& pair : filter->poleZeroPairs())
+                ASSERT_TRUE (! (std::abs (pair.pole1) >= 1.0) && ! (std::abs (pair.pole2) >= 1.0)) << row.label;
+            ASSERT_TRUE (std::isfinite (std::abs (filter->frequencyResponse (0.1)))) << row.label;
+        }
+        filter->clearState();
+    }
+}
