@@ -421,6 +421,10 @@ TEST (Prototypes, EllipticBadInputKeepsThePreviousDesign)
     double A[8] = { 1.0, notANumber, 2.0, 3.0, 4.0 };
     double p[8], q[8], rest;
     EXPECT_FALSE (Elliptic::extractQuadraticFactors (A, 4, p, q, rest));
+
+    // x^5 + 2x^4 - x^3 - x + 2: the factor search from (0, 0) never settles; it gives up.
+    double wandering[8] = { 1.0, 2.0, -1.0, 0.0, -1.0, 2.0 };
+    EXPECT_FALSE (Elliptic::extractQuadraticFactors (wandering, 5, p, q, rest));
     EXPECT_TRUE (std::isnan (Elliptic::AnalogLowPass::completeEllipticIntegral (notANumber)));
 
     Designs::EllipticLowPass f;
