@@ -65,6 +65,25 @@ TEST (Sections, PoleZeroPairsGiveTheirCoefficients)
     EXPECT_EQ (s.b1, before.b1);
 }
 
+// Poles and zeros read back from coefficients are the roots of the section's polynomials.
+TEST (Sections, PolesAndZerosFromCoefficients)
+{
+    BiquadStage first;
+    first.setCoefficients (2.0, 1.0, 0.0, 1.0, 0.5, 0.0); // (0.5 + 0.25 z^-1) / (1 + 0.5 z^-1)
+    const auto a = first.poleZeroSet();
+    EXPECT_DOUBLE_EQ (a.pole1.real(), -0.5);
+    EXPECT_DOUBLE_EQ (a.zero1.real(), -0.5);
+
+    Designs::RbjLowPass lp;
+    lp.setParameters (params ({ 48000, 3000, 2 }));
+    const auto pairs = lp.poleZeroPairs();
+    ASSERT_EQ (pairs.size(), 1u);
+    EXPECT_NEAR (std::abs (pairs[0].zero1 - complex_t (-1.0)), 0.0, 1e-6);
+    const auto& s = lp.getDesign().stage;
+    const complex_t p = pairs[0].pole1;
+    EXPECT_NEAR (std::abs (p * p + s.a1 * p + s.a2), 0.0, 1e-12);
+}
+
 TEST (Sections, CascadeTakesAtMostItsCapacityAndPinsTheGain)
 {
     PoleZeroLayoutStorage<14> layout;
