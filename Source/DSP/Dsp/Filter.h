@@ -57,7 +57,10 @@ public:
     }
 
     const FilterParameters& getParameters() const noexcept { return parameters; }
-    double getParameter (int index) const noexcept { return parameters[(size_t) index]; }
+    double getParameter (int index) const noexcept
+    {
+        return index >= 0 && index < (int) parameters.size() ? parameters[(size_t) index] : 0.0;
+    }
 
 protected:
     virtual void applyParameters (const FilterParameters& values) noexcept = 0;
