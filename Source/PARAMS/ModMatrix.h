@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // Per-sound modulation matrix: 16 rows, each adding (source x amount) to the
 // normalised value of one target parameter of the same sound.
@@ -59,13 +60,17 @@ struct MatrixRow
     std::uint8_t reserved[32] {};
 };
 
-// Drag-to-target pick state shared with the parameters page mouse handling.
+// Drag-to-target pick state shared with the parameters page mouse handling, and the
+// two outside states the matrix apply reads: the page gesture's button and poly mode.
 struct MatrixPick
 {
     std::uint8_t pickActive = 0;
     int pickTargetParam = 0;
     int pickAmountParam = 0;
     float pickDelta = 0.0f;
+
+    bool pageRightButton = false;   // the page gesture in progress uses the right button
+    bool polyModeOn = false;        // in poly mode sounds 1..3 take source/target clicks as values
 };
 
 // One consistent set of stage target lists. Fixed capacity: 16 rows give at most
@@ -125,6 +130,12 @@ public:
     SoundMatrix();
 
     MatrixIds ids;
+
+    // The sound's modulation sources: one block buffer per source code (null reads 0),
+    // filled at start-up; curve sources (codes 34..49) are read through curveSource.
+    const float* sourceBuffers[MatrixLayout::sourceCount] {};
+    std::function<float (int curve, int sample)> curveSource;
+
     std::uint8_t matrixDeployed = 0;
     std::uint8_t matrixOn = 0;
     std::int32_t matrixRefreshRate = 1;

@@ -1,0 +1,136 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "ENGINE/DataManager.h"
+#include "PARAMS/ModMatrixEngine.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+    // An engine with its parameter tables, every value at its default, and a parameter
+    // apply that records what reaches it.
+    struct EngineFixture : ::testing::Test
+    {
+        struct Apply { int sound, id; bool interactive; double delta; };
+        std::unique_ptr<DataManager> engine = std::make_unique<DataManager>();
+        std::vector<Apply> applies;
+        float lfo0[DataManager::maxBlockSize] {};
+
+        void SetUp() override
+        {
+            engine->buildParamTables();
+            for (int s = 0; s < DataManager::numSounds; ++s)
+                for (int id = 0; id < DataManager::numSoundParams; ++id)
+                    engine->soundParamValues[s][id] = (float) engine->soundParams[id].defaultNormalised;
+            engine->applySoundParam = [this] (int s, int id, bool interactive, double delta)
+            {
+                applies.push_back ({ s, id, interactive, delta });
+            };
+            engine->soundMatrices[0].sourceBuffers[0] = lfo0;
+        }
+
+        // Stores a matrix setting in units and applies it as a preset or the host would.
+        void set (int sound, int id, double units)
+        {
+            engine->soundParamValues[sound][id] = (float) engine->soundParams[id].toNormalised (units);
+            MatrixEngine::applyMatrixParam (*engine, sound, id, false, 0.0);
+        }
+    };
+}
+
+TEST_F (EngineFixture, RowsApplyAtSampleResolutionThroughTheParameterApply)
+{
+    set (0, MatrixLayout::onId, 1);
+    set (0, MatrixLayout::rateId, 1);                  // every sample
+    set (0, MatrixLayout::sourceId (0), 0);            // Lfo 0
+    set (0, MatrixLayout::targetId (0), 68);           // FLT cutoff, stage 1
+    set (0, MatrixLayout::amountId (0), 0.5);
+    set (0, MatrixLayout::sourceId (1), 0);
+    set (0, MatrixLayout::targetId (1), 68);
+    set (0, MatrixLayout::amountId (1), 0.25);
+    ASSERT_EQ (engine->soundMatrices[0].matrixRefreshRate, 1);
+    EXPECT_EQ (engine->matrixTargetFlags[0][68], 1);
+    EXPECT_EQ (engine->soundMatrices[0].rows[0].targetName, "FLT cutoff");
+
+    for (int j = 0; j < 16; ++j)
+        lfo0[j] = (float) j / 16.0f;
+
+    applies.clear();
+    for (int j = 0; j < 16; ++j)
+        for (int stage = 0; stage < MatrixLayout::stageCount; ++stage)
+            MatrixEngine::runMatrixStage (*engine, 0, stage, j);
+
+    ASSERT_EQ (applies.size(), 16u);                   // only stage 1 holds the target
+    for (int j = 0; j < 16; ++j)
+    {
+        EXPECT_EQ (applies[(size_t) j].id, 68);
+        EXPECT_FALSE (applies[(size_t) j].interactive);
+        EXPECT_NEAR (applies[(size_t) j].delta, 0.75 * j / 16.0, 1e-6) << j;
+    }
+}
+
+TEST_F (EngineFixture, SwitchingTheMatrixOffReappliesTargetsAndClearsFlags)
+{
+    set (0, MatrixLayout::onId, 1);
+    set (0, MatrixLayout::targetId (0), 2);            // Patch volume
+    set (0, MatrixLayout::targetId (1), 15);           // not automatable: listed, never applied
+    applies.clear();
+
+    set (0, MatrixLayout::onId, 0);
+    ASSERT_EQ (applies.size(), 1u);
+    EXPECT_EQ (applies[0].id, 2);
+    EXPECT_EQ (applies[0].delta, 0.0);
+    EXPECT_EQ (engine->matrixTargetFlags[0][2], 0);
+    EXPECT_EQ (engine->soundMatrices[0].listsForAudio().targetCount, 0);
+}
+
+TEST_F (EngineFixture, ClearResetsTheRowsButKeepsTheMatrixOn)
+{
+    set (0, MatrixLayout::onId, 1);
+    set (0, MatrixLayout::targetId (3), 68);
+    set (0, MatrixLayout::amountId (3), 1.0);
+
+    engine->soundParamValues[0][MatrixLayout::clearId] = 1.0f;
+    MatrixEngine::applyMatrixParam (*engine, 0, MatrixLayout::clearId, true, 0.0);
+
+    EXPECT_EQ (engine->soundMatrices[0].rows[3].target, 0);
+    EXPECT_EQ (engine->soundMatrices[0].rows[3].amount, 0.0f);
+    EXPECT_EQ (engine->soundMatrices[0].matrixOn, 1);
+    EXPECT_EQ (engine->matrixTargetFlags[0][68], 0);
+    EXPECT_TRUE (engine->paramsChanged);
+}
+
+TEST_F (EngineFixture, SourceMenuChoiceSetsTheCurrentSoundsRow)
+{
+    engine->currentSound = 2;
+    MatrixEngine::takeSourceMenuChoice (*engine, MatrixLayout::sourceId (4), 22);   // item 22: code 21
+    EXPECT_EQ (engine->soundMatrices[2].rows[4].source, 21);
+    EXPECT_EQ (engine->soundMatrices[2].rows[4].sourceName, "Macro 0");
+    MatrixEngine::takeSourceMenuChoice (*engine, MatrixLayout::sourceId (4), 0);    // dismissed
+    EXPECT_EQ (engine->soundMatrices[2].rows[4].source, 21);
+}
+
+TEST_F (EngineFixture, GroupResetAppliesDefaultsAndGroupServicesReadTheCurrentSound)
+{
+    engine->currentSound = 1;
+    engine->soundParamValues[1][60] = 1.0f;
+    engine->soundParamValues[1][61] = 1.0f;
+    engine->soundParamValues[1][68] = 0.9f;
+    EXPECT_TRUE (GroupEngine::isGroupOn (*engine, 17));
+    EXPECT_TRUE (GroupEngine::isGroupDeployed (*engine, 17));
+    EXPECT_FALSE (GroupEngine::isGroupOn (*engine, 9));
+    EXPECT_EQ (GroupEngine::getParentGroupKind (*engine, 81, false), 17);
+
+    applies.clear();
+    GroupEngine::resetGroupParams (*engine, 1, 60);
+    EXPECT_FLOAT_EQ (engine->soundParamValues[1][68], (float) engine->soundParams[68].defaultNormalised);
+    EXPECT_EQ (engine->soundParamValues[1][60], 1.0f);
+    ASSERT_FALSE (applies.empty());
+    EXPECT_EQ (applies.front().sound, 1);
+    EXPECT_EQ (engine->groupFlags[1].deployed[17], 1);
+
+    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 1.0f), 0.9f);
+    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 0.0f), 0.45f);
+}
