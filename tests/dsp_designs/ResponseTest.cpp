@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -293,5 +296,52 @@ TEST (DesignResponse, RandomSettingsAcrossTheDescriptorRanges)
             ASSERT_TRUE (std::isfinite (std::abs (filter->frequencyResponse (0.1)))) << row.label;
         }
         filter->clearState();
+    }
+}
+
+// Levels in dB at 80, 200, 440, 1000 and 10000 Hz of every design at order 4 (band designs
+// order 2), 44.1 kHz, kept to catch unintended changes. Run with QUORBEL_REGENERATE_DSP_LEVELS=1
+// to print a fresh table after an intended change.
+namespace
+{
+struct LevelRow
+{
+    int mode, family;
+    double db[5];
+};
+
+const LevelRow levelTable[] = {
+#include "data/design_levels.inc"
+};
+}
+
+TEST (DesignResponse, LevelsAtFiveFrequencies)
+{
+    const double freqs[] = { 80.0, 200.0, 440.0, 1000.0, 10000.0 };
+    const bool regenerate = std::getenv ("QUORBEL_REGENERATE_DSP_LEVELS") != nullptr;
+    size_t index = 0;
+    for (const auto& row : rows())
+    {
+        auto filter = Dsp::createDesign (row.mode, row.family);
+        const bool band = row.mode == BP || row.mode == BS || row.mode == BSH;
+        filter->setParameters (parametersFor (*filter, band ? 2 : 4, 44100.0, fc, widthHz));
+
+        double db[5];
+        for (size_t i = 0; i < 5; ++i)
+            db[i] = std::max (-300.0, magnitudeDb (*filter, freqs[i], 44100.0));
+
+        if (regenerate)
+        {
+            std::printf ("    { %d, %d, { %.4f, %.4f, %.4f, %.4f, %.4f } }, // %s\n",
+                         row.mode, row.family, db[0], db[1], db[2], db[3], db[4], row.label);
+            continue;
+        }
+
+        ASSERT_LT (index, std::size (levelTable)) << "level table shorter than the design table";
+        const auto& expected = levelTable[index++];
+        EXPECT_EQ (expected.mode, row.mode);
+        EXPECT_EQ (expected.family, row.family);
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_NEAR (db[i], expected.db[i], 0.01) << row.label << " at " << freqs[i] << " Hz";
     }
 }
