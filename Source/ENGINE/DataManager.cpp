@@ -188,13 +188,12 @@ void DataManager::init()
     logMessage ("* END OF DATA MANAGER INIT SUCESS *");
     logMessage (logSeparator);
 
-    // The help bubble lives on the desktop; only where there is one.
+    // The help bubble is made here but goes on the desktop only when an editor shows
+    // it: a processor may be built off the message thread or where there is no display.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::MessageManager::getInstance()->isThisTheMessageThread()
-        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        && juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
         helpBubble = std::make_unique<juce::BubbleMessageComponent> (200);
-        helpBubble->addToDesktop (0);
         helpBubble->setAllowedPlacement (3);
     }
 }

@@ -1,0 +1,176 @@
+// Loads the built VST3 bundle through JUCE's own VST3 hosting, as a host would: nothing
+// of the instrument's code is linked into the loaded plug-in from here.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <cfloat>
+#include <cmath>
+
+#include "FILES/DatabaseInstaller.h"
+
+namespace
+{
+    // The bundle folder holds Contents/<arch>/QUORBEL.so.
+    juce::String bundlePath()
+    {
+        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+    }
+
+    juce::File databaseFolder()
+    {
+        if (auto* v = std::getenv ("QUORBEL_DATABASE_PATH"))
+            return juce::File (juce::String::fromUTF8 (v));
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorbel_host_db");
+    }
+
+    struct Host : ::testing::Test
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+
+        void SetUp() override
+        {
+            const auto db = databaseFolder();
+            ::setenv ("QUORBEL_DATABASE_PATH", db.getFullPathName().toRawUTF8(), 1);
+            ASSERT_TRUE (DatabaseInstaller::install (db).wasOk());
+
+            format.findAllTypesForFile (types, bundlePath());
+            ASSERT_EQ (types.size(), 1) << "bundle: " << bundlePath();
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load (double rate = 44100.0, int block = 512)
+        {
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
+            EXPECT_NE (instance, nullptr) << error;
+            return instance;
+        }
+
+        static juce::StringArray logLines()
+        {
+            juce::StringArray lines;
+            lines.addLines (databaseFolder().getChildFile ("quorbel_log.txt").loadFileAsString());
+            return lines;
+        }
+    };
+
+    // Runs the instance for about a second with a note held, at the given settings;
+    // returns how many samples were NaN, infinite or denormal.
+    int renderAndCountBadSamples (juce::AudioPluginInstance& p, double rate, int block)
+    {
+        p.setRateAndBufferSizeDetails (rate, block);
+        p.prepareToPlay (rate, block);
+
+        const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, block);
+        juce::MidiBuffer midi;
+        int bad = 0;
+
+        const int blocks = (int) (rate / block) + 1;
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            midi.clear();
+            if (b == 0)
+                for (int ch = 1; ch <= 4; ++ch)
+                    midi.addEvent (juce::MidiMessage::noteOn (ch, 36, (juce::uint8) 110), 0);
+            if (b == blocks / 2)
+                for (int ch = 1; ch <= 4; ++ch)
+                    midi.addEvent (juce::MidiMessage::noteOff (ch, 36), block / 2);
+
+            p.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    const float x = buffer.getSample (ch, i);
+                    if (! std::isfinite (x) || (x != 0.0f && std::abs (x) < FLT_MIN))
+                        ++bad;
+                }
+        }
+        p.releaseResources();
+        return bad;
+    }
+}
+
+TEST_F (Host, DescribesItselfAsAnInstrument)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "QUORBEL");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_TRUE (d.category.contains ("Instrument"));
+    EXPECT_TRUE (d.category.contains ("Synth"));
+
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getName(), "QUORBEL");
+    EXPECT_TRUE (p->acceptsMidi());
+    EXPECT_TRUE (p->producesMidi());
+    EXPECT_EQ (p->getNumPrograms(), 128);
+}
+
+TEST_F (Host, SixBusesWithTheirLayouts)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+
+    ASSERT_EQ (p->getBusCount (false), 5);
+    const char* names[] = { "Main1-2", "Sound_1", "Sound_2", "Sound_3", "Sound_4" };
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* bus = p->getBus (false, i);
+        EXPECT_EQ (bus->getName(), names[i]);
+        EXPECT_EQ (bus->getLastEnabledLayout().size(), i == 0 ? 2 : 1) << names[i];
+    }
+
+    ASSERT_EQ (p->getBusCount (true), 1);
+    EXPECT_EQ (p->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p->getBus (true, 0)->getLastEnabledLayout().size(), 2);
+    EXPECT_FALSE (p->getBus (true, 0)->isEnabledByDefault());
+}
+
+TEST_F (Host, ProcessesCleanlyAtEveryRateAndBlockSize)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int block : { 64, 128, 256, 512, 1024 })
+            EXPECT_EQ (renderAndCountBadSamples (*p, rate, block), 0) << rate << " Hz, " << block;
+}
+
+TEST_F (Host, TwoInstancesAliveAtOnce)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    auto second = load (48000.0, 256);
+    ASSERT_NE (second, nullptr);
+
+    // The second engine's start-up empties the shared log and counts both instances.
+    const auto lines = logLines();
+    EXPECT_TRUE (lines.contains ("Instances: 2")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("  Already created by previous instance, skipping..."));
+
+    EXPECT_EQ (renderAndCountBadSamples (*first, 44100.0, 512), 0);
+    EXPECT_EQ (renderAndCountBadSamples (*second, 48000.0, 256), 0);
+
+    second.reset();
+    auto third = load();
+    ASSERT_NE (third, nullptr);
+    EXPECT_TRUE (logLines().contains ("Instances: 2")) << "the deleted instance was uncounted";
+}
+
+TEST_F (Host, StateSavedAndRestored)
+{
+    auto a = load();
+    ASSERT_NE (a, nullptr);
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+
+    auto b = load();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+
+    juce::MemoryBlock again;
+    b->getStateInformation (again);
+    EXPECT_EQ (again, state);
+    EXPECT_EQ (renderAndCountBadSamples (*b, 44100.0, 512), 0);
+}

@@ -1,0 +1,80 @@
+#include "X11Windows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstring>
+
+namespace
+{
+    Window search (Display* display, Window parent, const char* name)
+    {
+        // The title may be stored as UTF8_STRING, which XFetchName does not return.
+        XTextProperty title {};
+        if (XGetWMName (display, parent, &title) != 0 && title.value != nullptr)
+        {
+            const bool match = title.nitems == std::strlen (name)
+                               && std::memcmp (title.value, name, title.nitems) == 0;
+            XFree (title.value);
+            if (match)
+                return parent;
+        }
+
+        Window root = 0, parentOfParent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+                found = search (display, children[i], name);
+            if (children != nullptr)
+                XFree (children);
+        }
+        return found;
+    }
+
+    Display* asDisplay (void* d) { return static_cast<Display*> (d); }
+}
+
+X11Windows::X11Windows() : display (XOpenDisplay (nullptr))
+{
+    // JUCE only looks these atoms up; on a bare X server without a window manager they do
+    // not exist yet, and windows then get no close protocol. Create them up front.
+    if (display != nullptr)
+    {
+        XInternAtom (asDisplay (display), "WM_PROTOCOLS", False);
+        XInternAtom (asDisplay (display), "WM_DELETE_WINDOW", False);
+        XInternAtom (asDisplay (display), "WM_TAKE_FOCUS", False);
+        XFlush (asDisplay (display));
+    }
+}
+
+X11Windows::~X11Windows()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+unsigned long X11Windows::findWindowNamed (const char* name)
+{
+    return search (asDisplay (display), DefaultRootWindow (asDisplay (display)), name);
+}
+
+bool X11Windows::isViewable (unsigned long window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (asDisplay (display), window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void X11Windows::askToClose (unsigned long window)
+{
+    auto* d = asDisplay (display);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (d, window, False, NoEventMask, &event);
+    XFlush (d);
+}
