@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 #include "PARAMS/ModMatrix.h"
 
@@ -286,4 +288,55 @@ TEST (MatrixSourceMenu, GroupsTheFiftyThreeSources)
     EXPECT_EQ (current, "Macro 0");
     EXPECT_EQ (matrixSourceName (0), "Lfo 0");
     EXPECT_EQ (matrixSourceName (99), "Comp sc");
+}
+
+TEST_F (MatrixFixture, AudioSideNeverSeesAHalfBuiltList)
+{
+    // The writer flips between two row set-ups; every list the audio side takes must be
+    // exactly one of the two, never a mixture or a list being written.
+    host.stages[68] = 1;
+    host.stages[2] = 2;
+    host.stages[400] = 3;
+
+    auto isSetupA = [] (const MatrixTargetLists& l)
+    {
+        return l.targetCount == 1 && l.stageCount[1] == 1 && l.stageIds[1][0] == 68 && l.stageMasks[1][0] == 0x3
+               && l.stageCount[2] == 0 && l.stageCount[3] == 0;
+    };
+    auto isSetupB = [] (const MatrixTargetLists& l)
+    {
+        return l.targetCount == 2 && l.stageCount[1] == 0 && l.stageCount[2] == 1 && l.stageIds[2][0] == 2
+               && l.stageMasks[2][0] == 0x1 && l.stageCount[3] == 1 && l.stageIds[3][0] == 400 && l.stageMasks[3][0] == 0x2;
+    };
+
+    // Setup A: rows 0 and 1 on 68. Setup B: row 0 on 2, row 1 on 400. The rows change
+    // with the lists briefly off, so a list is only ever built from one whole setup.
+    auto setup = [this] (bool a)
+    {
+        matrix.rows[0].target = a ? 68 : 2;
+        matrix.rows[1].target = a ? 68 : 400;
+        matrix.rebuildTargets (host);
+    };
+    setup (true);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> bad { 0 }, seen { 0 };
+    std::thread audio ([&]
+    {
+        while (! done.load())
+        {
+            const auto& l = matrix.listsForAudio();
+            if (! isSetupA (l) && ! isSetupB (l))
+                bad.fetch_add (1);
+            seen.fetch_add (1);
+        }
+    });
+
+    for (int i = 0; i < 200000; ++i)
+        setup (i % 2 == 1);
+    done.store (true);
+    audio.join();
+
+    EXPECT_EQ (bad.load(), 0);
+    EXPECT_GT (seen.load(), 0);
 }
