@@ -186,8 +186,16 @@ TEST (RbjDesigns, CookbookCoefficients)
     EXPECT_DOUBLE_EQ (f.b2, f.a2);
 }
 
-TEST (RbjDesigns, ImpossibleShelfKeepsThePreviousSection)
+TEST (RbjDesigns, ImpossibleSettingsKeepThePreviousSection)
 {
+    Designs::RbjLowPass lp;
+    lp.setParameters (params ({ 44100, 500, 1 }));
+    const BiquadStage good = lp.getDesign().stage;
+    lp.setParameters (params ({ 44100, 500, 0 })); // Q = 0: a0 infinite
+    EXPECT_EQ (lp.getDesign().stage.a2, good.a2);
+    EXPECT_TRUE (lp.getDesign().stage.isFinite());
+
+
     Designs::RbjLowShelf shelf;
     shelf.setParameters (params ({ 44100, 500, 6, 1 }));
     const BiquadStage before = shelf.getDesign().stage;

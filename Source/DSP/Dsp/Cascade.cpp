@@ -68,12 +68,19 @@ void BiquadStage::setCoefficients (double na0, double na1, double na2, double nb
     if (std::isnan (na0) || std::isnan (na1) || std::isnan (na2) || std::isnan (nb0) || std::isnan (nb1) || std::isnan (nb2))
         return;
 
+    // A set that only turns bad in the division (a0 zero or infinite, say Q = 0) is refused
+    // too: a NaN or infinite coefficient would poison the filter memory for good.
+    const double n1 = na1 / na0, n2 = na2 / na0, m0 = nb0 / na0, m1 = nb1 / na0, m2 = nb2 / na0;
+    if (! std::isfinite (na0) || ! std::isfinite (n1) || ! std::isfinite (n2)
+        || ! std::isfinite (m0) || ! std::isfinite (m1) || ! std::isfinite (m2))
+        return;
+
     a0 = na0;
-    a1 = na1 / na0;
-    a2 = na2 / na0;
-    b0 = nb0 / na0;
-    b1 = nb1 / na0;
-    b2 = nb2 / na0;
+    a1 = n1;
+    a2 = n2;
+    b0 = m0;
+    b1 = m1;
+    b2 = m2;
 }
 
 namespace

@@ -124,7 +124,8 @@ struct BiquadStage
 {
     double a0 = 0.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0, b0 = 0.0;
 
-    // Raw coefficients; nothing is stored when any of them is NaN.
+    // Raw coefficients, stored divided by a0; nothing is stored when any of them is NaN or
+    // the divided set is not finite.
     void setCoefficients (double a0, double a1, double a2, double b0, double b1, double b2) noexcept;
     void setPoleZeroSet (const PoleZeroSet& pair) noexcept;
     void scaleNumerator (double factor) noexcept;
