@@ -125,6 +125,7 @@ TEST (FilterRows, IdTableDefaultsAndChoices)
     EXPECT_EQ (at (65).choiceCount, 7);
     EXPECT_EQ (at (65).getChoiceText (0), " Bi-quad ");
     EXPECT_EQ (at (65).getChoiceText (7), "---");
+    EXPECT_EQ (at (65).getChoiceIndex (1.0), 6);      // never a design past the list
     EXPECT_EQ (at (63).getChoiceText (0), "DSP");
     EXPECT_EQ (at (63).lastChoiceIndex, 5);
     EXPECT_EQ (at (64).getChoiceText (0), "LP");
