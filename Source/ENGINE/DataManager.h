@@ -13,6 +13,12 @@
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
 #include "PARAMS/SoundParamTable.h"
+#include "ENGINE/PolyLinkSet.h"
+#include "ENGINE/Records.h"
+#include "ENGINE/StateGate.h"
+#include "ENGINE/UndoRing.h"
+#include "FILES/ProgramList.h"
+#include "SEQUENCER/SequencerModel.h"
 
 class DataManager;
 
@@ -355,6 +361,24 @@ public:
     std::function<void()> automationTargetsHook = [] {};
     std::function<void()> stopAllPlayersHook = [] {};
     std::function<void (int sound)> stopPlayerHook = [] (int) {};
+
+    // The step sequencer of the four sounds; its hooks call the ones above when they run.
+    SequencerModel sequencer { &currentSound,
+                               [this] { automationTargetsHook(); },
+                               [this] (const juce::String& text, bool warning) { if (sequencerHelpHook) sequencerHelpHook (text, warning); },
+                               [this] { stopAllPlayersHook(); },
+                               [this] (int sound) { stopPlayerHook (sound); } };
+
+    // Stored state: each sound's poly link set, the undo history, the sound and sequencer
+    // clipboards, the three program records (work record, memories A and B), the host's
+    // program list, and the gate that keeps the audio thread out of whole-state replacements.
+    PolyLinkSet polyLinks[numSounds];
+    UndoRing undo;
+    quorbel::records::SoundRecord clipboardSound;
+    quorbel::records::SqpRecord clipboardSequencer;
+    quorbel::records::ProgramRecord programRecords[3];
+    ProgramList programList;
+    StateGate stateGate;
 
 private:
     void writeLogHeader();

@@ -18,7 +18,7 @@ namespace quorbel::records
 
     void initialise (CurveRecord& r) noexcept
     {
-        std::memset (&r, 0, sizeof (r));
+        std::memset (static_cast<void*> (&r), 0, sizeof (r));
         r.header.version = currentVersion;
         r.header.constant1024 = 1024;
         r.header.constant4160 = 4160;
@@ -35,13 +35,13 @@ namespace quorbel::records
 
     void initialise (SqpRecord& r) noexcept
     {
-        std::memset (&r, 0, sizeof (r));
+        std::memset (static_cast<void*> (&r), 0, sizeof (r));
         r.version = currentVersion;
     }
 
     void initialise (SoundRecord& r) noexcept
     {
-        std::memset (&r, 0, sizeof (r));
+        std::memset (static_cast<void*> (&r), 0, sizeof (r));
         for (auto& c : r.curves)
             initialise (c);
         initialise (r.sequencer);
@@ -53,16 +53,22 @@ namespace quorbel::records
 
     void initialise (MmpRecord& r) noexcept
     {
-        std::memset (&r, 0, sizeof (r));
+        std::memset (static_cast<void*> (&r), 0, sizeof (r));
     }
 
     void initialise (ProgramRecord& r) noexcept
     {
-        std::memset (&r, 0, sizeof (r));
+        std::memset (static_cast<void*> (&r), 0, sizeof (r));
         for (auto& s : r.sounds)
             initialise (s);
         r.masterCount = 0;
     }
+
+    CurveRecord::CurveRecord() noexcept     { initialise (*this); }
+    SqpRecord::SqpRecord() noexcept         { initialise (*this); }
+    SoundRecord::SoundRecord() noexcept     { initialise (*this); }
+    MmpRecord::MmpRecord() noexcept         { initialise (*this); }
+    ProgramRecord::ProgramRecord() noexcept { initialise (*this); }
 
     uint16_t toUnit16 (float v) noexcept
     {

@@ -87,6 +87,8 @@ namespace quorbel::records
         uint16_t           y[maxCurvePoints];
         uint8_t            segmentTypes[maxCurvePoints];
         uint8_t            unused1[1024];
+
+        CurveRecord() noexcept;
     };
 
     struct SwingBytes
@@ -134,6 +136,8 @@ namespace quorbel::records
         uint8_t    rates[numPatterns];
         SqpTargetHighBytes targetHigh;
         uint8_t    reserved[972 - sizeof (SqpTargetHighBytes)];
+
+        SqpRecord() noexcept;
     };
 
     struct SoundRecord
@@ -156,12 +160,16 @@ namespace quorbel::records
         uint8_t        reserved1[24];
         uint8_t        linkSet[128];
         uint8_t        unused1[1888];
+
+        SoundRecord() noexcept;   // large: keep it off the stack
     };
 
     struct MmpRecord
     {
         MidiLearnEntry sounds[numSounds][numSoundParams];
         MidiLearnEntry master[numMasterParams];
+
+        MmpRecord() noexcept;
     };
 
     struct ProgramRecord
@@ -173,10 +181,12 @@ namespace quorbel::records
         MidiLearnEntry masterMidiLearn[numMasterParams];
         int32_t        masterCount;
         uint8_t        reserved1[3068];
+
+        ProgramRecord() noexcept; // large: keep it off the stack
     };
 
     //==============================================================================
-    // Defaults of a new record (all reserved areas zero).
+    // Defaults of a new record (all reserved areas zero); every constructor applies them.
     void initialise (CurveRecord&) noexcept;
     void initialise (SqpRecord&) noexcept;
     void initialise (SoundRecord&) noexcept;

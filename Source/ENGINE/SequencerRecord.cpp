@@ -21,7 +21,7 @@ namespace quorbel::records
                 for (int m = 0; m < pointsPerLane; ++m)
                     r.automation[k][p][m] = toUnit8 (slot.lanes[k].values[p][m]);
 
-        std::memset (&r.targetHigh, 0, sizeof (r.targetHigh) + sizeof (r.reserved));
+        std::memset (static_cast<void*> (&r.targetHigh), 0, sizeof (r.targetHigh) + sizeof (r.reserved));
         std::memcpy (r.targetHigh.tag, targetHighTag, sizeof (targetHighTag));
         r.oldRate = 0;
         for (int i = 0; i < numChainCells; ++i)

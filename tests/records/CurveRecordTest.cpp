@@ -49,7 +49,7 @@ TEST (CurveRecord, StoreApplyStoreIsByteIdentical)
     EXPECT_EQ (bytes[8264 + 9], a.segmentTypes[9]);
 
     EXPECT_EQ (applyCurveRecord (first, b, 3), "Kick bod");
-    std::memset (&second, 0xee, sizeof (second));
+    std::memset (static_cast<void*> (&second), 0xee, sizeof (second));
     storeCurve (b, "Kick bod", second);
     const auto* x = reinterpret_cast<const uint8_t*> (&second);
     for (size_t i = 0; i < sizeof (first); ++i)

@@ -80,7 +80,7 @@ TEST (SequencerRecord, StoreApplyStoreIsByteIdenticalAndKeepsWideTargets)
     EXPECT_EQ (first.laneTargetLow[3], 600 & 0xff);
 
     applySequencer (first, b.model, 2, false, anyTarget);
-    std::memset (&second, 0xcd, sizeof (second));
+    std::memset (static_cast<void*> (&second), 0xcd, sizeof (second));
     storeSequencer (b.model.slots[2], second);
     EXPECT_EQ (std::memcmp (&first, &second, sizeof (first)), 0);
 
