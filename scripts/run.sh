@@ -5,5 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORBEL_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-"$build/Quorbel_artefacts/Release/Standalone/QUORBEL" --install-database || true
+# The installer step: creates whatever is missing of the database folder tree
+# (~/.local/share/Quorbel unless one is already recorded) and records where it is.
+"$build/quorbel_install"
 exec "$build/Quorbel_artefacts/Release/Standalone/QUORBEL"

@@ -15,12 +15,24 @@ namespace
         return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
     }
 
+    // A database folder of this test program alone: other test programs running at the
+    // same time write their own logs elsewhere.
     juce::File databaseFolder()
     {
-        if (auto* v = std::getenv ("QUORBEL_DATABASE_PATH"))
-            return juce::File (juce::String::fromUTF8 (v));
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorbel_host_db");
+        static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                             .getNonexistentChildFile ("quorbel_host_db_", "", false);
+        return folder;
     }
+
+    struct RemoveDatabaseAtExit : ::testing::Environment
+    {
+        void TearDown() override
+        {
+            databaseFolder().deleteRecursively();
+            databaseFolder().getSiblingFile (databaseFolder().getFileName() + ".settings").deleteFile();
+        }
+    };
+    [[maybe_unused]] auto* const cleanUp = ::testing::AddGlobalTestEnvironment (new RemoveDatabaseAtExit);
 
     struct Host : ::testing::Test
     {
@@ -31,6 +43,7 @@ namespace
         {
             const auto db = databaseFolder();
             ::setenv ("QUORBEL_DATABASE_PATH", db.getFullPathName().toRawUTF8(), 1);
+            ::setenv ("QUORBEL_SETTINGS_FILE", db.getSiblingFile (db.getFileName() + ".settings").getFullPathName().toRawUTF8(), 1);
             ASSERT_TRUE (DatabaseInstaller::install (db).wasOk());
 
             format.findAllTypesForFile (types, bundlePath());
