@@ -46,9 +46,19 @@ const juce::String& matrixSourceName (int code)
     return names[(size_t) juce::jlimit (0, MatrixLayout::maxSourceCode, code)];
 }
 
+const juce::String& noTargetName()
+{
+    static const juce::String plus ("+");
+    return plus;
+}
+
 SoundMatrix::SoundMatrix()
 {
     ids = MatrixIds::standard();
+    // Build the shared names now, on the constructing thread, not on first use by the audio thread.
+    for (auto& row : rows)
+        row.targetName = noTargetName();
+    matrixSourceName (0);
 }
 
 void SoundMatrix::reset()
@@ -63,7 +73,7 @@ void SoundMatrix::reset()
         row.bidirectional = 0;
         row.amount = 0.0f;
         row.sourceName = juce::String();
-        row.targetName = "+";
+        row.targetName = noTargetName();
         row.active = 0;
         row.lastContribution = 0.0f;
     }
@@ -235,7 +245,7 @@ void SoundMatrix::applyParam (MatrixHost& host, int a, int b, bool interactive, 
                 if (t > 0)
                     row.targetName = host.paramName (t);
                 else
-                    row.targetName = "+";
+                    row.targetName = noTargetName();
                 rebuildTargets (host);
                 return;
             }
@@ -263,7 +273,7 @@ void SoundMatrix::applyParam (MatrixHost& host, int a, int b, bool interactive, 
             host.setValue (a, b, 0.0f);
             row.active = 0;
             row.target = 0;
-            row.targetName = "+";
+            row.targetName = noTargetName();
             host.refreshParamPage (-1);
             host.notifyParamChanged (a, b);
             rebuildTargets (host);

@@ -122,6 +122,8 @@ public:
 // Source names as framework strings, built once, so that a row takes its name by
 // reference count and never allocates on the audio thread.
 const juce::String& matrixSourceName (int code);
+// The target name of a row without a target, "+".
+const juce::String& noTargetName();
 
 // The matrix state of one sound.
 class SoundMatrix
