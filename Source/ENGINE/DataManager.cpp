@@ -41,6 +41,8 @@ DataManager::DataManager()
     std::memset (leftInput, 0, sizeof (leftInput));
     std::memset (rightInput, 0, sizeof (rightInput));
     std::memset (monoInput, 0, sizeof (monoInput));
+
+    linkAudioPath();
 }
 
 DataManager::~DataManager()
@@ -268,6 +270,8 @@ void DataManager::applyMasterParam (int id, bool notify)
     const float value = masterParamValues[id];
     if (id == 0)
         master.volume.setTargetValue (value);
+    else if (id <= 4)
+        applyMasterVolumeAndLimiter (id);
 
     if (id <= 4)
     {

@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "ENGINE/AppFolders.h"
+#include "ENGINE/AudioPath.h"
 #include "ENGINE/EngineTiming.h"
 #include "ENGINE/LookupTables.h"
+#include "ENGINE/MasterSection.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
 #include "PARAMS/ModMatrix.h"
@@ -313,6 +315,66 @@ public:
     int reloadCode = -1;
 
     MasterState master;
+
+    //==========================================================================
+    // Audio path: block processing, transport, MIDI routing and learn, output mix.
+
+    // Links the players, envelopes and generators to the engine (construction), and
+    // derives their rate-dependent values (sample-rate changes).
+    void linkAudioPath();
+    void prepareAudioPath();
+    // The audio path's own part of the parameter apply: sound on, main-out switch, pan,
+    // MIDI channel, portamento, mod wheel and dispatch.
+    void applyAudioPathParameter (int sound, int id, double offset);
+    // Applies a parameter through the installed parameter apply, else the audio path's part.
+    void applySoundParameter (int sound, int id, bool interactive, double offset, bool isModulation, bool notify);
+    // Master ids 0..4: volume target, limiter on, threshold (gain), attack and release in ms.
+    void applyMasterVolumeAndLimiter (int id);
+    void updateDeclick();
+    void stopAllPlayers();
+    void rebuildSoundMidiMap (int sound);
+    void rebuildMasterMidiMap();
+    // Steps each enabled envelope of each sounding sound over the block and applies the
+    // players' triggers and releases (used while no sound engine installs its own step).
+    void stepEnvelopes();
+    void setAudioBlockSize (int blockSize);   // ignores sizes above 2,048 and unchanged sizes
+    void setAudioTempo (double bpm);          // kept within 20..300 bpm
+
+    AudioEngineHooks audioHooks;
+
+    bool processingActive = false;
+    bool ownTransport = false;
+    bool hostTransport = false;
+    bool hostWasPlaying = false;
+    int32_t playSampleCounter = 0;
+    double playBeats = 0.0;
+    double wrapBeats = 0.0;
+    int playBar = 0;
+    int previousPlayBar = 0;
+    double scopeLoopSamples = 0.0;
+    double scopeSyncBeats = 1.0;      // the oscilloscope's sync length in beats
+    int scopeDisplay = 1;             // the oscilloscope's display setting, 0..2
+    double beatPositionLane[maxBlockSize];
+    uint8_t beatFlagLane[maxBlockSize] {};
+    uint8_t halfBarFlagLane[maxBlockSize] {};
+    uint8_t barFlagLane[maxBlockSize] {};
+    bool masterMute = false;
+
+    MasterMeters masterMeters;
+    ScopeRing scope;
+    MasterLimiter limiterLeft, limiterRight;
+    MidiLearnEntry masterMidiLearn[numMasterParams] {};
+    MasterMidiLearnList masterMidiLearnList;
+
+    // Poly mode's note sharing: the dispatch code ("Dispatch") and the held notes of the
+    // oldest-note mode, kept per engine so two instances never share them.
+    bool polyActive = false;
+    int dispatchCode = 0;
+    OldestNoteLists oldestNotes;
+
+    juce::MidiMessage lastMidiMessage;
+    double lastMidiMessageTime = 0.0;
+    std::atomic<bool> lastMidiMessageNew { false };
 
     // While set, an interactive change that unfolds a module group also switches the
     // module on; while the second is set, switching a module off also folds its group.

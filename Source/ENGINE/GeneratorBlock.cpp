@@ -202,13 +202,10 @@ SamplerSlot::SamplerSlot (SamplerLoop* loop, const int* kind)
     : samplerLoop (loop), generatorKind (kind),
       defaultFile (juce::String ("ZOVI") + juce::File::getSeparatorString() + "zovi_glide.wav")
 {
-    for (auto& d : data)
-        d.assign ((size_t) maxFrames, 0.0f);
 }
 
 Generator::Generator()
-    : generationTable ((size_t) tableEntries, 0.0f),
-      samplerSlot (&samplerLoop, &generatorKind)
+    : samplerSlot (&samplerLoop, &generatorKind)
 {
     firstLevel.reset (256);
     secondLevel.reset (256);

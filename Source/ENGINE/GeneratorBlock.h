@@ -1,9 +1,30 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+// A zeroed float array allocated once; large blocks come from the system already zeroed, so
+// untouched pages cost no memory.
+class ZeroedFloats
+{
+public:
+    explicit ZeroedFloats (size_t n) : data ((float*) std::calloc (n, sizeof (float))), count (data != nullptr ? n : 0) {}
+    ~ZeroedFloats() { std::free (data); }
+    ZeroedFloats (const ZeroedFloats&) = delete;
+    ZeroedFloats& operator= (const ZeroedFloats&) = delete;
+
+    float* get() noexcept { return data; }
+    const float* get() const noexcept { return data; }
+    size_t size() const noexcept { return count; }
+    float& operator[] (size_t i) noexcept { return data[i]; }
+
+private:
+    float* data;
+    size_t count;
+};
 
 // A generator's own band filter: up to four identical second-order sections in series,
 // designed lazily when its mode, frequency, Q or rate changes.
@@ -109,7 +130,7 @@ struct SamplerSlot
     double speed = 1.0;
     float startFraction = 0.0f, endFraction = 1.0f, offsetFraction = 0.0f, segmentFraction = 1.0f;
     double startOffset = 0.0, startPosition = 0.0, endPosition = 1.0, lastPosition = 1.0;
-    std::vector<float> data[3];
+    ZeroedFloats data[3] { ZeroedFloats (maxFrames), ZeroedFloats (maxFrames), ZeroedFloats (maxFrames) };
     juce::String filePath, displayLabel, extraText;
 };
 
@@ -141,7 +162,7 @@ public:
     int32_t tableSize = tableEntries, tableMask = tableEntries - 1, tableBytes = tableEntries * 4;
     int32_t blockTableSize = 2048, blockTableMask = 2047;
     int32_t smallTableSize = 256, smallTableMask = 255;
-    std::vector<float> generationTable;
+    ZeroedFloats generationTable { (size_t) tableEntries };
 
     double warpFactor = 1.0;
     double phaseScale = 1.0;

@@ -164,7 +164,7 @@ static_assert (sizeof (MidiLearnAssignment) == 16, "assignment record is 16 byte
 template <int Capacity>
 struct MidiLearnList
 {
-    MidiLearnAssignment items[Capacity];
+    MidiLearnAssignment items[(size_t) Capacity];
     int count = 0;
 
     void rebuild (int sound, const MidiLearnEntry* entries) noexcept

@@ -41,6 +41,8 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     engine.instanceNumber = processorInstances.load();
     engine.instanceCount = ++processorInstances;
     engine.logMessage ("Instances: " + juce::String (engine.instanceCount));
+
+    viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()
@@ -87,6 +89,7 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     }
     engine.timing.blockSize = maximumBlockSize;
     engine.timing.updateDerived();
+    engine.prepareAudioPath();
 
     engine.logMessage ("_Samplerate: " + juce::String (sampleRate) + " | BlocSize: " + juce::String (maximumBlockSize));
     engine.logMessage (DataManager::logSeparator);
@@ -94,6 +97,8 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
 void Quorbel_AudioProcessor::releaseResources()
 {
+    engine.processingActive = false;
+    std::memset (engine.soundRenderRings, 0, sizeof (engine.soundRenderRings));
     std::memset (engine.soundBlocks, 0, sizeof (engine.soundBlocks));
     std::memset (engine.masterCapture, 0, sizeof (engine.masterCapture));
 }
@@ -110,12 +115,6 @@ bool Quorbel_AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
             return false;
 
     return true;
-}
-
-void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
 }
 
 juce::AudioProcessorEditor* Quorbel_AudioProcessor::createEditor()

@@ -42,6 +42,23 @@ public:
 
     // Processors alive in this process.
     static int getInstanceCounter() noexcept;
+    //==========================================================================
+    // Block processing. The transport step (forced: run the own transport, as the offline
+    // renderers do; sampleOffset: where this piece starts inside the host's block) and the
+    // beat lanes of the block.
+    void updateTransport (bool forced, int sampleOffset = 0);
+    void computeBeatLanes();
+    // MIDI learn of one controller message: learns it while a target is armed, otherwise
+    // sets every host parameter bound to (channel 1..16, controller) to value / 127.
+    void processMidiLearn (int channel, int controller, int value, const juce::uint8* data, int size);
+
+    // The own transport runs in the standalone program, or when a test or renderer asks.
+    bool forceOwnTransport = false;
+    bool runsOwnTransport() const noexcept;
+
+    // Block timing; the clock can be replaced to measure with a known time base.
+    LoadMeter loadMeter;
+
 
     //==========================================================================
     double scopePhase = 0.0;
@@ -67,6 +84,17 @@ public:
     int inputChannelsCopied = 0;
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
 
+    // Editor notice of a learnt controller, delivered on the message thread.
+    MessageThreadNotice viewCommandNotice;
+
 private:
+    void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);
+    void routeMidi (const juce::MidiBuffer& midi, int start, int length);
+    void handleMidiMessages (const juce::MidiBuffer& midi, int start, int length);
+    void setSoundParamFromMidi (int sound, int id, float value);
+    void setHostParameter (int index, float value);
+    void renderOutputMix (juce::AudioBuffer<float>& buffer);
+
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quorbel_AudioProcessor)
 };

@@ -3,6 +3,12 @@
 #include <JuceHeader.h>
 #include <cstdint>
 
+#include "ENGINE/AudioPath.h"
+#include "ENGINE/EffectState.h"
+#include "ENGINE/Envelope.h"
+#include "ENGINE/GeneratorBlock.h"
+#include "ENGINE/MidiPlayer.h"
+
 // Peak and average level of one signal, for the meters.
 struct LevelTracker
 {
@@ -51,4 +57,25 @@ struct SoundSlot
 
     // Total pitch offset in semitones (octave * 12 + transpose + fine + the two offsets).
     double totalPitch = 0.0;
+
+    // Audio path: the note player, the four envelopes (amplitude, filter, pitch, extra),
+    // the oscillator blocks, the engine-core effect state, MIDI learn and the mix switches.
+    MidiPlayer midiPlayer;
+    Envelope envelopes[4];
+    Envelope* const envelopeList[4] { &envelopes[0], &envelopes[1], &envelopes[2], &envelopes[3] };
+    Generator generators[2];
+    FrequencyShifter frequencyShifter;
+    Phaser phaser;
+    SpectralBlock spectral;
+    RampBuffer modWheelRamp;
+    MacroRamps macroRamps;
+    EqBandSet eq;
+    MidiLearnEntry midiLearn[1024] {};
+    SoundMidiLearnList midiLearnList;
+    DecimationFilter decimation;
+
+    bool soundOn = false;           // "Patch on-off"
+    bool pendingOff = false;        // a switch-off waiting for the sound to fade
+    bool mainOutEnabled = true;     // " disable main out" below 0.5
+    Ramp256 pan { 0.5f };           // "Pan": 0 left, 1 right
 };

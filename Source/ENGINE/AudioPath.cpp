@@ -1,0 +1,202 @@
+#include "ENGINE/DataManager.h"
+#include "ENGINE/AudioPathIds.h"
+
+#include <cmath>
+
+namespace
+{
+    int choiceOf (float normalised, int lastIndex)
+    {
+        return (int) std::lround (juce::jlimit (0.0f, 1.0f, normalised) * (float) lastIndex);
+    }
+}
+
+void DataManager::linkAudioPath()
+{
+    for (int s = 0; s < numSounds; ++s)
+    {
+        auto& slot = sounds[s];
+        auto& player = slot.midiPlayer;
+        player.soundIndex = s;
+        player.setChannelChoice (0);
+        player.blockSize = &timing.blockSize;
+        player.soundOn = &slot.soundOn;
+        player.envelope = &slot.envelopes[0];
+
+        for (auto& g : slot.generators)
+        {
+            g.monoInput = monoInput;
+            g.leftInput = leftInput;
+            g.rightInput = rightInput;
+            g.syncText.sampleRate = &timing.sampleRate;
+        }
+    }
+    std::memset (beatPositionLane, 0, sizeof (beatPositionLane));
+    updateDeclick();
+}
+
+void DataManager::prepareAudioPath()
+{
+    const double rate = timing.sampleRate;
+    for (auto& slot : sounds)
+    {
+        for (auto& e : slot.envelopes)
+            e.setSampleRate (rate);
+        slot.midiPlayer.setGlideTime (slot.midiPlayer.glideMs, rate);
+        for (auto& g : slot.generators)
+        {
+            g.bandFilter.sampleRate = rate;
+            g.bandFilter.reset();
+            g.bandFilter.needsDesign = true;
+        }
+        slot.phaser.sampleRate = (int32_t) rate;
+        slot.phaser.setRate (slot.phaser.rateHz);
+        slot.eq.sampleRate = (int32_t) rate;
+    }
+    limiterLeft.sampleRate = limiterRight.sampleRate = (float) rate;
+    limiterLeft.updateDetector();
+    limiterRight.updateDetector();
+    updateDeclick();
+}
+
+void DataManager::updateDeclick()
+{
+    const int declic = (int) appFolders.prefs.declic.getValue();
+    for (auto& slot : sounds)
+        applyDeclick (slot.envelopeList, timing.sampleRate, declic);
+}
+
+void DataManager::applyAudioPathParameter (int s, int id, double offset)
+{
+    if (s < 0 || s >= numSounds || id < 0 || id >= numSoundParams)
+        return;
+    auto& slot = sounds[s];
+    const float v = juce::jlimit (0.0f, 1.0f, (float) (soundParamValues[s][id] + offset));
+
+    switch (id)
+    {
+        case AudioPathIds::patchOnOff:
+            slot.soundOn = v >= 0.5f;
+            slot.pendingOff = false;
+            if (! slot.soundOn)
+            {
+                auto& amp = slot.envelopes[0];   // reset without a fade
+                amp.active = false;
+                amp.fadingOut = false;
+            }
+            break;
+        case AudioPathIds::portamentoMode:
+            slot.midiPlayer.setPortamentoMode (choiceOf (v, 3));
+            break;
+        case AudioPathIds::portamentoTime:
+            slot.midiPlayer.setGlideTime (10.0f + v * (10000.0f - 10.0f), timing.sampleRate);
+            break;
+        case AudioPathIds::disableMainOut:
+            slot.mainOutEnabled = v < 0.5f;
+            break;
+        case AudioPathIds::midiChannel:
+            slot.midiPlayer.setChannelChoice (choiceOf (v, 16));
+            break;
+        case AudioPathIds::modWheel:
+            slot.midiPlayer.modWheel = v;
+            slot.modWheelRamp.render (v, timing.blockSize);
+            break;
+        case AudioPathIds::pan:
+            slot.pan.setTargetValue (v);
+            break;
+        case AudioPathIds::dispatch:
+            dispatchCode = choiceOf (v, 127);
+            stopAllPlayers();
+            break;
+        default:
+            break;
+    }
+}
+
+void DataManager::applySoundParameter (int s, int id, bool interactive, double offset, bool isModulation, bool notify)
+{
+    if (audioHooks.applyParameter)
+        audioHooks.applyParameter (s, id, interactive, offset, isModulation, notify);
+    else
+        applyAudioPathParameter (s, id, offset);
+}
+
+void DataManager::applyMasterVolumeAndLimiter (int id)
+{
+    if (id < 0 || id > 4)
+        return;
+    const float v = masterParamValues[id];
+    switch (id)
+    {
+        case 0: master.volume.setTargetValue (v); break;
+        case 1: limiterLeft.on = limiterRight.on = v != 0.0f; break;
+        case 2: limiterLeft.thresholdDb = limiterRight.thresholdDb = 20.0f * std::log10 (juce::jmax (1.0e-6f, v)); break;
+        case 3: limiterLeft.attackMs = limiterRight.attackMs = v; break;
+        case 4: limiterLeft.releaseMs = limiterRight.releaseMs = v; break;
+        default: break;
+    }
+    if (id >= 1)
+    {
+        limiterLeft.updateDetector();
+        limiterRight.updateDetector();
+    }
+}
+
+void DataManager::stopAllPlayers()
+{
+    for (auto& slot : sounds)
+        slot.midiPlayer.stop();
+    oldestNotes.clear();
+}
+
+void DataManager::rebuildSoundMidiMap (int s)
+{
+    if (s >= 0 && s < numSounds)
+        sounds[s].midiLearnList.rebuild (s, sounds[s].midiLearn);
+}
+
+void DataManager::rebuildMasterMidiMap()
+{
+    masterMidiLearnList.rebuild (-1, masterMidiLearn);
+}
+
+void DataManager::stepEnvelopes()
+{
+    const int n = juce::jlimit (0, maxBlockSize, timing.blockSize);
+    for (auto& slot : sounds)
+    {
+        if (! slot.soundOn)
+            continue;
+        const auto& player = slot.midiPlayer;
+        for (auto& env : slot.envelopes)
+        {
+            if (! env.enabled)
+                continue;
+            for (int j = 0; j < n; ++j)
+            {
+                env.tick (j);
+                if (player.triggerLane[j] != 0)
+                    env.trigger();
+                if (player.releaseLane[j] != 0)
+                    env.release();
+            }
+        }
+    }
+}
+
+void DataManager::setAudioBlockSize (int n)
+{
+    if (n <= 0 || n > maxBlockSize || n == timing.blockSize)
+        return;
+    timing.blockSize = n;
+    timing.updateDerived();
+}
+
+void DataManager::setAudioTempo (double bpm)
+{
+    bpm = juce::jlimit (20.0, 300.0, bpm);
+    if (bpm == timing.tempo)
+        return;
+    timing.tempo = bpm;
+    timing.updateDerived();
+}

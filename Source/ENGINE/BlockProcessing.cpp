@@ -1,0 +1,437 @@
+// The processor's audio callback: transport, MIDI routing and learn, the per-sample
+// output mix, the master limiter and meters, and the processor-load measure.
+
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/AudioPathIds.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int maxBlock = DataManager::maxBlockSize;
+
+    template <typename Fn>
+    void forEachEventIn (const juce::MidiBuffer& midi, int start, int length, Fn&& fn)
+    {
+        for (auto it = midi.findNextSamplePosition (start); it != midi.cend(); ++it)
+        {
+            const auto meta = *it;
+            if (meta.samplePosition >= start + length)
+                break;
+            if (meta.numBytes < 1)
+                continue;
+            fn (meta.samplePosition - start, meta.data, meta.numBytes);
+        }
+    }
+}
+
+bool Quorbel_AudioProcessor::runsOwnTransport() const noexcept
+{
+    return forceOwnTransport || wrapperType == wrapperType_Standalone;
+}
+
+void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (engine.offlineRendering)
+        return;
+
+    const int total = buffer.getNumSamples();
+    const int numIn = getTotalNumInputChannels();
+    const int numOut = getTotalNumOutputChannels();
+
+    for (int ch = numIn; ch < juce::jmin (numOut, buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, total);
+
+    // Blocks longer than the engine's lanes are processed in pieces of at most 2,048
+    // samples, each a block of its own.
+    for (int start = 0; start < total; start += maxBlock)
+    {
+        const int n = juce::jmin (maxBlock, total - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, n);
+        processPiece (piece, numIn, midi, start);
+    }
+}
+
+void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int numIn, const juce::MidiBuffer& midi, int midiStart)
+{
+    auto& e = engine;
+    const int n = buffer.getNumSamples();
+    e.setAudioBlockSize (n);
+    const int size = e.timing.blockSize;
+
+    // Input copy.
+    if (numIn == 2 && buffer.getNumChannels() >= 2)
+    {
+        const float* l = buffer.getReadPointer (0);
+        const float* r = buffer.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+        {
+            e.leftInput[i] = l[i];
+            e.rightInput[i] = r[i];
+            e.monoInput[i] = (l[i] + r[i]) * 0.5f;
+        }
+        inputChannelsCopied = 2;
+    }
+    else if (numIn == 0)
+    {
+        if (inputChannelsCopied != 0)
+        {
+            std::memset (e.leftInput, 0, sizeof (e.leftInput));
+            std::memset (e.rightInput, 0, sizeof (e.rightInput));
+            std::memset (e.monoInput, 0, sizeof (e.monoInput));
+        }
+        inputChannelsCopied = 0;
+    }
+
+    loadMeter.begin();
+    blockSeconds = 0.0;
+    e.instanceCount = getInstanceCounter();
+
+    {
+        juce::ScopedNoDenormals noDenormals;
+
+        // Start-up fade-in.
+        if (! (bool) e.appFolders.prefs.fadeAtInit.getValue())
+            fadeGain = 1.0f;
+        else if (fadeInActive)
+        {
+            fadeGain += (float) size * 0.000005f;
+            if (fadeGain >= 1.0f)
+            {
+                fadeGain = 1.0f;
+                fadeInActive = false;
+            }
+        }
+
+        updateTransport (false, midiStart);
+        if (e.audioHooks.advanceSequencers)
+            e.audioHooks.advanceSequencers();
+        computeBeatLanes();
+
+        routeMidi (midi, midiStart, n);
+        handleMidiMessages (midi, midiStart, n);
+        for (auto& slot : e.sounds)
+            slot.midiPlayer.step();
+
+        if (e.audioHooks.processLfos)
+            e.audioHooks.processLfos();
+        if (e.audioHooks.processNoteReleases)
+            e.audioHooks.processNoteReleases();
+        else
+            e.stepEnvelopes();
+        if (e.audioHooks.renderSound)
+            for (int s = 0; s < DataManager::numSounds; ++s)
+                e.audioHooks.renderSound (s);
+
+        renderOutputMix (buffer);
+
+        if (e.masterMute && ! buffer.hasBeenCleared())
+            buffer.clear();
+    }
+
+    blockSeconds = loadMeter.elapsed();
+    LoadMeter::addToHistory (e.cpuLoad, LoadMeter::loadOf (blockSeconds, size, e.timing.sampleRate));
+
+    e.playSampleCounter = (int32_t) ((uint32_t) e.playSampleCounter + (uint32_t) size);
+}
+
+//==============================================================================
+void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
+{
+    auto& e = engine;
+    auto& t = e.timing;
+
+    if (forced || runsOwnTransport())
+    {
+        e.ownTransport = true;
+        e.hostTransport = false;
+        e.processingActive = true;
+    }
+    else
+    {
+        e.ownTransport = false;
+        e.hostTransport = true;
+        e.processingActive = true;
+        if (auto* head = getPlayHead())
+        {
+            if (const auto pos = head->getPosition())
+            {
+                hostPosition.bpm = pos->getBpm().orFallback (hostPosition.bpm);
+                hostPosition.timeInSamples = pos->getTimeInSamples().orFallback (0);
+                hostPosition.timeInSeconds = pos->getTimeInSeconds().orFallback (0.0);
+                hostPosition.ppqPosition = pos->getPpqPosition().orFallback (0.0);
+                hostPosition.ppqPositionOfLastBarStart = pos->getPpqPositionOfLastBarStart().orFallback (0.0);
+                hostPosition.isPlaying = pos->getIsPlaying();
+                hostPosition.isRecording = pos->getIsRecording();
+                hostPosition.isLooping = pos->getIsLooping();
+                if (const auto sig = pos->getTimeSignature())
+                {
+                    hostPosition.timeSigNumerator = sig->numerator;
+                    hostPosition.timeSigDenominator = sig->denominator;
+                }
+            }
+
+            if (hostPosition.isPlaying != e.hostWasPlaying)
+            {
+                e.hostWasPlaying = hostPosition.isPlaying;
+                const bool disabled = (bool) e.appFolders.prefs.disableSequencer.getValue();
+                if (hostPosition.isPlaying && ! disabled)
+                {
+                    if (e.audioHooks.startSequencer)
+                        e.audioHooks.startSequencer();
+                }
+                else if (e.audioHooks.resetSequencer)
+                {
+                    e.audioHooks.resetSequencer();
+                }
+            }
+            e.setAudioTempo (hostPosition.bpm);
+        }
+    }
+
+    const double syncBeats = e.scopeSyncBeats;
+    e.scopeLoopSamples = t.samplesPerBeat * syncBeats;
+
+    const double samplesToBeats = 1.0 / t.sampleRate / t.secondsPerBeat;
+    if (e.hostTransport && e.hostWasPlaying)
+    {
+        e.playSampleCounter = (int32_t) (uint32_t) (hostPosition.timeInSamples + sampleOffset);
+        e.playBeats = e.playSampleCounter * samplesToBeats;
+    }
+    else
+    {
+        e.playBeats = e.playSampleCounter * samplesToBeats;
+        if (e.ownTransport && e.playBeats > 128.0)
+        {
+            const auto samples = (uint32_t) ((e.playBeats - 128.0) * t.samplesPerBeat);
+            e.playBeats = e.wrapBeats = samples * samplesToBeats;
+            e.playBar = (int) (samples / t.samplesPerBar);
+            e.playSampleCounter = (int32_t) samples;
+        }
+    }
+
+    // A sync window of no length puts every block at its start.
+    scopePhase = syncBeats > 0.0 ? std::fmod (e.playBeats, syncBeats) * t.samplesPerBeat : 0.0;
+    e.previousPlayBar = e.playBar;
+    e.playBar = (int) (e.playBeats * 0.25);
+}
+
+void Quorbel_AudioProcessor::computeBeatLanes()
+{
+    auto& e = engine;
+    const int n = juce::jlimit (0, maxBlock, e.timing.blockSize);
+    const double step = n > 0 ? ((double) n / e.timing.samplesPerBeat) / n : 0.0;
+
+    std::memset (e.beatFlagLane, 0, sizeof (e.beatFlagLane));
+    std::memset (e.halfBarFlagLane, 0, sizeof (e.halfBarFlagLane));
+    std::memset (e.barFlagLane, 0, sizeof (e.barFlagLane));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double position = i * step + e.playBeats;
+        e.beatPositionLane[i] = position;
+        e.beatFlagLane[i] = std::fmod (position, 1.0) < step ? 1 : 0;
+        e.halfBarFlagLane[i] = std::fmod (position, 2.0) < step ? 1 : 0;
+        e.barFlagLane[i] = std::fmod (position, 4.0) < step ? 1 : 0;
+    }
+}
+
+//==============================================================================
+void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start, int length)
+{
+    auto& e = engine;
+    MidiPlayer* players[4] = { &e.sounds[0].midiPlayer, &e.sounds[1].midiPlayer,
+                               &e.sounds[2].midiPlayer, &e.sounds[3].midiPlayer };
+
+    if (e.polyActive && e.dispatchCode > 0)
+    {
+        const int code = e.dispatchCode;
+        forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
+        {
+            const uint8_t d1 = size > 1 ? d[1] : 0, d2 = size > 2 ? d[2] : 0;
+            if (code == MidiDispatch::perNoteNumber)
+                MidiDispatch::byNote (players, pos, d[0], d1, d2);
+            else if (code == MidiDispatch::oldest)
+                MidiDispatch::oldestNote (players, e.oldestNotes, pos, d[0], d1, d2);
+        });
+        return;
+    }
+
+    forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
+    {
+        const uint8_t d1 = size > 1 ? d[1] : 0, d2 = size > 2 ? d[2] : 0;
+        for (int s = 0; s < DataManager::numSounds; ++s)
+            if (e.sounds[s].soundOn && ! e.sounds[s].pendingOff)
+                players[s]->collectEvent (pos, d[0], d1, d2);
+    });
+}
+
+void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, int start, int length)
+{
+    auto& e = engine;
+    forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
+    {
+        // Short messages only: a copy of up to 8 bytes stays inside the message object.
+        if (size <= 8)
+        {
+            e.lastMidiMessage = juce::MidiMessage (d, size, (double) pos);
+            e.lastMidiMessageTime = juce::Time::getMillisecondCounterHiRes();
+            e.lastMidiMessageNew.store (true, std::memory_order_release);
+        }
+
+        const uint8_t status = d[0];
+        if (status >= 0xf0)
+            return;
+        const int type = status & 0xf0;
+        const int c = status & 0x0f;
+        const uint8_t d1 = size > 1 ? d[1] : 0, d2 = size > 2 ? d[2] : 0;
+        const bool soundChannel = c < DataManager::numSounds;
+
+        switch (type)
+        {
+            case 0xe0:
+                if (soundChannel)
+                    setSoundParamFromMidi (c, AudioPathIds::globalPitchBend, (float) (d2 * 128 + d1) / 16383.0f);
+                break;
+            case 0xd0:
+                if (soundChannel)
+                    e.sounds[c].midiPlayer.aftertouch = (float) d1 / 127.0f;
+                break;
+            case 0xb0:
+                if (soundChannel && d1 == 1)
+                {
+                    const float value = (float) d2 / 127.0f;
+                    e.sounds[c].midiPlayer.modWheel = value;
+                    setSoundParamFromMidi (c, AudioPathIds::modWheel, value);
+                }
+                processMidiLearn (c + 1, d1, d2, d, size);
+                break;
+            case 0xc0:
+                setCurrentProgram (d1);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void Quorbel_AudioProcessor::setSoundParamFromMidi (int sound, int id, float value)
+{
+    auto& e = engine;
+    e.soundParamValues[sound][id] = value;
+    e.applySoundParameter (sound, id, false, 0.0, false, true);
+    e.hostNotify.lastHostParamId = id;
+    e.hostNotify.lastHostParamSound = sound;
+    e.hostNotify.hostChangedParam = true;
+}
+
+void Quorbel_AudioProcessor::processMidiLearn (int channel, int controller, int value, const juce::uint8* data, int size)
+{
+    auto& e = engine;
+
+    if (e.midiLearnArmed)
+    {
+        if (size <= 8)
+            e.lastLearntMessage = juce::MidiMessage (data, size, 0.0);
+        const MidiLearnEntry entry { 1, (uint8_t) channel, (uint8_t) controller, { 0, 0 } };
+        if (e.midiLearnSound < 0)
+        {
+            if (e.midiLearnId >= 0 && e.midiLearnId < DataManager::numMasterParams)
+            {
+                e.masterMidiLearn[e.midiLearnId] = entry;
+                e.rebuildMasterMidiMap();
+            }
+        }
+        else if (e.midiLearnSound < DataManager::numSounds && e.midiLearnId >= 0 && e.midiLearnId < DataManager::numSoundParams)
+        {
+            e.sounds[e.midiLearnSound].midiLearn[e.midiLearnId] = entry;
+            e.rebuildSoundMidiMap (e.midiLearnSound);
+        }
+        e.midiLearnMode = false;
+        e.midiLearnArmed = false;
+        e.paramsChanged = true;
+        viewCommandNotice.post();   // the editor hears of it on the message thread
+        return;
+    }
+
+    const float v = (float) value / 127.0f;
+    for (const auto& slot : e.sounds)
+        slot.midiLearnList.forEachMatch (channel, controller, [&] (const MidiLearnAssignment& a)
+        {
+            setHostParameter (a.sound * DataManager::numSoundParams + a.id, v);
+        });
+    e.masterMidiLearnList.forEachMatch (channel, controller, [&] (const MidiLearnAssignment& a)
+    {
+        setHostParameter (DataManager::numSounds * DataManager::numSoundParams + a.id, v);
+    });
+}
+
+void Quorbel_AudioProcessor::setHostParameter (int index, float value)
+{
+    const auto& params = getParameters();
+    if (index >= 0 && index < params.size())
+        params.getUnchecked (index)->setValueNotifyingHost (value);
+}
+
+//==============================================================================
+void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
+{
+    auto& e = engine;
+    const int n = juce::jlimit (0, maxBlock, e.timing.blockSize);
+    auto& meters = e.masterMeters;
+    meters.beginBlock();
+
+    float* outL = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    const bool scopeOn = e.scopeDisplay > 0;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const uint32_t pos = MasterMix::capturePosition (j, scopePhase, e.scopeLoopSamples);
+        const float v = e.master.volume.getNextValue();
+        float L = 0.0f, R = 0.0f;
+
+        for (int s = 0; s < DataManager::numSounds; ++s)
+        {
+            auto& slot = e.sounds[s];
+            if (slot.soundOn && e.audioHooks.finalMixStage)
+                e.audioHooks.finalMixStage (s, j);
+
+            const auto gains = MasterMix::equalPowerPan (slot.pan.getNextValue());
+            float left = 0.0f, right = 0.0f;
+            if (slot.soundOn)
+            {
+                const float x = v * e.soundBlocks[s][j] * fadeGain;
+                left = x * gains.left;
+                right = x * gains.right;
+                e.soundCaptures[s][pos] = gains.capture * x;
+            }
+            if (slot.mainOutEnabled)
+            {
+                L += left;
+                R += right;
+            }
+        }
+
+        if (e.limiterLeft.on)
+        {
+            L = e.limiterLeft.processSample (L);
+            R = e.limiterRight.processSample (R);
+        }
+
+        meters.addSample (L, R);
+        if (outL != nullptr) outL[j] = L;
+        if (outR != nullptr) outR[j] = R;
+
+        const float mono = (L + R) * 0.5f;
+        e.masterCapture[pos] = mono;
+        if (scopeOn)
+            e.scope.push (mono);
+    }
+
+    meters.endBlock (n, (uint32_t) e.playSampleCounter);
+    e.master.left.peak = juce::jmax (e.master.left.peak, meters.blockPeakLeft);
+    e.master.right.peak = juce::jmax (e.master.right.peak, meters.blockPeakRight);
+    e.master.left.average = meters.averageLeft;
+    e.master.right.average = meters.averageRight;
+}

@@ -1,0 +1,360 @@
+// Drives the processor's processBlock offline with MIDI and checks what comes out.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/AudioPathIds.h"
+
+namespace
+{
+    // A processor whose four sounds are each a plain gate: the block a sound renders is its
+    // amplitude envelope (instant attack, sustain 1), or a constant level when one is set.
+    struct Harness
+    {
+        std::unique_ptr<Quorbel_AudioProcessor> processor { std::make_unique<Quorbel_AudioProcessor>() };
+        DataManager& e { processor->getEngine() };
+        int blockSize;
+        float constantLevel[4] { -1.0f, -1.0f, -1.0f, -1.0f };   // < 0: use the envelope
+
+        Harness (double rate, int block, bool fadeIn = false) : blockSize (block)
+        {
+            processor->setPlayConfigDetails (0, 6, rate, block);
+            processor->prepareToPlay (rate, block);
+            e.appFolders.prefs.fadeAtInit = fadeIn;
+            e.master.volume.setCurrentAndTargetValue (1.0f);
+            e.limiterLeft.on = e.limiterRight.on = false;
+
+            for (int s = 0; s < 4; ++s)
+            {
+                setParam (s, AudioPathIds::patchOnOff, 1.0f);
+                setParam (s, AudioPathIds::pan, 0.5f);
+                e.sounds[s].pan.setCurrentAndTargetValue (0.5f);
+                setParam (s, AudioPathIds::midiChannel, 0.0f);
+                auto& amp = e.sounds[s].envelopes[0];
+                for (auto* v : { &amp.peakLevel, &amp.sustainLevel, &amp.timeScale })
+                    v->setCurrentAndTargetValue (1.0f);
+            }
+            e.audioHooks.renderSound = [this] (int s)
+            {
+                for (int j = 0; j < e.timing.blockSize; ++j)
+                    e.soundBlocks[s][j] = constantLevel[s] >= 0.0f ? constantLevel[s] : e.sounds[s].envelopes[0].output[j];
+            };
+        }
+
+        void setParam (int s, int id, float v)
+        {
+            e.soundParamValues[s][id] = v;
+            e.applyAudioPathParameter (s, id, 0.0);
+        }
+
+        juce::AudioBuffer<float> run (juce::MidiBuffer midi = {}, int samples = -1)
+        {
+            juce::AudioBuffer<float> buffer (6, samples < 0 ? blockSize : samples);
+            buffer.clear();
+            processor->processBlock (buffer, midi);
+            return buffer;
+        }
+
+        static int firstNonZero (const juce::AudioBuffer<float>& b, int channel)
+        {
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                if (b.getSample (channel, i) != 0.0f)
+                    return i;
+            return -1;
+        }
+    };
+
+    constexpr double rates[] = { 44100.0, 48000.0, 96000.0 };
+}
+
+TEST (ProcessBlock, NotesReachTheirSoundAtTheirSampleOffset)
+{
+    for (double rate : rates)
+    {
+        Harness h (rate, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
+        midi.addEvent (juce::MidiMessage::noteOn (3, 62, (juce::uint8) 100), 300);
+        midi.addEvent (juce::MidiMessage::noteOn (9, 64, (juce::uint8) 100), 7);   // no sound listens
+        h.run (midi);
+        EXPECT_EQ (h.e.sounds[0].midiPlayer.triggerLane[5], 1) << rate;
+        EXPECT_EQ (h.e.sounds[2].midiPlayer.triggerLane[300], 1) << rate;
+        EXPECT_EQ (h.e.sounds[2].midiPlayer.countLane[511], 211) << rate;
+        for (int s : { 1, 3 })
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (h.e.sounds[s].midiPlayer.triggerLane[i], 0) << rate << " sound " << s;
+
+        // Only sound 0 heard: its gate opens on the sample after the trigger, panned centre.
+        h.setParam (2, AudioPathIds::patchOnOff, 0.0f);
+        juce::MidiBuffer m2;
+        m2.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
+        auto out = h.run (m2);
+        EXPECT_NEAR (out.getSample (0, 50), 0.70710677f, 1e-5) << rate;
+        EXPECT_EQ (out.getSample (0, 0), out.getSample (1, 0));
+    }
+}
+
+TEST (ProcessBlock, DispatchModesShareNotesOut)
+{
+    struct Case { int code; std::vector<int> expectedSound; };
+    for (const auto& c : { Case { MidiDispatch::perNoteNumber, { 0, 1, 2, 3, 0 } },
+                           Case { MidiDispatch::oldest, { 0, 1, 2, 3, 0 } } })
+    {
+        Harness h (48000.0, 256);
+        h.e.polyActive = true;
+        h.e.dispatchCode = c.code;
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 4; ++k)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + k, (juce::uint8) 90), 10 * k);
+        h.run (midi);
+        h.run();   // every sound has sounded for a while; sound 0 the longest
+        juce::MidiBuffer fifth;
+        fifth.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 17);
+        h.run (fifth);
+
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (h.e.sounds[c.expectedSound[(size_t) k]].midiPlayer.noteLane[10 * k], (float) (60 + k)) << c.code;
+        EXPECT_EQ (h.e.sounds[0].midiPlayer.triggerLane[17], 1) << c.code;
+        EXPECT_EQ (h.e.sounds[0].midiPlayer.noteLane[17], 64.0f) << c.code;
+    }
+}
+
+TEST (ProcessBlock, LongHostBlocksAreSplitNotOverrun)
+{
+    Harness h (44100.0, 512);
+    h.processor->prepareToPlay (44100.0, 2048);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3000);
+    const auto before = h.e.playSampleCounter;
+    h.setParam (1, AudioPathIds::patchOnOff, 0.0f);
+    h.setParam (2, AudioPathIds::patchOnOff, 0.0f);
+    h.setParam (3, AudioPathIds::patchOnOff, 0.0f);
+    auto out = h.run (midi, 5000);
+    EXPECT_EQ (Harness::firstNonZero (out, 0), 3001);
+    EXPECT_NEAR (out.getSample (1, 4999), 0.70710677f, 1e-5);
+    EXPECT_EQ (h.e.playSampleCounter - before, 5000);
+    EXPECT_EQ (h.e.timing.blockSize, 5000 - 2 * 2048);   // the last piece
+}
+
+TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
+{
+    for (double rate : rates)
+    {
+        Harness h (rate, 256);
+        for (int s = 1; s < 4; ++s)
+            h.setParam (s, AudioPathIds::patchOnOff, 0.0f);
+        h.constantLevel[0] = 1.0f;
+
+        auto out = h.run();
+        EXPECT_NEAR (out.getSample (0, 100), 0.70710677f, 1e-6) << rate;
+        EXPECT_NEAR (out.getSample (1, 100), 0.70710677f, 1e-6) << rate;
+        EXPECT_NEAR (h.e.soundCaptures[0][100 % DataManager::captureLength], 0.70710677f, 1e-6);
+
+        h.e.sounds[0].pan.setCurrentAndTargetValue (0.0f);
+        out = h.run();
+        EXPECT_NEAR (out.getSample (0, 10), 1.0f, 1e-6);
+        EXPECT_NEAR (out.getSample (1, 10), 0.0f, 1e-6);
+
+        // Off the main pair, but still captured.
+        h.setParam (0, AudioPathIds::disableMainOut, 1.0f);
+        out = h.run();
+        EXPECT_EQ (out.getMagnitude (0, 0, 256), 0.0f);
+        const auto pos = MasterMix::capturePosition (5, h.processor->scopePhase, h.e.scopeLoopSamples);
+        EXPECT_NEAR (h.e.soundCaptures[0][pos], 1.0f, 1e-6);
+        for (int ch = 2; ch < 6; ++ch)
+            EXPECT_EQ (out.getMagnitude (ch, 0, 256), 0.0f);
+    }
+}
+
+TEST (ProcessBlock, FadeInReachesOneAfterTheStatedBlocks)
+{
+    Harness h (44100.0, 512, true);
+    h.run();
+    EXPECT_NEAR (h.processor->fadeGain, 0.00256f, 1e-7);
+    for (int b = 1; b < 390; ++b)
+        h.run();
+    EXPECT_LT (h.processor->fadeGain, 1.0f);
+    EXPECT_TRUE (h.processor->fadeInActive);
+    h.run();   // block 391
+    EXPECT_EQ (h.processor->fadeGain, 1.0f);
+    EXPECT_FALSE (h.processor->fadeInActive);
+
+    Harness off (44100.0, 512, false);
+    off.run();
+    EXPECT_EQ (off.processor->fadeGain, 1.0f);
+}
+
+TEST (ProcessBlock, OwnTransportWrapsAt128BeatsKeepingTheFraction)
+{
+    Harness h (44100.0, 512);
+    h.processor->forceOwnTransport = true;
+    h.e.setAudioTempo (120.0);
+    ASSERT_DOUBLE_EQ (h.e.timing.samplesPerBeat, 22050.0);
+
+    h.e.playSampleCounter = 2822400 - 256;    // this block starts just before beat 128
+    h.run();
+    EXPECT_LT (h.e.playBeats, 128.0);
+    EXPECT_EQ (h.e.playSampleCounter, 2822400 + 256);
+    h.run();                                  // starts 256 samples past beat 128
+    EXPECT_NEAR (h.e.playBeats, 256.0 / 22050.0, 1e-12);
+    EXPECT_NEAR (h.e.wrapBeats, 256.0 / 22050.0, 1e-12);
+    EXPECT_EQ (h.e.playSampleCounter, 256 + 512);
+    EXPECT_TRUE (h.e.ownTransport);
+    EXPECT_NEAR (h.e.beatPositionLane[511], (256.0 + 511.0) / 22050.0, 1e-9);
+}
+
+TEST (ProcessBlock, BeatLanesFlagBeatHalfBarAndBar)
+{
+    Harness h (44100.0, 512);
+    h.processor->forceOwnTransport = true;
+    h.e.setAudioTempo (120.0);
+    h.e.playSampleCounter = 4 * 22050 - 100;   // bar 2 begins 100 samples into the block
+    h.run();
+    for (int i = 0; i < 512; ++i)
+    {
+        const bool at = i == 100;
+        EXPECT_EQ (h.e.beatFlagLane[i], at ? 1 : 0) << i;
+        EXPECT_EQ (h.e.halfBarFlagLane[i], at ? 1 : 0) << i;
+        EXPECT_EQ (h.e.barFlagLane[i], at ? 1 : 0) << i;
+    }
+}
+
+TEST (ProcessBlock, LimiterHoldsItsThreshold)
+{
+    Harness h (48000.0, 512);
+    for (int s = 1; s < 4; ++s)
+        h.setParam (s, AudioPathIds::patchOnOff, 0.0f);
+    h.constantLevel[0] = 1.0f;
+    h.e.sounds[0].pan.setCurrentAndTargetValue (0.0f);   // full level on the left
+    const float threshold = std::pow (10.0f, -12.0f / 20.0f);
+    h.e.masterParamValues[1] = 1.0f;
+    h.e.masterParamValues[2] = threshold;
+    h.e.masterParamValues[3] = 0.0f;   // attack ms
+    h.e.masterParamValues[4] = 1.0f;   // release ms
+    for (int id = 1; id <= 4; ++id)
+        h.e.applyMasterParam (id, false);
+    ASSERT_TRUE (h.e.limiterLeft.on);
+
+    auto out = h.run();
+    for (int i = 0; i < 512; ++i)
+        ASSERT_LE (std::abs (out.getSample (0, i)), threshold * 1.0001f) << i;
+    EXPECT_NEAR (out.getSample (0, 511), threshold, 1e-4);
+    EXPECT_NEAR (h.e.master.left.peak, threshold, 1e-4);
+}
+
+namespace
+{
+    // 2^-8 s per call: with 256-sample blocks at 32,768 Hz each block takes half its duration.
+    double fakeNow = 0.0;
+    double fakeClock() { return fakeNow += 1.0 / 256.0; }
+}
+
+TEST (ProcessBlock, LoadMeterAveragesTheLast25Blocks)
+{
+    Harness h (32768.0, 256);
+    fakeNow = 0.0;
+    h.processor->loadMeter.setClock (&fakeClock);
+    for (int b = 0; b < 24; ++b)
+        h.run();
+    EXPECT_EQ (h.e.cpuLoad.loadPercent, 48);
+    EXPECT_TRUE (h.e.cpuLoad.loadChanged);
+    h.run();
+    EXPECT_EQ (h.e.cpuLoad.loadPercent, 50);
+    h.e.cpuLoad.loadChanged = false;
+    h.run();
+    EXPECT_EQ (h.e.cpuLoad.loadPercent, 50);
+    EXPECT_FALSE (h.e.cpuLoad.loadChanged);
+    EXPECT_DOUBLE_EQ (h.processor->blockSeconds, 1.0 / 256.0);
+}
+
+TEST (ProcessBlock, PitchBendAndModWheelOnChannelsOneToFourOnly)
+{
+    Harness h (44100.0, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::pitchWheel (2, 16383), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (4, 1, 127), 1);
+    midi.addEvent (juce::MidiMessage::controllerEvent (5, 1, 64), 2);   // channel 5: learn only
+    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 127), 3);
+    h.run (midi);
+    EXPECT_FLOAT_EQ (h.e.soundParamValues[1][AudioPathIds::globalPitchBend], 1.0f);
+    EXPECT_FLOAT_EQ (h.e.soundParamValues[3][AudioPathIds::modWheel], 1.0f);
+    EXPECT_FLOAT_EQ (h.e.sounds[3].midiPlayer.modWheel, 1.0f);
+    EXPECT_FLOAT_EQ (h.e.sounds[0].midiPlayer.aftertouch, 1.0f);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ (h.e.soundParamValues[s][AudioPathIds::modWheel], 0.0f) << s;
+    EXPECT_TRUE (h.e.hostNotify.hostChangedParam);
+    EXPECT_TRUE (h.e.lastMidiMessageNew);
+}
+
+TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
+{
+    Harness h (44100.0, 256);
+    const auto& params = h.processor->getParameters();
+    if (params.size() < 4096 + 256)
+        GTEST_SKIP() << "host parameters are not created yet";
+
+    int viewCommands = 0;
+    h.e.onViewCommand = [&] { ++viewCommands; };
+    h.e.midiLearnArmed = true;
+    h.e.midiLearnMode = true;
+    h.e.midiLearnSound = 0;
+    h.e.midiLearnId = 100;
+    juce::MidiBuffer learn;
+    learn.addEvent (juce::MidiMessage::controllerEvent (1, 74, 10), 0);
+    h.run (learn);
+    const auto& entry = h.e.sounds[0].midiLearn[100];
+    EXPECT_EQ (entry.enabled, 1);
+    EXPECT_EQ (entry.channel, 1);
+    EXPECT_EQ (entry.controller, 74);
+    EXPECT_FALSE (h.e.midiLearnArmed);
+    EXPECT_FALSE (h.e.midiLearnMode);
+    EXPECT_EQ (viewCommands, 0);                 // not on the audio thread
+    EXPECT_TRUE (h.processor->viewCommandNotice.isPending());
+    h.processor->viewCommandNotice.deliver();     // what the message thread's timer does
+    EXPECT_EQ (viewCommands, 1);
+
+    juce::MidiBuffer move;
+    move.addEvent (juce::MidiMessage::controllerEvent (1, 74, 127), 0);
+    move.addEvent (juce::MidiMessage::controllerEvent (2, 74, 0), 1);   // another channel: not bound
+    h.run (move);
+    EXPECT_FLOAT_EQ (params[100]->getValue(), 1.0f);
+
+    // A master parameter learnt on channel 16.
+    h.e.midiLearnArmed = true;
+    h.e.midiLearnSound = -1;
+    h.e.midiLearnId = 3;
+    juce::MidiBuffer learnMaster;
+    learnMaster.addEvent (juce::MidiMessage::controllerEvent (16, 20, 1), 0);
+    h.run (learnMaster);
+    juce::MidiBuffer moveMaster;
+    moveMaster.addEvent (juce::MidiMessage::controllerEvent (16, 20, 0), 0);
+    h.run (moveMaster);
+    EXPECT_FLOAT_EQ (params[4096 + 3]->getValue(), 0.0f);
+}
+
+TEST (ProcessBlock, EdgeStatesLeaveTheOutputSound)
+{
+    Harness h (44100.0, 256);
+    h.constantLevel[0] = 0.5f;
+
+    // An offline render in progress: the buffer comes back as the host passed it.
+    h.e.offlineRendering = true;
+    juce::AudioBuffer<float> buffer (6, 256);
+    buffer.clear();
+    buffer.setSample (0, 3, 0.25f);
+    juce::MidiBuffer none;
+    h.processor->processBlock (buffer, none);
+    EXPECT_EQ (buffer.getSample (0, 3), 0.25f);
+    h.e.offlineRendering = false;
+
+    // A scope sync window of no length must not produce undefined capture positions.
+    h.e.scopeSyncBeats = 0.0;
+    auto out = h.run();
+    EXPECT_EQ (h.processor->scopePhase, 0.0);
+    EXPECT_NEAR (h.e.masterCapture[10], 0.5f * 0.70710677f, 1e-6);
+
+    // Mute silences the output after metering.
+    h.e.masterMute = true;
+    out = h.run();
+    EXPECT_EQ (out.getMagnitude (0, 256), 0.0f);
+    EXPECT_GT (h.e.masterMeters.blockPeakLeft, 0.0);
+}
