@@ -1,4 +1,5 @@
 #include "ENGINE/DataManager.h"
+#include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
 
 #include <cstring>
@@ -169,6 +170,7 @@ void DataManager::init()
     slotFlags.memoryBEmpty = true;
 
     logMessage ("_Initializing MATRIX POINTERS");
+    MatrixEngine::initMatrices (*this);
 
     // The online build check runs only when it is part of the build, asked for, and
     // this is the first processor of the process.

@@ -74,6 +74,14 @@ namespace
 
 namespace MatrixEngine
 {
+void initMatrices (DataManager& engine)
+{
+    cachedParamName (engine.soundParams, 0);
+    for (int s = 0; s < DataManager::numSounds; ++s)
+        for (int id = MatrixLayout::firstId; id <= MatrixLayout::lastId; ++id)
+            applyMatrixParam (engine, s, id, false, 0.0);
+}
+
 void applyMatrixParam (DataManager& engine, int sound, int id, bool interactive, double delta)
 {
     if (! validSound (sound))

@@ -7,6 +7,10 @@ class DataManager;
 // menu, and the group services on the current sound.
 namespace MatrixEngine
 {
+    // Start-up, after the parameter tables and the sounds' values are in place: builds the
+    // shared target names and brings every sound's matrix in line with its stored values.
+    void initMatrices (DataManager& engine);
+
     // A matrix parameter (530..597) of `sound` was applied; the parameter apply routes
     // these ids here.
     void applyMatrixParam (DataManager& engine, int sound, int id, bool interactive, double delta);

@@ -134,3 +134,27 @@ TEST_F (EngineFixture, GroupResetAppliesDefaultsAndGroupServicesReadTheCurrentSo
     EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 1.0f), 0.9f);
     EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 0.0f), 0.45f);
 }
+
+TEST_F (EngineFixture, StartUpBringsEveryMatrixInLineWithItsStoredValues)
+{
+    auto store = [this] (int s, int id, double units)
+    {
+        engine->soundParamValues[s][id] = (float) engine->soundParams[id].toNormalised (units);
+    };
+    store (3, MatrixLayout::onId, 1);
+    store (3, MatrixLayout::sourceId (2), 34);
+    store (3, MatrixLayout::targetId (2), 400);
+    store (3, MatrixLayout::rateId, 8);
+
+    MatrixEngine::initMatrices (*engine);
+
+    const auto& m = engine->soundMatrices[3];
+    EXPECT_EQ (m.matrixOn, 1);
+    EXPECT_EQ (m.matrixRefreshRate, 8);
+    EXPECT_EQ (m.rows[2].source, 34);
+    EXPECT_EQ (m.rows[2].sourceName, "cv-0");
+    EXPECT_EQ (m.rows[2].targetName, "Drive post volume");
+    EXPECT_EQ (engine->matrixTargetFlags[3][400], 1);
+    EXPECT_EQ (engine->soundMatrices[0].matrixOn, 0);
+    EXPECT_EQ (engine->soundMatrices[0].matrixRefreshRate, 4);   // the default, once 533 is applied
+}
