@@ -2,6 +2,7 @@
 #include "PARAMS/ParamRowBuilders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace
@@ -352,6 +353,38 @@ void buildParamGroups (SoundParamTable& t, ParamSkinValues& skin)
     finishDescriptors (t, skin);
     writePageColumns (t);
     writeStagesAndHues (t, skin);
+}
+
+namespace
+{
+    // Shared by every engine of the process, like the page's other "deploy all" state.
+    std::atomic<bool> allGroupsDeployed { false };
+}
+
+bool groupsDeployed() noexcept
+{
+    return allGroupsDeployed.load();
+}
+
+bool toggleMarkedParams (const SoundParamTable& t, float* values,
+                         const std::function<bool (int)>& isGroupOn, const std::function<void (int)>& apply)
+{
+    const bool deploy = ! allGroupsDeployed.load();
+    allGroupsDeployed.store (deploy);
+
+    const int oscA = t.generatorParamIds[0][0] != 0 ? t.generatorParamIds[0][0] : 100;
+    const int oscB = t.generatorParamIds[1][0] != 0 ? t.generatorParamIds[1][0] : 190;
+
+    for (int id = 0; id < t.definedParamCount; ++id)
+    {
+        const auto& d = t.descriptors[id];
+        if (! d.groupHeader || id == oscA || id == oscB)
+            continue;
+        values[id] = (deploy && isGroupOn (d.groupKind)) ? 1.0f : 0.0f;
+        if (apply)
+            apply (id);
+    }
+    return deploy;
 }
 
 float* groupColourRef (ParamSkinValues& skin, int kind)

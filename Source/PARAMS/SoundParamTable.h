@@ -3,6 +3,7 @@
 #include "PARAMS/ParamDescriptor.h"
 #include "PARAMS/ParamSkinValues.h"
 
+#include <functional>
 #include <vector>
 
 namespace ParamCounts
@@ -109,6 +110,15 @@ void buildParamDisplayOrder (SoundParamTable& table);
 void buildParamGroups (SoundParamTable& table, ParamSkinValues& skin);
 
 void buildMasterParamTable (MasterParamTable& table);
+
+// Deploys or folds every group of one sound at once, flipping the process-wide deployed state
+// (it starts folded, so the first call deploys). Every group header but the two oscillator
+// switches gets 1 where isGroupOn(its kind) when deploying, 0 when folding, and is applied.
+// Returns the new state. The caller suspends and then refreshes the parameters page.
+bool toggleMarkedParams (const SoundParamTable& table, float* soundValues,
+                         const std::function<bool (int groupKind)>& isGroupOn,
+                         const std::function<void (int id)>& apply);
+bool groupsDeployed() noexcept;
 
 // Skin hue setting of a group kind (the base hue for kinds without one of their own).
 float* groupColourRef (ParamSkinValues& skin, int groupKind);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -308,4 +309,30 @@ TEST (MasterParamTable, RowsRangesAndTexts)
         EXPECT_EQ (m.descriptors[i].automatable, 0);
         EXPECT_DOUBLE_EQ (m.descriptors[i].defaultNormalised, 0.0);
     }
+}
+
+TEST (SoundParamTable, ToggleMarkedParamsDeploysThenFolds)
+{
+    const auto& t = tables().sound;
+    std::vector<float> values (1024, 0.5f);
+    std::vector<int> applied;
+    auto isOn = [] (int kind) { return kind == 41 || kind == 3; };   // pitch and LFO 0 on
+    auto apply = [&applied] (int id) { applied.push_back (id); };
+
+    ASSERT_FALSE (groupsDeployed());
+    EXPECT_TRUE (toggleMarkedParams (t, values.data(), isOn, apply));
+    EXPECT_FLOAT_EQ (values[1], 1.0f);     // pitch header: on
+    EXPECT_FLOAT_EQ (values[450], 1.0f);   // LFO 0 header: on
+    EXPECT_FLOAT_EQ (values[470], 0.0f);   // LFO 1 header: off
+    EXPECT_FLOAT_EQ (values[33], 0.0f);
+    EXPECT_FLOAT_EQ (values[100], 0.5f);   // the oscillator switches are left alone
+    EXPECT_FLOAT_EQ (values[190], 0.5f);
+    EXPECT_FLOAT_EQ (values[2], 0.5f);     // not a header
+    EXPECT_NE (std::find (applied.begin(), applied.end(), 598), applied.end());
+    EXPECT_EQ (std::find (applied.begin(), applied.end(), 100), applied.end());
+
+    EXPECT_FALSE (toggleMarkedParams (t, values.data(), isOn, apply));
+    EXPECT_FLOAT_EQ (values[1], 0.0f);
+    EXPECT_FLOAT_EQ (values[450], 0.0f);
+    EXPECT_FALSE (groupsDeployed());
 }
