@@ -35,6 +35,15 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (engine.offlineRendering)
         return;
 
+    // While a whole program or sound is being replaced the block is skipped (silence), so
+    // no block ever renders from a half-written sound.
+    const StateGate::BlockScope gate (engine.stateGate);
+    if (! gate.entered)
+    {
+        buffer.clear();
+        return;
+    }
+
     const int total = buffer.getNumSamples();
     const int numIn = getTotalNumInputChannels();
     const int numOut = getTotalNumOutputChannels();
