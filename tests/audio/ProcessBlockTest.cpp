@@ -358,3 +358,74 @@ TEST (ProcessBlock, EdgeStatesLeaveTheOutputSound)
     EXPECT_EQ (out.getMagnitude (0, 256), 0.0f);
     EXPECT_GT (h.e.masterMeters.blockPeakLeft, 0.0);
 }
+
+namespace
+{
+    struct FakePlayHead : juce::AudioPlayHead
+    {
+        juce::AudioPlayHead::PositionInfo info;
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+    };
+}
+
+TEST (ProcessBlock, HostPlayHeadDrivesTransportTempoAndSequencer)
+{
+    Harness h (44100.0, 256);
+    int starts = 0, resets = 0;
+    h.e.audioHooks.startSequencer = [&] { ++starts; };
+    h.e.audioHooks.resetSequencer = [&] { ++resets; };
+    FakePlayHead head;
+    head.info.setBpm (10.0);
+    head.info.setIsPlaying (false);
+    h.processor->setPlayHead (&head);
+
+    h.run();
+    EXPECT_TRUE (h.e.hostTransport);
+    EXPECT_DOUBLE_EQ (h.e.timing.tempo, 20.0);   // kept within 20..300 bpm
+    EXPECT_EQ (starts + resets, 0);
+
+    head.info.setBpm (120.0);
+    head.info.setIsPlaying (true);
+    head.info.setTimeInSamples (44100);
+    h.run();
+    h.run();
+    EXPECT_EQ (starts, 1);                           // once per transition
+    EXPECT_EQ (h.e.playSampleCounter, 44100 + 256); // follows the host, then one block on
+    EXPECT_NEAR (h.e.playBeats, 2.0, 1e-9);
+
+    head.info.setIsPlaying (false);
+    h.run();
+    EXPECT_EQ (resets, 1);
+    const auto counter = h.e.playSampleCounter;
+    h.run();
+    EXPECT_EQ (h.e.playSampleCounter, counter + 256);  // stopped: the counter runs on
+    h.processor->setPlayHead (nullptr);
+}
+
+TEST (ProcessBlock, StereoInputIsCopiedAndClearedWhenItGoes)
+{
+    Harness h (44100.0, 128);
+    auto layout = h.processor->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (h.processor->setBusesLayout (layout));
+    juce::AudioBuffer<float> buffer (6, 128);
+    buffer.clear();
+    for (int i = 0; i < 128; ++i)
+    {
+        buffer.setSample (0, i, 0.5f);
+        buffer.setSample (1, i, -0.25f);
+    }
+    juce::MidiBuffer none;
+    h.processor->processBlock (buffer, none);
+    EXPECT_EQ (h.e.leftInput[7], 0.5f);
+    EXPECT_EQ (h.e.rightInput[7], -0.25f);
+    EXPECT_EQ (h.e.monoInput[7], 0.125f);
+    EXPECT_EQ (h.processor->inputChannelsCopied, 2);
+
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::disabled();
+    ASSERT_TRUE (h.processor->setBusesLayout (layout));
+    h.run();
+    EXPECT_EQ (h.e.leftInput[7], 0.0f);
+    EXPECT_EQ (h.e.monoInput[7], 0.0f);
+    EXPECT_EQ (h.processor->inputChannelsCopied, 0);
+}
