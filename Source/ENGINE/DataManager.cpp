@@ -139,6 +139,11 @@ void DataManager::init()
     logMessage (logSeparator);
 
     logMessage ("_Initializing Vectors");
+    for (auto& points : curveEditorState.pointLists)
+    {
+        points.clear();
+        points.resize (1024);
+    }
     audioFormats.registerBasicFormats();
 
     logMessage ("_Initializing Skin");

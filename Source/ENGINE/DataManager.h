@@ -8,6 +8,7 @@
 #include "ENGINE/AppFolders.h"
 #include "ENGINE/AudioPath.h"
 #include "ENGINE/EngineTiming.h"
+#include "ENGINE/EngineViewState.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
 #include "ENGINE/RandomTables.h"
@@ -277,6 +278,25 @@ public:
     int lastHeight = 853;
 
     EngineTiming timing;
+
+    // Editor and view state: defaults only; the panels give the fields their meaning.
+    ViewSettings viewSettings;
+    SpectrumAnalyser spectrum;
+    juce::Image previewImage { juce::Image::ARGB, 128, 75, true };
+    CurveEditorState curveEditorState;
+    CurveToolsState curveTools;
+    PresetStatus presetStatus;
+    ScopeSettings scopeSettings;
+    MeterState meterStates[2];                    // master fader, sound selector
+    uint8_t displaySwitches[28] { 0, 0, 0, 0,  1, 0, 0, 1,  0, 1, 1, 1,  0, 0, 0, 0,
+                                  0, 1, 1, 1,  1, 0, 1, 1,  0, 0, 1, 1 };
+    LayoutRects layoutRects;
+    ParamDragState paramDrag;
+    PointEditState pointEdit;
+    FilterView filterView;
+    FilterResponse filterResponse;
+    double viewTransforms[11] { 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1 };
+    ParamInteraction paramInteraction;
 
     //==========================================================================
     // Editor callbacks: no-ops until the editor installs its own; fired through

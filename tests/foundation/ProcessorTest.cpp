@@ -110,4 +110,12 @@ TEST_F (ProcessorTest, EngineDefaults)
     EXPECT_EQ ((int) e.appFolders.prefs.gridXChoice.getValue(), 12);
     EXPECT_FALSE ((bool) e.appFolders.prefs.checkForUpdates.getValue());
     EXPECT_EQ (e.timing.tempo, 150.0);
+
+    for (auto& points : e.curveEditorState.pointLists)
+        EXPECT_EQ (points.size(), 1024u);
+    EXPECT_EQ (e.scopeSettings.syncNames[e.scopeSettings.syncIndex], "beat");
+    EXPECT_EQ (e.displaySwitches[5], 0);
+    EXPECT_EQ (e.displaySwitches[27], 1);
+    EXPECT_TRUE (e.filterView.filterViewDirty);
+    EXPECT_EQ (e.previewImage.getWidth(), 128);
 }

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <cstdint>
+#include <vector>
+
+// Plain records of editor and view state that the engine object keeps for its panels.
+// Only their defaults are fixed here; the panels give the fields their meaning.
+
+// Settings of the editor's views.
+struct ViewSettings
+{
+    bool showA = true;
+    short modeA = 1;
+    double zoom = 1.0;
+    bool showB = true;
+    int valueA = 0;
+    int valueB = 0;
+    double scale = 1.0;
+    int valueC = 0;
+    int divisions[4] { 8, 8, 8, 8 };
+    int64_t span = 16;
+    int valueD = 0;
+    int valueE = 0;
+    bool flag = false;
+    int valueF = 0;
+    int valueG = 0;
+    int64_t bufferBytes = 0x800000;
+    int valueH = 1;
+    int valueI = 1;
+};
+
+// The oscilloscope's view of the main output: block processing fills scopeRing and
+// takes snapshots, the oscilloscope transforms and draws them.
+struct SpectrumAnalyser
+{
+    static constexpr int fftOrder = 10;
+    static constexpr int fftSize = 1 << fftOrder;     // 1,024 points
+
+    juce::dsp::FFT fft { fftOrder };
+    juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true };
+    float scopeRing[fftSize] {};
+    float scopeSnapshot[2 * fftSize] {};
+    int scopeRingIndex = 0;
+    bool scopeSnapshotTaken = false;
+};
+
+// Curve editor view state; start-up gives each point list 1,024 zeroed entries.
+struct CurveEditorState
+{
+    bool flags[2] { false, false };
+    int values[4] { 4, 2, 1, -1 };
+    short mode = 0;
+    bool enabled = true;
+    float scale = 1.0f;
+    std::vector<juce::Point<float>> pointLists[4];
+};
+
+// Curve tool settings bound to the curve tools panel and the curve layers.
+struct CurveToolsState
+{
+    short tool = 0;
+    int64_t values[5] {};
+    bool flagA = false;
+    bool flagB = true;
+    int64_t extra = 0;
+    float strength = 4.0f;
+    float step = 0.025f;
+};
+
+// Preset browser state.
+struct PresetStatus
+{
+    short kind = 0;
+    uint8_t flagA = 0;
+    int64_t timeA = 0;
+    int index = 0;
+    uint8_t flagB = 0;
+    juce::String text;
+    int64_t values[3] {};
+};
+
+// Oscilloscope options: sync choice (beats) and source mode.
+struct ScopeSettings
+{
+    static constexpr int numSyncChoices = 10;
+
+    int syncIndex = 4;
+    double syncValue = 1.0;
+    double syncTimes[numSyncChoices] { 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
+    juce::String syncNames[numSyncChoices] { "1/64", "1/32", "1/16", "1/8", "beat", "2 beats", "bar", "2 bars", "4 bars", "8 bars" };
+    int sourceMode = 0;
+    juce::String sourceLabel { "sum" };
+    int styleA = 1;
+    int styleB = 0;
+    float gain = 1.0f;
+    short drawFlags = 0x0102;
+    uint8_t enabled = 1;
+};
+
+// Level meter ballistics.
+struct MeterState
+{
+    float level = 0.0f;
+    float attack = 0.1f;
+    float release = 0.8f;
+};
+
+// A float rectangle given by its edges.
+struct EdgeRect
+{
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+// Where the parameters page and the main window put their parts, in units of the window.
+struct LayoutRects
+{
+    EdgeRect gridCells[128];
+    EdgeRect paramControls[1024];
+    EdgeRect paramCells[1024];
+    EdgeRect paramBars[1024];
+    EdgeRect backgroundTiles[30];       // 5 columns by 6 rows
+};
+
+// Drag state of the parameters page's mouse handling.
+struct ParamDragState
+{
+    int64_t startTime = 0;
+    float speed = 1.0f;
+    float scale = 1.0f;
+};
+
+// Current point and handle of the curve editor.
+struct PointEditState
+{
+    short handle = -1;
+    uint8_t flags[2] {};
+    int64_t point = -1;
+    int64_t pressedPoint = -1;
+    int mode = 0;
+    int segment = -1;
+    float x = -1.0f;
+    float y = -1.0f;
+    float handleFractions[4] { 0.5275f, 0.32f, 0.707f, 0.45f };
+    uint8_t state[4] {};
+};
+
+// Magnitude and phase of the current sound's filter for the parameters page.
+struct FilterView
+{
+    juce::Point<float> magnitude[128];
+    juce::Point<float> phase[128];
+    float frequencies[128] {};
+    bool filterViewDirty = true;
+};
+
+// Response of the three filters of a sound and of their sum (first).
+struct FilterResponse
+{
+    juce::Point<float> curves[4][128];
+    float frequencies[128] {};
+    bool filterResponseDirty = true;
+};
+
+// Last touched parameter and drag state of the parameters page.
+struct ParamInteraction
+{
+    int64_t lastTouched = -1;
+    int values[4] { 106, 106, -1, 0 };
+    bool dragging = false;
+    int step = 0;
+};
