@@ -160,8 +160,9 @@ TEST (SpectralTransposer, UneditedRoundTripReturnsTheInputAfterItsLatency)
 {
     constexpr int latency = 6 * 2048 + 1;
 
-    for (int rate : { 44100, 96000, 192000 })
+    for (double r : kRates)
     {
+        const int rate = (int) r;
         SCOPED_TRACE (rate);
         spectraltransposer st;
         ASSERT_TRUE (st.init (rate));
