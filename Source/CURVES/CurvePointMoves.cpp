@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -29,6 +30,17 @@ namespace
     {
         const float dx = (a.x - b.x) * curveViewAspect, dy = a.y - b.y;
         return std::sqrt (dx * dx + dy * dy);
+    }
+
+    // The handle margins above can contradict each other in a squeezed segment; the
+    // anchors' own order has the last word, a quarter spacing from each neighbour.
+    inline float keepAnchorOrder (const std::vector<CurvePoint>& P, int n, int i, float x, float o) noexcept
+    {
+        const float lo = i >= 3 ? P[(size_t) (i - 3)].x + o : -1.0e30f;
+        const float hi = i + 3 < n ? P[(size_t) (i + 3)].x - o : 1.0e30f;
+        if (lo <= hi)
+            x = std::min (std::max (x, lo), hi);
+        return x;
     }
 
     // Where a point sits between two others, per axis; the middle when they coincide.
@@ -122,6 +134,7 @@ void Curve::movePoint (int i, float px, float py, bool moveX, bool moveY, bool u
             px = std::max (px, P[(size_t) i - 1].x + o);
         if (i != n - 1 && isKnotType (next2))
             px = std::min (px, P[(size_t) i + 1].x);
+        px = keepAnchorOrder (P, n, i, px, o);
         P[(size_t) i] = { px, py };
     }
     else
@@ -175,6 +188,9 @@ void Curve::movePoint (int i, float px, float py, bool moveX, bool moveY, bool u
             if (dist (moved, B) < s)                     px = B.x - s / 2;
             if (dist ({ px, py }, A) < s)                px = A.x + s / 2;
         }
+        // In a segment narrower than half the spacing the rule above would push the
+        // handle past the far anchor; it stays inside its segment.
+        px = std::min (std::max (px, A.x), B.x);
 
         P[(size_t) i] = { px, py };
         if (moveTwin)
@@ -404,6 +420,8 @@ void Curve::constrainPoint (int a)
             if (before == 9 || before == 14)
                 p (a - 1) = { p (a).x - 0.01f, p (a).y };
         }
+
+        p (a).x = keepAnchorOrder (P, n, a, p (a).x, handleSpacing * 0.25f);
 
         // Fx segments keep their common handle at the same relative place in the anchors' box.
         // A segment flat along an axis at the start of the move puts it in the middle of that axis.
