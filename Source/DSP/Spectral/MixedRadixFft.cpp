@@ -78,7 +78,32 @@ MixedRadixFft::Result MixedRadixFft::prepare (int n)
     if (count < 0)
         return Result::tooManyFactors;
 
-    factorCount = count;
+    // The order of the radices does not change the result: run pairs of 2 as one radix-4 pass,
+    // the 4s first, then the rest.
+    {
+        int twos = 0, fours = 0, others[kMaxFactors] {}, otherCount = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (factors[i] == 2)
+                ++twos;
+            else if (factors[i] == 4)
+                ++fours;
+            else
+                others[otherCount++] = factors[i];
+        }
+        fours += twos / 2;
+        twos %= 2;
+
+        int k = 0;
+        for (int i = 0; i < fours; ++i)
+            factors[k++] = 4;
+        for (int i = 0; i < twos; ++i)
+            factors[k++] = 2;
+        for (int i = 0; i < otherCount; ++i)
+            factors[k++] = others[i];
+        factorCount = k;
+    }
+
     int m = n;
     int largest = 1;
     for (int i = 0; i < factorCount; ++i)
