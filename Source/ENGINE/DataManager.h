@@ -198,10 +198,12 @@ public:
     void buildParamTables();
 
     // Parameter apply: pushes the stored value of (sound, id) into the engine state of the
-    // parameter's module. The sound engine installs it; by default the value table alone
-    // holds the change. Runs on the thread of the writer (host automation: audio thread).
+    // parameter's module, by default through applySoundParameter (the installed sound-engine
+    // apply, else the audio path's part). Runs on the thread of the writer (host automation:
+    // the audio thread).
     std::function<void (int sound, int id, bool fromInterface, double offset)> applySoundParam =
-        [] (int, int, bool, double) {};
+        [this] (int sound, int id, bool fromInterface, double offset)
+        { applySoundParameter (sound, id, fromInterface, offset, false, false); };
 
     // Normalised 0..1 values of every parameter of every sound, and of the master.
     float soundParamValues[numSounds][numSoundParams];

@@ -105,6 +105,7 @@ TEST_F (HostParamsTest, EngineStartsAtTheDefaults)
 TEST_F (HostParamsTest, HostWriteReachesTheEngineAndReadsBackAsText)
 {
     auto& e = engine();
+    const auto originalApply = e.applySoundParam;
     int applied = 0, lastSound = -1, lastId = -1;
     e.applySoundParam = [&] (int s, int id, bool fromInterface, double offset)
     {
@@ -134,7 +135,7 @@ TEST_F (HostParamsTest, HostWriteReachesTheEngineAndReadsBackAsText)
     // Value texts are cut to the host's limit.
     EXPECT_EQ (hostParam (1024 + 2).getText (0.25f, 4), "-23");
 
-    e.applySoundParam = [] (int, int, bool, double) {};
+    e.applySoundParam = originalApply;
 }
 
 TEST_F (HostParamsTest, NonAutomatableWritesAreNotTaken)
@@ -158,6 +159,7 @@ TEST_F (HostParamsTest, NonAutomatableWritesAreNotTaken)
 TEST_F (HostParamsTest, EngineValuesGoBackWithoutEcho)
 {
     auto& e = engine();
+    const auto originalApply = e.applySoundParam;
     int applied = 0;
     e.applySoundParam = [&] (int, int, bool, double) { ++applied; };
 
@@ -198,5 +200,14 @@ TEST_F (HostParamsTest, EngineValuesGoBackWithoutEcho)
     EXPECT_DOUBLE_EQ (e.masterParams[0].fromNormalised (0.0), 0.0);   // silence, not 0.001
 
     e.onMasterParamChanged = [] (int) {};
-    e.applySoundParam = [] (int, int, bool, double) {};
+    e.applySoundParam = originalApply;
+}
+
+TEST_F (HostParamsTest, HostWritesReachTheAudioPath)
+{
+    auto& e = engine();
+    hostParam (2 * 1024 + 604).setValueNotifyingHost (0.2f);     // sound 2 "Pan"
+    EXPECT_FLOAT_EQ (e.sounds[2].pan.getTargetValue(), 0.2f);
+    hostParam (1 * 1024 + 59).setValueNotifyingHost (0.7f);      // sound 1 "Mod wheel"
+    EXPECT_FLOAT_EQ (e.sounds[1].midiPlayer.modWheel, 0.7f);
 }
