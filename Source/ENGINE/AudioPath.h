@@ -10,8 +10,8 @@
 struct AudioEngineHooks
 {
     std::function<void()> advanceSequencers;
-    std::function<void()> startSequencer;                      // the host started playing
-    std::function<void()> resetSequencer;                      // any other transport change
+    std::function<void()> startSequencer;                      // the host started playing (default: run the sequencer model)
+    std::function<void()> resetSequencer;                      // any other transport change (default: reset its play state)
     std::function<void()> processLfos;
     std::function<void()> processNoteReleases;                 // empty: the engine's own envelope step
     std::function<void (int sound)> renderSound;               // writes soundBlocks[sound]

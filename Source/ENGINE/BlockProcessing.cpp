@@ -188,11 +188,17 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
                 {
                     if (e.audioHooks.startSequencer)
                         e.audioHooks.startSequencer();
+                    else
+                    {
+                        e.sequencer.playing = 1;
+                        e.sequencer.rebuildAllNoteEvents();
+                        e.sequencer.redraw = 1;
+                    }
                 }
                 else if (e.audioHooks.resetSequencer)
-                {
                     e.audioHooks.resetSequencer();
-                }
+                else
+                    e.sequencer.resetPlayState();
             }
             e.setAudioTempo (hostPosition.bpm);
         }

@@ -399,6 +399,16 @@ TEST (ProcessBlock, HostPlayHeadDrivesTransportTempoAndSequencer)
     const auto counter = h.e.playSampleCounter;
     h.run();
     EXPECT_EQ (h.e.playSampleCounter, counter + 256);  // stopped: the counter runs on
+
+    // Without hooks the engine's own sequencer model runs and is reset.
+    h.e.audioHooks.startSequencer = nullptr;
+    h.e.audioHooks.resetSequencer = nullptr;
+    head.info.setIsPlaying (true);
+    h.run();
+    EXPECT_EQ (h.e.sequencer.playing, 1);
+    head.info.setIsPlaying (false);
+    h.run();
+    EXPECT_EQ (h.e.sequencer.playing, 0);
     h.processor->setPlayHead (nullptr);
 }
 
