@@ -138,7 +138,9 @@ TEST (PhaseVocoder, SteadySineReportsItsBinCentreFrequency)
             s = (float) std::sin (2.0 * kPi * freq * (double) t++ / rate);
         pv.analyse (block.data(), frame.data(), 2048);
         if (f >= 6)
+        {
             EXPECT_NEAR (frame[201], freq, 1e-2) << "frame " << f;
+        }
     }
     EXPECT_GT (frame[200], 0.5f);
 }

@@ -91,9 +91,7 @@ TEST (VAFilters, NoiseAtMaximumResonanceStaysBoundedAtEveryRate)
                 }
 
                 EXPECT_TRUE (finite);
-                // the diode ladder at full feedback is tamed only by its non-linearity
-                if (nonLinear || std::string (c.name) != "Diode ladder")
-                    EXPECT_LT (peak, 1000.0);
+                EXPECT_LT (peak, 1000.0);
             }
 }
 
