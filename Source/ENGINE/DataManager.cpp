@@ -18,9 +18,6 @@ DataManager::DataManager()
         phaseRealigns[s].engine = this;
         phaseRealigns[s].soundIndex = s;
 
-        heldNoteLists[s].ensureStorageAllocated (128);
-        heldNoteListTable[s] = &heldNoteLists[s];
-
         soundMatrices[s].attachTargetFlags (matrixTargetFlags[s]);
     }
 

@@ -424,11 +424,6 @@ public:
 
     DataManager* self = this;
 
-    // Held notes per sound for the oldest-note MIDI dispatch. Each engine keeps its own,
-    // so two instances playing at once never touch each other's lists.
-    juce::Array<int> heldNoteLists[numSounds];
-    juce::Array<int>* heldNoteListTable[numSounds] {};
-
     float soundHueBase = 0.0f;
     float soundHuesA[3] { 0.2f, 0.4f, 0.6f };
     float soundHuesB[3] { 0.2f, 0.4f, 0.6f };

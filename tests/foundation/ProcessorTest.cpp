@@ -102,7 +102,6 @@ TEST_F (ProcessorTest, EngineDefaults)
         EXPECT_EQ (e.sounds[s].soundIndex, s);
         for (int i = 0; i < SoundSlot::moduleOrderLength; ++i)
             EXPECT_EQ (e.sounds[s].moduleOrder[i], i);
-        EXPECT_EQ (e.heldNoteListTable[s], &e.heldNoteLists[s]);
         EXPECT_EQ (e.phaseRealigns[s].offsetSamples, 4096);
     }
     EXPECT_EQ (e.soundNameCurrent, "0");
