@@ -125,7 +125,8 @@ void DataManager::applyMasterVolumeAndLimiter (int id)
 {
     if (id < 0 || id > 4)
         return;
-    const float v = masterParamValues[id];
+    // Stored values are normalised; the descriptor gives the gain, switch or time in units.
+    const float v = (float) masterParams[id].fromNormalised (masterParamValues[id]);
     switch (id)
     {
         case 0: master.volume.setTargetValue (v); break;

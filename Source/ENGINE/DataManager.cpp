@@ -271,10 +271,7 @@ void DataManager::applyMasterParam (int id, bool notify)
     if (id < 0 || id >= numMasterParams)
         return;
 
-    const float value = masterParamValues[id];
-    if (id == 0)
-        master.volume.setTargetValue (value);
-    else if (id <= 4)
+    if (id <= 4)
         applyMasterVolumeAndLimiter (id);
 
     if (id <= 4)

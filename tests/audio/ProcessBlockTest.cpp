@@ -227,9 +227,9 @@ TEST (ProcessBlock, LimiterHoldsItsThreshold)
     h.e.sounds[0].pan.setCurrentAndTargetValue (0.0f);   // full level on the left
     const float threshold = std::pow (10.0f, -12.0f / 20.0f);
     h.e.masterParamValues[1] = 1.0f;
-    h.e.masterParamValues[2] = threshold;
-    h.e.masterParamValues[3] = 0.0f;   // attack ms
-    h.e.masterParamValues[4] = 1.0f;   // release ms
+    h.e.masterParamValues[2] = (float) h.e.masterParams[2].toNormalised (threshold);
+    h.e.masterParamValues[3] = 0.0f;                                          // attack: shortest
+    h.e.masterParamValues[4] = (float) h.e.masterParams[4].toNormalised (1.0); // release 1 ms
     for (int id = 1; id <= 4; ++id)
         h.e.applyMasterParam (id, false);
     ASSERT_TRUE (h.e.limiterLeft.on);

@@ -5,6 +5,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "PLATFORM/Platform.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -210,4 +211,26 @@ TEST_F (HostParamsTest, HostWritesReachTheAudioPath)
     EXPECT_FLOAT_EQ (e.sounds[2].pan.getTargetValue(), 0.2f);
     hostParam (1 * 1024 + 59).setValueNotifyingHost (0.7f);      // sound 1 "Mod wheel"
     EXPECT_FLOAT_EQ (e.sounds[1].midiPlayer.modWheel, 0.7f);
+}
+
+TEST_F (HostParamsTest, MasterValuesAreAppliedInUnits)
+{
+    auto& e = engine();
+    auto& volume = hostParam (4096 + 0);
+    volume.setValueNotifyingHost ((float) e.masterParams[0].getDefaultNormalised());
+    EXPECT_NEAR (e.master.volume.getTargetValue(), 1.0f, 1e-5f);        // 0 dB
+    volume.setValueNotifyingHost (1.0f);
+    EXPECT_NEAR (e.master.volume.getTargetValue(), 2.0f, 1e-5f);        // +6.02 dB
+    volume.setValueNotifyingHost (0.0f);
+    EXPECT_EQ (e.master.volume.getTargetValue(), 0.0f);                 // silence
+
+    auto& threshold = hostParam (4096 + 2);
+    threshold.setValueNotifyingHost ((float) e.masterParams[2].getDefaultNormalised());
+    EXPECT_NEAR (e.limiterLeft.thresholdDb, 20.0f * std::log10 (0.99f), 1e-3f);
+    threshold.setValueNotifyingHost (0.0f);                              // gain 0: a floor, never -inf
+    EXPECT_TRUE (std::isfinite (e.limiterLeft.thresholdDb));
+    EXPECT_TRUE (std::isfinite (e.limiterRight.thresholdDb));
+
+    hostParam (4096 + 3).setValueNotifyingHost ((float) e.masterParams[3].toNormalised (5.0));
+    EXPECT_NEAR (e.limiterLeft.attackMs, 5.0f, 0.05f);
 }
