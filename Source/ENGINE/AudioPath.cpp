@@ -3,14 +3,6 @@
 
 #include <cmath>
 
-namespace
-{
-    int choiceOf (float normalised, int lastIndex)
-    {
-        return (int) std::lround (juce::jlimit (0.0f, 1.0f, normalised) * (float) lastIndex);
-    }
-}
-
 void DataManager::linkAudioPath()
 {
     for (int s = 0; s < numSounds; ++s)
@@ -86,16 +78,16 @@ void DataManager::applyAudioPathParameter (int s, int id, double offset)
             }
             break;
         case AudioPathIds::portamentoMode:
-            slot.midiPlayer.setPortamentoMode (choiceOf (v, 3));
+            slot.midiPlayer.setPortamentoMode (soundParams[id].getChoiceIndex (v));
             break;
         case AudioPathIds::portamentoTime:
-            slot.midiPlayer.setGlideTime (10.0f + v * (10000.0f - 10.0f), timing.sampleRate);
+            slot.midiPlayer.setGlideTime ((float) soundParams[id].fromNormalised (v), timing.sampleRate);
             break;
         case AudioPathIds::disableMainOut:
             slot.mainOutEnabled = v < 0.5f;
             break;
         case AudioPathIds::midiChannel:
-            slot.midiPlayer.setChannelChoice (choiceOf (v, 16));
+            slot.midiPlayer.setChannelChoice (soundParams[id].getChoiceIndex (v));
             break;
         case AudioPathIds::modWheel:
             slot.midiPlayer.modWheel = v;
@@ -105,7 +97,7 @@ void DataManager::applyAudioPathParameter (int s, int id, double offset)
             slot.pan.setTargetValue (v);
             break;
         case AudioPathIds::dispatch:
-            dispatchCode = choiceOf (v, 127);
+            dispatchCode = soundParams[id].getChoiceIndex (v);
             stopAllPlayers();
             break;
         default:

@@ -234,3 +234,30 @@ TEST_F (HostParamsTest, MasterValuesAreAppliedInUnits)
     hostParam (4096 + 3).setValueNotifyingHost ((float) e.masterParams[3].toNormalised (5.0));
     EXPECT_NEAR (e.limiterLeft.attackMs, 5.0f, 0.05f);
 }
+
+TEST_F (HostParamsTest, ChoicesAndTimesReachTheEngineAsTheirTextsSay)
+{
+    auto& e = engine();
+    auto& player = e.sounds[0].midiPlayer;
+
+    // Midi channel (not automatable from the host): written and applied as the page does.
+    struct Case { float value; int channel; };
+    for (const auto& c : { Case { 0.22f, 3 }, Case { 0.9f, 4 }, Case { 0.0f, 1 } })
+    {
+        e.soundParamValues[0][58] = c.value;
+        e.applySoundParam (0, 58, false, 0.0);
+        EXPECT_EQ (player.channel, c.channel) << e.soundParams[58].getValueText (c.value);
+    }
+
+    // Portamento mode and time through the host: the engine takes what the text shows.
+    auto& mode = hostParam (31);
+    mode.setValueNotifyingHost (0.99f);
+    EXPECT_EQ (mode.getText (mode.getValue(), 128), "glide");
+    EXPECT_TRUE (player.legato);
+    EXPECT_TRUE (player.glideStepped);
+
+    auto& time = hostParam (32);
+    time.setValueNotifyingHost ((float) e.soundParams[32].getDefaultNormalised());
+    EXPECT_EQ (time.getText (time.getValue(), 128), "100");
+    EXPECT_NEAR (player.glideMs, 100.0f, 0.5f);
+}
