@@ -16,7 +16,7 @@ static void BM_ProcessBlockFourSounds (benchmark::State& state)
     processor->setPlayConfigDetails (0, 6, rate, block);
     processor->prepareToPlay (rate, block);
     e.appFolders.prefs.fadeAtInit = false;
-    e.limiterLeft.on = e.limiterRight.on = true;
+    e.limiterLeft.enabled = e.limiterRight.enabled = true;
 
     for (int s = 0; s < 4; ++s)
     {

@@ -25,6 +25,22 @@ void DataManager::linkAudioPath()
     }
     std::memset (beatPositionLane, 0, sizeof (beatPositionLane));
     updateDeclick();
+
+    // The master limiter as start-up sets it: a limiter at -12 dB, instant attack,
+    // 1 ms release, no knee or makeup, switched on.
+    for (auto* limiter : { &limiterLeft, &limiterRight })
+    {
+        limiter->processorType = CDynamicsProcessor::limiter;
+        limiter->threshold = -12.0f;
+        limiter->attackMs = 0.0f;
+        limiter->releaseMs = 1.0f;
+        limiter->ratio = 10.0f;
+        limiter->makeupGainDb = 0.0f;
+        limiter->kneeWidth = 0.0f;
+        limiter->detectMode = 0;
+        limiter->enabled = true;
+        limiter->updateDetector();
+    }
 }
 
 void DataManager::prepareAudioPath()
@@ -45,9 +61,11 @@ void DataManager::prepareAudioPath()
         slot.phaser.setRate (slot.phaser.rateHz);
         slot.eq.sampleRate = (int32_t) rate;
     }
-    limiterLeft.sampleRate = limiterRight.sampleRate = (float) rate;
-    limiterLeft.updateDetector();
-    limiterRight.updateDetector();
+    for (auto* limiter : { &limiterLeft, &limiterRight })
+    {
+        limiter->sampleRate = (int32_t) rate;
+        limiter->reinitDetector();
+    }
     updateDeclick();
 }
 
@@ -122,8 +140,8 @@ void DataManager::applyMasterVolumeAndLimiter (int id)
     switch (id)
     {
         case 0: master.volume.setTargetValue (v); break;
-        case 1: limiterLeft.on = limiterRight.on = v != 0.0f; break;
-        case 2: limiterLeft.thresholdDb = limiterRight.thresholdDb = 20.0f * std::log10 (juce::jmax (1.0e-6f, v)); break;
+        case 1: limiterLeft.enabled = limiterRight.enabled = v != 0.0f; break;
+        case 2: limiterLeft.threshold = limiterRight.threshold = 20.0f * std::log10 (juce::jmax (1.0e-6f, v)); break;
         case 3: limiterLeft.attackMs = limiterRight.attackMs = v; break;
         case 4: limiterLeft.releaseMs = limiterRight.releaseMs = v; break;
         default: break;

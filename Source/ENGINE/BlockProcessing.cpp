@@ -428,10 +428,11 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
             }
         }
 
-        if (e.limiterLeft.on)
+        if (e.limiterLeft.enabled)
         {
-            L = e.limiterLeft.processSample (L);
-            R = e.limiterRight.processSample (R);
+            const float inL = L, inR = R;
+            L = e.limiterLeft.processSample (&inL, &inL);
+            R = e.limiterRight.processSample (&inR, &inR);
         }
 
         meters.addSample (L, R);

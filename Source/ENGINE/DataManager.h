@@ -11,6 +11,7 @@
 #include "ENGINE/EngineViewState.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
+#include "DSP/Effects/Dynamics.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
 #include "PARAMS/ModMatrix.h"
@@ -384,7 +385,7 @@ public:
 
     MasterMeters masterMeters;
     ScopeRing scope;
-    MasterLimiter limiterLeft, limiterRight;
+    CDynamicsProcessor limiterLeft, limiterRight;   // the master limiter: one detector per side
     MidiLearnEntry masterMidiLearn[numMasterParams] {};
     MasterMidiLearnList masterMidiLearnList;
 

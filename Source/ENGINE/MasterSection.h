@@ -72,54 +72,6 @@ struct ScopeRing
     }
 };
 
-// One channel of the master limiter: a peak detector in dB with attack and release, and a
-// hard-knee gain computer that holds the output at the threshold. Each channel keeps its
-// own detector.
-class MasterLimiter
-{
-public:
-    MasterLimiter() { updateDetector(); }
-
-    void updateDetector() noexcept
-    {
-        constexpr float digitalLog = -4.605f;
-        attackCoeff = attackMs > 0.0f ? std::exp (digitalLog / (attackMs * sampleRate * 0.001f)) : 0.0f;
-        releaseCoeff = releaseMs > 0.0f ? std::exp (digitalLog / (releaseMs * sampleRate * 0.001f)) : 0.0f;
-        envelope = 0.0f;
-    }
-
-    float processSample (float x) noexcept
-    {
-        const float v = std::abs (x);
-        float e = v + (envelope - v) * (v > envelope ? attackCoeff : releaseCoeff);
-        if (std::abs (e) < 1.175494351e-38f)
-            e = 0.0f;
-        envelope = juce::jmax (e, 0.0f);
-        const float levelDb = envelope <= 0.0f ? -96.0f : 20.0f * std::log10 (envelope);
-        float slope = 1.0f;
-        if (kneeDb > 0.0f && levelDb > thresholdDb - kneeDb * 0.5f && levelDb < thresholdDb + kneeDb * 0.5f)
-        {
-            const float x0 = thresholdDb - kneeDb * 0.5f;
-            const float x1 = juce::jmin (0.0f, thresholdDb + kneeDb * 0.5f);
-            slope *= (levelDb - x0) / (x1 - x0);
-        }
-        const float gainDb = juce::jmin (0.0f, slope * (thresholdDb - levelDb));
-        const float gain = std::pow (10.0f, gainDb / 20.0f);
-        return gain * x * std::pow (10.0f, makeupDb / 20.0f);
-    }
-
-    bool on = true;
-    float sampleRate = 44100.0f;
-    float thresholdDb = -12.0f;
-    float attackMs = 0.0f;
-    float releaseMs = 1.0f;
-    float makeupDb = 0.0f;
-    float kneeDb = 0.0f;
-
-private:
-    float attackCoeff = 0.0f, releaseCoeff = 0.0f, envelope = 0.0f;
-};
-
 // Times a block and feeds CpuLoad. The clock is injectable so the averaging can be checked
 // without depending on real time; it returns seconds.
 class LoadMeter

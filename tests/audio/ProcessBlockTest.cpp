@@ -21,7 +21,7 @@ namespace
             processor->prepareToPlay (rate, block);
             e.appFolders.prefs.fadeAtInit = fadeIn;
             e.master.volume.setCurrentAndTargetValue (1.0f);
-            e.limiterLeft.on = e.limiterRight.on = false;
+            e.limiterLeft.enabled = e.limiterRight.enabled = false;
 
             for (int s = 0; s < 4; ++s)
             {
@@ -232,7 +232,7 @@ TEST (ProcessBlock, LimiterHoldsItsThreshold)
     h.e.masterParamValues[4] = (float) h.e.masterParams[4].toNormalised (1.0); // release 1 ms
     for (int id = 1; id <= 4; ++id)
         h.e.applyMasterParam (id, false);
-    ASSERT_TRUE (h.e.limiterLeft.on);
+    ASSERT_TRUE (h.e.limiterLeft.enabled);
 
     auto out = h.run();
     for (int i = 0; i < 512; ++i)
