@@ -42,6 +42,7 @@ public:
 
     // Processors alive in this process.
     static int getInstanceCounter() noexcept;
+
     //==========================================================================
     // Block processing. The transport step (forced: run the own transport, as the offline
     // renderers do; sampleOffset: where this piece starts inside the host's block) and the
@@ -58,7 +59,6 @@ public:
 
     // Block timing; the clock can be replaced to measure with a known time base.
     LoadMeter loadMeter;
-
 
     //==========================================================================
     double scopePhase = 0.0;
@@ -94,7 +94,6 @@ private:
     void setSoundParamFromMidi (int sound, int id, float value);
     void setHostParameter (int index, float value);
     void renderOutputMix (juce::AudioBuffer<float>& buffer);
-
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quorbel_AudioProcessor)
 };
