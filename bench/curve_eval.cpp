@@ -34,7 +34,7 @@ namespace
 
     struct MixedCurve
     {
-        CurveEditorState state;
+        CurveEditingState state;
         GridSettings grid;
         EngineTiming timing;
         CurveBank bank;

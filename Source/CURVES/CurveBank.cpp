@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void CurveBank::wire (int sound, CurveEditorState& state, GridSettings& grid, EngineTiming& timing) noexcept
+void CurveBank::wire (int sound, CurveEditingState& state, GridSettings& grid, EngineTiming& timing) noexcept
 {
     for (int i = 0; i < numSlots; ++i)
     {

@@ -14,7 +14,7 @@ struct CurveBank
     // Sets every curve's indices and points the lane curves at the engine's shared
     // editing state, grid and timing (the morph curves get their indices and timing).
     // Hooks are the engine's to install.
-    void wire (int sound, CurveEditorState& state, GridSettings& grid, EngineTiming& timing) noexcept;
+    void wire (int sound, CurveEditingState& state, GridSettings& grid, EngineTiming& timing) noexcept;
 
     // Slot of a curve id: 0..15, or -1..-3 for the morph curves; null for any other id.
     Curve* find (int id) noexcept;

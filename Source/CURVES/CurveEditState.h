@@ -137,7 +137,7 @@ struct CurveWorkspace
 };
 
 // The editing state of one engine, shared by all its curves.
-struct CurveEditorState
+struct CurveEditingState
 {
     CurveWorkspace workspace;
     CurveViewRange viewRange;

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <cstdint>
 
+#include "CURVES/CurveBank.h"
 #include "ENGINE/AudioPath.h"
 #include "ENGINE/EffectState.h"
 #include "ENGINE/Envelope.h"
@@ -57,6 +58,9 @@ struct SoundSlot
 
     // Total pitch offset in semitones (octave * 12 + transpose + fine + the two offsets).
     double totalPitch = 0.0;
+
+    // The sixteen lane curves (0..15) and the three morph curves (ids -1, -2, -3).
+    CurveBank curves;
 
     // Audio path: the note player, the four envelopes (amplitude, filter, pitch, extra),
     // the oscillator blocks, the engine-core effect state, MIDI learn and the mix switches.

@@ -8,7 +8,7 @@
 // A curve wired to its own editing state, grid and timing, as the engine wires it.
 struct CurveRig
 {
-    CurveEditorState state;
+    CurveEditingState state;
     GridSettings grid;
     EngineTiming timing;
     CurveBank bank;
