@@ -158,3 +158,37 @@ TEST_F (EngineFixture, StartUpBringsEveryMatrixInLineWithItsStoredValues)
     EXPECT_EQ (engine->soundMatrices[0].matrixOn, 0);
     EXPECT_EQ (engine->soundMatrices[0].matrixRefreshRate, 4);   // the default, once 533 is applied
 }
+
+TEST_F (EngineFixture, TheFinalMixRunsTheRowsOfADeployedMatrix)
+{
+    auto store = [this] (int id, double units)
+    {
+        engine->soundParamValues[0][id] = (float) engine->soundParams[id].toNormalised (units);
+    };
+    store (MatrixLayout::firstId, 1);
+    store (MatrixLayout::onId, 1);
+    store (MatrixLayout::rateId, 2);
+    store (MatrixLayout::sourceId (0), 0);
+    store (MatrixLayout::targetId (0), 604);          // Pan, a final-mix parameter
+    store (MatrixLayout::bipolarId (0), 1);
+    store (MatrixLayout::amountId (0), 0.5);
+    MatrixEngine::initMatrices (*engine);
+    ASSERT_TRUE (engine->audioHooks.finalMixStage != nullptr);
+
+    for (int j = 0; j < 4; ++j)
+        lfo0[j] = 1.0f;
+    applies.clear();
+    for (int j = 0; j < 4; ++j)
+        engine->audioHooks.finalMixStage (0, j);
+
+    ASSERT_EQ (applies.size(), 2u);                    // samples 0 and 2
+    EXPECT_EQ (applies[0].id, 604);
+    EXPECT_NEAR (applies[0].delta, 0.5, 1e-6);         // bipolar 1 -> 1, times 0.5
+
+    // Folded, the matrix leaves the final mix alone.
+    engine->soundParamValues[0][MatrixLayout::firstId] = 0.0f;
+    MatrixEngine::applyMatrixParam (*engine, 0, MatrixLayout::firstId, false, 0.0);
+    applies.clear();
+    engine->audioHooks.finalMixStage (0, 0);
+    EXPECT_TRUE (applies.empty());
+}
