@@ -555,3 +555,65 @@ void Curve::pasteFrom (const Curve& other)
     sound = keepSound;
     markSplinesUnbuilt();
 }
+
+//==============================================================================
+bool Curve::takeFittedPoints (const std::vector<CurvePoint>& fit, double lengthSamples)
+{
+    const int n = (int) fit.size();
+    if (n < 2 || n >= maxCurvePoints)
+        return false;
+
+    clearSegmentTypes();
+    setPointCount (n);
+    const float x0 = fit.front().x;
+    const float span = fit.back().x - x0;
+    // A fit whose points share one position has no span to divide by: spread them evenly.
+    const bool spread = ! (std::abs (span) > 0.0f) || ! std::isfinite (span);
+    for (int i = 0; i < n; ++i)
+    {
+        x[i] = spread ? (float) i / (float) (n - 1) : (float) clamp01 ((fit[(size_t) i].x - x0) / span);
+        y[i] = (float) clamp01 (fit[(size_t) i].y);
+    }
+    copyPointsToWorkspace (n);
+    setLengthMs (lengthSamples / sampleRate() * 1000.0);
+    markSplinesUnbuilt();
+    return true;
+}
+
+bool Curve::takeEnvelopeDots (const std::vector<std::pair<int, float>>& dots)
+{
+    const int d = (int) dots.size();
+    if (d < 2)
+        return false;
+    const int p = 3 * d - 2;
+    if (p >= maxCurvePoints)
+    {
+        if (onMessage)
+            onMessage ("would go over max allowed points", true);
+        return false;
+    }
+    const int lastIndex = dots.back().first;
+    if (lastIndex <= 0)
+        return false;
+
+    clearSegmentTypes();
+    setLengthMs ((double) lastIndex * 1000.0 / sampleRate());
+    setPointCount (p);
+    for (int j = 0; j < d; ++j)
+    {
+        x[3 * j] = (float) clamp01 ((double) dots[(size_t) j].first / lastIndex);
+        y[3 * j] = (float) ((1.0 - dots[(size_t) j].second) * 0.5);
+    }
+    for (int j = 0; j + 1 < d; ++j)
+        for (int h = 1; h <= 2; ++h)
+        {
+            x[3 * j + h] = x[3 * j];
+            y[3 * j + h] = y[3 * j];
+        }
+    copyPointsToWorkspace (p);
+    markSplinesUnbuilt();
+    resetHandles (false);
+    refreshWorkspaceTables();
+    rebuildTimeGrid (true, true);
+    return true;
+}

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Interpolation code of one curve segment.
 enum CurveSegmentType : uint8_t
@@ -174,6 +176,14 @@ public:
     void spreadPointsEvenly();
     void selectAll();
     void pasteFrom (const Curve& other);
+
+    // Whole-curve replacements from analysis results. The caller maps the fitted y to
+    // curve y. Fewer than 2 or 1,024 and more points are refused (false, unchanged).
+    bool takeFittedPoints (const std::vector<CurvePoint>& fit, double lengthSamples);
+    // Envelope dots (sample index, reference sample value) as anchors with straight
+    // handles. Refused (false, unchanged) for fewer than 2 dots, a last index of 0 or
+    // too many dots (with the message).
+    bool takeEnvelopeDots (const std::vector<std::pair<int, float>>& dots);
 
     //==============================================================================
     // Selection and picking (view coordinates).

@@ -195,3 +195,65 @@ TEST (CurveModel, SelectionCornerTabStaysOnScreen)
     EXPECT_FLOAT_EQ (sel.cornerTab[1], 0.2f);
     EXPECT_FLOAT_EQ (sel.cornerTab[3], 0.25f);
 }
+
+TEST (CurveModel, TakingAFittedCurve)
+{
+    CurveRig rig;
+    Curve& c = rig.curve;
+    std::vector<CurvePoint> fit;
+    for (int i = 0; i < 1023; ++i)
+        fit.push_back ({ 10.0f + (float) i, (i % 2) ? 0.2f : 0.7f });
+    ASSERT_TRUE (c.takeFittedPoints (fit, 4800.0));
+    EXPECT_EQ (c.settings.pointCount, 1023);
+    EXPECT_EQ (c.x[0], 0.0f);
+    EXPECT_EQ (c.x[1022], 1.0f);
+    EXPECT_FLOAT_EQ (c.x[511], 511.0f / 1022.0f);
+    EXPECT_EQ (c.y[1], 0.2f);
+    EXPECT_EQ (c.settings.lengthMs, 100.0);
+    EXPECT_EQ (c.segmentTypes[5], 0);
+
+    fit.push_back ({ 2000.0f, 0.5f });   // 1,024 points: refused
+    EXPECT_FALSE (c.takeFittedPoints (fit, 4800.0));
+    EXPECT_EQ (c.settings.pointCount, 1023);
+    EXPECT_FALSE (c.takeFittedPoints ({ { 0.3f, 0.3f } }, 4800.0));
+
+    // A fit whose points all share one position has no span: spread, never not-a-number.
+    ASSERT_TRUE (c.takeFittedPoints ({ { 0.4f, 0.1f }, { 0.4f, 0.2f }, { 0.4f, 0.3f }, { 0.4f, 0.4f } }, 10.0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ (c.x[i], i / 3.0f);
+    EXPECT_EQ (c.settings.lengthMs, 10.0);   // 10 samples: the 10 ms floor
+    EXPECT_TRUE (c.takeFittedPoints ({ { 0.0f, 0.5f }, { 1.0f, 0.5f } }, 1.0e9));
+    EXPECT_EQ (c.settings.lengthMs, 40000.0);
+}
+
+TEST (CurveModel, TakingEnvelopeDots)
+{
+    CurveRig rig;
+    Curve& c = rig.curve;
+    const Curve before = c;
+
+    // No dots, one dot, or dots that all sit at index 0 leave the curve as it was.
+    EXPECT_FALSE (c.takeEnvelopeDots ({}));
+    EXPECT_FALSE (c.takeEnvelopeDots ({ { 100, 0.5f } }));
+    EXPECT_FALSE (c.takeEnvelopeDots ({ { 0, 0.5f }, { 0, 0.2f } }));
+    EXPECT_EQ (c.settings.pointCount, before.settings.pointCount);
+    EXPECT_EQ (c.x[1], before.x[1]);
+
+    std::vector<std::pair<int, float>> dots;
+    for (int j = 0; j < 342; ++j)
+        dots.push_back ({ j * 100, j % 2 ? 0.5f : -0.5f });
+    EXPECT_FALSE (c.takeEnvelopeDots (dots));
+    ASSERT_EQ (rig.messages.size(), 1u);
+    EXPECT_EQ (rig.messages[0], "would go over max allowed points");
+    EXPECT_EQ (c.settings.pointCount, 4);
+
+    dots.pop_back();   // 341 dots: 1,021 points
+    ASSERT_TRUE (c.takeEnvelopeDots (dots));
+    EXPECT_EQ (c.settings.pointCount, 1021);
+    EXPECT_EQ (c.x[3], 100.0f / 34000.0f);
+    EXPECT_FLOAT_EQ (c.y[3], 0.25f);    // value 0.5 -> (1 - 0.5) / 2
+    EXPECT_FLOAT_EQ (c.y[6], 0.75f);
+    EXPECT_GT (c.x[4], c.x[3]);        // handles on the straight line between anchors
+    EXPECT_LT (c.x[5], c.x[6]);
+    EXPECT_NEAR (c.settings.lengthMs, 34000.0 * 1000.0 / 48000.0, 1e-9);
+}
