@@ -400,6 +400,17 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const bool scopeOn = e.scopeDisplay > 0;
 
+    // Each enabled per-sound bus ("Sound_1".."Sound_4") carries its sound after volume and
+    // fade, before the pan, whether or not the sound also feeds the main pair.
+    float* soundOut[DataManager::numSounds] {};
+    for (int s = 0; s < DataManager::numSounds; ++s)
+        if (const auto* bus = getBus (false, 1 + s); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
+        {
+            const int ch = getChannelIndexInProcessBlockBuffer (false, 1 + s, 0);
+            if (ch >= 0 && ch < buffer.getNumChannels())
+                soundOut[s] = buffer.getWritePointer (ch);
+        }
+
     for (int j = 0; j < n; ++j)
     {
         const uint32_t pos = MasterMix::capturePosition (j, scopePhase, e.scopeLoopSamples);
@@ -421,6 +432,8 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 right = x * gains.right;
                 e.soundCaptures[s][pos] = gains.capture * x;
             }
+            if (soundOut[s] != nullptr)
+                soundOut[s][j] = slot.soundOn ? v * e.soundBlocks[s][j] * fadeGain : 0.0f;
             if (slot.mainOutEnabled)
             {
                 L += left;

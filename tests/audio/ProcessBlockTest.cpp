@@ -154,13 +154,19 @@ TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
         EXPECT_NEAR (out.getSample (0, 10), 1.0f, 1e-6);
         EXPECT_NEAR (out.getSample (1, 10), 0.0f, 1e-6);
 
-        // Off the main pair, but still captured.
+        // Off the main pair, but still captured and heard on its own bus "Sound_1".
+        auto layout = h.processor->getBusesLayout();
+        for (int bus = 1; bus <= 4; ++bus)
+            layout.outputBuses.getReference (bus) = juce::AudioChannelSet::mono();
+        ASSERT_TRUE (h.processor->setBusesLayout (layout));
         h.setParam (0, AudioPathIds::disableMainOut, 1.0f);
         out = h.run();
         EXPECT_EQ (out.getMagnitude (0, 0, 256), 0.0f);
+        EXPECT_EQ (out.getMagnitude (1, 0, 256), 0.0f);
+        EXPECT_FLOAT_EQ (out.getSample (2, 17), 1.0f);
         const auto pos = MasterMix::capturePosition (5, h.processor->scopePhase, h.e.scopeLoopSamples);
         EXPECT_NEAR (h.e.soundCaptures[0][pos], 1.0f, 1e-6);
-        for (int ch = 2; ch < 6; ++ch)
+        for (int ch = 3; ch < 6; ++ch)   // sounds 2..4 are off
             EXPECT_EQ (out.getMagnitude (ch, 0, 256), 0.0f);
     }
 }
