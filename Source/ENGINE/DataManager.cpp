@@ -1,4 +1,5 @@
 #include "ENGINE/DataManager.h"
+#include "PARAMS/Vocabulary.h"
 #include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
 
@@ -17,6 +18,9 @@ DataManager::DataManager()
         sounds[s].soundIndex = s;
         phaseRealigns[s].engine = this;
         phaseRealigns[s].soundIndex = s;
+
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+            curveNames[s][c] = Vocabulary::laneNames[(size_t) c];
 
         soundMatrices[s].attachTargetFlags (matrixTargetFlags[s]);
     }

@@ -105,6 +105,8 @@ TEST_F (ProcessorTest, EngineDefaults)
         EXPECT_EQ (e.phaseRealigns[s].offsetSamples, 4096);
     }
     EXPECT_EQ (e.soundNameCurrent, "0");
+    EXPECT_EQ (e.curveNames[3][0], "0 Pitch");
+    EXPECT_EQ (e.curveNames[1][15], "15");
     EXPECT_TRUE (e.slotFlags.memoryAEmpty && e.slotFlags.clipboardCurveEmpty);
     EXPECT_EQ ((int) e.appFolders.prefs.gridXChoice.getValue(), 12);
     EXPECT_FALSE ((bool) e.appFolders.prefs.checkForUpdates.getValue());
