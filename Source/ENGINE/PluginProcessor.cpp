@@ -32,6 +32,7 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     hostPosition.resetToDefault();
 
     installRenderCallbacks();
+    engine.programList.scanFolder (engine.appFolders.pgmFolder);
 
     engine.logMessage ("Initializing Processor Sounds Parameters..");
     HostParams::addSoundParams (*this, engine, hostSoundParams);
@@ -62,6 +63,7 @@ void Quorbel_AudioProcessor::installRenderCallbacks()
     engine.sharedTables.randomTables = &RandomTables::get();
     engine.sharedTables.renderBuffer = processRenderBuffer();
     engine.buildCheckTarget = &newerBuildFlag;
+    installOfflineRenderers();
     engine.instanceNumber = processorInstances.load();
 
     engine.init();
@@ -123,13 +125,7 @@ juce::AudioProcessorEditor* Quorbel_AudioProcessor::createEditor()
 }
 
 //==============================================================================
-int Quorbel_AudioProcessor::getCurrentProgram()                          { return 0; }
-void Quorbel_AudioProcessor::setCurrentProgram (int)                     {}
-const juce::String Quorbel_AudioProcessor::getProgramName (int)          { return {}; }
-void Quorbel_AudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void Quorbel_AudioProcessor::setStateInformation (const void*, int) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

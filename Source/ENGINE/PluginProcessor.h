@@ -40,6 +40,19 @@ public:
 
     DataManager& getEngine() noexcept { return engine; }
 
+    // Host state and programs: restoreProgramChunk returns whether the chunk was taken;
+    // loadProgramFile reads a ".pgm" file into the work record and applies it.
+    bool restoreProgramChunk (const void* data, int sizeInBytes);
+    bool loadProgramFile (const juce::File& file, bool quiet);
+    void updateAllHostParams();
+    juce::File defaultMidiMapFile() const;
+
+    // Offline renderers, reached through the engine's render callbacks. The caller sets
+    // offlineRendering first; each renderer clears it when it is done.
+    void renderSoundToWavetable (int sound, int generator);
+    void bounceSound (int sound, unsigned length);
+    void exportSoundMidi (int sound, unsigned length, juce::File file);
+
     // Processors alive in this process.
     static int getInstanceCounter() noexcept;
 
@@ -94,6 +107,11 @@ private:
     void setSoundParamFromMidi (int sound, int id, float value);
     void setHostParameter (int index, float value);
     void renderOutputMix (juce::AudioBuffer<float>& buffer);
+
+    void installOfflineRenderers();
+    void startOfflineTransport();
+    void resetOfflineTransport();
+    void silencePlayer (int sound);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quorbel_AudioProcessor)
 };

@@ -1,0 +1,244 @@
+// The processor's offline renderers: one note of a sound into a wavetable, a sound with its
+// sequencer into the process-wide render buffer, and a sound's sequenced notes as a MIDI file.
+// Each runs the block steps on the own transport at 2,048 samples, outside the audio callback;
+// its caller sets offlineRendering first and the renderer clears it.
+
+#include "ENGINE/PluginProcessor.h"
+
+namespace
+{
+    constexpr int renderBlock = 2048;
+    constexpr unsigned maxBounceSamples = 1761951;
+    constexpr int wavetableBlocks = 256;
+    constexpr double wavetableTempo = 161.4990234375;
+    constexpr int wavetableNote = 17;
+    constexpr float wavetableFineSemitones = -0.234423f;
+    constexpr int ticksPerQuarter = 960;
+
+    // Sound parameter ids read here.
+    constexpr int globalOctaveId = 3, globalSemisId = 4, globalFineId = 5;
+    constexpr int midiSidechainOnId = 295, midiSidechainSoundId = 296;
+    constexpr int compressorOnId = 281, compressorSidechainSoundId = 285;
+    constexpr int generatorPitchOffsets[3] = { 10, 11, 12 };   // octave, semitone, fine
+
+    unsigned bounceBlocks (unsigned length) noexcept
+    {
+        return juce::jmin (length, maxBounceSamples) / (unsigned) renderBlock + 1;
+    }
+}
+
+void Quorbel_AudioProcessor::startOfflineTransport()
+{
+    auto& e = engine;
+    e.ownTransport = true;
+    e.hostTransport = false;
+    e.hostWasPlaying = false;
+    e.processingActive = true;
+}
+
+void Quorbel_AudioProcessor::resetOfflineTransport()
+{
+    auto& e = engine;
+    e.playSampleCounter = 0;
+    e.playBeats = e.wrapBeats = 0.0;
+    e.playBar = e.previousPlayBar = 0;
+}
+
+void Quorbel_AudioProcessor::silencePlayer (int sound)
+{
+    if (auto* env = engine.sounds[sound].midiPlayer.envelope)
+    {
+        env->active = false;
+        env->fadingOut = true;
+        env->fadeLength = 0;
+        env->fadeCount = 0;
+    }
+}
+
+void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
+{
+    auto& e = engine;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
+    const int g = juce::jlimit (0, 1, generator);
+
+    e.sequencer.resetPlayState();
+    startOfflineTransport();
+    resetOfflineTransport();
+    const double tempo = e.timing.tempo;
+    e.setAudioTempo (wavetableTempo);
+    e.setAudioBlockSize (renderBlock);
+
+    // Pitch to MIDI note 17 with a period of exactly 2,048 samples at 44.1 kHz.
+    auto& values = e.soundParamValues[s];
+    const float kept[3] = { values[globalOctaveId], values[globalSemisId], values[globalFineId] };
+    const auto toNorm = [&] (int id, double units) { return (float) e.soundParams[id].toNormalised (units); };
+    values[globalOctaveId] = toNorm (globalOctaveId, 0.0);
+    values[globalSemisId] = toNorm (globalSemisId, 0.0);
+    values[globalFineId] = toNorm (globalFineId, wavetableFineSemitones);
+    for (int id : { globalOctaveId, globalSemisId, globalFineId })
+        e.applySoundParam (s, id, false, 0.0);
+
+    float keptGenerator[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const int id = e.soundParams.generatorParamIds[g][generatorPitchOffsets[k]];
+        keptGenerator[k] = values[id];
+        values[id] = toNorm (id, 0.0);
+        e.applySoundParam (s, id, false, 0.0);
+    }
+
+    auto& player = e.sounds[s].midiPlayer;
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (juce::jlimit (1, 16, player.channel), wavetableNote, (juce::uint8) 127), 0);
+
+    for (int k = 0; k < wavetableBlocks; ++k)
+    {
+        updateTransport (true);
+        computeBeatLanes();
+        if (k == 0)
+            player.collectNotes (note);
+        player.step();
+        if (e.audioHooks.processLfos)
+            e.audioHooks.processLfos();
+        if (e.audioHooks.processNoteReleases)
+            e.audioHooks.processNoteReleases();
+        else
+            e.stepEnvelopes();
+        if (e.audioHooks.renderSound)
+            e.audioHooks.renderSound (s);
+        e.playSampleCounter += renderBlock;
+    }
+
+    if (auto* target = e.sharedTables.renderBuffer)
+        std::memcpy (target, e.soundRenderRings[s], sizeof (float) * (size_t) (wavetableBlocks * renderBlock));
+
+    e.setAudioTempo (tempo);
+    values[globalOctaveId] = kept[0];
+    values[globalSemisId] = kept[1];
+    values[globalFineId] = kept[2];
+    for (int id : { globalOctaveId, globalSemisId, globalFineId })
+        e.applySoundParam (s, id, false, 0.0);
+    for (int k = 0; k < 3; ++k)
+    {
+        const int id = e.soundParams.generatorParamIds[g][generatorPitchOffsets[k]];
+        values[id] = keptGenerator[k];
+        e.applySoundParam (s, id, false, 0.0);
+    }
+    e.offlineRendering = false;
+}
+
+void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
+{
+    auto& e = engine;
+    if (auto* target = e.sharedTables.renderBuffer)
+        std::fill (target, target + DataManager::captureLength, 0.0f);
+
+    const unsigned blocks = bounceBlocks (length);
+    startOfflineTransport();
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
+    silencePlayer (s);
+    std::fill (std::begin (e.soundBlocks[s]), std::end (e.soundBlocks[s]), 0.0f);
+    e.setAudioBlockSize (renderBlock);
+    resetOfflineTransport();
+
+    // The sound, then the sources its side-chains listen to, in ascending order.
+    juce::Array<int> list { s };
+    const auto& v = e.soundParamValues[s];
+    auto addSource = [&] (int onId, int sourceId)
+    {
+        if (v[onId] < 0.5f)
+            return;
+        const int source = e.soundParams[sourceId].getChoiceIndex (v[sourceId]) - 1;
+        if (source >= 0 && source < DataManager::numSounds)
+            list.addIfNotAlreadyThere (source);
+    };
+    addSource (midiSidechainOnId, midiSidechainSoundId);
+    addSource (compressorOnId, compressorSidechainSoundId);
+    list.sort();
+
+    for (unsigned k = 0; k < blocks; ++k)
+    {
+        updateTransport (true);
+        if (e.audioHooks.advanceSequencers)
+            e.audioHooks.advanceSequencers();
+        computeBeatLanes();
+        for (int t : list)
+            e.sounds[t].midiPlayer.step();
+        if (e.audioHooks.processLfos)
+            e.audioHooks.processLfos();
+        if (e.audioHooks.processNoteReleases)
+            e.audioHooks.processNoteReleases();
+        else
+            e.stepEnvelopes();
+        if (e.audioHooks.renderSound)
+            for (int t : list)
+                e.audioHooks.renderSound (t);
+
+        if (auto* target = e.sharedTables.renderBuffer)
+        {
+            const size_t at = (size_t) k * renderBlock;
+            if (at + renderBlock <= (size_t) DataManager::captureLength)
+                std::memcpy (target + at, e.soundBlocks[s], sizeof (float) * renderBlock);
+        }
+        e.playSampleCounter += renderBlock;
+    }
+    e.offlineRendering = false;
+}
+
+void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::File file)
+{
+    auto& e = engine;
+    const unsigned blocks = bounceBlocks (length);
+    startOfflineTransport();
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
+    silencePlayer (s);
+    e.setAudioBlockSize (renderBlock);
+    resetOfflineTransport();
+
+    auto& player = e.sounds[s].midiPlayer;
+    const double speed = e.sequencer.rateBeats[e.sequencer.currentRate (s)] > 0.0f
+                             ? 4.0 / e.sequencer.rateBeats[e.sequencer.currentRate (s)] : 1.0;
+    juce::MidiMessageSequence sequence;
+
+    for (unsigned k = 0; k < blocks; ++k)
+    {
+        updateTransport (true);
+        if (e.audioHooks.advanceSequencers)
+            e.audioHooks.advanceSequencers();
+        computeBeatLanes();
+        player.step();
+
+        for (int i = 0; i < renderBlock; ++i)
+        {
+            const double t = speed * e.beatPositionLane[i] * ticksPerQuarter;
+            const int noteNumber = ((int) player.noteLane[i]) & 0x7f;
+            const auto vel = (juce::uint8) juce::jmin (player.velocityLane[i] & 0xff, 127);
+            if (player.triggerLane[i] != 0)
+                sequence.addEvent (juce::MidiMessage::noteOn (1, noteNumber, vel), t);
+            if (player.releaseLane[i] != 0)
+                sequence.addEvent (juce::MidiMessage::noteOff (1, noteNumber, vel), t);
+        }
+        e.playSampleCounter += renderBlock;
+    }
+
+    sequence.updateMatchedPairs();
+    sequence.sort();
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (sequence);
+
+    if (auto out = file.createOutputStream())
+    {
+        out->setPosition (0);
+        out->truncate();
+        midiFile.writeTo (*out, 1);
+    }
+    e.offlineRendering = false;
+}
+
+void Quorbel_AudioProcessor::installOfflineRenderers()
+{
+    engine.renderWavetableCallback = [this] (int sound, int generator) { renderSoundToWavetable (sound, generator); };
+    engine.bounceCallback = [this] (int sound, unsigned length) { bounceSound (sound, length); };
+    engine.exportMidiCallback = [this] (int sound, unsigned length, juce::File file) { exportSoundMidi (sound, length, file); };
+}

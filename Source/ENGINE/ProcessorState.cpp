@@ -1,0 +1,154 @@
+// The processor's exchange of whole programs with the host: the state chunk and the
+// host's program list.
+
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/EngineRecords.h"
+#include "FILES/PresetContainer.h"
+
+using namespace quorbel;
+
+namespace
+{
+    constexpr const char* defaultMidiMapName = "default.mmp";
+
+    bool prefReadsOne (const juce::Value& v) { return (int) v.getValue() == 1; }
+}
+
+juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
+{
+    const auto folder = engine.appFolders.mmpFolder;
+    return folder == juce::File() ? juce::File() : folder.getChildFile (defaultMidiMapName);
+}
+
+void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The user's MIDI map travels beside the state as "default.mmp".
+    if (const auto mmp = defaultMidiMapFile(); mmp != juce::File() && mmp.getParentDirectory().isDirectory())
+    {
+        auto map = std::make_unique<records::MmpRecord>();
+        records::storeMidiMapRecord (engine, *map);
+        presetfiles::writePresetFile (mmp, map.get(), sizeof (*map));
+    }
+
+    engine.logMessage ("HOST getState Request: Sending CHUNK");
+
+    auto& work = engine.programRecords[0];
+    records::storeProgram (engine, work);
+    destData = presetfiles::encodeZip (&work, sizeof (work));
+}
+
+bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBytes)
+{
+    engine.logMessage ("_Receiving chunk from host..");
+    constexpr size_t recordSize = sizeof (records::ProgramRecord);
+
+    // Decoded into a scratch block first: the work record and the engine are only touched
+    // once a whole record of the right size is in hand.
+    juce::MemoryBlock record;
+    presetfiles::DecodeResult result;
+    if (data != nullptr && sizeInBytes > 0)
+        result = presetfiles::decodeHostChunk (data, (size_t) sizeInBytes, recordSize, record);
+
+    switch (result.packing)
+    {
+        case presetfiles::Packing::raw:
+            engine.logMessage ("size mattes...");
+            engine.logMessage ("_Reading uncompressed chunk");
+            break;
+        case presetfiles::Packing::zip:  engine.logMessage ("_Reading as compressed data"); break;
+        case presetfiles::Packing::zlib: engine.logMessage ("_Reading zlib compressed chunk"); break;
+        case presetfiles::Packing::none: break;
+    }
+
+    const bool loaded = result.ok && record.getSize() == recordSize;
+    if (loaded)
+    {
+        auto& work = engine.programRecords[0];
+        std::memcpy (static_cast<void*> (&work), record.getData(), recordSize);
+        records::applyProgram (engine, work, true);
+        engine.logMessage ("_Decompressing Chunk success");
+        engine.programList.currentName = "reloaded";
+        engine.presetLoaded = true;
+    }
+    else
+    {
+        engine.logMessage ("_Parsing Chunk error or invalid file");
+    }
+    engine.logMessage (DataManager::logSeparator);
+
+    if (prefReadsOne (engine.appFolders.prefs.disableLoadMmpPresets))
+    {
+        juce::MemoryBlock map;
+        if (presetfiles::readPresetFile (defaultMidiMapFile(), sizeof (records::MmpRecord), map).ok)
+            records::applyMidiMapRecord (engine, *static_cast<const records::MmpRecord*> (map.getData()));
+    }
+
+    if (loaded)
+        updateAllHostParams();
+    return loaded;
+}
+
+void Quorbel_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreProgramChunk (data, sizeInBytes);
+}
+
+void Quorbel_AudioProcessor::updateAllHostParams()
+{
+    updateHostParams (-1, -1);
+    for (int i = 0; i < records::storedMasterValues; ++i)
+        if (hostMasterParams[i] != nullptr)
+            hostMasterParams[i]->updateFromEngine();
+}
+
+//==============================================================================
+int Quorbel_AudioProcessor::getCurrentProgram()
+{
+    return juce::jmax (0, engine.programList.currentIndex);
+}
+
+void Quorbel_AudioProcessor::setCurrentProgram (int index)
+{
+    const auto file = engine.programList.fileForSlot (index);
+    if (file != juce::File())
+        loadProgramFile (file, true);
+    updateAllHostParams();
+}
+
+bool Quorbel_AudioProcessor::loadProgramFile (const juce::File& file, bool quiet)
+{
+    juce::MemoryBlock record;
+    if (! presetfiles::readPresetFile (file, sizeof (records::ProgramRecord), record).ok)
+    {
+        engine.fireEditor (engine.onHelpText, " ERROR: ----- " + file.getFileName() + " is NOT a valid preset file ! ----- #0", true);
+        return false;
+    }
+
+    auto& work = engine.programRecords[0];
+    std::memcpy (static_cast<void*> (&work), record.getData(), sizeof (work));
+    records::applyProgram (engine, work, quiet);
+    engine.programList.setCurrentFile (file);
+    engine.presetLoaded = true;
+    if (! quiet)
+        engine.fireEditor (engine.onHelpText, "PGM: | " + engine.programList.currentName + " | successfully loaded ", false);
+    engine.fireEditor (engine.onPresetLoaded);
+    return true;
+}
+
+const juce::String Quorbel_AudioProcessor::getProgramName (int index)
+{
+    return engine.programList.getProgramName (index);
+}
+
+void Quorbel_AudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    auto& list = engine.programList;
+    if (index < 0 || index >= list.size())
+        return;
+
+    const auto moved = list.renameProgram (index, newName);
+    list.scanFolder (list.folder);
+    updateHostDisplay();
+    if (moved != juce::File())
+        list.setCurrentFile (moved);
+}

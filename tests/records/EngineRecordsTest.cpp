@@ -1,0 +1,293 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "CURVES/Curve.h"
+#include "ENGINE/EngineRecords.h"
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/RecordStore.h"
+#include "ENGINE/SoundOperations.h"
+#include "FILES/PresetContainer.h"
+
+using namespace quorbel;
+
+namespace
+{
+    std::unique_ptr<Quorbel_AudioProcessor> makeProcessor()
+    {
+        auto p = std::make_unique<Quorbel_AudioProcessor>();
+        p->getEngine().editorOpen = false;
+        // Records carry their MIDI-learn tables into the engine (the preference's default
+        // keeps the engine's own; that case has its own test).
+        p->getEngine().appFolders.prefs.disableLoadMmpPresets = false;
+        return p;
+    }
+
+    // A program that differs from the start-up one in every stored part.
+    void shapeProgram (DataManager& e, int seed)
+    {
+        juce::Random rng (seed);
+        for (int s = 0; s < 4; ++s)
+        {
+            e.soundNames[s] = "snd" + juce::String (s) + "_" + juce::String (seed);
+            auto& curve = e.sounds[s].curves.slots[s + 1];
+            for (int i = 0; i < 1024; ++i)
+                curve.y[i] = (float) rng.nextInt (65536) / 65535.0f;
+            e.sequencer.slots[s].trigger.on[2][s] = 1.0f;
+            e.sequencer.slots[s].pianoRoll.notes[2][s] = (juce::uint8) (40 + s);
+            e.sequencer.slots[s].lanes[1].targetId = 300 + s;
+            e.sounds[s].midiLearn[10 + s] = { 1, (juce::uint8) (s + 1), 20, { 0, 0 } };
+            e.phaseRealigns[s].realignOn = true;
+            e.phaseRealigns[s].position = 0.5;
+        }
+        e.masterParamValues[0] = 0.25f;
+        e.masterMidiLearn[3] = { 1, 2, 7, { 0, 0 } };
+    }
+
+    juce::MemoryBlock stateOf (Quorbel_AudioProcessor& p)
+    {
+        juce::MemoryBlock m;
+        p.getStateInformation (m);
+        return m;
+    }
+
+    juce::String logText (DataManager& e)
+    {
+        return e.logger != nullptr ? e.logger->getLogFile().loadFileAsString() : juce::String();
+    }
+}
+
+TEST (HostState, GetSetGetIsByteIdenticalInEveryPacking)
+{
+    auto a = makeProcessor();
+    shapeProgram (a->getEngine(), 1);
+    const auto chunk = stateOf (*a);
+    EXPECT_TRUE (chunk == stateOf (*a));                 // no time stamps: the same state, the same bytes
+    ASSERT_LT (chunk.getSize(), sizeof (records::ProgramRecord));
+
+    auto b = makeProcessor();
+    b->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (stateOf (*b) == chunk);
+    EXPECT_EQ (b->getEngine().soundNames[2], "snd2_1");
+    EXPECT_EQ (b->getEngine().sequencer.slots[3].lanes[1].targetId, 303);
+    EXPECT_EQ (b->getEngine().programList.currentName, "reloaded");
+    EXPECT_TRUE (logText (b->getEngine()).contains ("_Decompressing Chunk success"));
+
+    // The record raw and as a zlib stream restore the same program.
+    juce::MemoryBlock record;
+    ASSERT_TRUE (presetfiles::decodeHostChunk (chunk.getData(), chunk.getSize(), sizeof (records::ProgramRecord), record).ok);
+    const auto zlib = presetfiles::encodeZlib (record.getData(), record.getSize());
+    for (const juce::MemoryBlock* form : std::initializer_list<const juce::MemoryBlock*> { &record, &zlib })
+    {
+        auto c = makeProcessor();
+        c->setStateInformation (form->getData(), (int) form->getSize());
+        EXPECT_TRUE (stateOf (*c) == chunk);
+        c->setStateInformation (form->getData(), (int) form->getSize());   // and again
+        EXPECT_TRUE (stateOf (*c) == chunk);
+    }
+    EXPECT_TRUE (logText (b->getEngine()).isNotEmpty());
+}
+
+TEST (HostState, BadChunksAreRefusedAndLeaveTheProgramIntact)
+{
+    auto p = makeProcessor();
+    shapeProgram (p->getEngine(), 2);
+    const auto good = stateOf (*p);
+
+    auto other = makeProcessor();
+    shapeProgram (other->getEngine(), 3);
+    const auto otherChunk = stateOf (*other);
+
+    juce::MemoryBlock oversized (sizeof (records::ProgramRecord) + 1);
+    oversized.fillWith (0);
+    juce::MemoryBlock truncated (otherChunk.getData(), otherChunk.getSize() - 40);
+    auto shortEntryRecord = juce::MemoryBlock (sizeof (records::ProgramRecord) - 1);
+    shortEntryRecord.fillWith (1);
+    const auto shortZip = presetfiles::encodeZip (shortEntryRecord.getData(), shortEntryRecord.getSize());
+    records::SqpRecord foreignRecord;
+    const auto foreignZip = presetfiles::encodeZip (&foreignRecord, sizeof (foreignRecord));
+    const juce::String text ("this is not a program");
+
+    struct Case { const char* name; const void* data; int size; };
+    for (const auto& c : { Case { "oversized", oversized.getData(), (int) oversized.getSize() },
+                           Case { "truncated", truncated.getData(), (int) truncated.getSize() },
+                           Case { "short entry", shortZip.getData(), (int) shortZip.getSize() },
+                           Case { "foreign entry", foreignZip.getData(), (int) foreignZip.getSize() },
+                           Case { "text", text.toRawUTF8(), (int) text.getNumBytesAsUTF8() },
+                           Case { "empty", nullptr, 0 } })
+    {
+        p->setStateInformation (c.data, c.size);
+        EXPECT_TRUE (stateOf (*p) == good) << c.name;
+        EXPECT_TRUE (logText (p->getEngine()).contains ("_Parsing Chunk error or invalid file")) << c.name;
+    }
+}
+
+TEST (HostState, RestoreWhileTheAudioThreadRuns)
+{
+    auto p = makeProcessor();
+    p->setRateAndBufferSizeDetails (44100.0, 256);
+    p->prepareToPlay (44100.0, 256);
+    shapeProgram (p->getEngine(), 4);
+    const auto chunk = stateOf (*p);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! stop.load())
+        {
+            buffer.clear();
+            p->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int i = 0; i < 5; ++i)
+        p->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    stop = true;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_TRUE (stateOf (*p) == chunk);
+}
+
+TEST (EngineRecords, SoundStoreApplyStoreAndOlderVersions)
+{
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    shapeProgram (e, 5);
+
+    auto first = std::make_unique<records::SoundRecord>();
+    auto second = std::make_unique<records::SoundRecord>();
+    records::storeSound (e, *first, 1);
+    EXPECT_EQ (first->paramCount, e.soundParams.definedParamCount);
+    records::applySound (e, *first, 3, false, true, true);
+    records::storeSound (e, *second, 3);
+    EXPECT_EQ (std::memcmp (first.get(), second.get(), sizeof (records::SoundRecord)), 0);
+
+    // Parameter counts and version defaults.
+    auto r = std::make_unique<records::SoundRecord>(*first);
+    for (auto& v : r->params)
+        v = 0.123f;
+    const float def600 = (float) e.soundParams[600].getDefaultNormalised();
+    const float def181 = (float) e.soundParams[181].getDefaultNormalised();
+    const float def608 = (float) e.soundParams[608].getDefaultNormalised();
+
+    r->paramCount = 600;
+    records::applySound (e, *r, 0, false, false, true);
+    EXPECT_EQ (e.soundParamValues[0][599], 0.123f);
+    EXPECT_EQ (e.soundParamValues[0][600], def600);
+
+    r->paramCount = 5000;
+    r->version = 103018;
+    e.polyLinks[0].setLinked (7, false);
+    records::applySound (e, *r, 0, false, false, true);
+    EXPECT_EQ (e.soundParamValues[0][181], 0.123f);
+    EXPECT_EQ (e.soundParamValues[0][608], def608);
+    EXPECT_TRUE (e.polyLinks[0].isLinked (7));         // link set reset to its default
+    EXPECT_FALSE (e.polyLinks[0].isLinked (604));
+
+    r->version = 103017;
+    records::applySound (e, *r, 0, false, false, true);
+    EXPECT_EQ (e.soundParamValues[0][181], def181);
+
+    // Module orders: duplicates and out-of-range entries become the missing module types.
+    struct Order { std::vector<int> stored; std::vector<int> loaded; };
+    std::vector<int> straight (20), twoZeros (20);
+    for (int i = 0; i < 20; ++i) { straight[(size_t) i] = i; twoZeros[(size_t) i] = i < 18 ? i : 0; }
+    std::vector<int> expectTwoZeros = straight;
+    for (const auto& o : { Order { straight, straight }, Order { twoZeros, expectTwoZeros },
+                           Order { std::vector<int> (20, 0), straight } })
+    {
+        for (int i = 0; i < 20; ++i)
+            r->moduleOrder[i] = (int8_t) o.stored[(size_t) i];
+        records::applySound (e, *r, 0, false, false, true);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ (e.sounds[0].moduleOrder[i], o.loaded[(size_t) i]) << i;
+    }
+}
+
+TEST (EngineRecords, MidiLearnStaysWhenThePreferenceSaysSo)
+{
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    e.sounds[0].midiLearn[12] = { 1, 3, 33, { 0, 0 } };
+    auto r = std::make_unique<records::SoundRecord>();
+    records::storeSound (e, *r, 0);
+    e.sounds[1].midiLearn[12] = { 0, 0, 0, { 0, 0 } };
+
+    e.appFolders.prefs.disableLoadMmpPresets = true;
+    records::applySound (e, *r, 1, false, false, true);
+    EXPECT_EQ (e.sounds[1].midiLearn[12].enabled, 0);
+
+    e.appFolders.prefs.disableLoadMmpPresets = false;
+    records::applySound (e, *r, 1, false, false, true);
+    EXPECT_EQ (e.sounds[1].midiLearn[12].controller, 33);
+    EXPECT_EQ (e.sounds[1].midiLearnList.count, 1);
+}
+
+TEST (EngineRecords, SamplePathsRelativeAndAbsolute)
+{
+    const juce::File database ("/tmp/quorbel_db");
+    EXPECT_EQ (records::samplePathToStore (database, "/tmp/quorbel_db/samples/kick.wav"), "samples/kick.wav");
+    EXPECT_EQ (records::samplePathToStore (database, "/home/me/kick.wav"), "/home/me/kick.wav");
+    EXPECT_EQ (records::resolveStoredSamplePath (juce::File ("/elsewhere/db"), "samples/kick.wav"), "/elsewhere/db/samples/kick.wav");
+    EXPECT_EQ (records::resolveStoredSamplePath (database, "/home/me/kick.wav"), "/home/me/kick.wav");
+    EXPECT_EQ (records::resolveStoredSamplePath (database, "C:\\kicks\\a.wav"), "C:\\kicks\\a.wav");
+    EXPECT_EQ (records::resolveStoredSamplePath (database, ""), "");
+}
+
+TEST (SoundOperations, CopyPasteBetweenSlotsAndUndoMessages)
+{
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    juce::StringArray messages;
+    e.editorOpen = true;
+    e.onHelpText = [&] (const juce::String& text, bool) { messages.add (text); };
+
+    // Paste before any copy changes nothing.
+    e.currentSound = 2;
+    const float before = e.soundParamValues[2][100];
+    soundops::pasteSound (e, true);
+    EXPECT_EQ (e.soundParamValues[2][100], before);
+
+    e.currentSound = 0;
+    e.soundParamValues[0][100] = 0.77f;
+    e.sequencer.slots[2].trigger.on[0][0] = 1.0f;
+    e.sequencer.slots[0].trigger.on[0][0] = 0.0f;
+    soundops::storeCurrentSound (e);
+    e.currentSound = 2;
+    soundops::pasteSound (e, false);
+    EXPECT_EQ (e.soundParamValues[2][100], 0.77f);
+    EXPECT_EQ (e.sequencer.slots[2].trigger.on[0][0], 1.0f);    // the target keeps its sequencer
+
+    // Undo of a parameter change, with its messages.
+    messages.clear();
+    soundops::undo (e);
+    soundops::redo (e);
+    e.soundParamValues[2][100] = 0.1f;
+    soundops::pushUndo (e, UndoSnapshot::paramsKind, "A");
+    e.soundParamValues[2][100] = 0.2f;
+    soundops::pushUndo (e, UndoSnapshot::paramsKind, "B");
+    e.soundParamValues[2][100] = 0.3f;
+    soundops::undo (e);
+    EXPECT_EQ (e.soundParamValues[2][100], 0.2f);
+    soundops::undo (e);
+    EXPECT_EQ (e.soundParamValues[2][100], 0.1f);
+    soundops::redo (e);
+    soundops::redo (e);
+    EXPECT_EQ (e.soundParamValues[2][100], 0.3f);
+    soundops::redo (e);
+    EXPECT_EQ (messages.joinIntoString (","), "cannot undo,cannot redo,recalled from undo slot -1,"
+                                              "recalled from undo slot -2,recalled from undo slot -1,"
+                                              "recalled from undo slot 0,cannot redo");
+
+    // Initialising clears the ring; "All" sets the sound's hue and the straight module order.
+    soundops::applyInitChoice (e, 1);
+    EXPECT_FALSE (e.undo.canUndo());
+    EXPECT_FLOAT_EQ (e.soundParamValues[2][53], 0.4f);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (e.sounds[2].moduleOrder[i], i);
+}
