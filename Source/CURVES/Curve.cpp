@@ -337,6 +337,17 @@ void Curve::setGridColumns()
     }
 }
 
+void Curve::loadAsCurrent (int pitchLow, int pitchHigh)
+{
+    if (selection != nullptr)
+        selection->clear();
+    loadWorkspace();
+    loadWorkspaceInView();
+    applyGridChoice (pitchLow, pitchHigh);
+    if (dirtyFlag != nullptr)
+        dirtyFlag[1] = 1;
+}
+
 //==============================================================================
 void Curve::resetSegmentTypeSlots()
 {

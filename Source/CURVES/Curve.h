@@ -155,6 +155,11 @@ public:
     void applyGridChoice (int low, int high);
     void setGridColumns();
 
+    // The curve-side half of choosing this curve for editing: clears the selection,
+    // loads the workspace, takes the grid choice for the sound's pitch range (whole
+    // semitones) and flags the change of current curve.
+    void loadAsCurrent (int pitchLow, int pitchHigh);
+
     // Segment types across insertion and deletion.
     void saveSegmentTypes();
     void restoreSegmentTypes();

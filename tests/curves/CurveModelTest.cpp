@@ -257,3 +257,26 @@ TEST (CurveModel, TakingEnvelopeDots)
     EXPECT_LT (c.x[5], c.x[6]);
     EXPECT_NEAR (c.settings.lengthMs, 34000.0 * 1000.0 / 48000.0, 1e-9);
 }
+
+TEST (CurveModel, LoadingAsTheCurrentCurve)
+{
+    CurveRig rig;
+    rig.setPoints ({ { 0.0f, 0.2f }, { 0.2f, 0.3f }, { 0.4f, 0.4f }, { 0.5f, 0.5f },
+                     { 0.6f, 0.6f }, { 0.8f, 0.7f }, { 1.0f, 0.8f } }, { 0, 9 });
+    const float rect[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+    rig.curve.setSelectionRect (rect);
+    rig.state.viewRange.xMin = 0.5;
+    rig.grid.yIndex = 6;   // "8"
+
+    rig.curve.loadAsCurrent (-24, 96);
+    EXPECT_EQ (rig.state.selection.hasSelection, 0);
+    EXPECT_EQ (rig.state.workspace.pointCount, 7);
+    EXPECT_FLOAT_EQ (rig.state.workspace.rawPoints[3].x, 0.5f);
+    EXPECT_FLOAT_EQ (rig.state.workspace.viewPoints[3].x, 0.0f);   // view coordinates
+    EXPECT_EQ (rig.grid.span, 120);
+    EXPECT_EQ (rig.grid.yValue, 8);
+    EXPECT_EQ (rig.state.timeGrid.rows, 8);
+    EXPECT_EQ (rig.state.dirtyFlags[0], 1);
+    EXPECT_EQ (rig.state.dirtyFlags[1], 1);
+    EXPECT_FLOAT_EQ (rig.state.workspace.valueTable[0], evaluateCurveData (rig.curve, 0.0, true));
+}
