@@ -5,6 +5,32 @@
 
 #include <cstring>
 
+namespace
+{
+    // Runs the online build check away from the constructing thread and logs its result.
+    class BuildCheckThread : public juce::Thread
+    {
+    public:
+        explicit BuildCheckThread (DataManager& e) : juce::Thread ("Quorbel build check"), engine (e) {}
+
+        void run() override
+        {
+            BuildCheck result = engine.buildCheck;
+            engine.runBuildCheck (result);
+            if (threadShouldExit())
+                return;
+
+            engine.buildCheck = result;
+            if (engine.buildCheckTarget != nullptr)
+                *engine.buildCheckTarget = result.newerFound ? 1 : 0;
+            engine.logBuildCheckResult();
+        }
+
+    private:
+        DataManager& engine;
+    };
+}
+
 DataManager::DataManager()
     : gridSettingsChanged ([this] {
           gridSettings.xIndex = juce::jlimit (0, GridSettings::numDivisions - 1, (int) gridSettings.xIndex);
@@ -49,6 +75,9 @@ DataManager::DataManager()
 
 DataManager::~DataManager()
 {
+    if (buildCheckThread != nullptr)
+        buildCheckThread->stopThread (10000);
+
     if (helpBubble != nullptr && helpBubble->isOnDesktop())
         helpBubble->removeFromDesktop();
 }
@@ -184,10 +213,8 @@ void DataManager::init()
     {
         logMessage (logSeparator);
         logMessage ("Checking for available updates...");
-        runBuildCheck (buildCheck);
-        if (buildCheckTarget != nullptr)
-            *buildCheckTarget = buildCheck.newerFound ? 1 : 0;
-        logBuildCheckResult();
+        buildCheckThread = std::make_unique<BuildCheckThread> (*this);
+        buildCheckThread->startThread();
     }
 
     currentCurve = 0;

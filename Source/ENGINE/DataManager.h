@@ -216,8 +216,11 @@ public:
 
     uint8_t* buildCheckTarget = nullptr;
     BuildCheck buildCheck;
-    // Runs the online check into buildCheck; empty while the check is not part of the build.
+    // Runs the online check into the given record; empty while the check is not part of
+    // the build. Start-up runs it on a thread of its own so that a slow or absent network
+    // never holds up the host; the result lines reach the log when it is done.
     std::function<void (BuildCheck&)> runBuildCheck;
+    std::unique_ptr<juce::Thread> buildCheckThread;
 
     float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
     float uiScale = 1.0f;

@@ -137,14 +137,24 @@ TEST (Startup, FailedBuildCheckNeverClaimsLatestVersion)
     Database db;
     auto engine = std::make_unique<DataManager>();
     engine->appFolders.prefs.checkForUpdates = true;
-    engine->runBuildCheck = [] (BuildCheck& check) {
+    std::atomic<bool> release { false };
+    engine->runBuildCheck = [&release] (BuildCheck& check) {
+        while (! release)
+            juce::Thread::sleep (5);
         check.errorFlag = true;
         check.errorText = "Connection error, check program has internet access.";
     };
-    engine->init();
 
+    // Start-up does not wait for the check.
+    engine->init();
     auto lines = db.logLines();
     EXPECT_TRUE (lines.contains ("Checking for available updates..."));
+    EXPECT_TRUE (lines.contains ("* END OF DATA MANAGER INIT SUCESS *"));
+    EXPECT_FALSE (lines.contains ("Connection error, check program has internet access."));
+
+    release = true;
+    ASSERT_TRUE (engine->buildCheckThread->waitForThreadToExit (5000));
+    lines = db.logLines();
     EXPECT_TRUE (lines.contains ("Connection error, check program has internet access."));
     EXPECT_FALSE (lines.contains ("Quorbel is running latest version :)"));
 
