@@ -115,8 +115,12 @@ TEST_F (HostParamsTest, HostWriteReachesTheEngineAndReadsBackAsText)
         EXPECT_EQ (offset, 0.0);
     };
 
+    int editorCalls = 0;
+    e.onParamChanged = [&editorCalls] (int, int) { ++editorCalls; };
+
     auto& volume = hostParam (1024 + 2);   // sound 1 "Patch volume"
     volume.setValueNotifyingHost (1.0f);
+    EXPECT_EQ (editorCalls, 0);            // host writes never call into the editor
     EXPECT_FLOAT_EQ (e.soundParamValues[1][2], 1.0f);
     EXPECT_EQ (applied, 1);
     EXPECT_EQ (lastSound, 1);
@@ -137,6 +141,7 @@ TEST_F (HostParamsTest, HostWriteReachesTheEngineAndReadsBackAsText)
     EXPECT_EQ (hostParam (1024 + 2).getText (0.25f, 4), "-23");
 
     e.applySoundParam = originalApply;
+    e.onParamChanged = [] (int, int) {};
 }
 
 TEST_F (HostParamsTest, NonAutomatableWritesAreNotTaken)
@@ -226,10 +231,10 @@ TEST_F (HostParamsTest, MasterValuesAreAppliedInUnits)
 
     auto& threshold = hostParam (4096 + 2);
     threshold.setValueNotifyingHost ((float) e.masterParams[2].getDefaultNormalised());
-    EXPECT_NEAR (e.limiterLeft.thresholdDb, 20.0f * std::log10 (0.99f), 1e-3f);
+    EXPECT_NEAR (e.limiterLeft.threshold, 20.0f * std::log10 (0.99f), 1e-3f);
     threshold.setValueNotifyingHost (0.0f);                              // gain 0: a floor, never -inf
-    EXPECT_TRUE (std::isfinite (e.limiterLeft.thresholdDb));
-    EXPECT_TRUE (std::isfinite (e.limiterRight.thresholdDb));
+    EXPECT_TRUE (std::isfinite (e.limiterLeft.threshold));
+    EXPECT_TRUE (std::isfinite (e.limiterRight.threshold));
 
     hostParam (4096 + 3).setValueNotifyingHost ((float) e.masterParams[3].toNormalised (5.0));
     EXPECT_NEAR (e.limiterLeft.attackMs, 5.0f, 0.05f);

@@ -336,3 +336,26 @@ TEST (SoundParamTable, ToggleMarkedParamsDeploysThenFolds)
     EXPECT_FLOAT_EQ (values[450], 0.0f);
     EXPECT_FALSE (groupsDeployed());
 }
+
+TEST (SoundParamTable, EveryDefinedValueIsFiniteInUnits)
+{
+    const auto& t = tables().sound;
+    const auto& m = tables().master;
+    const double probes[] = { 0.0, 1e-9, 0.25, 0.5, 0.999, 1.0 };
+    auto check = [&probes] (const ParamDescriptor& d, const char* table, int id)
+    {
+        for (double x : probes)
+        {
+            const double v = d.fromNormalised (x);
+            EXPECT_TRUE (std::isfinite (v)) << table << " " << id << " at " << x;
+            const double back = d.toNormalised (v);
+            EXPECT_TRUE (std::isfinite (back)) << table << " " << id << " at " << x;
+            EXPECT_FALSE (d.getValueText (x).empty() && d.typeCode != 3) << table << " " << id << " at " << x;
+        }
+        EXPECT_TRUE (std::isfinite (d.defaultNormalised)) << table << " " << id;
+    };
+    for (int id = 0; id < t.definedParamCount; ++id)
+        check (t.descriptors[id], "sound", id);
+    for (int i = 0; i < 256; ++i)
+        check (m.descriptors[i], "master", i);
+}
