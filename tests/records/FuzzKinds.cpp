@@ -1,6 +1,10 @@
 #include "RecordsFuzz.h"
 
+#include <gtest/gtest.h>
+
 #include "CURVES/Curve.h"
+#include "ENGINE/EngineRecords.h"
+#include "ENGINE/PluginProcessor.h"
 #include "ENGINE/RecordStore.h"
 #include "ENGINE/SequencerRecord.h"
 
@@ -19,6 +23,31 @@ namespace recordsfuzz
             jassert (m.getSize() == sizeof (Record));
             return *static_cast<const Record*> (m.getData());
         }
+    }
+
+    // What any applied sound must satisfy, whatever bytes it came from.
+    void expectSoundInRange (DataManager& e, int s)
+    {
+        bool seen[20] = {};
+        for (int i = 0; i < 20; ++i)
+        {
+            const int m = e.sounds[s].moduleOrder[i];
+            ASSERT_TRUE (m >= 0 && m < 20 && ! seen[m]) << "module order slot " << i;
+            seen[m] = true;
+        }
+        for (float v : e.soundParamValues[s])
+            ASSERT_TRUE (v >= 0.0f && v <= 1.0f);
+        const auto& slot = e.sequencer.slots[s];
+        ASSERT_TRUE (slot.currentPattern >= 0 && slot.currentPattern < 8);
+        for (int r : slot.rates)
+            ASSERT_TRUE (r >= 0 && r <= 12);
+        for (int c = 0; c < 16; ++c)
+        {
+            const auto& curve = e.sounds[s].curves.slots[c];
+            ASSERT_TRUE (curve.settings.pointCount >= 4 && curve.settings.pointCount <= 1024);
+            ASSERT_EQ ((curve.settings.pointCount - 1) % 3, 0);
+        }
+        ASSERT_TRUE (e.phaseRealigns[s].offsetSamples >= 0 && e.phaseRealigns[s].offsetSamples <= 88199);
     }
 
     std::vector<Kind> makeKinds()
@@ -54,20 +83,40 @@ namespace recordsfuzz
             };
             kinds.push_back (std::move (k));
         }
+        // The engine-level kinds go through a real engine, MIDI-learn tables included.
+        std::shared_ptr<Quorbel_AudioProcessor> processor (new Quorbel_AudioProcessor());
+        auto& engine = processor->getEngine();
+        engine.editorOpen = false;
+        engine.appFolders.prefs.disableLoadMmpPresets = false;
         {
-            MmpRecord r;
-            initialise (r);
-            kinds.push_back ({ "midi map", bytesOf (r), 300, {}, {} });
+            auto r = std::make_unique<MmpRecord>();
+            storeMidiMapRecord (engine, *r);
+            Kind k { "midi map", bytesOf (*r), 300, {}, processor };
+            k.apply = [&engine] (const juce::MemoryBlock& m) { applyMidiMapRecord (engine, as<MmpRecord> (m)); };
+            kinds.push_back (std::move (k));
         }
         {
             auto r = std::make_unique<SoundRecord>();
-            initialise (*r);
-            kinds.push_back ({ "sound", bytesOf (*r), 300, {}, {} });
+            storeSound (engine, *r, 0);
+            Kind k { "sound", bytesOf (*r), 300, {}, processor };
+            k.apply = [&engine] (const juce::MemoryBlock& m)
+            {
+                applySound (engine, as<SoundRecord> (m), 1, true, true, false);
+                expectSoundInRange (engine, 1);
+            };
+            kinds.push_back (std::move (k));
         }
         {
             auto r = std::make_unique<ProgramRecord>();
-            initialise (*r);
-            kinds.push_back ({ "program", bytesOf (*r), 150, {}, {} });
+            storeProgram (engine, *r);
+            Kind k { "program", bytesOf (*r), 150, {}, processor };
+            k.apply = [&engine] (const juce::MemoryBlock& m)
+            {
+                applyProgram (engine, as<ProgramRecord> (m), true);
+                for (int s = 0; s < 4; ++s)
+                    expectSoundInRange (engine, s);
+            };
+            kinds.push_back (std::move (k));
         }
         return kinds;
     }

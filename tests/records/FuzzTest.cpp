@@ -86,6 +86,8 @@ TEST (RecordsFuzz, MutatedPresetFilesOfEveryKindReadSafely)
         }
     }
 
+    RecordProperty ("decoded", decoded);
+    RecordProperty ("applied", applied);
     EXPECT_GT (total, 2000);
     EXPECT_GT (decoded, total / 10);
     EXPECT_GT (applied, 0);
