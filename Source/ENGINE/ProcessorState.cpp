@@ -4,6 +4,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/EngineRecords.h"
 #include "FILES/PresetContainer.h"
+#include "FILES/PresetFiles.h"
 
 using namespace quorbel;
 
@@ -117,22 +118,7 @@ void Quorbel_AudioProcessor::setCurrentProgram (int index)
 
 bool Quorbel_AudioProcessor::loadProgramFile (const juce::File& file, bool quiet)
 {
-    juce::MemoryBlock record;
-    if (! presetfiles::readPresetFile (file, sizeof (records::ProgramRecord), record).ok)
-    {
-        engine.fireEditor (engine.onHelpText, " ERROR: ----- " + file.getFileName() + " is NOT a valid preset file ! ----- #0", true);
-        return false;
-    }
-
-    auto& work = engine.programRecords[0];
-    std::memcpy (static_cast<void*> (&work), record.getData(), sizeof (work));
-    records::applyProgram (engine, work, quiet);
-    engine.programList.setCurrentFile (file);
-    engine.presetLoaded = true;
-    if (! quiet)
-        engine.fireEditor (engine.onHelpText, "PGM: | " + engine.programList.currentName + " | successfully loaded ", false);
-    engine.fireEditor (engine.onPresetLoaded);
-    return true;
+    return presets::readPreset (engine, file, presetProgram, true, 0, quiet);
 }
 
 const juce::String Quorbel_AudioProcessor::getProgramName (int index)

@@ -1,0 +1,159 @@
+#include "FILES/PresetFiles.h"
+#include "FILES/PresetContainer.h"
+#include "ENGINE/DataManager.h"
+#include "ENGINE/EngineRecords.h"
+#include "ENGINE/RecordStore.h"
+
+using namespace quorbel;
+
+namespace presets
+{
+    namespace
+    {
+        int clampSound (int s) noexcept { return juce::jlimit (0, DataManager::numSounds - 1, s); }
+        int clampCurve (int c) noexcept { return juce::jlimit (0, SoundSlot::numCurves - 1, c); }
+
+        void help (DataManager& e, const juce::String& text, bool warning) { e.fireEditor (e.onHelpText, text, warning); }
+
+        // Builds the kind's record from the engine into a block of the record's size.
+        juce::MemoryBlock buildRecord (DataManager& e, int kind)
+        {
+            juce::MemoryBlock m;
+            const int s = clampSound (e.currentSound);
+            switch (kind)
+            {
+                case presetCurve:
+                {
+                    auto r = std::make_unique<records::CurveRecord>();
+                    const int c = clampCurve (e.currentCurve);
+                    records::storeCurve (e.sounds[s].curves.slots[c], e.curveNames[s][c], *r);
+                    m.replaceAll (r.get(), sizeof (*r));
+                    break;
+                }
+                case presetSound:
+                {
+                    auto r = std::make_unique<records::SoundRecord>();
+                    records::storeSound (e, *r, s);
+                    m.replaceAll (r.get(), sizeof (*r));
+                    break;
+                }
+                case presetSequencer:
+                {
+                    auto r = std::make_unique<records::SqpRecord>();
+                    records::storeSequencerRecord (e, *r, s);
+                    m.replaceAll (r.get(), sizeof (*r));
+                    break;
+                }
+                case presetProgram:
+                    records::storeProgram (e, e.programRecords[0]);
+                    m.replaceAll (&e.programRecords[0], sizeof (e.programRecords[0]));
+                    break;
+                case presetMidiMap:
+                {
+                    auto r = std::make_unique<records::MmpRecord>();
+                    records::storeMidiMapRecord (e, *r);
+                    m.replaceAll (r.get(), sizeof (*r));
+                    break;
+                }
+                default:
+                    break;
+            }
+            return m;
+        }
+
+        template <typename Record>
+        const Record& as (const juce::MemoryBlock& m) { return *static_cast<const Record*> (m.getData()); }
+    }
+
+    size_t recordSize (int kind) noexcept
+    {
+        switch (kind)
+        {
+            case presetCurve:     return sizeof (records::CurveRecord);
+            case presetSound:     return sizeof (records::SoundRecord);
+            case presetSequencer: return sizeof (records::SqpRecord);
+            case presetProgram:   return sizeof (records::ProgramRecord);
+            case presetMidiMap:   return sizeof (records::MmpRecord);
+            default:              return 0;
+        }
+    }
+
+    bool writePreset (DataManager& e, const juce::File& target, int kind)
+    {
+        if (recordSize (kind) == 0)
+        {
+            help (e, " invalid preset type ", true);
+            return false;
+        }
+
+        const auto record = buildRecord (e, kind);
+        const auto folder = target.getParentDirectory();
+        if (! folder.isDirectory() || ! folder.hasWriteAccess())
+        {
+            help (e, " write access error ", true);
+            return false;
+        }
+
+        if (! presetfiles::writePresetFile (target, record.getData(), record.getSize()))
+        {
+            help (e, " write access error ", true);
+            return false;
+        }
+        return true;
+    }
+
+    bool readPreset (DataManager& e, const juce::File& file, int kind, bool whole, int /*oscillator*/, bool quiet)
+    {
+        // WAV samples go to the sampler of the sound engine; they hold no record.
+        if (kind == presetWav)
+            return false;
+
+        const auto name = file.getFileName();
+        const auto expected = recordSize (kind);
+        juce::MemoryBlock record;
+        const auto result = expected > 0 ? presetfiles::readPresetFile (file, expected, record) : presetfiles::DecodeResult {};
+        if (! result.ok || record.getSize() != expected)
+        {
+            help (e, " ERROR: ----- " + name + " is NOT a valid preset file ! ----- #" + juce::String (result.count), true);
+            return false;
+        }
+
+        const int s = clampSound (e.currentSound);
+        switch (kind)
+        {
+            case presetCurve:
+            {
+                const int c = clampCurve (e.currentCurve);
+                e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), e.sounds[s].curves.slots[c], c);
+                e.curveChanged = true;
+                help (e, "CVP Preset: | " + name + " | successfully loaded ", false);
+                break;
+            }
+            case presetSound:
+                records::applySound (e, as<records::SoundRecord> (record), s, true, whole, false);
+                help (e, "SNP Preset:  " + name + " | successfully loaded ", false);
+                e.fireEditor (e.onParamChanged, 0, -2);
+                break;
+            case presetSequencer:
+                records::applySequencerRecord (e, as<records::SqpRecord> (record), s, ! whole);
+                help (e, "SQP Preset: | " + name + " | successfully loaded ", false);
+                break;
+            case presetProgram:
+                std::memcpy (static_cast<void*> (&e.programRecords[0]), record.getData(), expected);
+                records::applyProgram (e, e.programRecords[0], quiet);
+                e.programList.setCurrentFile (file);
+                if (! quiet)
+                    help (e, "PGM: | " + e.programList.currentName + " | successfully loaded ", false);
+                e.fireEditor (e.onPresetLoaded);
+                break;
+            case presetMidiMap:
+                records::applyMidiMapRecord (e, as<records::MmpRecord> (record));
+                help (e, "MMP Preset: | " + name + " | successfully loaded ", false);
+                break;
+            default:
+                return false;
+        }
+        e.presetLoaded = true;
+        return true;
+    }
+}

@@ -1,0 +1,86 @@
+// The program chunk through JUCE's own VST3 hosting: saved by one instance of the built
+// plug-in, restored into another, saved again byte for byte; a foreign chunk changes nothing.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "FILES/DatabaseInstaller.h"
+
+namespace
+{
+    juce::String stateBundlePath()
+    {
+        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+    }
+
+    juce::File stateDatabaseFolder()
+    {
+        static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                             .getNonexistentChildFile ("quorbel_state_db_", "", false);
+        return folder;
+    }
+
+    struct HostState : ::testing::Test
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+
+        void SetUp() override
+        {
+            const auto db = stateDatabaseFolder();
+            ::setenv ("QUORBEL_DATABASE_PATH", db.getFullPathName().toRawUTF8(), 1);
+            ::setenv ("QUORBEL_SETTINGS_FILE", db.getSiblingFile (db.getFileName() + ".settings").getFullPathName().toRawUTF8(), 1);
+            ASSERT_TRUE (DatabaseInstaller::install (db).wasOk());
+            format.findAllTypesForFile (types, stateBundlePath());
+            ASSERT_EQ (types.size(), 1);
+        }
+
+        static void TearDownTestSuite()
+        {
+            const auto db = stateDatabaseFolder();
+            db.deleteRecursively();
+            db.getSiblingFile (db.getFileName() + ".settings").deleteFile();
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load()
+        {
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+            EXPECT_NE (instance, nullptr) << error;
+            return instance;
+        }
+
+        static juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
+        {
+            juce::MemoryBlock m;
+            p.getStateInformation (m);
+            return m;
+        }
+    };
+}
+
+TEST_F (HostState, SavedChunkRestoresByteForByteInAnotherInstance)
+{
+    auto a = load();
+    ASSERT_NE (a, nullptr);
+    auto params = a->getParameters();
+    ASSERT_GT (params.size(), 700);
+    for (int index : { 3, 600, 1024 + 77 })
+        params[index]->setValueNotifyingHost (0.3125f);
+
+    const auto chunk = stateOf (*a);
+    ASSERT_GT (chunk.getSize(), 0u);
+    EXPECT_TRUE (stateOf (*a) == chunk);
+
+    auto b = load();
+    ASSERT_NE (b, nullptr);
+    EXPECT_FALSE (stateOf (*b) == chunk);                  // the changes are in the chunk
+    b->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (stateOf (*b) == chunk);
+    for (int index : { 3, 600, 1024 + 77 })
+        EXPECT_FLOAT_EQ (b->getParameters()[index]->getValue(), params[index]->getValue()) << index;
+
+    // A chunk of something else leaves the restored program as it was.
+    const juce::String foreign ("<not a program/>");
+    b->setStateInformation (foreign.toRawUTF8(), (int) foreign.getNumBytesAsUTF8());
+    EXPECT_TRUE (stateOf (*b) == chunk);
+}
