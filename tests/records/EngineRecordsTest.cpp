@@ -9,6 +9,7 @@
 #include "ENGINE/RecordStore.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/PresetContainer.h"
+#include "FILES/PresetFiles.h"
 
 using namespace quorbel;
 
@@ -290,4 +291,41 @@ TEST (SoundOperations, CopyPasteBetweenSlotsAndUndoMessages)
     EXPECT_FLOAT_EQ (e.soundParamValues[2][53], 0.4f);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ (e.sounds[2].moduleOrder[i], i);
+}
+
+TEST (HostState, ProgramsChosenAndRenamedByTheHost)
+{
+    auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("quorbel_host_programs_" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    dir.createDirectory();
+
+    // Five programs that differ in one parameter.
+    auto writer = makeProcessor();
+    auto& w = writer->getEngine();
+    for (int i = 0; i < 5; ++i)
+    {
+        w.soundParamValues[0][222] = 0.1f * (float) (i + 1);
+        ASSERT_TRUE (presets::writePreset (w, dir.getChildFile ("p" + juce::String (i) + ".pgm"), presetProgram));
+    }
+
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    e.programList.scanFolder (dir);
+    EXPECT_EQ (p->getProgramName (2), "2_p2");
+    EXPECT_EQ (p->getProgramName (100), "100_p4");
+
+    p->setCurrentProgram (200);                       // past the end: the last program
+    EXPECT_EQ (e.soundParamValues[0][222], 0.5f);
+    EXPECT_EQ (p->getCurrentProgram(), 4);
+    p->setCurrentProgram (1);
+    EXPECT_EQ (e.soundParamValues[0][222], 0.2f);
+
+    p->changeProgramName (1, "../outside");
+    EXPECT_TRUE (dir.getChildFile ("outside.pgm").existsAsFile());
+    EXPECT_FALSE (dir.getSiblingFile ("outside.pgm").exists());
+    EXPECT_EQ (e.programList.size(), 5);
+    p->changeProgramName (5, "ignored");
+    p->changeProgramName (-1, "ignored");
+    EXPECT_FALSE (dir.getChildFile ("ignored.pgm").exists());
+    dir.deleteRecursively();
 }
