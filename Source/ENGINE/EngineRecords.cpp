@@ -19,7 +19,7 @@ namespace quorbel::records
 
         Curve& laneCurve (DataManager& e, int sound, int c) { return e.sounds[sound].curves.slots[c]; }
 
-        bool prefIsOn (const juce::Value& v) { return (int) v.getValue() == 1 || (bool) v.getValue(); }
+        bool prefIsOn (const juce::Value& v) { return (bool) v.getValue(); }
 
         float soundDefault (DataManager& e, int id)
         {

@@ -13,7 +13,7 @@ namespace quorbel::records
         // Far below one step of either scale, above the error of a float division (0.004 of a
         // 16-bit step near 1).
         constexpr double roundTripMargin = 0.01;
-        double juce_min_guard (double v) noexcept { return v > 65535.0 ? 65535.0 : v; }
+        double capAt65535 (double v) noexcept { return v > 65535.0 ? 65535.0 : v; }
     }
 
     void initialise (CurveRecord& r) noexcept
@@ -77,7 +77,7 @@ namespace quorbel::records
         if (v >= 1.0f)
             return 65535;
         // The margin keeps k / 65535 (as a float) storing as k again.
-        return (uint16_t) juce_min_guard ((double) v * 65535.0 + roundTripMargin);
+        return (uint16_t) capAt65535 ((double) v * 65535.0 + roundTripMargin);
     }
 
     float fromUnit16 (uint16_t v) noexcept

@@ -311,11 +311,14 @@ namespace soundops
             case 1: initSound (e, s, true, true, true); break;
             case 2: initSound (e, s, false, true, true); break;
             case 3:
+            {
+                StateGate::ReplaceScope replace (e.stateGate);
                 e.undo.clear();
                 for (int c = 0; c < SoundSlot::numCurves; ++c)
                     curveOf (e, s, c).reset (false);
                 e.curveChanged = true;
                 break;
+            }
             case 4: initSound (e, s, false, true, false); break;
             case 5:
                 e.sounds[s].midiPlayer.stop();
