@@ -57,6 +57,7 @@ void DataManager::prepareAudioPath()
             g.bandFilter.reset();
             g.bandFilter.needsDesign = true;
         }
+        slot.spectral.setSampleRate (rate);
         slot.phaser.sampleRate = (int32_t) rate;
         slot.phaser.setRate (slot.phaser.rateHz);
         slot.eq.sampleRate = (int32_t) rate;

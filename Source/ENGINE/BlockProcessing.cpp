@@ -204,7 +204,7 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
         }
     }
 
-    const double syncBeats = e.scopeSyncBeats;
+    const double syncBeats = e.scopeSettings.syncValue;
     e.scopeLoopSamples = t.samplesPerBeat * syncBeats;
 
     const double samplesToBeats = 1.0 / t.sampleRate / t.secondsPerBeat;
@@ -398,7 +398,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
 
     float* outL = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
     float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
-    const bool scopeOn = e.scopeDisplay > 0;
+    const bool scopeOn = e.scopeSettings.styleA > 0;   // the scope's display setting
 
     // Each enabled per-sound bus ("Sound_1".."Sound_4") carries its sound after volume and
     // fade, before the pan, whether or not the sound also feeds the main pair.
@@ -455,7 +455,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
         const float mono = (L + R) * 0.5f;
         e.masterCapture[pos] = mono;
         if (scopeOn)
-            e.scope.push (mono);
+            pushScopeSample (e.spectrum, mono);
     }
 
     meters.endBlock (n, (uint32_t) e.playSampleCounter);

@@ -378,8 +378,6 @@ public:
     int playBar = 0;
     int previousPlayBar = 0;
     double scopeLoopSamples = 0.0;
-    double scopeSyncBeats = 1.0;      // the oscilloscope's sync length in beats
-    int scopeDisplay = 1;             // the oscilloscope's display setting, 0..2
     double beatPositionLane[maxBlockSize];
     uint8_t beatFlagLane[maxBlockSize] {};
     uint8_t halfBarFlagLane[maxBlockSize] {};
@@ -387,7 +385,6 @@ public:
     bool masterMute = false;
 
     MasterMeters masterMeters;
-    ScopeRing scope;
     CDynamicsProcessor limiterLeft, limiterRight;   // the master limiter: one detector per side
     MidiLearnEntry masterMidiLearn[numMasterParams] {};
     MasterMidiLearnList masterMidiLearnList;

@@ -214,9 +214,18 @@ SpectralBlock::SpectralBlock()
     : inputBlock (2048, 0.0f), outputBlock (2048, 0.0f), analysisBlock (2048, 0.0f), synthesisBlock (2048, 0.0f),
       frameBlock (4096, 0.0f), magnitudes (1025, 0.0f), phases (1025, 0.0f), overlapBlock (4096, 0.0f),
       windowBlock (2048, 0.0f), scratch (2048, 0.0f),
-      transposeIn (2048, 0.0f), transposeOut (2048, 0.0f),
-      ring (8192, 0.0f)
+      transposeIn (2048, 0.0f), transposeOut (2048, 0.0f)
 {
     level.reset (256);
     level.setCurrentAndTargetValue (0.0f);
+    transposer.init (44100);
+    pitchShifter.setSampleRate (44100.0);
+}
+
+void SpectralBlock::setSampleRate (double rate)
+{
+    if (rate < 1.0)
+        return;
+    transposer.init ((int) rate);
+    pitchShifter.setSampleRate (rate);
 }

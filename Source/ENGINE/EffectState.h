@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "DSP/Blocks/DualTapShifter.h"
+#include "DSP/Spectral/SpectralTransposer.h"
+
 // Processing state of the effect modules whose code lives in the engine core: the
 // single-sideband frequency shifter, the phaser, the equaliser band update, the spectral
 // block's buffers and the per-sample ramps of the mod wheel and macros.
@@ -111,8 +114,8 @@ struct MacroRamps
     juce::LinearSmoothedValue<float> smoothers[4];
 };
 
-// State of one sound's spectral module: its work buffers, its own frequency shifter and the
-// ring that the two pitch-shifter taps read.
+// State of one sound's spectral module: its work buffers, its own frequency shifter, the
+// spectral transposer and the two-tap pitch shifter.
 class SpectralBlock
 {
 public:
@@ -135,12 +138,12 @@ public:
     int transposerMode = 0;
     int transposerBins = 1024;
     std::vector<float> transposeIn, transposeOut;
+    spectraltransposer transposer;      // initialised for 44.1 kHz at construction
 
-    int ringSize = 2048;
-    int ringWriteIndex = 0;
-    std::vector<float> ring;
-    float tapControl = 0.0f;
-    float tapStep = 1.0f / 2048.0f;
+    DualTapShifter pitchShifter;        // the two taps over their ring (start phases 0 and 0.5)
+
+    // Follows a new sample rate without allocating.
+    void setSampleRate (double rate);
 };
 
 // One sound's effect state of the modules above.

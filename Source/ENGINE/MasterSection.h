@@ -47,30 +47,25 @@ struct MasterMeters
     void resetPeaks() noexcept { peakHoldLeft = peakHoldRight = 0.001; }
 };
 
-// The last 1,024 master samples for the oscilloscope, with a snapshot handed over when the
-// ring wraps (the scope clears `scopeSnapshotTaken` once it has used it).
-struct ScopeRing
+// Feeds the oscilloscope's ring of the last 1,024 master samples (scopeRing, scopeRingIndex)
+// and, when the ring wraps while the scope has used the previous snapshot (it clears
+// scopeSnapshotTaken), copies the ring into scopeSnapshot.
+template <typename Analyser>
+void pushScopeSample (Analyser& a, float mono) noexcept
 {
-    float scopeRing[MasterMix::scopeRingLength] {};
-    float scopeSnapshot[2 * MasterMix::scopeRingLength] {};
-    int scopeRingIndex = 0;
-    std::atomic<bool> scopeSnapshotTaken { false };
-
-    void push (float mono) noexcept
+    constexpr int ringLength = MasterMix::scopeRingLength;
+    if (a.scopeRingIndex >= ringLength || a.scopeRingIndex < 0)
     {
-        if (scopeRingIndex >= MasterMix::scopeRingLength)
+        if (! a.scopeSnapshotTaken)
         {
-            if (! scopeSnapshotTaken.load (std::memory_order_acquire))
-            {
-                std::fill (std::begin (scopeSnapshot), std::end (scopeSnapshot), 0.0f);
-                std::copy (std::begin (scopeRing), std::end (scopeRing), scopeSnapshot);
-                scopeSnapshotTaken.store (true, std::memory_order_release);
-            }
-            scopeRingIndex = 0;
+            std::fill (std::begin (a.scopeSnapshot), std::end (a.scopeSnapshot), 0.0f);
+            std::copy (a.scopeRing, a.scopeRing + ringLength, a.scopeSnapshot);
+            a.scopeSnapshotTaken = true;
         }
-        scopeRing[scopeRingIndex++] = mono;
+        a.scopeRingIndex = 0;
     }
-};
+    a.scopeRing[a.scopeRingIndex++] = mono;
+}
 
 // Times a block and feeds CpuLoad. The clock is injectable so the averaging can be checked
 // without depending on real time; it returns seconds.

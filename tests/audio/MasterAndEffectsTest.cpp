@@ -49,17 +49,23 @@ TEST (MasterMeters, PeaksAndMeans)
 
 TEST (ScopeRing, SnapshotOnlyWhenTheLastOneWasUsed)
 {
-    ScopeRing s;
+    struct Ring
+    {
+        float scopeRing[1024] {};
+        float scopeSnapshot[2048] {};
+        int scopeRingIndex = 0;
+        bool scopeSnapshotTaken = false;
+    } s;
     for (int i = 0; i < 1024; ++i)
-        s.push ((float) i);
+        pushScopeSample (s, (float) i);
     EXPECT_FALSE (s.scopeSnapshotTaken);
-    s.push (-1.0f);
+    pushScopeSample (s, -1.0f);
     EXPECT_TRUE (s.scopeSnapshotTaken);
     EXPECT_EQ (s.scopeSnapshot[1023], 1023.0f);
     EXPECT_EQ (s.scopeSnapshot[1024], 0.0f);
     EXPECT_EQ (s.scopeRingIndex, 1);
     for (int i = 0; i < 1100; ++i)
-        s.push (7.0f);
+        pushScopeSample (s, 7.0f);
     EXPECT_EQ (s.scopeSnapshot[5], 5.0f);   // kept while the scope has not used it
 }
 
@@ -234,4 +240,16 @@ TEST (GeneratorSyncText, Texts)
     t.update();
     EXPECT_EQ (t.label, "offset");
     EXPECT_EQ (t.valueText, "-2");
+}
+
+TEST (SpectralBlock, BuiltForTheDefaultRateAndFollowsANewOne)
+{
+    SpectralBlock b;
+    EXPECT_TRUE (b.transposer.isInitialised());
+    EXPECT_EQ (b.transposer.sampleRate, 44100);
+    b.setSampleRate (96000.0);
+    EXPECT_EQ (b.transposer.sampleRate, 96000);
+    float x = 0.0f;
+    b.shifter.process (100.0, x, 96000.0);
+    EXPECT_EQ (x, 0.0f);
 }

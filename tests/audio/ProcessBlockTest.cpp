@@ -353,7 +353,7 @@ TEST (ProcessBlock, EdgeStatesLeaveTheOutputSound)
     h.e.offlineRendering = false;
 
     // A scope sync window of no length must not produce undefined capture positions.
-    h.e.scopeSyncBeats = 0.0;
+    h.e.scopeSettings.syncValue = 0.0;
     auto out = h.run();
     EXPECT_EQ (h.processor->scopePhase, 0.0);
     EXPECT_NEAR (h.e.masterCapture[10], 0.5f * 0.70710677f, 1e-6);
