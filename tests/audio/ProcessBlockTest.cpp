@@ -445,3 +445,33 @@ TEST (ProcessBlock, StereoInputIsCopiedAndClearedWhenItGoes)
     EXPECT_EQ (h.e.monoInput[7], 0.0f);
     EXPECT_EQ (h.processor->inputChannelsCopied, 0);
 }
+
+TEST (ProcessBlock, FourSoundsSumPannedUnderASmoothedMasterVolume)
+{
+    Harness h (96000.0, 512);
+    const float level[4] { 0.1f, 0.2f, 0.3f, 0.4f };
+    const float pan[4] { 0.0f, 1.0f, 0.5f, 0.25f };
+    for (int s = 0; s < 4; ++s)
+    {
+        h.constantLevel[s] = level[s];
+        h.e.sounds[s].pan.setCurrentAndTargetValue (pan[s]);
+    }
+    const float halfPi = juce::MathConstants<float>::halfPi;
+    float expectedL = 0.0f, expectedR = 0.0f;
+    for (int s = 0; s < 4; ++s)
+    {
+        expectedL += level[s] * std::sin ((1.0f - pan[s]) * halfPi);
+        expectedR += level[s] * std::sin (pan[s] * halfPi);
+    }
+    auto out = h.run();
+    EXPECT_NEAR (out.getSample (0, 200), expectedL, 1e-6);
+    EXPECT_NEAR (out.getSample (1, 200), expectedR, 1e-6);
+
+    // Master volume 1 -> 0.5 glides over 256 samples, then holds.
+    h.e.master.volume.setTargetValue (0.5f);
+    out = h.run();
+    EXPECT_NEAR (out.getSample (0, 0), expectedL * (1.0f - 0.5f / 256.0f), 1e-5);
+    EXPECT_NEAR (out.getSample (0, 127), expectedL * 0.75f, 1e-5);
+    EXPECT_NEAR (out.getSample (0, 255), expectedL * 0.5f, 1e-6);
+    EXPECT_NEAR (out.getSample (1, 511), expectedR * 0.5f, 1e-6);
+}
