@@ -140,9 +140,9 @@ namespace
 
     // Tolerances per type: the audio path's fast cube roots and the solver's nudge
     // cost a little accuracy on the Bezier types; the others are closed forms.
-    double tolerance (int type, bool workspace)
+    double tolerance (int type, bool)
     {
-        if (type <= 2) return workspace ? 2e-3 : 3e-3;
+        if (type <= 2) return 1e-3;   // the exact solver's nudge alone moves a value by up to ~8e-4
         if (type <= 4) return 1e-4;
         return 2e-5;
     }
