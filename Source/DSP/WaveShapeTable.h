@@ -31,9 +31,9 @@ struct WaveShapeTable
             switch (shape)
             {
                 case sine:     a = std::sin (twoPi * t); break;
-                // asin(sin) is a triangle peaking at +-pi/2, kept unscaled: its unipolar
-                // copy runs from about -0.285 to 1.285
-                case triangle: a = std::asin (std::sin (twoPi * t)); break;
+                // asin(sin) is a straight-sided triangle peaking at +-pi/2; scaled to +-1 like
+                // the other shapes, so its unipolar copy stays inside 0..1
+                case triangle: a = std::asin (std::sin (twoPi * t)) * (4.0 / twoPi); break;
                 case saw:      a = 2.0 * t - 1.0; break;
                 case square:   a = t >= 0.5 ? 1.0 : -1.0; break;
                 default:       a = 0.0; break;

@@ -14,12 +14,12 @@ TEST (WaveShapeTable, ShapesAndUnknownShapes)
 {
     auto t = std::make_unique<WaveShapeTable>();
 
-    // the triangle is asin(sin), a straight-sided wave peaking at +-pi/2
+    // the triangle is straight-sided and peaks at +-1
     t->build (WaveShapeTable::triangle);
-    EXPECT_NEAR (t->bipolar[512], 1.5707963267948966, 1e-12);
-    EXPECT_NEAR (t->bipolar[1536], -1.5707963267948966, 1e-12);
-    EXPECT_NEAR (t->bipolar[256], 0.5 * 1.5707963267948966, 1e-12);
-    EXPECT_NEAR (t->unipolar[512], 0.5 * (1.0 + 1.5707963267948966), 1e-12);
+    EXPECT_NEAR (t->bipolar[512], 1.0, 1e-12);
+    EXPECT_NEAR (t->bipolar[1536], -1.0, 1e-12);
+    EXPECT_NEAR (t->bipolar[256], 0.5, 1e-12);
+    EXPECT_NEAR (t->unipolar[512], 1.0, 1e-12);
 
     t->build (WaveShapeTable::square);
     for (int i = 0; i < 2048; ++i)

@@ -109,12 +109,14 @@ TEST (LookupTables, ShapesAndEdges)
     EXPECT_EQ (square.bipolar[1023], -1.0);
     EXPECT_EQ (square.bipolar[1024], 1.0);
 
-    // The arcsine-of-sine shape is not rescaled: it peaks at +-pi/2 and its unipolar
-    // copy leaves 0..1.
-    EXPECT_NEAR (tri.bipolar[512], juce::MathConstants<double>::halfPi, 1e-12);
-    EXPECT_NEAR (tri.bipolar[1536], -juce::MathConstants<double>::halfPi, 1e-12);
-    EXPECT_GT (tri.unipolar[512], 1.28);
-    EXPECT_LT (tri.unipolar[1536], -0.28);
+    // The triangle peaks at +-1 like the other shapes; its unipolar copy stays inside 0..1.
+    EXPECT_NEAR (tri.bipolar[512], 1.0, 1e-12);
+    EXPECT_NEAR (tri.bipolar[1536], -1.0, 1e-12);
+    for (int i = 0; i < 2048; ++i)
+    {
+        ASSERT_GE (tri.unipolar[i], 0.0) << i;
+        ASSERT_LE (tri.unipolar[i], 1.0) << i;
+    }
 }
 
 TEST (GridSettings, DefaultsAndDivisionTables)
