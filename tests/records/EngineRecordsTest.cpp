@@ -329,3 +329,23 @@ TEST (HostState, ProgramsChosenAndRenamedByTheHost)
     EXPECT_FALSE (dir.getChildFile ("ignored.pgm").exists());
     dir.deleteRecursively();
 }
+
+TEST (HostState, DefaultMidiMapReplacesTheTablesWhenThePreferenceIsOn)
+{
+    auto a = makeProcessor();
+    auto& ea = a->getEngine();
+    if (! ea.appFolders.mmpFolder.isDirectory())
+        GTEST_SKIP() << "no MIDI-map folder in the test database";
+    ea.sounds[3].midiLearn[44] = { 1, 9, 71, { 0, 0 } };
+    ea.masterMidiLearn[2] = { 1, 9, 72, { 0, 0 } };
+    stateOf (*a);                                      // writes "default.mmp"
+    EXPECT_TRUE (ea.appFolders.mmpFolder.getChildFile ("default.mmp").existsAsFile());
+
+    auto b = makeProcessor();
+    auto& eb = b->getEngine();
+    eb.appFolders.prefs.disableLoadMmpPresets = true;
+    const juce::String junk ("junk");
+    b->setStateInformation (junk.toRawUTF8(), (int) junk.getNumBytesAsUTF8());   // invalid, still read
+    EXPECT_EQ (eb.sounds[3].midiLearn[44].controller, 71);
+    EXPECT_EQ (eb.masterMidiLearn[2].controller, 72);
+}
