@@ -3,6 +3,8 @@
 
 ConfigValues::ConfigValues()
 {
+    fadeAtInit.referTo (juce::Value (audio.fadeAtInit.get()));
+    disableSequencer.referTo (juce::Value (audio.disableSequencer.get()));
     resetToDefaults();
     gridXChoice = 12;
     gridYChoice = 8;

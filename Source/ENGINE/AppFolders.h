@@ -1,6 +1,33 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
+
+// A preference the audio thread reads. The message thread sets and gets it as a juce::Value;
+// each write also stores plain atomic copies, which the audio thread reads without touching
+// the var (a var being reassigned on another thread may be freed or half-written under it).
+class AudioReadablePref : public juce::Value::ValueSource
+{
+public:
+    juce::var getValue() const override { return value; }
+    void setValue (const juce::var& newValue) override
+    {
+        if (newValue.equalsWithSameType (value))
+            return;
+        value = newValue;
+        flag.store ((bool) newValue, std::memory_order_relaxed);
+        number.store ((double) newValue, std::memory_order_relaxed);
+        sendChangeMessage (false);
+    }
+
+    bool isOn() const noexcept       { return flag.load (std::memory_order_relaxed); }
+    double asDouble() const noexcept { return number.load (std::memory_order_relaxed); }
+
+private:
+    juce::var value;
+    std::atomic<bool> flag { false };
+    std::atomic<double> number { 0.0 };
+};
 
 // The user's preferences, one juce::Value each, in the order of the preferences file.
 struct ConfigValues
@@ -14,6 +41,14 @@ struct ConfigValues
                 lockAspectRatio, showCvShapes, showMaster, declic, cveExtended, cveHZoom, cveVZoom,
                 cveSegManager, dftLinkTan, dotsData, gridXChoice, gridYChoice, tempo, lastSizeX,
                 lastSizeY, fadeAtInit, firstLaunch, text;
+
+    // The sources of the preferences read on the audio thread, kept alive here even if a
+    // Value is pointed elsewhere.
+    struct AudioCopies
+    {
+        juce::ReferenceCountedObjectPtr<AudioReadablePref> fadeAtInit { new AudioReadablePref() },
+                                                           disableSequencer { new AudioReadablePref() };
+    } audio;
 
     ConfigValues();
 

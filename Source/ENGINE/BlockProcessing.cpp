@@ -100,7 +100,7 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
         juce::ScopedNoDenormals noDenormals;
 
         // Start-up fade-in.
-        if (! (bool) e.appFolders.prefs.fadeAtInit.getValue())
+        if (! e.appFolders.prefs.audio.fadeAtInit->isOn())
             fadeGain = 1.0f;
         else if (fadeInActive)
         {
@@ -183,7 +183,7 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
             if (hostPosition.isPlaying != e.hostWasPlaying)
             {
                 e.hostWasPlaying = hostPosition.isPlaying;
-                const bool disabled = (bool) e.appFolders.prefs.disableSequencer.getValue();
+                const bool disabled = e.appFolders.prefs.audio.disableSequencer->isOn();
                 if (hostPosition.isPlaying && ! disabled)
                 {
                     if (e.audioHooks.startSequencer)
@@ -322,7 +322,7 @@ void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, i
                 processMidiLearn (c + 1, d1, d2, d, size);
                 break;
             case 0xc0:
-                setCurrentProgram (d1);
+                changeProgramFromMidi (d1);
                 break;
             default:
                 break;
@@ -383,9 +383,73 @@ void Quorbel_AudioProcessor::processMidiLearn (int channel, int controller, int 
 
 void Quorbel_AudioProcessor::setHostParameter (int index, float value)
 {
+    // Audio thread: the parameter takes the value now, and its valueChanged writes and applies
+    // the engine value as a host write does; the host hears of it from the message thread.
     const auto& params = getParameters();
-    if (index >= 0 && index < params.size())
-        params.getUnchecked (index)->setValueNotifyingHost (value);
+    if (index < 0 || index >= params.size() || index >= numHostParams)
+        return;
+    params.getUnchecked (index)->setValue (value);
+    markHostParamPending (index);
+}
+
+void Quorbel_AudioProcessor::markHostParamPending (int index) noexcept
+{
+    hostParamPending[index].store (true, std::memory_order_release);
+    hostParamNotice.post();
+}
+
+void Quorbel_AudioProcessor::flushPendingHostParams()
+{
+    const auto& params = getParameters();
+    const int count = juce::jmin (numHostParams, params.size());
+    for (int i = 0; i < count; ++i)
+        if (hostParamPending[i].load (std::memory_order_relaxed)
+            && hostParamPending[i].exchange (false, std::memory_order_acq_rel))
+        {
+            auto* p = params.getUnchecked (i);
+            // The value is already set; this is the host-notifying half of setValueNotifyingHost.
+            p->sendValueChangedMessageToListeners (p->getValue());
+        }
+}
+
+void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
+{
+    // Loading the program file here is deliberate; pushing the new values to the host is not
+    // done from this thread.
+    const auto file = engine.programList.fileForSlot (index);
+    if (file != juce::File())
+        loadProgramFile (file, true);
+    takeEngineValuesIntoHostParams();
+}
+
+void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
+{
+    // updateAllHostParams without the host call: each changed parameter takes the engine value
+    // quietly (no echo back into the engine) and is marked pending.
+    for (int s = 0; s < HostParams::sounds; ++s)
+        for (int i = 0; i < juce::jmin (engine.soundParams.definedParamCount, HostParams::soundParams); ++i)
+            if (auto* p = hostSoundParams[s][i]; p != nullptr && p->automatable)
+            {
+                const float v = engine.soundParamValues[s][i];
+                if (v == p->get())
+                    continue;
+                p->suppressEcho = true;
+                static_cast<juce::AudioProcessorParameter*> (p)->setValue (v);
+                p->suppressEcho = false;
+                markHostParamPending (s * HostParams::soundParams + i);
+            }
+
+    for (int i = 0; i < quorbel::records::storedMasterValues; ++i)
+        if (auto* p = hostMasterParams[i]; p != nullptr && p->automatable)
+        {
+            const float v = engine.masterParamValues[i];
+            if (v == p->get())
+                continue;
+            p->suppressEcho = true;
+            static_cast<juce::AudioProcessorParameter*> (p)->setValue (v);
+            p->suppressEcho = false;
+            markHostParamPending (HostParams::sounds * HostParams::soundParams + i);
+        }
 }
 
 //==============================================================================

@@ -44,6 +44,7 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     engine.logMessage ("Instances: " + juce::String (engine.instanceCount));
 
     viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
+    hostParamNotice.action = [this] { flushPendingHostParams(); };
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()

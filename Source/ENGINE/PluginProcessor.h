@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include "ENGINE/DataManager.h"
 #include "PARAMS/HostParams.h"
+#include <atomic>
 
 class Quorbel_AudioProcessor : public juce::AudioProcessor
 {
@@ -100,12 +101,24 @@ public:
     // Editor notice of a learnt controller, delivered on the message thread.
     MessageThreadNotice viewCommandNotice;
 
+    // Host parameters set on the audio thread (MIDI learn, a MIDI program change) take their
+    // value there at once; telling the host takes the parameter's listener lock, so that is
+    // left to the message thread: the index is marked pending and the notice's timer pushes it.
+    static constexpr int numHostParams = HostParams::sounds * HostParams::soundParams + HostParams::masterParams;
+    std::atomic<bool> hostParamPending[numHostParams] {};
+    MessageThreadNotice hostParamNotice;
+    // Message thread: sends every pending parameter's value to the host and its listeners.
+    void flushPendingHostParams();
+
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);
     void routeMidi (const juce::MidiBuffer& midi, int start, int length);
     void handleMidiMessages (const juce::MidiBuffer& midi, int start, int length);
     void setSoundParamFromMidi (int sound, int id, float value);
     void setHostParameter (int index, float value);
+    void markHostParamPending (int index) noexcept;
+    void changeProgramFromMidi (int index);
+    void takeEngineValuesIntoHostParams();
     void renderOutputMix (juce::AudioBuffer<float>& buffer);
 
     void installOfflineRenderers();

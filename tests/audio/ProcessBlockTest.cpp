@@ -323,6 +323,19 @@ TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
     move.addEvent (juce::MidiMessage::controllerEvent (2, 74, 0), 1);   // another channel: not bound
     h.run (move);
     EXPECT_FLOAT_EQ (params[100]->getValue(), 1.0f);
+    // The host is told from the message thread, never from inside the block.
+    EXPECT_TRUE (h.processor->hostParamNotice.isPending());
+    struct HostSide : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+    } host;
+    params[100]->addListener (&host);
+    h.processor->hostParamNotice.deliver();       // what the message thread's timer does
+    params[100]->removeListener (&host);
+    EXPECT_EQ (host.changes, 1);
+    EXPECT_FALSE (h.processor->hostParamNotice.isPending());
 
     // A master parameter learnt on channel 16.
     h.e.midiLearnArmed = true;
