@@ -175,6 +175,8 @@ void DataManager::init()
         points.resize (1024);
     }
     audioFormats.registerBasicFormats();
+    for (int s = 0; s < numSounds; ++s)
+        sounds[s].curves.wire (s, curveEditing, gridSettings, timing);
 
     logMessage ("_Initializing Skin");
 
@@ -295,6 +297,26 @@ void DataManager::initAudio()
     std::memset (soundBlocks, 0, sizeof (soundBlocks));
     std::memset (soundRenderRings, 0, sizeof (soundRenderRings));
     std::memset (masterCapture, 0, sizeof (masterCapture));
+
+    // Both generators of every sound read that sound's curves.
+    for (auto& slot : sounds)
+    {
+        for (auto& generator : slot.generators)
+        {
+            generator.evaluateCurveFn = [this] (int sound, int curve, double x, bool useWorkspace, int cacheSel)
+            {
+                return sounds[juce::jlimit (0, numSounds - 1, sound)].curves.evaluate (curve, x, useWorkspace, cacheSel != 0);
+            };
+            generator.shapeSegmentFn = [this] (double x, double bend, int shapeMode, int sound)
+            {
+                return sounds[juce::jlimit (0, numSounds - 1, sound)].curves.shape (x, bend, shapeMode);
+            };
+            generator.morphCurvesFn = [this] (int sound, int a, int b, double x, double weight, bool f, bool g, bool h, bool l)
+            {
+                return sounds[juce::jlimit (0, numSounds - 1, sound)].curves.morph (a, b, x, weight, f, g, h, l);
+            };
+        }
+    }
 }
 
 void DataManager::applyMasterParam (int id, bool notify)

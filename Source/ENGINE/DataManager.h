@@ -14,6 +14,7 @@
 #include "DSP/Effects/Dynamics.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
+#include "CURVES/CurveEditState.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
 #include "PARAMS/SoundParamTable.h"
@@ -169,13 +170,15 @@ public:
     // The display form of the running build's version ("1.3.031").
     static juce::String getLocalBuildText();
 
-    // Fires an editor callback only while an editor is open.
+    // Fires an editor callback only while an editor is open, and never on a thread that holds
+    // editor calls back (the audio thread while a MIDI program change loads a program).
     template <typename Fn, typename... Args>
     void fireEditor (Fn& callback, Args&&... args)
     {
-        if (editorOpen)
+        if (editorOpen && editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId())
             callback (std::forward<Args> (args)...);
     }
+    std::atomic<juce::Thread::ThreadID> editorCallsHeldOn { nullptr };
 
     //==========================================================================
     // Audio input copies of the current block: (L + R) / 2, L and R.
@@ -290,6 +293,7 @@ public:
     SpectrumAnalyser spectrum;
     juce::Image previewImage { juce::Image::ARGB, 128, 75, true };
     CurveEditorState curveEditorState;
+    CurveEditingState curveEditing;   // the curve model's workspace, selection and grid of time
     CurveToolsState curveTools;
     PresetStatus presetStatus;
     ScopeSettings scopeSettings;
