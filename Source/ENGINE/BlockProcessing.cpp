@@ -414,11 +414,17 @@ void Quorbel_AudioProcessor::flushPendingHostParams()
 
 void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
 {
-    // Loading the program file here is deliberate; pushing the new values to the host is not
-    // done from this thread.
+    // Loading the program file here is deliberate; the editor and the host hear of the new
+    // program from the message thread.
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
-        loadProgramFile (file, true);
+    {
+        engine.editorCallsHeldOn.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        const bool loaded = loadProgramFile (file, true);
+        engine.editorCallsHeldOn.store (nullptr, std::memory_order_relaxed);
+        if (loaded)
+            programLoadedNotice.post();
+    }
     takeEngineValuesIntoHostParams();
 }
 

@@ -45,6 +45,7 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
 
     viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
     hostParamNotice.action = [this] { flushPendingHostParams(); };
+    programLoadedNotice.action = [this] { engine.fireEditor (engine.onPresetLoaded); };
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()

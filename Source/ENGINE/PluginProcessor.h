@@ -109,6 +109,8 @@ public:
     MessageThreadNotice hostParamNotice;
     // Message thread: sends every pending parameter's value to the host and its listeners.
     void flushPendingHostParams();
+    // Editor notice of a program loaded by a MIDI program change.
+    MessageThreadNotice programLoadedNotice;
 
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);

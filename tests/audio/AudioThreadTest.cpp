@@ -177,3 +177,49 @@ TEST (AudioThread, PreferencesTheAudioPathReadsFollowTheirValues)
     EXPECT_EQ (prefs.audio.fadeAtInit->isOn(), (bool) prefs.fadeAtInit.getValue());
     EXPECT_FALSE (prefs.audio.disableSequencer->isOn());
 }
+
+#include "ENGINE/EngineRecords.h"
+#include "FILES/PresetContainer.h"
+
+TEST (AudioThread, MidiProgramChangeTellsEditorAndHostFromTheMessageThread)
+{
+    Rig r;
+    const auto& params = r.processor->getParameters();
+    ASSERT_GE (params.size(), masterParamIndex (HostParams::masterParams));
+    const int panIndex = soundParamIndex (0, AudioPathIds::pan);
+
+    // A program whose sound 1 pans hard right, in a folder of its own.
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    r.e.soundParamValues[0][AudioPathIds::pan] = 1.0f;
+    auto program = std::make_unique<quorbel::records::ProgramRecord>();
+    quorbel::records::storeProgram (r.e, *program);
+    ASSERT_TRUE (quorbel::presetfiles::writePresetFile (folder.getChildFile ("right.pgm"), program.get(), sizeof (*program)));
+    r.e.soundParamValues[0][AudioPathIds::pan] = 0.5f;
+    r.e.programList.scanFolder (folder);
+    ASSERT_EQ (r.e.programList.size(), 1);
+
+    int presetLoaded = 0;
+    r.e.onPresetLoaded = [&] { ++presetLoaded; };
+    HostSide panHost;
+    params[panIndex]->addListener (&panHost);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
+    r.run (midi);
+
+    EXPECT_FLOAT_EQ (r.e.soundParamValues[0][AudioPathIds::pan], 1.0f);
+    EXPECT_FLOAT_EQ (params[panIndex]->getValue(), 1.0f);
+    EXPECT_EQ (presetLoaded, 0);
+    EXPECT_EQ (panHost.changes.load(), 0);
+
+    r.processor->programLoadedNotice.deliver();
+    r.processor->hostParamNotice.deliver();
+    EXPECT_EQ (presetLoaded, 1);
+    EXPECT_EQ (panHost.changes.load(), 1);
+    EXPECT_FLOAT_EQ (panHost.lastValue.load(), 1.0f);
+
+    params[panIndex]->removeListener (&panHost);
+    folder.deleteRecursively();
+}
