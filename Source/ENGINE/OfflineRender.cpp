@@ -58,6 +58,7 @@ void Quorbel_AudioProcessor::silencePlayer (int sound)
 void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
 {
     auto& e = engine;
+    const StateGate::ReplaceScope replace (e.stateGate);   // a block already running ends first
     const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
     const int g = juce::jlimit (0, 1, generator);
 
@@ -130,6 +131,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
 void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
 {
     auto& e = engine;
+    const StateGate::ReplaceScope replace (e.stateGate);   // a block already running ends first
     if (auto* target = e.sharedTables.renderBuffer)
         std::fill (target, target + DataManager::captureLength, 0.0f);
 
@@ -188,6 +190,7 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
 void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::File file)
 {
     auto& e = engine;
+    const StateGate::ReplaceScope replace (e.stateGate);   // a block already running ends first
     const unsigned blocks = bounceBlocks (length);
     startOfflineTransport();
     const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
