@@ -3,25 +3,14 @@
 // run through processBlock here.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include "AllocationCheck.h"
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/AudioPathIds.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 namespace
 {
-std::atomic<bool> armed { false };
-std::atomic<int> allocations { 0 };
-
-struct AllocationCheck
-{
-    AllocationCheck() { allocations = 0; armed = true; }
-    ~AllocationCheck() { armed = false; }
-    int count() const { return allocations.load(); }
-};
-
 // Counts the value changes the host side of a parameter hears.
 struct HostSide : juce::AudioProcessorParameter::Listener
 {
@@ -71,28 +60,6 @@ struct Rig
 } // namespace
 
 // Must be defined at global scope to replace the program's allocation functions.
-void* operator new (std::size_t size)
-{
-    if (armed)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (armed)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (AudioThread, PlayingAndLearntControllersNeitherAllocateNorCallTheHost)
 {

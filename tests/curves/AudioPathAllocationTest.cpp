@@ -1,48 +1,9 @@
 #include <gtest/gtest.h>
+#include "AllocationCheck.h"
 
 #include "CurveTestRig.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every allocation of this test program while a check is armed: curve reads run
-// on the audio thread and must never reach the allocator.
-namespace
-{
-    std::atomic<bool> armed { false };
-    std::atomic<int> allocations { 0 };
-
-    struct AllocationCheck
-    {
-        AllocationCheck() { allocations = 0; armed = true; }
-        ~AllocationCheck() { armed = false; }
-        int count() const { return allocations.load(); }
-    };
-}
-
-void* operator new (std::size_t size)
-{
-    if (armed)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (armed)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+// Curve reads run on the audio thread and must never reach the allocator.
 
 TEST (CurveAudioPath, ReadsMorphsAndShapesNeverAllocate)
 {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "AllocationCheck.h"
 
 #include "DSP/Blocks/DualTapShifter.h"
 #include "DSP/Effects/DelayLine.h"
@@ -11,48 +12,6 @@
 #include "DSP/Spectral/SpectralTransposer.h"
 #include "DSP/VoiceFilterUnit.h"
 #include "DspTestSignals.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every allocation of this test program while a check is armed, so a processing call that
-// allocates on the audio path fails here rather than glitching in a host.
-namespace
-{
-std::atomic<bool> armed { false };
-std::atomic<int> allocations { 0 };
-
-struct AllocationCheck
-{
-    AllocationCheck() { allocations = 0; armed = true; }
-    ~AllocationCheck() { armed = false; }
-    int count() const { return allocations.load(); }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (armed)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (armed)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 using namespace dsptest;
 
