@@ -172,6 +172,16 @@ void DataManager::rebuildMasterMidiMap()
     masterMidiLearnList.rebuild (-1, masterMidiLearn);
 }
 
+void DataManager::stepLfosAndEnvelopes()
+{
+    if (audioHooks.processLfos)
+        audioHooks.processLfos();
+    if (audioHooks.processNoteReleases)
+        audioHooks.processNoteReleases();
+    else
+        stepEnvelopes();
+}
+
 void DataManager::stepEnvelopes()
 {
     const int n = juce::jlimit (0, maxBlockSize, timing.blockSize);

@@ -122,12 +122,7 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
         for (auto& slot : e.sounds)
             slot.midiPlayer.step();
 
-        if (e.audioHooks.processLfos)
-            e.audioHooks.processLfos();
-        if (e.audioHooks.processNoteReleases)
-            e.audioHooks.processNoteReleases();
-        else
-            e.stepEnvelopes();
+        e.stepLfosAndEnvelopes();
         if (e.audioHooks.renderSound)
             for (int s = 0; s < DataManager::numSounds; ++s)
                 e.audioHooks.renderSound (s);

@@ -367,6 +367,9 @@ public:
     // Steps each enabled envelope of each sounding sound over the block and applies the
     // players' triggers and releases (used while no sound engine installs its own step).
     void stepEnvelopes();
+    // The modulation stages of one block, in order: the LFOs, then the note releases (or,
+    // without a sound engine, the envelopes).
+    void stepLfosAndEnvelopes();
     void setAudioBlockSize (int blockSize);   // ignores sizes above 2,048 and unchanged sizes
     void setAudioTempo (double bpm);          // kept within 20..300 bpm
 

@@ -99,12 +99,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
         if (k == 0)
             player.collectNotes (note);
         player.step();
-        if (e.audioHooks.processLfos)
-            e.audioHooks.processLfos();
-        if (e.audioHooks.processNoteReleases)
-            e.audioHooks.processNoteReleases();
-        else
-            e.stepEnvelopes();
+        e.stepLfosAndEnvelopes();
         if (e.audioHooks.renderSound)
             e.audioHooks.renderSound (s);
         e.playSampleCounter += renderBlock;
@@ -166,12 +161,7 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
         computeBeatLanes();
         for (int t : list)
             e.sounds[t].midiPlayer.step();
-        if (e.audioHooks.processLfos)
-            e.audioHooks.processLfos();
-        if (e.audioHooks.processNoteReleases)
-            e.audioHooks.processNoteReleases();
-        else
-            e.stepEnvelopes();
+        e.stepLfosAndEnvelopes();
         if (e.audioHooks.renderSound)
             for (int t : list)
                 e.audioHooks.renderSound (t);
