@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "DSP/Ladder/LadderModels.h"
-#include "DSP/Spectral/MixedRadixFft.h"
+#include "DSP/Vocoder/MixedRadixFft.h"
 
 #include <complex>
 #include <vector>

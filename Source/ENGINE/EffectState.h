@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DSP/Blocks/DualTapShifter.h"
-#include "DSP/Spectral/SpectralTransposer.h"
+#include "DSP/Vocoder/Transposer.h"
 
 // Processing state of the effect modules whose code lives in the engine core: the
 // single-sideband frequency shifter, the phaser, the equaliser band update, the spectral

@@ -8,8 +8,8 @@
 #include "DSP/Effects/FormantFilter.h"
 #include "DSP/Effects/Reverb.h"
 #include "DSP/Effects/WaveShaper.h"
-#include "DSP/Spectral/MixedRadixFft.h"
-#include "DSP/Spectral/SpectralTransposer.h"
+#include "DSP/Vocoder/MixedRadixFft.h"
+#include "DSP/Vocoder/Transposer.h"
 #include "DSP/VoiceFilterUnit.h"
 #include "DspTestSignals.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DSP/Spectral/MixedRadixFft.h"
-#include "DSP/Spectral/PhaseVocoder.h"
-#include "DSP/Spectral/SpectralTransposer.h"
+#include "DSP/Vocoder/MixedRadixFft.h"
+#include "DSP/Vocoder/PhaseVocoder.h"
+#include "DSP/Vocoder/Transposer.h"
 #include "DspTestSignals.h"
 
 #include <complex>

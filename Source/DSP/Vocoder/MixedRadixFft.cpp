@@ -1,4 +1,4 @@
-#include "DSP/Spectral/MixedRadixFft.h"
+#include "DSP/Vocoder/MixedRadixFft.h"
 
 #include <algorithm>
 #include <cmath>

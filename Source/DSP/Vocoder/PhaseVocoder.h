@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DSP/Spectral/MixedRadixFft.h"
+#include "DSP/Vocoder/MixedRadixFft.h"
 
 #include <cstdint>
 #include <vector>

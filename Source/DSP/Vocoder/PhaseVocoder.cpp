@@ -1,4 +1,4 @@
-#include "DSP/Spectral/PhaseVocoder.h"
+#include "DSP/Vocoder/PhaseVocoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DSP/Spectral/PhaseVocoder.h"
+#include "DSP/Vocoder/PhaseVocoder.h"
 
 #include <cstdint>
 #include <memory>

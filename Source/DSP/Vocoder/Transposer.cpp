@@ -1,4 +1,4 @@
-#include "DSP/Spectral/SpectralTransposer.h"
+#include "DSP/Vocoder/Transposer.h"
 
 #include <algorithm>
 #include <new>
