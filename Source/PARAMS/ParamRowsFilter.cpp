@@ -17,27 +17,10 @@ void buildFilterParams (ParamTableBuilder& b, int, const std::string&, int, int)
 {
     using Sat = ParamSkinValues::Saturation;
 
-    b.row (99, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
-    b.row (98, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
-    b.row (97, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
-    b.row (96, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
-    b.row (95, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
-    b.row (94, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
-    b.row (93, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
-        .stage (1)
-        .flag (2, false);
+    for (int id = 99; id >= 93; --id)
+        b.row (id, "FLT -reserved-", "", "", "", 0, 0, 1, 0, false, 17)
+            .stage (1)
+            .flag (2, false);
     b.row (92, "FLT -Tree-", "+", "", "", 12, 0, 1, 0, false, 17)
         .stage (1)
         .flag (2, true)
