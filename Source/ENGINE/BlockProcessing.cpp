@@ -476,6 +476,12 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 soundOut[s] = buffer.getWritePointer (ch);
         }
 
+    // Capture rings that no reader has asked for yet are not there and not written.
+    float* const masterRing = e.masterCapture.get();
+    float* soundRings[DataManager::numSounds] {};
+    for (int s = 0; s < DataManager::numSounds; ++s)
+        soundRings[s] = e.soundCaptures[s].get();
+
     for (int j = 0; j < n; ++j)
     {
         const uint32_t pos = MasterMix::capturePosition (j, scopePhase, e.scopeLoopSamples);
@@ -495,7 +501,8 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 const float x = v * e.soundBlocks[s][j] * fadeGain;
                 left = x * gains.left;
                 right = x * gains.right;
-                e.soundCaptures[s][pos] = gains.capture * x;
+                if (soundRings[s] != nullptr)
+                    soundRings[s][pos] = gains.capture * x;
             }
             if (soundOut[s] != nullptr)
                 soundOut[s][j] = slot.soundOn ? v * e.soundBlocks[s][j] * fadeGain : 0.0f;
@@ -518,7 +525,8 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
         if (outR != nullptr) outR[j] = R;
 
         const float mono = (L + R) * 0.5f;
-        e.masterCapture[pos] = mono;
+        if (masterRing != nullptr)
+            masterRing[pos] = mono;
         if (scopeOn)
             pushScopeSample (e.spectrum, mono);
     }

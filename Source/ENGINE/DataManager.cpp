@@ -58,12 +58,6 @@ DataManager::DataManager()
     std::memset (matrixTargetFlags, 0, sizeof (matrixTargetFlags));
     std::memset (masterParamValues, 0, sizeof (masterParamValues));
 
-    for (auto& buffer : recordingBuffers)
-    {
-        buffer.setSize (2, captureLength);
-        buffer.clear();
-    }
-
     sequencerHelpHook = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
 
     std::memset (leftInput, 0, sizeof (leftInput));
@@ -295,8 +289,9 @@ void DataManager::initAudio()
         *meter = LevelTracker();
 
     std::memset (soundBlocks, 0, sizeof (soundBlocks));
-    std::memset (soundRenderRings, 0, sizeof (soundRenderRings));
-    std::memset (masterCapture, 0, sizeof (masterCapture));
+    for (auto& ring : soundRenderRings)
+        ring.clear();
+    masterCapture.clear();
 
     // Both generators of every sound read that sound's curves.
     for (auto& slot : sounds)

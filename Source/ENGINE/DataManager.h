@@ -9,6 +9,7 @@
 #include "ENGINE/AudioPath.h"
 #include "ENGINE/EngineTiming.h"
 #include "ENGINE/EngineViewState.h"
+#include "ENGINE/LazyFloats.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
 #include "DSP/Effects/Dynamics.h"
@@ -110,7 +111,7 @@ struct SharedTables
 {
     const LookupTables* lookupTables = nullptr;
     RandomTables* randomTables = nullptr;
-    float* renderBuffer = nullptr;
+    LazyFloats* renderBuffer = nullptr;   // made by its first writer: DataManager::renderBufferData()
 };
 
 // Which memories and clipboards hold something.
@@ -126,11 +127,14 @@ struct SlotFlags
 
 //==============================================================================
 // The engine object: one per processor, holding every sound's data, the master state,
-// the preferences and folders, the log and the callbacks to the editor. It is large
-// (capture rings of 40 s), so it is always allocated on the heap by its processor.
+// the preferences and folders, the log and the callbacks to the editor. It is always
+// allocated on the heap by its processor.
 //
 // Threads: the audio thread and the message thread read and write the sound arrays
-// directly; nothing here is resized after construction.
+// directly; nothing here is resized after construction. The large buffers whose content
+// may never be used (capture rings, render rings, recording buffers, sampler frames,
+// wavetable banks) are LazyFloats: they take memory when something first asks for them,
+// off the audio thread, and the audio thread skips one that is not there yet.
 class DataManager
 {
 public:
@@ -188,10 +192,25 @@ public:
 
     juce::String curveNames[numSounds][SoundSlot::numCurves];
 
-    float masterCapture[captureLength];                // (L + R) / 2 of the main output, ring
-    float soundCaptures[numSounds][captureLength];     // each sound after volume and fade, ring
+    // Capture rings of captureLength floats, made when a reader first asks for them
+    // (ensureCaptureRings, ensureRenderRings). Audio code writes a ring only through get(),
+    // which is nullptr until then; readers use the pointer ensure...() made.
+    LazyFloats masterCapture { captureLength };                        // (L + R) / 2 of the main output
+    LazyFloats soundCaptures[numSounds] { LazyFloats (captureLength), LazyFloats (captureLength),
+                                          LazyFloats (captureLength), LazyFloats (captureLength) };   // each sound after volume and fade
     float soundBlocks[numSounds][maxBlockSize];        // each sound's samples of the current block
-    float soundRenderRings[numSounds][captureLength];  // rendered samples, reset at each trigger
+    LazyFloats soundRenderRings[numSounds] { LazyFloats (captureLength), LazyFloats (captureLength),
+                                            LazyFloats (captureLength), LazyFloats (captureLength) };  // rendered samples, reset at each trigger
+
+    // Makes the master and the four sound capture rings (the oscilloscope, the editor).
+    void ensureCaptureRings() noexcept;
+    // Makes the four render rings (the offline renderers, the scope's note view).
+    void ensureRenderRings() noexcept;
+    // The process-wide render buffer (captureLength floats), made on first use; nullptr
+    // only when there is no memory for it.
+    float* renderBufferData() noexcept;
+    // How many of this engine's on-demand buffers have been made so far.
+    int lazyBuffersMade() const noexcept;
 
     // Parameter descriptors: one table shared by the four sounds and one for the master,
     // built by start-up; paramSkin holds the skin settings the descriptors point at.
@@ -270,7 +289,10 @@ public:
     SharedTables sharedTables;
 
     juce::AudioFormatManager audioFormats;
+    // Two stereo buffers of captureLength samples; empty until ensureRecordingBuffers().
     juce::AudioBuffer<float> recordingBuffers[2];
+    void ensureRecordingBuffers();
+    LazyFloats recordingFrames { (size_t) captureLength * 4 };
 
     double tuningA4 = 440.0;
     std::unique_ptr<juce::FileLogger> logger;

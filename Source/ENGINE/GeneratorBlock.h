@@ -6,25 +6,7 @@
 #include <string>
 #include <vector>
 
-// A zeroed float array allocated once; large blocks come from the system already zeroed, so
-// untouched pages cost no memory.
-class ZeroedFloats
-{
-public:
-    explicit ZeroedFloats (size_t n) : data ((float*) std::calloc (n, sizeof (float))), count (data != nullptr ? n : 0) {}
-    ~ZeroedFloats() { std::free (data); }
-    ZeroedFloats (const ZeroedFloats&) = delete;
-    ZeroedFloats& operator= (const ZeroedFloats&) = delete;
-
-    float* get() noexcept { return data; }
-    const float* get() const noexcept { return data; }
-    size_t size() const noexcept { return count; }
-    float& operator[] (size_t i) noexcept { return data[i]; }
-
-private:
-    float* data;
-    size_t count;
-};
+#include "ENGINE/LazyFloats.h"
 
 // A generator's own band filter: up to four identical second-order sections in series,
 // designed lazily when its mode, frequency, Q or rate changes.
@@ -130,8 +112,26 @@ struct SamplerSlot
     double speed = 1.0;
     float startFraction = 0.0f, endFraction = 1.0f, offsetFraction = 0.0f, segmentFraction = 1.0f;
     double startOffset = 0.0, startPosition = 0.0, endPosition = 1.0, lastPosition = 1.0;
-    ZeroedFloats data[3] { ZeroedFloats (maxFrames), ZeroedFloats (maxFrames), ZeroedFloats (maxFrames) };
+
+    // The frames: mono (the mix of the file's channels), left and right, maxFrames each.
+    // They take memory when a sample first loads: ensureFrames() (off the audio thread,
+    // before anything is written) makes all three; frames() gives nullptr until then, and
+    // the oscillator treats a slot without frames as silent.
+    enum Channel { mono = 0, left = 1, right = 2 };
+    float* frames (int channel) const noexcept
+    {
+        auto* all = frameStore.get();
+        return all != nullptr ? all + (size_t) juce::jlimit (0, 2, channel) * (size_t) maxFrames : nullptr;
+    }
+    bool ensureFrames() noexcept { return frameStore.ensure() != nullptr; }
+    bool hasFrames() const noexcept { return frameStore.isMade(); }
+    // All three buffers back to zeros; the memory they held is handed back until written again.
+    void clearFrames() noexcept { frameStore.clear(); }
+
     juce::String filePath, displayLabel, extraText;
+
+private:
+    LazyFloats frameStore { (size_t) maxFrames * 3 };
 };
 
 // One oscillator block of a sound (A or B): construction values, its sampler slot, band
@@ -162,7 +162,10 @@ public:
     int32_t tableSize = tableEntries, tableMask = tableEntries - 1, tableBytes = tableEntries * 4;
     int32_t blockTableSize = 2048, blockTableMask = 2047;
     int32_t smallTableSize = 256, smallTableMask = 255;
-    ZeroedFloats generationTable { (size_t) tableEntries };
+    // The wavetable bank (256 frames of 2,048 values): made by whatever first fills it, off
+    // the audio thread (generationTable.ensure()); get() is nullptr until then, and a bank
+    // that is not there reads as a bank that is not ready.
+    LazyFloats generationTable { (size_t) tableEntries };
 
     double warpFactor = 1.0;
     double phaseScale = 1.0;

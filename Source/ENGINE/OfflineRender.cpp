@@ -63,6 +63,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
     const int g = juce::jlimit (0, 1, generator);
 
     e.sequencer.resetPlayState();
+    e.ensureRenderRings();   // the note is rendered into its ring, then copied from there
     startOfflineTransport();
     resetOfflineTransport();
     const double tempo = e.timing.tempo;
@@ -105,8 +106,9 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
         e.playSampleCounter += renderBlock;
     }
 
-    if (auto* target = e.sharedTables.renderBuffer)
-        std::memcpy (target, e.soundRenderRings[s], sizeof (float) * (size_t) (wavetableBlocks * renderBlock));
+    if (auto* target = e.renderBufferData())
+        if (const auto* ring = e.soundRenderRings[s].get())
+            std::memcpy (target, ring, sizeof (float) * (size_t) (wavetableBlocks * renderBlock));
 
     e.setAudioTempo (tempo);
     values[globalOctaveId] = kept[0];
@@ -127,8 +129,9 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
 {
     auto& e = engine;
     const StateGate::ReplaceScope replace (e.stateGate);   // a block already running ends first
-    if (auto* target = e.sharedTables.renderBuffer)
-        std::fill (target, target + DataManager::captureLength, 0.0f);
+    float* const target = e.renderBufferData();
+    if (e.sharedTables.renderBuffer != nullptr)
+        e.sharedTables.renderBuffer->clear();
 
     const unsigned blocks = bounceBlocks (length);
     startOfflineTransport();
@@ -166,7 +169,7 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
             for (int t : list)
                 e.audioHooks.renderSound (t);
 
-        if (auto* target = e.sharedTables.renderBuffer)
+        if (target != nullptr)
         {
             const size_t at = (size_t) k * renderBlock;
             if (at + renderBlock <= (size_t) DataManager::captureLength)

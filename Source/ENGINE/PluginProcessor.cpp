@@ -10,11 +10,12 @@ namespace
     // Set by the first processor's build check: a newer build exists.
     uint8_t newerBuildFlag = 0;
 
-    // Rendered-sound block shared by the sample view and the scope, 40 s at 44.1 kHz.
-    float* processRenderBuffer()
+    // Rendered-sound block shared by the sample view and the scope, 40 s at 44.1 kHz; made
+    // by its first writer.
+    LazyFloats* processRenderBuffer()
     {
-        static std::vector<float> buffer ((size_t) DataManager::captureLength, 0.0f);
-        return buffer.data();
+        static LazyFloats buffer ((size_t) DataManager::captureLength);
+        return &buffer;
     }
 }
 
@@ -102,9 +103,10 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 void Quorbel_AudioProcessor::releaseResources()
 {
     engine.processingActive = false;
-    std::memset (engine.soundRenderRings, 0, sizeof (engine.soundRenderRings));
+    for (auto& ring : engine.soundRenderRings)
+        ring.clear();
     std::memset (engine.soundBlocks, 0, sizeof (engine.soundBlocks));
-    std::memset (engine.masterCapture, 0, sizeof (engine.masterCapture));
+    engine.masterCapture.clear();
 }
 
 bool Quorbel_AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

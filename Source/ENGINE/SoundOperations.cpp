@@ -60,7 +60,7 @@ namespace soundops
         switch (kind)
         {
             case UndoSnapshot::curveKind:
-                copyCurve (*w.curveCopy, curveOf (e, s, e.currentCurve));
+                copyCurve (w.curveStorage(), curveOf (e, s, e.currentCurve));
                 w.hasCurve = true;
                 break;
             case UndoSnapshot::paramsKind:
@@ -130,7 +130,7 @@ namespace soundops
         const int c = clampCurve (w.curve);
         int recalled = -1;
 
-        if (w.kind == UndoSnapshot::curveKind && w.hasCurve)
+        if (w.kind == UndoSnapshot::curveKind && w.hasCurve && w.curveCopy != nullptr)
         {
             selectSound (e, s);
             setCurrentCurve (e, c);

@@ -2,12 +2,18 @@
 #include "CURVES/Curve.h"
 
 UndoSnapshot::UndoSnapshot()
-    : curveCopy (std::make_unique<Curve>())
 {
     quorbel::records::initialise (sequencer);
 }
 
 UndoSnapshot::~UndoSnapshot() = default;
+
+Curve& UndoSnapshot::curveStorage()
+{
+    if (curveCopy == nullptr)
+        curveCopy = std::make_unique<Curve>();
+    return *curveCopy;
+}
 
 void UndoSnapshot::reset()
 {
@@ -41,8 +47,8 @@ void UndoRing::copySnapshot (UndoSnapshot& t, const UndoSnapshot& s)
     t.kind = s.kind;
     t.sound = s.sound;
     t.curve = s.curve;
-    if (s.hasCurve)
-        copyCurve (*t.curveCopy, *s.curveCopy);
+    if (s.hasCurve && s.curveCopy != nullptr)
+        copyCurve (t.curveStorage(), *s.curveCopy);
     std::memcpy (t.params, s.params, sizeof (t.params));
     std::memcpy (t.moduleOrder, s.moduleOrder, sizeof (t.moduleOrder));
     t.sequencer = s.sequencer;

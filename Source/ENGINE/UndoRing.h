@@ -20,7 +20,7 @@ struct UndoSnapshot
     int kind = emptyKind;
     int sound = 0;
     int curve = 0;
-    std::unique_ptr<Curve> curveCopy;
+    std::unique_ptr<Curve> curveCopy;       // made by the first curve snapshot: curveStorage()
     float params[storedParams] {};
     int moduleOrder[quorbel::records::moduleOrderEntries] {};
     quorbel::records::SqpRecord sequencer;
@@ -33,6 +33,9 @@ struct UndoSnapshot
 
     // Empties the snapshot; the curve and sequencer storage stay allocated.
     void reset();
+
+    // The curve copy, made on first use (message thread).
+    Curve& curveStorage();
 
     JUCE_DECLARE_NON_COPYABLE (UndoSnapshot)
 };

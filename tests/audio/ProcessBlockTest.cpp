@@ -19,6 +19,7 @@ namespace
         {
             processor->setPlayConfigDetails (0, 6, rate, block);
             processor->prepareToPlay (rate, block);
+            e.ensureCaptureRings();   // as an open scope does
             e.appFolders.prefs.fadeAtInit = fadeIn;
             e.master.volume.setCurrentAndTargetValue (1.0f);
             e.limiterLeft.enabled = e.limiterRight.enabled = false;
@@ -147,7 +148,7 @@ TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
         auto out = h.run();
         EXPECT_NEAR (out.getSample (0, 100), 0.70710677f, 1e-6) << rate;
         EXPECT_NEAR (out.getSample (1, 100), 0.70710677f, 1e-6) << rate;
-        EXPECT_NEAR (h.e.soundCaptures[0][100 % DataManager::captureLength], 0.70710677f, 1e-6);
+        EXPECT_NEAR (h.e.soundCaptures[0].get()[100 % DataManager::captureLength], 0.70710677f, 1e-6);
 
         h.e.sounds[0].pan.setCurrentAndTargetValue (0.0f);
         out = h.run();
@@ -165,7 +166,7 @@ TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
         EXPECT_EQ (out.getMagnitude (1, 0, 256), 0.0f);
         EXPECT_FLOAT_EQ (out.getSample (2, 17), 1.0f);
         const auto pos = MasterMix::capturePosition (5, h.processor->scopePhase, h.e.scopeLoopSamples);
-        EXPECT_NEAR (h.e.soundCaptures[0][pos], 1.0f, 1e-6);
+        EXPECT_NEAR (h.e.soundCaptures[0].get()[pos], 1.0f, 1e-6);
         for (int ch = 3; ch < 6; ++ch)   // sounds 2..4 are off
             EXPECT_EQ (out.getMagnitude (ch, 0, 256), 0.0f);
     }
@@ -369,7 +370,7 @@ TEST (ProcessBlock, EdgeStatesLeaveTheOutputSound)
     h.e.scopeSettings.syncValue = 0.0;
     auto out = h.run();
     EXPECT_EQ (h.processor->scopePhase, 0.0);
-    EXPECT_NEAR (h.e.masterCapture[10], 0.5f * 0.70710677f, 1e-6);
+    EXPECT_NEAR (h.e.masterCapture.get()[10], 0.5f * 0.70710677f, 1e-6);
 
     // Mute silences the output after metering.
     h.e.masterMute = true;
