@@ -129,7 +129,13 @@ void DataManager::applySoundParameter (int s, int id, bool interactive, double o
     if (audioHooks.applyParameter)
         audioHooks.applyParameter (s, id, interactive, offset, isModulation, notify);
     else
+    {
         applyAudioPathParameter (s, id, offset);
+        if (id >= 100 && id < 280)
+            applyGeneratorParam (s, id, interactive, offset, isModulation, notify);
+        else
+            applyRenderParam (s, id, offset, isModulation);
+    }
 }
 
 void DataManager::applyMasterVolumeAndLimiter (int id)
@@ -174,6 +180,8 @@ void DataManager::rebuildMasterMidiMap()
 
 void DataManager::stepLfosAndEnvelopes()
 {
+    for (int s = 0; s < numSounds; ++s)
+        fillModulationSources (s);
     if (audioHooks.processLfos)
         audioHooks.processLfos();
     if (audioHooks.processNoteReleases)

@@ -32,8 +32,12 @@ bool Quorbel_AudioProcessor::runsOwnTransport() const noexcept
 
 void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // An offline render owns the engine: the host hears silence meanwhile.
     if (engine.offlineRendering)
+    {
+        buffer.clear();
         return;
+    }
 
     // While a whole program or sound is being replaced the block is skipped (silence), so
     // no block ever renders from a half-written sound.

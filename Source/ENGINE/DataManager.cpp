@@ -69,6 +69,8 @@ DataManager::DataManager()
 
 DataManager::~DataManager()
 {
+    if (tableWorker != nullptr)
+        tableWorker->stop();
     if (buildCheckThread != nullptr)
         buildCheckThread->stopThread (10000);
 
@@ -312,6 +314,7 @@ void DataManager::initAudio()
             };
         }
     }
+    initSoundEngine();
 }
 
 void DataManager::applyMasterParam (int id, bool notify)

@@ -15,6 +15,7 @@
 #include "DSP/Effects/Dynamics.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
+#include "ENGINE/SOUND/SoundEngine.h"
 #include "CURVES/CurveEditState.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
@@ -488,6 +489,76 @@ public:
     quorbel::records::ProgramRecord programRecords[3];
     ProgramList programList;
     StateGate stateGate;
+
+    //==========================================================================
+    // Sound engine (Source/ENGINE/SOUND): each sound's block is rendered from its two
+    // oscillators through its module chain; the modulation stages bring the matrix rows and
+    // the automation lanes to the parameters at sample resolution. Audio thread.
+    void initSoundEngine();                               // start-up: wiring, tables, worker
+    void renderSound (int sound);
+    void clearSoundBlock (int sound);
+    void takeGeneratorOutput (int sound);
+    void runModuleChain (int sound);
+    void runModule (int sound, int moduleType);
+    void updateCurveBeatLengths (int sound);
+    void runModulationStep (int sound, int sample, int stage);
+    void applyAutomationLanes (int sound, int sample, int stage);
+    void runFinalMixStage (int sound, int sample);        // stage 5 of the per-sample mix
+    float curveSourceValue (int sound, int curve, int sample) const;
+    void fillModulationSources (int sound);               // per block, before the sounds render
+    double lfoWaveform (int sound, double phase, int type, int step, int lfo, int pos);
+    // Oscillator ids 100..279: kind, waveform, pitch, phase, warp, sync, modulator, unison...
+    void applyGeneratorParam (int sound, int id, bool fromInterface, double offset, bool modulating, bool glide);
+    // The render-side rows of the global ids the render reads (pitch, keytrack, mix, volume...).
+    void applyRenderParam (int sound, int id, double offset, bool modulating);
+
+    // Module renderers, one per module type (the filter module picks its engine).
+    void renderRingRedux (int sound);
+    void renderResonator (int sound);
+    void renderDrivePre (int sound);
+    void renderFilterModule (int sound);
+    void renderFilterDesign (int sound);
+    void renderFilterFx (int sound);
+    void renderFilterLadder (int sound);
+    void renderFilterVa (int sound);
+    void renderFilterFormant (int sound);
+    void renderFilterFastSvf (int sound);
+    void renderAmp (int sound);
+    void renderEq (int sound);
+    void renderDrivePost (int sound);
+    void renderSoftClipPre (int sound);
+    void renderDistortion (int sound);
+    void renderFlanger (int sound);
+    void renderPhaser (int sound);
+    void renderCompressor (int sound);
+    void renderSmoothFilter (int sound);
+    void renderDelay (int sound);
+    void renderReverb (int sound);
+    void renderDcFilter (int sound);
+    void renderLimiter (int sound);
+    void renderSoftClipPost (int sound);
+    void renderDuck (int sound);
+    void renderSpectralizer (int sound);
+
+    // Output stages after the walk.
+    void applySoundVolume (int sound);
+    void applySwitchOffFade (int sound);
+    void measureSoundOutput (int sound);
+    void mixReferencePlayback (int sound);
+
+    bool renderEnabled = true;
+    int altPitchCurve = 0;                // "Alternative CV id for osc B pitch", engine-wide
+    int lfoPatternNumber = 0;             // the LFOs' shared random pattern
+    ReferencePlayback reference;
+    // Each sound's oscillator mix at the oversampled rate (block size x factor, at most 2,048 x 16).
+    // Made at start-up (zeroed pages: only the part that oversampling uses ever costs memory).
+    LazyFloats voiceBuffers { (size_t) numSounds * maxBlockSize * 16 };
+    float* voiceBuffer (int sound) noexcept { return voiceBuffers.get() + (size_t) sound * maxBlockSize * 16; }
+    // Per-block values of the sources without a buffer of their own elsewhere.
+    ModulationSourceBlocks modSources[numSounds];
+    // Builds the additive and hybrid tables off the audio thread; stopped first at destruction.
+    Generator* generatorList[numSounds * 2] {};
+    std::unique_ptr<TableBuildWorker> tableWorker;
 
 private:
     void writeLogHeader();

@@ -213,6 +213,10 @@ Generator::Generator()
         s.reset (256);
     bandFilter.reset();
     bandFilter.needsDesign = true;
+    wave.bank.store = &generationTable;
+    for (int j = 0; j < GeneratorWaveState::numHarmonics; ++j)
+        wave.harmonicMultipliers[j] = 2048.0 * (j + 1);
+    wave.inverseFftScale = measureInverseScale();
 }
 
 void Generator::updateWarpFlags (bool warpOn, int phase, int amp)

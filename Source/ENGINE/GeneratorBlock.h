@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "ENGINE/LazyFloats.h"
+#include "ENGINE/SOUND/GeneratorWave.h"
+
+struct RandomTables;
+struct LookupTables;
+class Curve;
 
 // A generator's own band filter: up to four identical second-order sections in series,
 // designed lazily when its mode, frequency, Q or rate changes.
@@ -191,4 +196,38 @@ public:
     juce::LinearSmoothedValue<float> smoothers[3];
     juce::dsp::FFT fft { 11 };
     bool flag = false;
+
+    //==========================================================================
+    // The oscillator engine (Source/ENGINE/SOUND): one sample of the generator at a phase,
+    // and the spectral, additive and hybrid tables it reads.
+
+    // Unipolar sample 0..1 (0.5 silence) at `phase` for generator kind 0..10 and its waveform.
+    double sampleAt (double phase, int kind, int waveform, double shape, int seed, double phaseStep,
+                     bool preview, int sampleIndex, int unusedInt = 0, uint8_t unusedByte = 0) noexcept;
+
+    void buildWavetable (int recipe, double x) noexcept;
+    void sumHarmonicCycle (int basis, bool updateDisplay, float* out) noexcept;
+    void fillHarmonics() noexcept;
+    void buildHybridBank (int waveform) noexcept;
+    float readAdditiveTable (double phase, bool preview) noexcept;
+    float readHybridTable (double tablePosition, double phase, int waveform) noexcept;
+    void updateDisplaySpectrum() noexcept;
+    double readSampler (double x, int mode) const noexcept;
+    double oneShotPosition (double shape, double lengthSamples) const noexcept;
+    // Work handed to the engine's table worker (worker thread only).
+    void runPendingBuild() noexcept;
+    // Hands a build (1 additive cycle, 2 hybrid bank) to the worker unless one runs.
+    bool postBuild (int kindOfBuild) noexcept;
+    // The factor that pins the FFT's inverse to x[n] = (1/N) sum of the spectrum.
+    float measureInverseScale() noexcept;
+
+    int soundIndex = 0;
+    int generatorIndex = 0;            // 0 A, 1 B
+    const RandomTables* randomTables = nullptr;
+    const LookupTables* shapeTables = nullptr;
+    const double* engineSampleRate = nullptr;
+    const Curve* curveA = nullptr;     // the sound's curves 4 and 5, for their lengths
+    const Curve* curveB = nullptr;
+    double samplerPlayFrames = 0.0;    // frames played since the note start
+    GeneratorWaveState wave;
 };

@@ -9,6 +9,8 @@
 #include "ENGINE/Envelope.h"
 #include "ENGINE/GeneratorBlock.h"
 #include "ENGINE/MidiPlayer.h"
+#include "ENGINE/SOUND/SoundRenderState.h"
+#include "DSP/VoiceFilterUnit.h"
 
 // Peak and average level of one signal, for the meters.
 struct LevelTracker
@@ -82,4 +84,9 @@ struct SoundSlot
     bool pendingOff = false;        // a switch-off waiting for the sound to fade
     bool mainOutEnabled = true;     // " disable main out" below 0.5
     Ramp256 pan { 0.5f };           // "Pan": 0 left, 1 right
+
+    // Sound engine: the render state of the oscillators, mix and output stages, and the
+    // filter module's unit (its on switch and engine flags pick the filter renderer).
+    SoundRenderState render;
+    VoiceFilterUnit filterUnit;
 };

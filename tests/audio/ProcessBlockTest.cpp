@@ -356,14 +356,16 @@ TEST (ProcessBlock, EdgeStatesLeaveTheOutputSound)
     Harness h (44100.0, 256);
     h.constantLevel[0] = 0.5f;
 
-    // An offline render in progress: the buffer comes back as the host passed it.
+    // An offline render in progress: the host hears silence, not what its buffer held.
     h.e.offlineRendering = true;
     juce::AudioBuffer<float> buffer (6, 256);
     buffer.clear();
     buffer.setSample (0, 3, 0.25f);
+    buffer.setSample (5, 7, -0.5f);
     juce::MidiBuffer none;
     h.processor->processBlock (buffer, none);
-    EXPECT_EQ (buffer.getSample (0, 3), 0.25f);
+    for (int ch = 0; ch < 6; ++ch)
+        EXPECT_EQ (buffer.getMagnitude (ch, 0, 256), 0.0f) << ch;
     h.e.offlineRendering = false;
 
     // A scope sync window of no length must not produce undefined capture positions.

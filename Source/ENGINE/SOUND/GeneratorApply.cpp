@@ -1,0 +1,326 @@
+// Parameter values into the sound engine's state: the oscillator ids 100..279 (the generator
+// handler), and the render-side rows of the global ids that the render reads.
+
+#include "ENGINE/DataManager.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int firstGeneratorId = 100;
+    constexpr int generatorBlock = 90;
+
+    // 0 for 0; 10^(2x - 2) x 5x up to 0.2; 10^(2x - 2) kept within 0..1 above.
+    double faderGain (double x) noexcept
+    {
+        if (x <= 0.0)
+            return 0.0;
+        const double g = std::pow (10.0, 2.0 * x - 2.0);
+        return x <= 0.2 ? g * 5.0 * x : juce::jlimit (0.0, 1.0, g);
+    }
+
+    double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+    void setSmoothed (SmoothedFloat& s, float target, bool jump) noexcept
+    {
+        if (jump)
+            s.setCurrentAndTargetValue (target);
+        else
+            s.setTargetValue (target);
+    }
+
+    void updateWarp (OscillatorState& v, bool warpOn) noexcept
+    {
+        v.phaseWarpOn = warpOn && v.phaseShape > 0;
+        v.ampWarpOn = warpOn && v.ampShape > 0;
+        v.cyclesOn = warpOn;
+    }
+
+    // Play and loop ranges of a sampler slot in frames, from its fractions.
+    void updateSampleRange (Generator& g) noexcept
+    {
+        auto& slot = g.samplerSlot;
+        auto& loop = g.samplerLoop;
+        const double length = juce::jlimit (0, SamplerSlot::maxFrames - 1, (int) slot.lengthFrames);
+        if (slot.startFraction >= slot.endFraction)
+        {
+            slot.startFraction = 0.0f;
+            slot.endFraction = 1.0f;
+        }
+        const double offset = length * slot.offsetFraction;
+        slot.startPosition = juce::jlimit (0.0, (double) SamplerSlot::maxFrames - 1, length * slot.startFraction + offset);
+        slot.endPosition = juce::jlimit (0.0, (double) SamplerSlot::maxFrames - 1, length * slot.endFraction + offset);
+        if (loop.loopIn >= loop.loopOut)
+            loop.loopOut = loop.loopIn;
+    }
+}
+
+void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double offset, bool modulating, bool)
+{
+    if (s < 0 || s >= numSounds || id < firstGeneratorId || id >= firstGeneratorId + 2 * generatorBlock
+        || id >= soundParams.definedParamCount)
+        return;
+    const int g = id < firstGeneratorId + generatorBlock ? 0 : 1;
+    const int o = id - firstGeneratorId - g * generatorBlock;
+    auto& slot = sounds[s];
+    auto& v = slot.render.osc[g];
+    auto& gen = slot.generators[g];
+
+    auto& stored = soundParamValues[s][id];
+    stored = juce::jlimit (0.0f, 1.0f, stored);
+    const double n = juce::jlimit (0.0, 1.0, (double) stored + offset);
+    const double value = soundParams[id].fromNormalised (n);
+    const bool on = value != 0.0;
+    const int whole = (int) value;
+    const bool jump = ! modulating;
+
+    const auto rebuildRule = [&] (bool kindChanged, bool waveChanged)
+    {
+        auto& w = gen.wave;
+        if (v.kind == 5)
+            w.rebuildRequested.store (true);
+        else if (v.kind == 4)
+        {
+            const float sh = v.shape.getCurrentValue();
+            const int size = juce::jmax (1, (int) (256.0f * sh * sh * sh));
+            if (size != w.additiveSize || kindChanged || waveChanged)
+                w.rebuildRequested.store (true);
+            w.additiveSize = size;
+            w.inverseWeighting = v.waveform == 0;
+        }
+        else if (v.kind == 3)
+        {
+            if (w.lastSeed != v.seed || waveChanged || kindChanged)
+                w.rebuildRequested.store (true);
+        }
+        w.lastSeed = v.seed;
+    };
+
+    // The following switch parameter follows an interactive "on" of a group header, and the
+    // group header follows an interactive "off" of its module switch.
+    const auto linkNext = [&]
+    {
+        if (fromInterface && value >= 1.0 && applyFlags[0])
+        {
+            soundParamValues[s][id + 1] = 1.0f;
+            applySoundParameter (s, id + 1, true, 0.0, false, true);
+        }
+    };
+    const auto unlinkPrevious = [&]
+    {
+        if (fromInterface && ! on && applyFlags[1])
+        {
+            soundParamValues[s][id - 1] = 0.0f;
+            applySoundParameter (s, id - 1, true, 0.0, false, true);
+            paramsChanged = true;
+        }
+    };
+
+    switch (o)
+    {
+        case 0:  v.on = on; break;
+        case 1:
+        {
+            const bool changed = v.kind != whole;
+            v.kind = whole;
+            gen.generatorKind = whole;
+            rebuildRule (changed, false);
+            break;
+        }
+        case 2:
+        {
+            const bool changed = v.waveform != whole;
+            v.waveform = whole;
+            if ((v.kind == 7 || v.kind == 8) && whole < 3)
+                gen.wave.samplerChannel = whole;
+            rebuildRule (false, changed);
+            break;
+        }
+        case 6:
+            setSmoothed (v.shape, (float) value, true);
+            rebuildRule (false, false);
+            break;
+        case 7:  gen.samplerSlot.offsetFraction = (float) value; updateSampleRange (gen); break;
+        case 8:  gen.samplerSlot.startFraction = (float) value; updateSampleRange (gen); break;
+        case 9:  gen.samplerSlot.endFraction = (float) value; updateSampleRange (gen); break;
+        case 10: v.octave = value; break;
+        case 11: v.semitones = value; break;
+        case 12: v.finePitch = value; break;
+        case 13: v.polarity = value; break;
+        case 14: v.phaseSetting = value; v.phaseRetrigger = value != -0.5; break;
+        case 15: v.phaseRandom = value; break;
+        case 16: case 26: case 31: case 50: case 72: linkNext(); break;
+        case 17: updateWarp (v, on); unlinkPrevious(); break;
+        case 27: v.syncOn = on; unlinkPrevious(); break;
+        case 32:
+            v.modOn = on;
+            if (! on)
+                v.modPhase = v.m = v.mu = v.syncPhase = v.syncPrevious = 0.0;
+            unlinkPrevious();
+            break;
+        case 51: v.unisonOn = on; unlinkPrevious(); break;
+        case 73: v.ampCurveOn = on; unlinkPrevious(); break;
+        case 18:
+        case 19:
+        {
+            (o == 18 ? v.phaseShape : v.ampShape) = whole;
+            const int warpId = id - o + 17;
+            updateWarp (v, soundParams[warpId].fromNormalised (soundParamValues[s][warpId] + soundParamMods[s][warpId]) != 0.0);
+            break;
+        }
+        case 21: setSmoothed (v.phaseMod, (float) value, jump); break;
+        case 22: setSmoothed (v.ampMod, (float) value, jump); break;
+        case 23: v.cycles = juce::jmax (1.0, value); break;
+        case 24: v.window = value; break;
+        case 25: setSmoothed (v.preGain, (float) dbToGain (value), jump); break;
+        case 58: v.voices[0].volume = dbToGain (value); break;
+        case 63: v.voices[1].volume = dbToGain (value); break;
+        case 68: v.voices[2].volume = dbToGain (value); break;
+        case 76: setSmoothed (v.volume, (float) dbToGain (value), jump); break;
+        case 28: v.syncType = whole; break;
+        case 29:
+            v.syncValue = juce::jmax (1, whole);
+            v.syncShift = (int) (n * 24.0 - 12.0);
+            v.userCycleFactor = (int) (n * 7.0 + 1.0);
+            if (gen.samplerSlot.lengthFrames > 0)
+                v.userSamples = (int) (gen.samplerSlot.lengthFrames / 64.0 * v.userCycleFactor);
+            break;
+        case 30: v.seed = juce::jmax (0, whole); rebuildRule (false, false); break;
+        case 33: v.modWave = whole; break;
+        case 34: v.modAmount = value; break;
+        case 36: v.modSync = on; break;
+        case 37: v.modOctave = value; break;
+        case 38: v.modSemitones = value; break;
+        case 39: v.modWarpMode = whole; break;
+        case 40: v.modPhaseWarp = value; break;
+        case 41: v.modPhaseSetting = value; break;
+        case 42: v.fm = value; v.fmShaped = (value < 0.0 ? -1.0 : 1.0) * faderGain (std::abs (value)); break;
+        case 43: v.fmType = whole; break;
+        case 44: v.rmAm = value; break;
+        case 45: v.pwm = value; break;
+        case 46: v.modWp = value; break;
+        case 47: v.modWa = value; break;
+        case 48: v.modWpBi = value; break;
+        case 49: v.modWaBi = value; break;
+        case 52: v.extraWave = whole; break;
+        case 53: v.crossfade = value; break;
+        case 54: v.voices[0].active = on; break;
+        case 59: v.voices[1].active = on; break;
+        case 64: v.voices[2].active = on; break;
+        case 55: v.voices[0].polarity = value; break;
+        case 60: v.voices[1].polarity = value; break;
+        case 65: v.voices[2].polarity = value; break;
+        case 56: v.voices[0].phaseOffset = value; break;
+        case 61: v.voices[1].phaseOffset = value; break;
+        case 66: v.voices[2].phaseOffset = value; break;
+        case 57: v.voices[0].pitch = value; break;
+        case 62: v.voices[1].pitch = value; break;
+        case 67: v.voices[2].pitch = value; break;
+        case 69: v.unisonRetrigger = on; break;
+        case 70: v.unisonWarp = on; break;
+        case 71: v.detune = value; break;
+        case 74: v.ampCurve = juce::jlimit (0, 15, whole); break;
+        case 75: v.ampCurveLengthMs = value; v.ampCurveLengthNorm = (float) n; break;
+        case 77: gen.samplerLoop.loopIn = (float) value; updateSampleRange (gen); break;
+        case 78: gen.samplerLoop.mode = on ? 1 : 0; updateSampleRange (gen); break;
+        case 79: gen.samplerLoop.loopOut = (float) value; updateSampleRange (gen); break;
+        case 81: gen.bandFilter.setMode (whole); break;
+        case 82: gen.bandFilter.frequency = (float) juce::jlimit (20.0, 18500.0, value); gen.bandFilter.needsDesign = true; break;
+        case 83: gen.bandFilter.q = (float) juce::jlimit (0.1, 4.0, value); gen.bandFilter.needsDesign = true; break;
+        default: break;
+    }
+    gen.flag = true;
+    if (fromInterface)
+        fireEditor (onGeneratorChanged);
+}
+
+void DataManager::applyRenderParam (int s, int id, double offset, bool modulating)
+{
+    if (s < 0 || s >= numSounds || id < 0 || id >= soundParams.definedParamCount)
+        return;
+    auto& slot = sounds[s];
+    auto& r = slot.render;
+    const auto valueOf = [&] (int k) { return soundParams[k].fromNormalised (juce::jlimit (0.0, 1.0, (double) soundParamValues[s][k] + (k == id ? offset : 0.0))); };
+    const double value = valueOf (id);
+    const bool on = value != 0.0;
+
+    switch (id)
+    {
+        case 2: setSmoothed (r.patchVolume, (float) dbToGain (value), false); break;
+        case 3: case 4: case 5: case 8: case 28: case 29: case 30:
+        {
+            const double bend = valueOf (28);
+            const double bendSemis = bend < 0.0 ? std::abs (bend) * valueOf (29) : bend * valueOf (30);
+            slot.totalPitch = (int) valueOf (3) * 12.0 + valueOf (4) + valueOf (5) + valueOf (8) + bendSemis;
+            break;
+        }
+        case 6: r.pitchEnvMin = value; break;
+        case 7: r.pitchEnvMax = value; break;
+        case 9: r.keytrackOn = on; break;
+        case 10: r.osc[0].keytrackAffects = on; break;
+        case 11: r.osc[1].keytrackAffects = on; break;
+        case 12: r.pitchEnvelopeOn = on; break;
+        case 13: r.osc[0].pitchEnvAffects = on; break;
+        case 14: r.osc[1].pitchEnvAffects = on; break;
+        case 15: r.pitchFromEnvelope = on; slot.envelopes[2].enabled = on; break;
+        case 34: r.velocityWeight = value; break;
+        case 35: slot.envelopes[0].enabled = on; break;
+        case 36: r.ampUseCurve = on; break;
+        case 49:
+            r.abMix.setTargetValue ((float) value);
+            if (modulating)
+                r.abMix.skip (256);
+            break;
+        case 50: r.abMode = (int) value; break;
+        case 52: r.ampIgnoresNoteEnd = on; break;
+        case 56: r.ampUseSeqVolume = on; break;
+        case 57:
+        {
+            auto& os = r.oversampling;
+            const int k = (int) value;
+            os.on = k > 0;
+            if (k <= 0)
+            {
+                os.factor = 1;
+                os.log2Factor = 0;
+                break;
+            }
+            const int rate = (int) timing.sampleRate;
+            if (os.rateInt != rate)
+            {
+                os.rateInt = rate;
+                os.rate = timing.sampleRate;
+                os.cutoff = (float) (timing.sampleRate * 0.41950113378684806);
+                slot.decimation.reset();
+            }
+            os.log2Factor = k >= 1 && k <= 4 ? k : 0;
+            os.factor = 1 << os.log2Factor;
+            slot.decimation.cutoff = os.cutoff;
+            slot.decimation.factor = os.factor;
+            slot.decimation.setSampleRate (timing.sampleRate * os.factor);
+            break;
+        }
+        case 295: r.ducking.on = on; break;
+        case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27:
+        case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48:
+        {
+            // The envelope family: attack, hold, decay, sustain, release, attack shape, peak,
+            // decay shape, release shape, initial, global multiplier, release value.
+            auto& env = slot.envelopes[id < 37 ? 2 : 0];
+            Envelope::Smoothed* const controls[12] = { &env.attackMs, &env.holdMs, &env.decayMs, &env.sustainLevel,
+                                                       &env.releaseMs, &env.attackShape, &env.peakLevel, &env.decayShape,
+                                                       &env.releaseShape, &env.initialLevel, &env.timeScale, &env.releaseLevel };
+            const int k = id - (id < 37 ? 16 : 37);
+            controls[k]->setCurrentAndTargetValue ((float) value);
+            if (k == 0 || k == 1 || k == 2 || k == 4 || k == 10)
+                env.updateStageLengths();
+            break;
+        }
+        case 296: r.ducking.sourceSound = juce::jlimit (0, numSounds, (int) value) - 1; break;
+        case 297: r.ducking.curve = juce::jlimit (0, 15, (int) value); break;
+        case 298: r.ducking.depth = juce::jlimit (0.0, 1.0, value); break;
+        case 601: altPitchCurve = juce::jlimit (0, 15, (int) value); break;
+        case 602: r.keytrackAfterMarker = (int) value == 1; break;
+        default: break;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+
+#include "ENGINE/SOUND/SoundRenderState.h"
+
+class Generator;
+
+// The per-block values of modulation sources that no other part keeps as a block buffer.
+// The matrix's source pointers point here (and at the players, envelopes, LFOs, ramps and
+// sequencer lanes) once, at start-up; nothing is ever reallocated.
+struct ModulationSourceBlocks
+{
+    float audio[2048] {};                     // the audio input as 0..1
+    float constant[1] { 1.0f };
+    float pitchBend[1] {};                    // "Global Pitch bend", normalised
+    float aftertouch[1] {};
+    float noteLength[2048] {};                // seconds since the note start, up to 1
+    float compressorGainReduction[2048] {};   // "Comp sc", written by the compressor
+};
+
+// The engine's table worker: builds the additive cycles and hybrid banks that the audio
+// thread hands over (through each generator's atomic request), so the audio thread never
+// starts a thread, waits or allocates. Owned by the engine, which stops it before the
+// generators go away.
+class TableBuildWorker : private juce::Thread
+{
+public:
+    TableBuildWorker (Generator* const* generators, int count);
+    ~TableBuildWorker() override;
+
+    void start();
+    void stop();
+    // Runs every pending build now, on the calling thread (tests and offline renders).
+    void runPending() noexcept;
+
+private:
+    void run() override;
+
+    Generator* const* generators;
+    int count;
+};

@@ -1,0 +1,458 @@
+// The sound render walk: one sound's block from its two oscillators at the oversampled rate,
+// their A/B mix, the decimation to the base rate, the walk over the module order, and the
+// output stages after it (patch volume, switch-off fade, meters and capture, reference).
+
+#include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/OscillatorVoice.h"
+#include "PARAMS/ModMatrixEngine.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double halfPi = juce::MathConstants<double>::halfPi;
+
+    double frac (double x) noexcept { return x - std::floor (x); }
+
+    // The mixed sample of oscillator outputs a and b at mix position x for A/B mode `mode`.
+    double mixAB (int mode, double x, double a, double b) noexcept
+    {
+        const double c = juce::jlimit (0.0, 1.0, x);
+        if (mode >= 4 && mode <= 9)
+        {
+            const double d = 1.0 - 2.0 * std::abs (0.5 - x);
+            const double side = x < 0.5 ? (1.0 - d) * a : (1.0 - d) * b;
+            double m;
+            switch (mode)
+            {
+                case 4: m = a * b; break;
+                case 5: m = std::abs (b) * a; break;
+                case 6: m = a * (b + 1.0) * 0.5; break;
+                case 7: m = b * (a + 1.0) * 0.5; break;
+                case 8:
+                    if ((a >= 0.0) == (b >= 0.0))
+                        m = std::abs (a) > std::abs (b) ? a : b;
+                    else
+                        m = a + b;
+                    break;
+                default: m = std::abs (a) > std::abs (b) ? a : b; break;
+            }
+            return side + d * m;
+        }
+        switch (mode)
+        {
+            case 1: return (1.0 - x) * a + x * b;
+            case 2: return juce::jlimit (0.0, 1.0, 2.0 - 2.0 * x) * a + juce::jlimit (0.0, 1.0, 2.0 * x) * b;
+            case 3: return juce::jlimit (0.0, 1.0, std::pow (2.0 - 2.0 * x, 5.0)) * a + juce::jlimit (0.0, 1.0, std::pow (2.0 * x, 5.0)) * b;
+            default: return std::sin ((1.0 - c) * halfPi) * a + std::sin (c * halfPi) * b;
+        }
+    }
+
+    int blockLength (const DataManager& e) noexcept { return juce::jlimit (0, DataManager::maxBlockSize, e.timing.blockSize); }
+}
+
+double abMixSample (int mode, double x, double a, double b) noexcept { return mixAB (mode, x, a, b); }
+
+//==============================================================================
+void DataManager::clearSoundBlock (int s)
+{
+    std::fill (std::begin (soundBlocks[s]), std::end (soundBlocks[s]), 0.0f);
+}
+
+void DataManager::renderSound (int s)
+{
+    if (s < 0 || s >= numSounds)
+        return;
+    auto& slot = sounds[s];
+    auto& r = slot.render;
+    auto& player = slot.midiPlayer;
+    if (! slot.soundOn || ! player.playing || ! renderEnabled || voiceBuffers.get() == nullptr)
+    {
+        clearSoundBlock (s);
+        return;
+    }
+
+    updateCurveBeatLengths (s);
+
+    const int n = blockLength (*this);
+    const int log2Factor = juce::jlimit (0, 4, r.oversampling.log2Factor);
+    const int factor = 1 << log2Factor;
+    OscillatorContext c { *this, s, slot, r, timing.sampleRate, factor, tuningA4 };
+    for (int o = 0; o < 2; ++o)
+        OscillatorVoice::prepareBlock (c, o);
+
+    auto& amp = slot.envelopes[0];
+    const bool envelopeMarks = amp.enabled;
+    auto& marker = phaseRealigns[s];
+    float* voice = voiceBuffer (s);
+    int previous = -1;
+
+    for (int i = 0; i < n * factor; ++i)
+    {
+        const int j = i >> log2Factor;
+        const bool first = j != previous;
+        bool noteStartStep = false;
+        c.currentSample = j;
+
+        if (first)
+        {
+            previous = j;
+            const bool noteStart = envelopeMarks ? amp.attackMarks[j] : player.triggerLane[j] != 0;
+            if (noteStart)
+            {
+                r.stepCounter = 0;
+                r.noteDcValue = r.meanCount > 0 ? r.meanSum / r.meanCount : 0.0;
+                r.meanSum = 0.0;
+                r.meanCount = 0;
+                for (int o = 0; o < 2; ++o)
+                    if (r.osc[o].on)
+                        OscillatorVoice::startNote (c, o);
+                noteStartStep = true;
+            }
+            else
+            {
+                ++r.stepCounter;
+            }
+            runModulationStep (s, j, 0);
+            OscillatorVoice::updatePitch (c, j);
+            for (auto& g : slot.generators)
+                g.wave.oneShotPosition = (double) player.countLane[j];
+        }
+        else
+        {
+            ++r.stepCounter;
+        }
+
+        for (int o = 0; o < 2; ++o)
+            if (r.osc[o].on)
+                OscillatorVoice::stepPhase (c, o, noteStartStep);
+
+        if (first)
+        {
+            if (marker.realignOn && player.countLane[j] == marker.offsetSamples)
+            {
+                r.markerLastPhase = r.osc[0].warpedPhase;
+                r.markerPhaseOffset = (float) frac (1.0 - r.markerLastPhase + r.markerPhaseOffset);
+            }
+            if (player.releaseLane[j] != 0)
+                for (int o = 0; o < 2; ++o)
+                {
+                    r.osc[o].noteHeld[0] = r.osc[o].noteHeld[1] = false;
+                    slot.generators[o].wave.noteHeld[0] = slot.generators[o].wave.noteHeld[1] = false;
+                }
+        }
+
+        for (int o = 0; o < 2; ++o)
+            slot.generators[o].samplerPlayFrames = r.osc[o].accumulatedPhase * 44100.0 / juce::jmax (1.0, tuningA4);
+        const double a = OscillatorVoice::stepOutput (c, 0, j);
+        const double b = OscillatorVoice::stepOutput (c, 1, j);
+
+        if (first)
+        {
+            const double ua = (a + 1.0) * 0.5, ub = (b + 1.0) * 0.5;
+            r.oscTraces[0][j] = (float) ua;
+            r.oscTraces[1][j] = (float) ub;
+            for (int o = 0; o < 2; ++o)
+            {
+                r.osc[o].crossModulation = o == 0 ? ua : ub;
+                slot.generators[o].wave.storedValues[0] = ua;
+                slot.generators[o].wave.storedValues[1] = ub;
+            }
+        }
+
+        const double x = r.abMix.getNextValue();
+        voice[i] = (float) mixAB (r.abMode, x, a, b);
+    }
+
+    takeGeneratorOutput (s);
+    runModuleChain (s);
+}
+
+void DataManager::takeGeneratorOutput (int s)
+{
+    auto& slot = sounds[s];
+    const auto& os = slot.render.oversampling;
+    const int n = blockLength (*this);
+    float* voice = voiceBuffer (s);
+    const int factor = 1 << juce::jlimit (0, 4, os.log2Factor);
+    if (os.on && factor > 1)
+    {
+        slot.decimation.factor = factor;
+        slot.decimation.processBlock (voice, soundBlocks[s], n * factor);
+    }
+    else
+    {
+        std::copy (voice, voice + n, soundBlocks[s]);
+    }
+}
+
+void DataManager::updateCurveBeatLengths (int s)
+{
+    const double msPerBeat = timing.tempo > 0.0 ? 60000.0 / timing.tempo : 0.0;
+    for (int k = 0; k < SoundSlot::numCurves; ++k)
+        if (auto* curve = sounds[s].curves.find (k))
+            curve->settings.lengthBeats = msPerBeat > 0.0 ? curve->settings.lengthMs / msPerBeat : 0.0;
+}
+
+//==============================================================================
+void DataManager::runModuleChain (int s)
+{
+    const auto& order = sounds[s].moduleOrder;
+    for (int k = 0; k < ParamCounts::moduleTypes; ++k)
+    {
+        const int type = order[k];
+        if ((unsigned) type <= 19u)
+            runModule (s, type);
+    }
+
+    applySoundVolume (s);
+    applySwitchOffFade (s);
+    if (sounds[s].soundOn)
+        measureSoundOutput (s);
+    mixReferencePlayback (s);
+}
+
+void DataManager::runModule (int s, int type)
+{
+    switch (type)
+    {
+        case 0:  renderRingRedux (s); break;
+        case 1:  renderResonator (s); break;
+        case 2:  renderDrivePre (s); break;
+        case 3:  renderFilterModule (s); break;
+        case 4:  renderAmp (s); break;
+        case 5:  renderEq (s); break;
+        case 6:  renderDrivePost (s); break;
+        case 7:  renderSoftClipPre (s); break;
+        case 8:  renderDistortion (s); break;
+        case 9:  renderFlanger (s); break;
+        case 10: renderPhaser (s); break;
+        case 11: renderCompressor (s); break;
+        case 12: renderSmoothFilter (s); break;
+        case 13: renderDelay (s); break;
+        case 14: renderReverb (s); break;
+        case 15: renderDcFilter (s); break;
+        case 16: renderLimiter (s); break;
+        case 17: renderSoftClipPost (s); break;
+        case 18: renderDuck (s); break;
+        case 19: renderSpectralizer (s); break;
+        default: break;
+    }
+}
+
+void DataManager::renderFilterModule (int s)
+{
+    const auto& unit = sounds[s].filterUnit;
+    if (! unit.on)
+        return;
+    // The engine switches in walk order: design, Fx, ladder, formant, hardware, state-variable.
+    if (unit.engineSwitches[0])      renderFilterDesign (s);
+    else if (unit.engineSwitches[1]) renderFilterFx (s);
+    else if (unit.engineSwitches[2]) renderFilterLadder (s);
+    else if (unit.engineSwitches[3]) renderFilterFormant (s);
+    else if (unit.engineSwitches[4]) renderFilterVa (s);
+    else if (unit.engineSwitches[5]) renderFilterFastSvf (s);
+}
+
+void DataManager::renderAmp (int s)
+{
+    auto& slot = sounds[s];
+    auto& r = slot.render;
+    const auto& player = slot.midiPlayer;
+    const auto& env = slot.envelopes[0];
+    const int n = blockLength (*this);
+    const bool envelopeOn = env.enabled;
+    const bool useCurve = r.ampUseCurve;
+    const bool lanes = sequencer.slots[s].sequencerOn != 0 && sequencer.playing != 0;
+    const auto* ampCurve = slot.curves.find (1);
+    const float* seqVolume = sequencer.slots[s].volume.blockVolumes;
+    float* buffer = soundBlocks[s];
+
+    for (int i = 0; i < n; ++i)
+    {
+        runModulationStep (s, i, 2);
+        const double w = r.velocityWeight;
+        double gain = (double) player.velocityNormLane[i] * w + (1.0 - w);
+        if (lanes && r.ampUseSeqVolume)
+            gain *= seqVolume[i];
+        if (useCurve && ampCurve != nullptr)
+        {
+            double x;
+            if (ampCurve->settings.beatLoop != 0)
+                x = ampCurve->settings.lengthBeats > 0.0 ? frac (beatPositionLane[i] / ampCurve->settings.lengthBeats) : 0.0;
+            else
+            {
+                ++r.ampCurveCounter;
+                if (player.triggerLane[i] != 0)
+                    r.ampCurveCounter = 0;
+                x = ampCurve->settings.lengthSamples > 0 ? (double) r.ampCurveCounter / ampCurve->settings.lengthSamples : 0.0;
+            }
+            gain *= slot.curves.evaluate (1, x);
+        }
+        float y = (float) (buffer[i] * gain);
+        if (envelopeOn)
+            y *= env.output[i];
+        else if (! r.ampIgnoresNoteEnd)
+            y *= player.gateLane[i];
+        buffer[i] = y;
+    }
+}
+
+void DataManager::renderDuck (int s)
+{
+    auto& duck = sounds[s].render.ducking;
+    if (! duck.on)
+        return;
+    const int n = blockLength (*this);
+    float* buffer = soundBlocks[s];
+    const int source = duck.sourceSound;
+    if (source < 0 || source >= numSounds)
+        return;
+    const auto& player = sounds[source].midiPlayer;
+    const int curveIndex = juce::jlimit (0, 15, duck.curve);
+    const auto* curve = sounds[s].curves.find (curveIndex);
+    const double length = curve != nullptr ? (double) curve->settings.lengthSamples : 0.0;
+
+    for (int j = 0; j < n; ++j)
+    {
+        double gain = 1.0;
+        if (player.playing)
+        {
+            // A curve of no length reads its first point.
+            const double x = length > 0.0 ? (double) player.countLane[j] / length : 0.0;
+            const double v = sounds[s].curves.evaluate (curveIndex, x);
+            duck.trace[j] = (float) (1.0 - v);
+            gain = 1.0 - duck.depth + duck.depth * v;
+        }
+        else
+        {
+            duck.trace[j] = 0.0f;
+        }
+        duck.gain = (float) gain;
+        buffer[j] = (float) (buffer[j] * gain);
+    }
+}
+
+//==============================================================================
+void DataManager::applySoundVolume (int s)
+{
+    auto& volume = sounds[s].render.patchVolume;
+    const int n = blockLength (*this);
+    float* buffer = soundBlocks[s];
+    for (int i = 0; i < n; ++i)
+        buffer[i] = (float) (buffer[i] * (double) volume.getNextValue());
+}
+
+void DataManager::applySwitchOffFade (int s)
+{
+    auto& slot = sounds[s];
+    auto& fade = slot.render.fade;
+    if (slot.pendingOff && ! fade.active)
+    {
+        fade.active = true;
+        fade.count = 0;
+    }
+    if (! fade.active)
+        return;
+
+    const int n = blockLength (*this);
+    const uint32_t length = juce::jmax (1u, fade.length);
+    float* buffer = soundBlocks[s];
+    for (int i = 0; i < n; ++i)
+    {
+        ++fade.count;
+        buffer[i] = (float) (buffer[i] * (1.0 - (double) fade.count / (double) length));
+        if (fade.count >= length)
+        {
+            fade.active = false;
+            slot.pendingOff = false;
+            auto& env = slot.envelopes[0];
+            env.fadeStart = env.output[i];
+            env.active = false;
+            env.fadingOut = false;
+            std::fill (buffer + i, buffer + n, 0.0f);
+            soundParamValues[s][0] = 0.0f;
+            applySoundParameter (s, 0, false, 0.0, false, true);
+            paramsChanged = true;
+            break;
+        }
+    }
+}
+
+void DataManager::measureSoundOutput (int s)
+{
+    auto& slot = sounds[s];
+    auto& r = slot.render;
+    const auto& player = slot.midiPlayer;
+    const int n = blockLength (*this);
+    const float* buffer = soundBlocks[s];
+
+    double peak = 0.0, sum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        peak = juce::jmax (peak, (double) std::abs (buffer[i]));
+        sum += buffer[i];
+    }
+    r.blockPeak = peak;
+    slot.level.peak = peak;
+    if (s == currentSound && n > 0)
+    {
+        r.peakHold = juce::jmax (r.peakHold, peak);
+        r.blockMean = (float) (sum / n);
+        r.meanSum += r.blockMean;
+        ++r.meanCount;
+    }
+
+    constexpr float capture = 0.70710677f;
+    constexpr int lastCapture = captureLength - 1;
+    float* ring = soundRenderRings[s].get();   // a ring nobody asked for yet is skipped
+    for (int i = 0; ring != nullptr && i < n; ++i)
+    {
+        ++r.captureCount;
+        if (player.triggerLane[i] != 0)
+        {
+            r.captureCount = 0;
+            ring[0] = buffer[i] * capture;
+        }
+        else if (r.captureCount < lastCapture)
+        {
+            ring[r.captureCount] = buffer[i] * capture;
+        }
+    }
+}
+
+void DataManager::mixReferencePlayback (int s)
+{
+    auto& ref = reference;
+    if (! ref.loaded || (! ref.playing && ! ref.playToggled))
+        return;
+    const int n = blockLength (*this);
+    float* buffer = soundBlocks[s];
+    if (s != ref.playSound)
+    {
+        std::fill (buffer, buffer + n, 0.0f);
+        return;
+    }
+    const auto& player = sounds[s].midiPlayer;
+    for (int i = 0; i < n; ++i)
+    {
+        const int p = player.countLane[i];
+        float g = 0.0f;
+        if (p >= 0 && p < captureLength - 1 && ref.samples != nullptr)
+        {
+            const int start = (int) ((float) ref.length * ref.cropStart);
+            const int end = juce::jmin ((int) ((float) ref.length * ref.cropEnd), ref.length - 1);
+            const int k = start + p;
+            if (k <= end && k >= 0)
+                g = ref.samples[k] * ref.volume;
+        }
+        double d = 1.0;
+        if (ref.playToggled)
+        {
+            const double e = n > 1 ? (double) i / (n - 1) : 1.0;
+            d = ref.playing ? e : 1.0 - e;
+        }
+        buffer[i] = (float) ((1.0 - d) * buffer[i] + d * g);
+    }
+    ref.playToggled = false;
+}
