@@ -470,7 +470,8 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     const bool scopeOn = e.scopeSettings.styleA > 0;   // the scope's display setting
 
     // Each enabled per-sound bus ("Sound_1".."Sound_4") carries its sound after volume and
-    // fade, before the pan, whether or not the sound also feeds the main pair.
+    // fade, before the pan, only while the sound is taken off the main pair: a host that
+    // connects every output to its master would otherwise hear the sound twice.
     float* soundOut[DataManager::numSounds] {};
     for (int s = 0; s < DataManager::numSounds; ++s)
         if (const auto* bus = getBus (false, 1 + s); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
@@ -509,7 +510,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                     soundRings[s][pos] = gains.capture * x;
             }
             if (soundOut[s] != nullptr)
-                soundOut[s][j] = slot.soundOn ? v * e.soundBlocks[s][j] * fadeGain : 0.0f;
+                soundOut[s][j] = slot.soundOn && ! slot.mainOutEnabled ? v * e.soundBlocks[s][j] * fadeGain : 0.0f;
             if (slot.mainOutEnabled)
             {
                 L += left;

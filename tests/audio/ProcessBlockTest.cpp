@@ -155,11 +155,15 @@ TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
         EXPECT_NEAR (out.getSample (0, 10), 1.0f, 1e-6);
         EXPECT_NEAR (out.getSample (1, 10), 0.0f, 1e-6);
 
-        // Off the main pair, but still captured and heard on its own bus "Sound_1".
+        // On the main pair its own bus "Sound_1" stays silent (a host summing every bus
+        // would hear it twice); off the main pair it is still captured and heard on its bus.
         auto layout = h.processor->getBusesLayout();
         for (int bus = 1; bus <= 4; ++bus)
             layout.outputBuses.getReference (bus) = juce::AudioChannelSet::mono();
         ASSERT_TRUE (h.processor->setBusesLayout (layout));
+        out = h.run();
+        EXPECT_GT (out.getMagnitude (0, 0, 256), 0.0f);
+        EXPECT_EQ (out.getMagnitude (2, 0, 256), 0.0f);
         h.setParam (0, AudioPathIds::disableMainOut, 1.0f);
         out = h.run();
         EXPECT_EQ (out.getMagnitude (0, 0, 256), 0.0f);
