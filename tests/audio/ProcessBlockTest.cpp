@@ -33,6 +33,9 @@ namespace
                 auto& amp = e.sounds[s].envelopes[0];
                 for (auto* v : { &amp.peakLevel, &amp.sustainLevel, &amp.timeScale })
                     v->setCurrentAndTargetValue (1.0f);
+                for (auto* v : { &amp.attackMs, &amp.initialLevel })
+                    v->setCurrentAndTargetValue (0.0f);
+                amp.updateStageLengths();
             }
             e.audioHooks.renderSound = [this] (int s)
             {

@@ -231,7 +231,7 @@ float WavetableBank::cubicAt (int s, float t, int frame) const noexcept
     t = juce::jlimit (0.0f, 1.0f, t);
     frame = juce::jlimit (0, lastFrame, frame);
     const int i = juce::jmin (s + frameSize * frame, lastIndex);
-    const auto at = [this] (int k) { return data[juce::jlimit (0, lastIndex, k)]; };
+    const auto at = [this, data] (int k) { return data[juce::jlimit (0, lastIndex, k)]; };
     float y0, y1 = at (i), y2 = at (i + 1), y3;
     if (s == 0)
     {
