@@ -26,6 +26,17 @@ double expShape (double bend, double x) noexcept;
 // Symmetric S around the centre built from two fastExp halves; x itself for bend 0.
 double expShapeBipolar (double bend, double x) noexcept;
 
+// The line through (xa, ya) and (xb, yb) read at x, in single precision. Two points at the
+// same x have no slope: the first one holds before them, the second from them on.
+inline float lerpThrough (float x, float xa, float ya, float xb, float yb) noexcept
+{
+    const float span = xb - xa;
+    if (span == 0.0f)
+        return x < xa ? ya : yb;
+    const float t = (x - xa) / span;
+    return (1.0f - t) * ya + t * yb;
+}
+
 // 0 + 1 + ... + n, 0 for negative n.
 int64_t triangularNumber (int n) noexcept;
 

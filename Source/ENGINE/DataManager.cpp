@@ -59,6 +59,7 @@ DataManager::DataManager()
     std::memset (masterParamValues, 0, sizeof (masterParamValues));
 
     sequencerHelpHook = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
+    wireCurveAnalysis();
 
     std::memset (leftInput, 0, sizeof (leftInput));
     std::memset (rightInput, 0, sizeof (rightInput));

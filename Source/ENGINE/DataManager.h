@@ -17,6 +17,7 @@
 #include "ENGINE/SoundSlot.h"
 #include "ENGINE/SOUND/SoundEngine.h"
 #include "CURVES/CurveEditState.h"
+#include "CURVES/ReferenceFile.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
 #include "PARAMS/SoundParamTable.h"
@@ -294,6 +295,16 @@ public:
     juce::AudioBuffer<float> recordingBuffers[2];
     void ensureRecordingBuffers();
     LazyFloats recordingFrames { (size_t) captureLength * 4 };
+
+    // The reference WAV and its pitch and amplitude guides; its sample store is made when
+    // the first reference loads. Message thread only.
+    T_REFFILE refFile;
+
+    // A warning box of the engine (title, message): logged, and shown without waiting when
+    // called on the message thread. Tests replace it to collect the warnings.
+    std::function<void (const juce::String&, const juce::String&)> showAlert;
+    // Gives the curve analysis objects the engine's rate, log and warning box (construction).
+    void wireCurveAnalysis();
 
     double tuningA4 = 440.0;
     std::unique_ptr<juce::FileLogger> logger;
