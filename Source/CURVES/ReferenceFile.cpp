@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace
@@ -50,24 +49,6 @@ void T_REFFILE::showAlert (const juce::String& title, const juce::String& messag
 {
     if (alert)
         alert (title, message);
-}
-
-float* T_REFFILE::writableSamples()
-{
-    if (sampleStore == nullptr)
-    {
-        // calloc: the pages of a store that is only partly used are never touched.
-        sampleStore.reset ((float*) std::calloc ((size_t) capacity, sizeof (float)));
-        samples.store (sampleStore.get(), std::memory_order_release);
-    }
-    return sampleStore.get();
-}
-
-float* T_REFFILE::writableResidual()
-{
-    if (residualStore == nullptr)
-        residualStore.reset ((float*) std::calloc ((size_t) capacity, sizeof (float)));
-    return residualStore.get();
 }
 
 float T_REFFILE::sampleAt (int i) const noexcept
@@ -163,7 +144,7 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
         return false;
     }
 
-    float* store = writableSamples();
+    float* store = sampleStore.ensure();
     if (store == nullptr)
     {
         report ("_Error reference file: no memory for the samples");
@@ -200,8 +181,7 @@ void T_REFFILE::clear()
 {
     playing = false;
     loaded = false;
-    if (float* store = sampleStore.get())
-        std::fill (store, store + usedExtent, 0.0f);
+    sampleStore.clear();
     usedExtent = 0;
     length = 0;
     clearGuides();
@@ -253,7 +233,7 @@ void T_REFFILE::analyse()
         configurePreFilters (settings.cutoffHz, settings.attackCrossfade ? 600.0f : settings.cutoffHz);
         S = std::min (L + FilterDesigner::tapCount, maxLength);
     }
-    float* residual = filtered && settings.writeResidual ? writableResidual() : nullptr;
+    float* residual = filtered && settings.writeResidual ? residualStore.ensure() : nullptr;
 
     const int startWindow = (int) (fs * 0.0045);
     const int fade = settings.attackCrossfade ? (int) (fs * 0.03) : 0;

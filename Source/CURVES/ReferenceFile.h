@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ENGINE/FilterDesigner.h"
+#include "ENGINE/LazyFloats.h"
 
 // How a reference was last requested.
 struct ReferenceSettings
@@ -94,7 +95,7 @@ public:
     void averagePitchGuide (int passes);
 
     // The sample store (null before the first load) and the value at an index (0 outside it).
-    const float* getSamples() const noexcept { return samples.load (std::memory_order_acquire); }
+    const float* getSamples() const noexcept { return sampleStore.get(); }
     float sampleAt (int i) const noexcept;
     bool hasStorage() const noexcept { return getSamples() != nullptr; }
     // The residual of the last analysis that wrote one (null until then).
@@ -130,14 +131,11 @@ public:
 
 private:
     double rate() const noexcept { return sampleRate != nullptr && *sampleRate > 0.0 ? *sampleRate : 44100.0; }
-    float* writableSamples();
-    float* writableResidual();
     void report (const juce::String& line) const;
     void showAlert (const juce::String& title, const juce::String& message) const;
 
-    std::atomic<float*> samples { nullptr };
-    std::unique_ptr<float, void (*) (void*)> sampleStore { nullptr, std::free };
-    std::unique_ptr<float, void (*) (void*)> residualStore { nullptr, std::free };
+    LazyFloats sampleStore { (size_t) capacity };
+    LazyFloats residualStore { (size_t) capacity };
     int usedExtent = 0;              // samples written since the store was made
 
     JUCE_DECLARE_NON_COPYABLE (T_REFFILE)
