@@ -1,4 +1,5 @@
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SequencerStep.h"
 #include "PARAMS/Vocabulary.h"
 #include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
@@ -223,6 +224,9 @@ void DataManager::init()
     logMessage (logSeparator);
     logMessage ("* END OF DATA MANAGER INIT SUCESS *");
     logMessage (logSeparator);
+
+    // The sequencer: every sound's sequence cleared, its stepping wired into the block.
+    SequencerStep::install (*this);
 
     // The help bubble is made here but goes on the desktop only when an editor shows
     // it: a processor may be built off the message thread or where there is no display.

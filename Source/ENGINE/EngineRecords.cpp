@@ -2,6 +2,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/RecordStore.h"
 #include "ENGINE/SequencerRecord.h"
+#include "ENGINE/SequencerStep.h"
 #include "CURVES/Curve.h"
 
 #include <cmath>
@@ -218,6 +219,7 @@ namespace quorbel::records
         applySequencer (r, e.sequencer, sound, patternOnly, laneTargets (e));
         if (sound == e.currentSound)
             e.sounds[sound].midiPlayer.stop();
+        SequencerStep::syncSeqPatternParams (e, sound, true);
     }
 
     //==============================================================================

@@ -94,8 +94,11 @@ namespace quorbel::records
 
             for (int k = 0; k < numAutomationLanes; ++k)
                 if (slot.lanes[k].selected != 0)
+                {
+                    const AutomationLane::EditScope edit (slot.lanes[k]);
                     for (int m = 0; m < pointsPerLane; ++m)
                         slot.lanes[k].values[dst][m] = fromUnit8 (r.automation[k][src][m]);
+                }
         }
 
         if (! patternOnly)
@@ -111,8 +114,7 @@ namespace quorbel::records
             lane.enabled = r.laneEnabled[k] != 0 ? 1 : 0;
             const auto info = lookup ? lookup (storedLaneTarget (r, k)) : LaneTargetInfo { storedLaneTarget (r, k), {}, false };
             lane.targetId = juce::jlimit (0, numSoundParams - 1, info.id);
-            lane.minimum = fromUnit8 (r.laneRangeLow[k]);
-            lane.maximum = fromUnit8 (r.laneRangeHigh[k]);
+            lane.setRange (fromUnit8 (r.laneRangeLow[k]), fromUnit8 (r.laneRangeHigh[k]));
             lane.halfClock = r.laneHalfClock[k] != 0 ? 1 : 0;
             lane.automatable = info.automatable ? 1 : 0;
             lane.idText = info.automatable ? juce::String (lane.targetId) : juce::String ("+");

@@ -9,6 +9,29 @@ namespace seq
     const float rateBeatsTable[numRates] = { 0.5f, 0.5f, 1.0f, 1.0f, 2.0f, 2.0f, 4.0f, 4.0f,
                                              8.0f, 8.0f, 16.0f, 16.0f, 32.0f, 32.0f, 64.0f };
     const juce::uint8 rateIsTripletTable[numRates] = { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 };
+    const char* const patternToolLabels[numPatternTools] = { "Clear", "Fill", "Trig", "Gates", "Vel", "Amp", "Notes", "x2", "Copy",
+                                                             "Paste", "to all", "D", "<", ">", "-", "+", "u" };
+    const char* const laneToolLabels[numLaneTools] = { "Select", "Reset", "Clear", "Rand", "Blur", "QT", "Norm", "Invert",
+                                                       "Copy", "Paste", "to all" };
+
+    namespace
+    {
+        std::atomic<juce::uint64> lcgState { 0x1234abcd330eULL };
+    }
+
+    double nextLcg48() noexcept
+    {
+        constexpr juce::uint64 mask = (1ULL << 48) - 1;
+        auto state = lcgState.load (std::memory_order_relaxed);
+        const auto next = (state * 25214903917ULL + 11ULL) & mask;
+        lcgState.store (next, std::memory_order_relaxed);
+        return (double) (juce::uint32) (next >> 16) / 4294967296.0;
+    }
+
+    float nextShared() noexcept
+    {
+        return juce::Random::getSystemRandom().nextFloat();
+    }
 }
 
 //==============================================================================
@@ -56,125 +79,6 @@ void SwingSetting::assign (const SwingSetting& other)
 }
 
 //==============================================================================
-void RangeFader::setBounds (float newLeft, float newRight, const int* steps)
-{
-    left = newLeft;
-    right = newRight;
-    width = right - left;
-    if (steps != nullptr)
-    {
-        stepSource = steps;
-        bound = 1;
-    }
-    layout();
-}
-
-void RangeFader::layout()
-{
-    startPosition = left;
-    endPosition = right;
-    computeValues();
-}
-
-void RangeFader::limitStart()
-{
-    startPosition = juce::jmin (juce::jmax (startPosition, left), endPosition - handleWidth - handleWidth - minimumGap);
-}
-
-void RangeFader::limitEnd()
-{
-    endPosition = juce::jmax (juce::jmin (endPosition, right), startPosition + handleWidth + handleWidth + minimumGap);
-}
-
-void RangeFader::setValues()
-{
-    auto tidy = [] (float v) { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; };
-    rawStart = rawStartCopy = tidy (rawStart);
-    rawEnd = tidy (rawEnd);
-    if (rawEnd == 0.0f)
-        rawEnd = 1.0f;
-    rawLength = rawEnd - rawStart;
-
-    // The handles show the stored values; the raw values themselves stay as read.
-    startPosition = rawStart * width + left;
-    endPosition = rawEnd * width + left;
-    quantise();
-    if (bound)
-        snapToSteps();
-}
-
-void RangeFader::computeValues()
-{
-    const double span = (double) right - (double) left;
-    if (span <= 0.0)
-        return;
-
-    rawStart = (float) (((double) startPosition - left) / span);
-    rawEnd = (float) (((double) endPosition - left) / span);
-    rawStartCopy = rawStart;
-    rawLength = rawEnd - rawStart;
-    quantise();
-}
-
-void RangeFader::quantise()
-{
-    if (bound && stepSource != nullptr)
-    {
-        const int n = juce::jmax (1, *stepSource);
-        const float s = std::round ((float) n * rawStart);
-        const float e = std::round ((float) n * rawEnd);
-        quantStartIndex = (int) s;
-        quantEndIndex = (int) e;
-        quantStart = s / (float) n;
-        quantEnd = e / (float) n;
-    }
-    else
-    {
-        quantStart = rawStart;
-        quantEnd = rawEnd;
-    }
-    quantLength = quantEnd - quantStart;
-    quantStartPosition = quantStart * width + left;
-    quantEndPosition = quantEnd * width + left;
-}
-
-void RangeFader::snapToSteps()
-{
-    startPosition = quantStartPosition;
-    limitStart();
-    endPosition = quantEndPosition;
-    limitEnd();
-}
-
-//==============================================================================
-void TrigorLane::clear()
-{
-    for (int p = 0; p < seq::numPatterns; ++p)
-        for (int s = 0; s < seq::stepsPerPattern; ++s)
-        {
-            on[p][s] = 0.0f;
-            length[p][s] = 0.03125f;
-            velocity[p][s] = 1.0f;
-        }
-}
-
-void GatorLane::fillAll (float v)
-{
-    for (auto& pattern : volume)
-        for (auto& x : pattern)
-            x = v;
-    refreshSum();
-}
-
-void GatorLane::refreshSum()
-{
-    float sum = 0.0f;
-    const int p = seq::clampPattern (currentPattern);
-    for (int s = 0; s < juce::jlimit (0, seq::stepsPerPattern, stepCount); ++s)
-        sum += volume[p][s];
-    volumeSum = sum;
-}
-
 void PianoRoll::fitNoteRange()
 {
     const int p = seq::clampPattern (currentPattern);
@@ -197,35 +101,23 @@ void ChainorLane::resetCells()
     std::copy (std::begin (defaults), std::end (defaults), cells);
 }
 
-void AutomationLane::fillValues (float v)
-{
-    for (auto& pattern : values)
-        for (auto& x : pattern)
-            x = v;
-}
-
-void AutomationLane::clearTarget()
-{
-    enabled = 0;
-    automatable = 0;
-    targetId = 0;
-    idText = "+";
-    targetName = {};
-    halfClock = 0;
-}
-
 //==============================================================================
 SeqSoundSlot::SeqSoundSlot()
 {
     std::fill (std::begin (rates), std::end (rates), seq::defaultRate);
     static const int chainCells = seq::numChainCells;
-    chain.range.setBounds (0.0f, 1.0f, &chainCells);
-    loop.setBounds (0.0f, 1.0f, &trigger.stepCount);
+    chain.range.setBounds (0.293f, 0.46f, 0.035f, 0.05f, &chainCells);
+    loop.setBounds (0.035f, 0.55f, 0.955f, 0.99f, &trigger.stepCount);
     trigger.clear();
     volume.fillAll (1.0f);
     chain.resetCells();
-    for (auto& lane : lanes)
-        lane.fillValues (0.5f);
+    for (int j = 0; j < seq::numAutomationLanes; ++j)
+    {
+        const float d = j < 4 ? 0.0f : 0.21f;
+        const float t = 0.35f + 0.162f * (float) (j % 4);
+        lanes[j].layout (j, 0.61f + d, 0.77f + d, t, t + 0.13f);
+        lanes[j].fillValues (0.5f);
+    }
 }
 
 void SeqSoundSlot::resetSwingSettings()
@@ -246,22 +138,87 @@ SequencerModel::SequencerModel (int* currentSoundIndex,
       onHelp (std::move (help)),
       currentSound (currentSoundIndex)
 {
-    midiBuffer.ensureSize (256);
+    // Room for a block's messages of one sound (64 events) without growing on the audio thread.
+    midiBuffer.ensureSize (2048);
     automationTargets.insertMultiple (0, 0, seq::numAutomationLanes);
     std::copy (std::begin (seq::rateBeatsTable), std::end (seq::rateBeatsTable), rateBeats);
+    bindCallbacks();
+
+    juce::StringArray patternLabels, rates, patternTools, laneTools;
+    for (int i = 0; i < seq::numPatterns; ++i)
+        patternLabels.add (juce::String (i));
+    for (int i = 0; i < seq::selectableRates; ++i)
+        rates.add (seq::rateLabels[i]);
+    for (auto* l : seq::patternToolLabels)
+        patternTools.add (l);
+    for (auto* l : seq::laneToolLabels)
+        laneTools.add (l);
+
+    patternSelector.insetX = 0.00025f;
+    patternSelector.build (&shownPattern, 0.035f, 0.262f, 0.04f, 0.1f, 8, 1, patternLabels,
+                           "Patern Selector | Clic on a patern number to play/display/edit |Rclic: affect all sounds", {});
+    rateSelector.insetX = 0.0f;
+    rateSelector.insetY = 0.001f;
+    rateSelector.build (&shownRate, 0.001f, 0.032f, 0.04f, 0.95f, 1, seq::selectableRates, rates, "Rate Selector | Global speed", {});
+    patternToolGrid.insetX = 0.00025f;
+    patternToolGrid.build (nullptr, 0.035f, 0.55f, 0.3f, 0.35f, seq::numPatternTools, 1, patternTools, {},
+                           [this] (int k, bool right) { if (onPatternTool) onPatternTool (k, right); });
+    laneToolGrid.insetX = 0.00025f;
+    laneToolGrid.build (nullptr, 0.585f, 0.999f, 0.31f, 0.35f, seq::numLaneTools, 1, laneTools, {},
+                        [this] (int k, bool right) { if (onLaneTool) onLaneTool (k, right); });
+    scaleGrid.marginY = 0.0f;
+    scaleGrid.layoutCells();
+
+    xyPads[0].build (0, { 0.585f, 0.01f, 0.79f, 0.3f }, [this] (int pad, bool pressed, int xl, int yl, float x, float y)
+                     { if (onXyPad) onXyPad (pad, pressed, xl, yl, x, y); });
+    xyPads[1].build (1, { 0.795f, 0.01f, 1.0f, 0.3f }, [this] (int pad, bool pressed, int xl, int yl, float x, float y)
+                     { if (onXyPad) onXyPad (pad, pressed, xl, yl, x, y); });
+
+    // Every widget reaches the help line and the requested cursor through the model.
+    auto helpLine = [this] (const juce::String& text, bool warning) { if (onHelp) onHelp (text, warning); };
+    for (auto* grid : { &patternSelector, &rateSelector, &patternToolGrid, &laneToolGrid })
+        grid->onHelp = helpLine;
+    scaleGrid.onHelp = helpLine;
+    for (auto& pad : xyPads)
+    {
+        pad.onHelp = helpLine;
+        pad.onCursor = onCursor;
+    }
+    for (auto& slot : slots)
+    {
+        slot.loop.onHelp = helpLine;
+        slot.chain.range.onHelp = helpLine;
+        slot.trigger.onHelp = helpLine;
+        slot.trigger.onCursor = onCursor;
+    }
+}
+
+void SequencerModel::bindCallbacks()
+{
+    onCursor = [this] (juce::MouseCursor::StandardCursorType type) { requestCursor (type); };
+    onPatternTool = [this] (int action, bool right) { applyPatternTool (currentSoundIndex(), action, right); };
+    onLaneTool = [this] (int action, bool right) { applyLaneTool (currentSoundIndex(), action, right); };
+    onXyPad = [this] (int pad, bool pressed, int xLane, int yLane, float x, float y) { recordXyPad (pad, pressed, xLane, yLane, x, y); };
+
+    for (int s = 0; s < seq::numSounds; ++s)
+    {
+        auto& trigger = slots[s].trigger;
+        trigger.onRebuildEvents = [this, s] { buildNoteEvents (s); };
+        trigger.onDropAndStop = [this, s] { notifySoundChanged (s); };
+    }
 }
 
 int SequencerModel::currentRate (int sound) const noexcept
 {
-    const auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
+    const auto& slot = slots[seq::clampSound (sound)];
     return seq::clampRate (slot.rates[seq::clampPattern (slot.currentPattern)]);
 }
 
 void SequencerModel::resetPlayState()
 {
     playing = 0;
-    for (auto& slot : slots)
-        slot.eventCount = 0;
+    for (int s = 0; s < seq::numSounds; ++s)
+        post (s, SeqSoundSlot::emptyRequest);
     midiBuffer.clear();
     if (onStopAll)
         onStopAll();
@@ -270,7 +227,7 @@ void SequencerModel::resetPlayState()
 
 void SequencerModel::notifySoundChanged (int sound)
 {
-    slots[juce::jlimit (0, seq::numSounds - 1, sound)].eventCount = 0;
+    post (seq::clampSound (sound), SeqSoundSlot::emptyRequest);
     midiBuffer.clear();
     if (onSoundChanged)
         onSoundChanged (sound);
@@ -280,7 +237,7 @@ const juce::Array<int>& SequencerModel::collectAutomationTargets (int sound)
 {
     while (automationTargets.size() < seq::numAutomationLanes)
         automationTargets.add (0);
-    const auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
+    const auto& slot = slots[seq::clampSound (sound)];
     for (int k = 0; k < seq::numAutomationLanes; ++k)
         automationTargets.set (k, slot.lanes[k].targetId);
     return automationTargets;
@@ -288,19 +245,21 @@ const juce::Array<int>& SequencerModel::collectAutomationTargets (int sound)
 
 void SequencerModel::refreshLaneTargetTexts (int sound)
 {
-    for (auto& lane : slots[juce::jlimit (0, seq::numSounds - 1, sound)].lanes)
-        lane.idText = juce::String (lane.targetId);
+    for (auto& lane : slots[seq::clampSound (sound)].lanes)
+        lane.updateIdText();
     if (onLaneTargetRefresh)
         onLaneTargetRefresh();
 }
 
-void SequencerModel::buildNoteEvents (int sound, int pattern)
+//==============================================================================
+void SequencerModel::buildNoteEvents (int sound, NoteEventList& list, int pattern) const noexcept
 {
-    auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
-    slot.eventCount = 0;
+    const auto& slot = slots[seq::clampSound (sound)];
+    list.count = 0;
     const int p = seq::clampPattern (pattern < 0 ? slot.trigger.currentPattern : pattern);
     const int n = juce::jlimit (1, seq::stepsPerPattern, slot.trigger.stepCount);
     const auto& swing = slot.swing[p];
+    SeqNoteEvent last = scratch;
 
     for (int i = 0; i < n; ++i)
     {
@@ -310,7 +269,8 @@ void SequencerModel::buildNoteEvents (int sound, int pattern)
         double start = (double) i / n;
         double length = slot.trigger.length[p][i];
         const int note = slot.pianoRoll.notes[p][i] & 0x7f;
-        const auto velocity = (juce::uint8) juce::jlimit (1, 127, (int) (slot.trigger.velocity[p][i] * 127.0f));
+        const float vel = slot.trigger.velocity[p][i];
+        const auto velocity = (juce::uint8) juce::jlimit (1, 127, std::isfinite (vel) ? (int) (vel * 127.0f) : 1);
 
         if (swing.on != 0 && swing.divisor > 0.0)
         {
@@ -324,17 +284,28 @@ void SequencerModel::buildNoteEvents (int sound, int pattern)
             start = x / g;
         }
 
-        if (slot.eventCount + 2 > seq::maxNoteEvents)
+        if (list.count + 2 > seq::maxNoteEvents)
             break;
 
-        auto& onEvent = slot.events[(size_t) slot.eventCount++];
-        onEvent = { 1, note, velocity, start, scratch.start, length };
-        scratch = onEvent;
+        // A note-on keeps whatever start the previous record held.
+        auto& onEvent = list.events[(size_t) list.count++];
+        onEvent = { 1, note, velocity, start, last.start, length };
+        last = onEvent;
 
-        auto& offEvent = slot.events[(size_t) slot.eventCount++];
+        auto& offEvent = list.events[(size_t) list.count++];
         offEvent = { 0, note, velocity, juce::jmin (juce::jmax (start + length, 0.0), 0.999), start, length };
-        scratch = offEvent;
+        last = offEvent;
     }
+}
+
+void SequencerModel::post (int sound, int request) noexcept
+{
+    slots[seq::clampSound (sound)].eventRequest.store (request, std::memory_order_release);
+}
+
+void SequencerModel::buildNoteEvents (int sound, int pattern)
+{
+    post (sound, pattern < 0 ? -1 : seq::clampPattern (pattern));
 }
 
 void SequencerModel::rebuildAllNoteEvents()
@@ -343,21 +314,36 @@ void SequencerModel::rebuildAllNoteEvents()
         buildNoteEvents (s, -1);
 }
 
+void SequencerModel::serviceEventRequest (int sound) noexcept
+{
+    auto& slot = slots[seq::clampSound (sound)];
+    const int request = slot.eventRequest.exchange (SeqSoundSlot::noRequest, std::memory_order_acq_rel);
+    if (request == SeqSoundSlot::noRequest)
+        return;
+    if (request == SeqSoundSlot::emptyRequest)
+        slot.events.count = 0;
+    else
+        buildNoteEvents (sound, slot.events, request);
+}
+
+void SequencerModel::serviceEventRequests() noexcept
+{
+    for (int s = 0; s < seq::numSounds; ++s)
+        serviceEventRequest (s);
+}
+
+//==============================================================================
 void SequencerModel::applyRateMode (int sound)
 {
-    auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
+    auto& slot = slots[seq::clampSound (sound)];
     const bool triplet = isTriplet (currentRate (sound));
-    const int steps = triplet ? seq::tripletSteps : seq::stepsPerPattern;
-    const int points = triplet ? seq::tripletPoints : seq::pointsPerLane;
 
-    slot.trigger.triplet = slot.volume.triplet = slot.pianoRoll.triplet = (juce::uint8) triplet;
-    slot.trigger.stepCount = slot.volume.stepCount = slot.pianoRoll.columnCount = steps;
-    slot.volume.refreshSum();
+    slot.trigger.setTriplet (triplet);
+    slot.volume.setTriplet (triplet);
+    slot.pianoRoll.triplet = (juce::uint8) triplet;
+    slot.pianoRoll.columnCount = triplet ? seq::tripletSteps : seq::stepsPerPattern;
     for (auto& lane : slot.lanes)
-    {
-        lane.triplet = (juce::uint8) triplet;
-        lane.pointCount = points;
-    }
+        lane.setTriplet (triplet);
 
     buildNoteEvents (sound, -1);
     // Re-quantise to the new step count; the raw range stays as the user or the record set it.
@@ -367,7 +353,7 @@ void SequencerModel::applyRateMode (int sound)
 
 void SequencerModel::setPatternRate (int sound)
 {
-    auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
+    auto& slot = slots[seq::clampSound (sound)];
     const int p = seq::clampPattern (slot.currentPattern);
     const int newRate = seq::clampRate (shownRate);
     if (slot.rates[p] == newRate)
@@ -383,26 +369,39 @@ void SequencerModel::setPatternRate (int sound)
         const float factor = isTriplet (newRate) ? 1.333333f : (float) 0.7500187504687618;
         for (auto& len : slot.trigger.length[p])
             len *= factor;
+        slot.trigger.refresh();
         buildNoteEvents (sound, -1);
     }
 }
 
 void SequencerModel::selectPattern (int sound, int pattern, bool rebuild)
 {
-    auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
+    sound = seq::clampSound (sound);
+    auto& slot = slots[sound];
     const int p = seq::clampPattern (pattern);
     slot.currentPattern = p;
+    const int rate = seq::clampRate (slot.rates[p]);
 
-    if (currentSound != nullptr && *currentSound == sound && seq::clampRate (slot.rates[p]) != shownRate)
+    if (currentSound != nullptr && *currentSound == sound)
     {
-        shownRate = seq::clampRate (slot.rates[p]);
+        if (rate != shownRate)
+        {
+            shownRate = rate;
+            applyRateMode (sound);
+            rateSelector.refreshAllCells();
+        }
+    }
+    else if ((slot.trigger.triplet != 0) != isTriplet (rate))
+    {
+        // A sound not on view still lays its lanes out for the rate it now plays.
         applyRateMode (sound);
     }
 
-    slot.trigger.currentPattern = slot.volume.currentPattern = slot.pianoRoll.currentPattern = p;
-    slot.volume.refreshSum();
+    slot.trigger.setPattern (p);
+    slot.volume.setPattern (p);
+    slot.pianoRoll.currentPattern = p;
     for (auto& lane : slot.lanes)
-        lane.currentPattern = p;
+        lane.setPattern (p);
 
     if (rebuild)
         buildNoteEvents (sound, -1);
@@ -412,14 +411,20 @@ void SequencerModel::selectPattern (int sound, int pattern, bool rebuild)
 void SequencerModel::selectSoundView (int sound)
 {
     shownRate = currentRate (sound);
-    shownPattern = slots[juce::jlimit (0, seq::numSounds - 1, sound)].currentPattern;
+    rateSelector.refreshAllCells();
+    shownPattern = slots[seq::clampSound (sound)].currentPattern;
+    patternSelector.refreshAllCells();
+    auto& slot = slots[seq::clampSound (sound)];
+    slot.chain.range.mouseUp();
+    slot.loop.mouseUp();
     refreshLaneTargetTexts (sound);
     collectAutomationTargets (sound);
 }
 
 void SequencerModel::clearSound (int sound)
 {
-    auto& slot = slots[juce::jlimit (0, seq::numSounds - 1, sound)];
+    sound = seq::clampSound (sound);
+    auto& slot = slots[sound];
     std::fill (std::begin (slot.rates), std::end (slot.rates), seq::defaultRate);
     shownRate = seq::defaultRate;
 
@@ -433,15 +438,93 @@ void SequencerModel::clearSound (int sound)
 
     for (auto& lane : slot.lanes)
     {
-        lane.fillValues (0.5f);
+        {
+            const AutomationLane::EditScope edit (lane);
+            for (auto& pattern : lane.values)
+                std::fill (std::begin (pattern), std::end (pattern), 0.5f);
+        }
+        lane.fader.resetLayout();   // minimum and maximum stay
         lane.clearTarget();
     }
     slot.resetSwingSettings();
+
+    // Lay the lanes out for rate 6 even when the sound was at a triplet rate.
+    applyRateMode (sound);
     selectPattern (sound, 0, true);
+    patternSelector.refreshAllCells();
+    rateSelector.refreshAllCells();
 
     slot.sequencerOn = 0;
-    slot.eventCount = 0;
+    post (sound, SeqSoundSlot::emptyRequest);
     midiBuffer.clear();
     if (onSoundChanged)
         onSoundChanged (sound);
+}
+
+//==============================================================================
+void SequencerModel::advanceSound (int sound, double v, double u, int blockLength) noexcept
+{
+    sound = seq::clampSound (sound);
+    auto& slot = slots[sound];
+    const int N = juce::jlimit (0, seq::maxBlock, blockLength);
+
+    // Trigger lane.
+    auto& trig = slot.trigger;
+    slot.volume.position = v;
+    slot.pianoRoll.position = v;
+    const double f = v - (double) (juce::int64) v;
+    trig.position = f;
+    const int n = juce::jlimit (1, seq::stepsPerPattern, trig.stepCount);
+    const int p = seq::clampPattern (trig.currentPattern);
+    const int k = (int) (f * n);
+    trig.stepDifference = k - trig.previousStep;
+    trig.previousStep = k;
+    trig.currentStep = juce::jlimit (0, seq::stepsPerPattern - 1, k);
+    const float onNow = trig.on[p][trig.currentStep];
+    trig.onChange = onNow - trig.onValue;
+    trig.onValue = onNow;
+    trig.onAhead = trig.on[p][juce::jlimit (0, n - 1, (int) (seq::frac (f + trig.blockAdvance) * n))];
+    if (onNow == 1.0f)
+    {
+        trig.lastOnStep = trig.currentStep;
+        trig.lastOnLength = trig.length[p][trig.currentStep];
+        trig.lastOnVelocity = trig.velocity[p][trig.currentStep];
+    }
+
+    // Volume lane: constant when every step is full or empty, else the smoothed envelope.
+    auto& vol = slot.volume;
+    const int vn = juce::jlimit (1, seq::stepsPerPattern, vol.stepCount);
+    const int vp = seq::clampPattern (vol.currentPattern);
+    vol.currentStep = juce::jlimit (0, vn - 1, (int) (vn * v));
+    vol.currentVolume = vol.volume[vp][vol.currentStep];
+    float total = 0.0f;
+    for (int i = 0; i < vn; ++i)
+        total += vol.volume[vp][i];
+    if (total == (float) vn || total == 0.0f)
+        std::fill (vol.blockVolumes, vol.blockVolumes + N, total == 0.0f ? 0.0f : 1.0f);
+    else
+        for (int i = 0; i < N; ++i)
+            vol.blockVolumes[i] = vol.valueAt (seq::frac ((double) i / N * vol.blockAdvance + v));
+
+    // Piano roll.
+    auto& roll = slot.pianoRoll;
+    const int columns = juce::jlimit (1, seq::stepsPerPattern, roll.columnCount);
+    roll.currentColumn = juce::jlimit (0, columns - 1, (int) (n * v));
+    roll.currentNoteOffset = (float) roll.notes[seq::clampPattern (roll.currentPattern)][roll.currentColumn] - 64.0f;
+
+    // Automation lanes.
+    for (auto& lane : slot.lanes)
+        if (lane.enabled != 0)
+        {
+            lane.position = lane.halfClock != 0 ? u : v;
+            lane.computeBlockValues (N);
+        }
+
+    if (currentSound != nullptr && *currentSound == sound)
+    {
+        const int shown = juce::jlimit (0, n - 1, (int) (n * v));
+        if (shown != displayedStep)
+            stepChanged = 1;
+        displayedStep = shown;
+    }
 }

@@ -3,10 +3,21 @@
 #include <JuceHeader.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
+#include "SEQUENCER/SequencerWidgets.h"
+
 // The step sequencer of the four sounds: the data that the records carry, the page edits
-// and the engine's stepping reads. Drawing state of the lanes belongs to the page.
+// and the engine's stepping reads. Widgets keep their boxes in page-relative units; what
+// they paint and how they take the mouse belongs to the page.
+//
+// Threads: the page, the tools and record loading write the step and lane arrays on the
+// message thread while the audio thread steps them, without a lock (every value is a plain
+// word written whole). Two lists are handed over instead of being rewritten under the
+// audio thread: a sound's note events are rebuilt only on the audio thread (other threads
+// post a rebuild request, served at the start of the next block), and an automation lane's
+// points are copied once per block under the lane's edit counter.
 namespace seq
 {
     constexpr int numSounds          = 4;
@@ -21,14 +32,32 @@ namespace seq
     constexpr int selectableRates    = 13;   // the selector and " Seq rate" reach 0..12
     constexpr int defaultRate        = 6;
     constexpr int maxNoteEvents      = 2 * stepsPerPattern;
+    constexpr int maxBlock           = 2048;
+    constexpr int numPatternTools    = 17;
+    constexpr int numLaneTools       = 11;
+    constexpr int gateLane           = 7;    // automation lane 7 scales the gate lengths
 
     extern const char* const rateLabels[numRates];
     extern const float rateBeatsTable[numRates];       // beats per pattern
     extern const juce::uint8 rateIsTripletTable[numRates];
+    extern const char* const patternToolLabels[numPatternTools];
+    extern const char* const laneToolLabels[numLaneTools];
+    extern const char* const scaleNoteLabels[12];
 
     inline int clampRate (int r) noexcept     { return juce::jlimit (0, selectableRates - 1, r); }
     inline int clampPattern (int p) noexcept  { return juce::jlimit (0, numPatterns - 1, p); }
+    inline int clampSound (int s) noexcept    { return juce::jlimit (0, numSounds - 1, s); }
+    inline double frac (double x) noexcept    { return x - (double) (juce::int64) x; }
+
+    // The program's 48-bit linear congruential generator (one process-wide state):
+    // uniform in [0, 1) from the upper 32 of the 48 bits.
+    double nextLcg48() noexcept;
+    // The framework's shared random generator, uniform in [0, 1).
+    float nextShared() noexcept;
 }
+
+juce::String patternToolHelpText (int cell);
+juce::String laneToolHelpText (int cell);
 
 struct SwingSetting
 {
@@ -45,30 +74,6 @@ struct SwingSetting
     void setAmount (float newAmount);     // keeps the text in step
 };
 
-// Two-handle range over a box; the raw start and end are what the records store, the
-// quantised values (rounded to the bound step count) are what the stepping reads.
-struct RangeFader
-{
-    float left = 0.0f, right = 1.0f, width = 1.0f;
-    float handleWidth = 0.03f, minimumGap = 0.005f;
-    float startPosition = 0.0f, endPosition = 1.0f;
-    float quantStartPosition = 0.0f, quantEndPosition = 1.0f;
-    float quantStart = 0.0f, quantEnd = 1.0f, quantLength = 1.0f;
-    const int* stepSource = nullptr;
-    juce::uint8 bound = 0;
-    int quantStartIndex = 0, quantEndIndex = 0;
-    float rawLength = 1.0f, rawStartCopy = 0.0f, rawStart = 0.0f, rawEnd = 1.0f;
-
-    void setBounds (float newLeft, float newRight, const int* steps);
-    void layout();
-    void setValues();                   // places the handles from rawStart/rawEnd
-    void computeValues();               // raw values from the handles, then quantise
-    void quantise();
-    void snapToSteps();
-    void limitStart();
-    void limitEnd();
-};
-
 struct TrigorLane
 {
     juce::uint8 triplet = 0;
@@ -78,6 +83,14 @@ struct TrigorLane
     float length[seq::numPatterns][seq::stepsPerPattern] {};
     float velocity[seq::numPatterns][seq::stepsPerPattern] {};
 
+    // Geometry on the page: the row from x0 to x1; each step's dot starts 5 % into its slot.
+    float x0 = 0.035f, x1 = 0.55f, width = 0.515f;
+    float stepWidth = 0.515f / 32.0f;
+    float dotLeft[seq::stepsPerPattern] {};
+    int fillDensity = 0;
+    static constexpr float minimumGate = 0.015625f;
+    static constexpr float gap = 0.001f;
+
     // Play state written by the stepping.
     double position = 0.0;
     int currentStep = 0, previousStep = 0, stepDifference = 0;
@@ -86,11 +99,34 @@ struct TrigorLane
     float lastOnLength = 0.0f, lastOnVelocity = 0.0f;
     double blockAdvance = 0.0;
 
+    // Installed by the model: rebuild the sound's note events; drop them and stop the player.
+    std::function<void()> onRebuildEvents;
+    std::function<void()> onDropAndStop;
+    std::function<void()> onPianoRollRebuild;
+    seq::CursorCallback onCursor;
+    seq::HelpCallback onHelp;
+
     void clear();
+    void layoutSteps();
+    void refresh();
+    void setTriplet (bool t);
+    void setPattern (int p);
+    int stepAt (float x) const noexcept;
+    // Distance in pattern lengths from step i's dot to the next on step's dot less the gap,
+    // or to the lane's end when no later step is on.
+    float spaceAfter (int step) const noexcept;
+    void fitGate (int step);
+    void clampGates (int first, int end);
+    void fitGates (int first, int end, bool randomise, float factor);
+    void fillCycle (int first, int end, bool backwards);
+    void clearWithGates();
 };
 
 struct GatorLane
 {
+    struct Point { float x = 0.0f, value = 0.0f; };
+    static constexpr int maxPoints = 3 * seq::stepsPerPattern;
+
     juce::uint8 triplet = 0;
     int stepCount = seq::stepsPerPattern;
     int currentPattern = 0;
@@ -100,10 +136,23 @@ struct GatorLane
     int currentStep = 0;
     float currentVolume = 1.0f;
     double blockAdvance = 0.0;
-    float blockVolumes[2048] {};
+    float smoothedGain = 0.0f;
+    float blockVolumes[seq::maxBlock] {};
+
+    // The envelope as the page draws it (message thread). The audio thread never reads it:
+    // valueAt derives the same three points of a step from the volumes themselves.
+    std::array<Point, maxPoints> envelope {};
+    int envelopeCount = 0;
 
     void fillAll (float v);
+    void refresh();            // total and envelope
     void refreshSum();
+    void setTriplet (bool t);
+    void setPattern (int p);
+    // The three envelope points of step i of the current pattern.
+    void stepPoints (int step, Point out[3]) const noexcept;
+    void rebuildEnvelope();
+    float valueAt (double position) noexcept;   // audio thread: smoothed gain at a position
 };
 
 struct PianoRoll
@@ -128,6 +177,7 @@ struct ChainorLane
     int cellCount = seq::numChainCells;
     float cells[seq::numChainCells] {};
     RangeFader range;
+    int resetState = 0;
 
     // Chain play state written by the stepping.
     double chainStart = 0.0, chainEnd = 0.0, chainAdvance = 0.0;
@@ -139,6 +189,7 @@ struct ChainorLane
     int endPattern = 0;
 
     void resetCells();
+    static int patternOf (float cellValue) noexcept { return seq::clampPattern ((int) (cellValue * 7.0f)); }
 };
 
 struct AutomationLane
@@ -156,18 +207,67 @@ struct AutomationLane
     double minimum = 0.0, maximum = 1.0;
     juce::uint8 halfClock = 0;
     juce::uint8 force = 0;
-    juce::uint8 recording = 0;
+    juce::uint8 recording = 0;          // the record fader writes into the lane
     float recordValue = 0.0f;
+    juce::uint8 xyRecording = 0;        // an XY pad writes into the lane
+    float xyRecordValue = 0.5f;
+    juce::uint8 stopAtLoopEnd = 0;
+    int stopPoint = 0;
+    float recordFaderY = 0.0f;
     double blockAdvance = 0.0, loopLength = 0.0, loopStart = 0.0, loopEnd = 0.0, position = 0.0;
     int currentPoint = 0, previousPoint = 0;
-    float blockValues[2048] {};
+    float currentValue = 0.0f, previousValue = 0.0f, valueChange = 0.0f;
+    float blockValues[seq::maxBlock] {};
+    float memory[seq::pointsPerLane] {};
+    int laneIndex = 0;
+
+    // Geometry: the points area and the record fader's extension below it.
+    float left = 0.61f, right = 0.77f, top = 0.35f, bottom = 0.48f;
+    static constexpr float recordExtension = 0.02f;
+    LaneFader fader;
 
     // Live touch from the parameters page.
     bool laneTouched = false;
     float laneLiveValue = 0.0f, laneTouchStart = 0.0f;
 
-    void fillValues (float v);
+    void layout (int index, float l, float r, float t, float b);
+    void setTriplet (bool t);
+    void setPattern (int p);
+    void fillValues (float v, bool allPatterns = true);
     void clearTarget();
+    void updateIdText();
+    void randomise();
+    void memoriseValues();
+    void quantise (int k);
+    float valueAt (double position) const noexcept;
+    void toggleHalfClock();
+    void commitRange();
+    void setRange (double newMinimum, double newMaximum);   // stored range, fader follows
+
+    // Audio thread, once per block: the lane's value for each of the block's samples.
+    void computeBlockValues (int samples) noexcept;
+    // Writes a record value at the current point, joining from the previous point.
+    void writeRecordValue (float value) noexcept;
+    void recordFaderValue (float y) noexcept;
+    void drawValueAt() noexcept;
+
+    // Message-thread edits of the points go inside an edit scope; the audio thread takes
+    // the current pattern's points only when no edit was under way while it copied them.
+    struct EditScope
+    {
+        explicit EditScope (AutomationLane& l) noexcept : lane (l) { lane.editCounter.fetch_add (1); }
+        ~EditScope() { lane.editCounter.fetch_add (1); }
+        AutomationLane& lane;
+    };
+    std::atomic<juce::uint32> editCounter { 0 };
+
+    AutomationLane() = default;
+    AutomationLane (const AutomationLane&) = delete;
+
+private:
+    void takePointSnapshot() noexcept;
+    float snapshot[seq::pointsPerLane] {};
+    int snapshotPattern = -1;
 };
 
 struct SeqNoteEvent
@@ -178,6 +278,15 @@ struct SeqNoteEvent
     double position = 0.0;
     double start = 0.0;
     double length = 0.0;
+};
+
+// A pattern gives at most one note-on and one note-off per step, so the list never grows.
+struct NoteEventList
+{
+    std::array<SeqNoteEvent, seq::maxNoteEvents> events;
+    int count = 0;
+
+    const SeqNoteEvent& operator[] (int i) const noexcept { return events[(size_t) i]; }
 };
 
 struct SeqSoundSlot
@@ -195,9 +304,12 @@ struct SeqSoundSlot
     RangeFader loop;
     AutomationLane lanes[seq::numAutomationLanes];
 
-    // Fixed storage: a pattern gives at most one note-on and one note-off per step.
-    std::array<SeqNoteEvent, seq::maxNoteEvents> events;
-    int eventCount = 0;
+    // The note events the stepping reads; written on the audio thread only.
+    NoteEventList events;
+    // A pending rebuild: noRequest, emptyRequest, -1 (the trigger lane's pattern) or 0..7.
+    static constexpr int noRequest = -100, emptyRequest = -2;
+    std::atomic<int> eventRequest { noRequest };
+    bool patternChangeAhead = false;
 
     SeqSoundSlot();
     void resetSwingSettings();
@@ -217,7 +329,7 @@ struct PatternClipboard
 class SequencerModel
 {
 public:
-    using HelpCallback = std::function<void (const juce::String&, bool)>;
+    using HelpCallback = seq::HelpCallback;
 
     SequencerModel (int* currentSound,
                      std::function<void()> laneTargetRefresh,
@@ -229,6 +341,7 @@ public:
     int displayedStep = 0;
     juce::uint8 stepChanged = 0;
     juce::uint8 redraw = 0;
+    juce::MouseCursor::StandardCursorType requestedCursor = juce::MouseCursor::NormalCursor;
 
     std::function<void()> onLaneTargetRefresh;
     std::function<void()> onStopAll;
@@ -236,16 +349,33 @@ public:
     HelpCallback onHelp;
 
     int* currentSound;
+
+    // Bound to the model: pattern tool and lane tool of the current sound, XY-pad recording,
+    // and the cursor the widgets ask for.
+    std::function<void (int action, bool right)> onPatternTool;
+    std::function<void (int action, bool right)> onLaneTool;
+    XyPad::Callback onXyPad;
+    seq::CursorCallback onCursor;
+
     juce::MidiBuffer midiBuffer;
+    // Player stops and an own-transport restart asked for from any thread; the engine's
+    // stepping carries them out at the start of its next block (bit s: sound s).
+    std::atomic<int> playerStopRequests { 0 };
+    std::atomic<bool> transportRestartRequest { false };
     int shownPattern = 0;
     int shownRate = seq::defaultRate;
     juce::uint8 playing = 0;
     SeqNoteEvent scratch;
     SeqSoundSlot slots[seq::numSounds];
+    XyPad xyPads[2];
+    CellGridSelector patternToolGrid, laneToolGrid, rateSelector;
+    CellGrid scaleGrid;
+    CellGridSelector patternSelector;
     juce::Array<int> automationTargets;
     float rateBeats[seq::numRates];
     PatternClipboard clipboard;
 
+    int currentSoundIndex() const noexcept { return currentSound != nullptr ? seq::clampSound (*currentSound) : 0; }
     // Rate of the sound's current pattern, always a valid table row.
     int currentRate (int sound) const noexcept;
     bool isTriplet (int rate) const noexcept { return seq::rateIsTripletTable[juce::jlimit (0, seq::numRates - 1, rate)] != 0; }
@@ -255,14 +385,36 @@ public:
     const juce::Array<int>& collectAutomationTargets (int sound);
     void refreshLaneTargetTexts (int sound);
 
+    // Builds the events of a pattern (-1: the trigger lane's current one) into a list.
+    void buildNoteEvents (int sound, NoteEventList& list, int pattern) const noexcept;
+    // Rebuilds the sound's own list. Any thread: the rebuild is posted and made by the audio
+    // thread at its next block (serviceEventRequests).
     void buildNoteEvents (int sound, int pattern = -1);
     void rebuildAllNoteEvents();
+    // Audio thread (or whoever steps the model): makes the posted rebuilds.
+    void serviceEventRequests() noexcept;
+    void serviceEventRequest (int sound) noexcept;
+
     void applyRateMode (int sound);
     void setPatternRate (int sound);
     void selectPattern (int sound, int pattern, bool rebuild);
     void selectSoundView (int sound);
     void clearSound (int sound);
 
+    // Moves the sound's lanes to the pattern position v (u for half-clock lanes).
+    void advanceSound (int sound, double v, double u, int blockLength) noexcept;
+
+    void applyPatternTool (int sound, int action, bool right);
+    void applyLaneTool (int sound, int action, bool right);
+    void recordXyPad (int pad, bool pressed, int xLane, int yLane, float x, float y);
+
+    void requestCursor (juce::MouseCursor::StandardCursorType type) noexcept { requestedCursor = type; }
+
 private:
+    void bindCallbacks();
+    void post (int sound, int request) noexcept;
+    void copyPatternToClipboard (int sound, int p);
+    void tileLoopSection (SeqSoundSlot& slot, int p, int n, int a, int b, bool lanesToo);
+
     JUCE_DECLARE_NON_COPYABLE (SequencerModel)
 };

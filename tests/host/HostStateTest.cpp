@@ -64,7 +64,8 @@ TEST_F (HostState, SavedChunkRestoresByteForByteInAnotherInstance)
     ASSERT_NE (a, nullptr);
     auto params = a->getParameters();
     ASSERT_GT (params.size(), 700);
-    for (int index : { 3, 600, 1024 + 77 })
+    // (Not " Seq rate", id 600: loading a sequence writes its pattern's rate into it.)
+    for (int index : { 3, 604, 1024 + 77 })
         params[index]->setValueNotifyingHost (0.3125f);
 
     const auto chunk = stateOf (*a);
@@ -76,7 +77,7 @@ TEST_F (HostState, SavedChunkRestoresByteForByteInAnotherInstance)
     EXPECT_FALSE (stateOf (*b) == chunk);                  // the changes are in the chunk
     b->setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_TRUE (stateOf (*b) == chunk);
-    for (int index : { 3, 600, 1024 + 77 })
+    for (int index : { 3, 604, 1024 + 77 })
         EXPECT_FLOAT_EQ (b->getParameters()[index]->getValue(), params[index]->getValue()) << index;
 
     // A chunk of something else leaves the restored program as it was.

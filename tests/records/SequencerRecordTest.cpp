@@ -196,8 +196,9 @@ TEST (SequencerModel, NoteEventsRatesAndSwing)
     slot.trigger.velocity[0][0] = 0.0f;
     slot.trigger.velocity[0][4] = 0.5f;
     f.model.buildNoteEvents (0);
+    f.model.serviceEventRequests();   // rebuilt where the stepping reads it
 
-    ASSERT_EQ (slot.eventCount, 6);
+    ASSERT_EQ (slot.events.count, 6);
     EXPECT_EQ (slot.events[0].velocity, 1);
     EXPECT_EQ (slot.events[2].velocity, 63);
     EXPECT_DOUBLE_EQ (slot.events[5].position, 0.999);
@@ -206,6 +207,7 @@ TEST (SequencerModel, NoteEventsRatesAndSwing)
     slot.swing[0].reset();
     slot.swing[0].on = 1;
     f.model.buildNoteEvents (0);
+    f.model.serviceEventRequests();
     EXPECT_NEAR (slot.events[2].position, 4.0 / 32 + 0.6667 / 16, 1e-6);
     EXPECT_NEAR (slot.events[0].position, 0.0, 1e-12);
 
