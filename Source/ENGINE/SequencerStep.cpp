@@ -1,5 +1,6 @@
 #include "ENGINE/SequencerStep.h"
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SoundOperations.h"
 
 #include <cmath>
 
@@ -213,6 +214,8 @@ namespace SequencerStep
         if (! m.playing)
         {
             m.serviceEventRequests();
+            for (auto& slot : m.slots)
+                slot.lanesCurrent = false;
             return;
         }
 
@@ -223,7 +226,9 @@ namespace SequencerStep
         for (int s = 0; s < seq::numSounds; ++s)
         {
             m.serviceEventRequest (s);
-            if (soundRuns (e, s))
+            const bool runs = soundRuns (e, s);
+            m.slots[s].lanesCurrent = runs;
+            if (runs)
                 noteStage (e, s);
             else
                 m.slots[s].patternChangeAhead = false;
@@ -282,6 +287,8 @@ namespace SequencerStep
         e.audioHooks.advanceSequencers = [&e] { advanceSequencers (e); };
         e.audioHooks.startSequencer = [&e] { start (e); };
         e.audioHooks.resetSequencer = [&e] { e.sequencer.resetPlayState(); };
+
+        e.automationTargetsHook = [&e] { soundops::refreshAutomationTargets (e); };
 
         // Player stops reach the players at the next block, from whatever thread asked.
         auto& requests = e.sequencer.playerStopRequests;

@@ -207,6 +207,7 @@ struct AutomationLane
     double minimum = 0.0, maximum = 1.0;
     juce::uint8 halfClock = 0;
     juce::uint8 force = 0;
+    juce::uint8 changed = 0;            // set when the lane wrote its target (the page reads it)
     juce::uint8 recording = 0;          // the record fader writes into the lane
     float recordValue = 0.0f;
     juce::uint8 xyRecording = 0;        // an XY pad writes into the lane
@@ -310,6 +311,9 @@ struct SeqSoundSlot
     static constexpr int noRequest = -100, emptyRequest = -2;
     std::atomic<int> eventRequest { noRequest };
     bool patternChangeAhead = false;
+    // Set by the stepping for the block when this sound's lanes were stepped: only then do
+    // the enabled automation lanes' blockValues belong to the block being rendered.
+    bool lanesCurrent = false;
 
     SeqSoundSlot();
     void resetSwingSettings();

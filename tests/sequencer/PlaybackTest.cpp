@@ -241,6 +241,7 @@ TEST (SequencerPlayback, AutomationLaneValuesFollowThePositionAndTheLoop)
     for (int i : { 0, 100, 511 })
         EXPECT_NEAR (lane.blockValues[i], 64.0 * (v + i * g / 512) / 63.0, 1e-5) << i;
     EXPECT_EQ (lane.currentPoint, (int) (64 * v));
+    EXPECT_TRUE (r.slot().lanesCurrent);       // the values belong to this block
 
     // A loop over the second half repeats the lane's second half.
     Rig l (44100.0, 512);
