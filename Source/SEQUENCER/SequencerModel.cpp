@@ -219,7 +219,6 @@ void SequencerModel::resetPlayState()
     playing = 0;
     for (int s = 0; s < seq::numSounds; ++s)
         post (s, SeqSoundSlot::emptyRequest);
-    midiBuffer.clear();
     if (onStopAll)
         onStopAll();
     redraw = 1;
@@ -228,7 +227,6 @@ void SequencerModel::resetPlayState()
 void SequencerModel::notifySoundChanged (int sound)
 {
     post (seq::clampSound (sound), SeqSoundSlot::emptyRequest);
-    midiBuffer.clear();
     if (onSoundChanged)
         onSoundChanged (sound);
 }
@@ -382,18 +380,15 @@ void SequencerModel::selectPattern (int sound, int pattern, bool rebuild)
     slot.currentPattern = p;
     const int rate = seq::clampRate (slot.rates[p]);
 
-    if (currentSound != nullptr && *currentSound == sound)
+    if (currentSound != nullptr && *currentSound == sound && rate != shownRate)
     {
-        if (rate != shownRate)
-        {
-            shownRate = rate;
-            applyRateMode (sound);
-            rateSelector.refreshAllCells();
-        }
+        shownRate = rate;
+        applyRateMode (sound);
+        rateSelector.refreshAllCells();
     }
     else if ((slot.trigger.triplet != 0) != isTriplet (rate))
     {
-        // A sound not on view still lays its lanes out for the rate it now plays.
+        // Lanes always match the rate their pattern plays at, on view or not.
         applyRateMode (sound);
     }
 
@@ -456,7 +451,6 @@ void SequencerModel::clearSound (int sound)
 
     slot.sequencerOn = 0;
     post (sound, SeqSoundSlot::emptyRequest);
-    midiBuffer.clear();
     if (onSoundChanged)
         onSoundChanged (sound);
 }

@@ -361,6 +361,8 @@ public:
     XyPad::Callback onXyPad;
     seq::CursorCallback onCursor;
 
+    // One sound's messages of the block; written only by the stepping, which clears it before
+    // each sound (other threads never touch it).
     juce::MidiBuffer midiBuffer;
     // Player stops and an own-transport restart asked for from any thread; the engine's
     // stepping carries them out at the start of its next block (bit s: sound s).
