@@ -3,6 +3,7 @@
 #include "PARAMS/Vocabulary.h"
 #include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
+#include "INTERFACE/SKIN/Skin.h"
 
 #include <cstring>
 
@@ -40,6 +41,9 @@ DataManager::DataManager()
       }),
       gridSettings (gridSettingsChanged)
 {
+    skin = &TSKIN::instance();
+    paramSkin = skin;
+
     for (int s = 0; s < numSounds; ++s)
     {
         sounds[s].soundIndex = s;
@@ -177,6 +181,7 @@ void DataManager::init()
         sounds[s].curves.wire (s, curveEditing, gridSettings, timing);
 
     logMessage ("_Initializing Skin");
+    readCurrentSkin();
 
     logMessage ("_Initializing Params");
     buildParamTables();

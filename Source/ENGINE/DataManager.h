@@ -29,6 +29,7 @@
 #include "SEQUENCER/SequencerModel.h"
 
 class DataManager;
+class TSKIN;
 
 // Where a sound's phase should be 0, as a fraction of a beat.
 struct PhaseRealign
@@ -218,7 +219,7 @@ public:
     // built by start-up; paramSkin holds the skin settings the descriptors point at.
     SoundParamTable soundParams;
     MasterParamTable masterParams;
-    std::unique_ptr<ParamSkinValues> paramSkin { std::make_unique<LocalParamSkinValues>() };
+    ParamSkinValues* paramSkin = nullptr;
     bool paramsBuilt = false;
     void buildParamTables();
 
@@ -256,6 +257,15 @@ public:
     std::function<void (int sound, unsigned length)> bounceCallback = [] (int, unsigned) {};
     std::function<void (int sound, unsigned length, juce::File file)> exportMidiCallback = [] (int, unsigned, juce::File) {};
     std::function<void()> onSkinChanged = [] {};
+
+    // The process-wide skin (TSKIN::instance). saveSkin writes it to the current skin file
+    // of the SKIN folder: overwrite false only creates a missing file (the host's state
+    // request), true replaces it (the "Save changes to skin" row). A failed write is logged
+    // and reported on the help line; the result tells whether the file now holds the skin.
+    TSKIN* skin = nullptr;
+    bool saveSkin (bool overwrite);
+    // Start-up: reads the current skin file and logs what it could not use.
+    void readCurrentSkin();
 
     bool offlineRendering = false;
     bool editorOpen = true;

@@ -23,6 +23,9 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 
 void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The current skin file is created when it is missing, never replaced here.
+    engine.saveSkin (false);
+
     // The user's MIDI map travels beside the state as "default.mmp".
     if (const auto mmp = defaultMidiMapFile(); mmp != juce::File() && mmp.getParentDirectory().isDirectory())
     {

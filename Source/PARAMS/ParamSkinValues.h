@@ -1,13 +1,10 @@
 #pragma once
 
-#include <map>
-#include <memory>
 #include <string>
 
 // The skin settings that parameter descriptors point at (hues, lightness offsets, saturation
-// factors). The skin owns them for the life of the process; descriptors keep their addresses.
-// The parameter tables only need this narrow view, so the table build and its tests do not
-// depend on the skin's files or drawing code.
+// factors). The skin (TSKIN) owns them for the life of the process and implements this view;
+// descriptors keep their addresses. The parameter tables need only this narrow view.
 class ParamSkinValues
 {
 public:
@@ -29,28 +26,4 @@ public:
 
     // Name of the setting a pointer refers to, for dumps and diagnostics ("" when unknown).
     virtual std::string nameOf (const float* setting) const { (void) setting; return {}; }
-};
-
-// A self-contained set of the settings with the default skin's values. Used by tests and by an
-// engine that has no skin attached. Addresses stay stable for the object's life.
-class LocalParamSkinValues : public ParamSkinValues
-{
-public:
-    LocalParamSkinValues();
-
-    float* value (const std::string& key) override;
-    float* saturation (Saturation which) override { return &saturations[which]; }
-    float* switchHue() override { return &switchHueValue; }
-    float* valueAfterLumOff5() override { return &afterLumOff5; }
-    bool saturationOverrideOn() override { return overrideOn; }
-    float saturationOverride() override { return *value ("PE.BASE.Params_Sat_Override"); }
-    std::string nameOf (const float* setting) const override;
-
-    bool overrideOn = false;
-
-private:
-    std::map<std::string, float> values;   // node addresses are stable
-    float saturations[5] { 1.0f, 0.1f, 0.2f, 0.25f, 0.5f };
-    float switchHueValue = 0.0f;
-    float afterLumOff5 = 0.0f;
 };

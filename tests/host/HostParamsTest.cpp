@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "INTERFACE/SKIN/Skin.h"
 #include "FILES/DatabaseInstaller.h"
 #include "PARAMS/SoundParamTable.h"
 
@@ -37,7 +38,7 @@ namespace
             ASSERT_NE (instance, nullptr) << error;
             instance->prepareToPlay (44100.0, 256);
 
-            buildParamTable (sound, skin);
+            buildParamTable (sound, TSKIN::instance());
             buildMasterParamTable (master);
         }
 
@@ -87,7 +88,7 @@ namespace
 
         static inline juce::File folder;
         static inline std::unique_ptr<juce::AudioPluginInstance> instance;
-        static inline LocalParamSkinValues skin;
+
         static inline SoundParamTable sound;
         static inline MasterParamTable master;
     };

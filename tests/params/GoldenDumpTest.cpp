@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "INTERFACE/SKIN/Skin.h"
 #include "PARAMS/ParamTableDump.h"
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ namespace
 
     std::string currentDump()
     {
-        LocalParamSkinValues skin;
+        TSKIN skin;
         auto sound = std::make_unique<SoundParamTable>();
         auto master = std::make_unique<MasterParamTable>();
         buildParamTable (*sound, skin);

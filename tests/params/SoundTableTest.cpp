@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "INTERFACE/SKIN/Skin.h"
 #include "PARAMS/SoundParamTable.h"
 #include "PARAMS/ParamRowBuilders.h"
 
@@ -18,7 +19,7 @@ namespace
             buildParamTable (sound, skin);
             buildMasterParamTable (master);
         }
-        LocalParamSkinValues skin;
+        TSKIN skin;
         SoundParamTable sound;
         MasterParamTable master;
     };
@@ -269,8 +270,8 @@ TEST (SoundParamTable, GroupColoursAndParents)
 
 TEST (SoundParamTable, SaturationOverrideReachesAllFiveValues)
 {
-    LocalParamSkinValues skin;
-    skin.overrideOn = true;
+    TSKIN skin;
+    skin.palette.PE.BASE.Params_Sat_Override_Use = 1;
     *skin.value ("PE.BASE.Params_Sat_Override") = 0.6f;
     auto table = std::make_unique<SoundParamTable>();
     buildParamTable (*table, skin);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "INTERFACE/SKIN/Skin.h"
 #include "PARAMS/ParamGroups.h"
 #include "PARAMS/SoundParamTable.h"
 
@@ -12,7 +13,7 @@ namespace
     {
         static SoundParamTable& table()
         {
-            static LocalParamSkinValues skin;
+            static TSKIN skin;
             static std::unique_ptr<SoundParamTable> t = []
             {
                 auto built = std::make_unique<SoundParamTable>();

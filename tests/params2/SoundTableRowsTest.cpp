@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "INTERFACE/SKIN/Skin.h"
 #include "PARAMS/SoundParamTable.h"
 #include "PARAMS/ModMatrix.h"
 
@@ -12,7 +13,7 @@ namespace
 {
     struct BuiltTable
     {
-        LocalParamSkinValues skin;
+        TSKIN skin;
         std::unique_ptr<SoundParamTable> table = std::make_unique<SoundParamTable>();
         BuiltTable() { buildParamTable (*table, skin); }
     };
