@@ -14,3 +14,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+# The skin's "Arial" is drawn with Liberation Sans (metric-compatible), installed alone.
+fonts=(fonts-liberation2)
+if ! dpkg-query -W -f='${Status}' "${fonts[@]}" 2>/dev/null | grep -q "install ok installed"; then
+    sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${fonts[@]}"
+fi

@@ -30,6 +30,7 @@
 
 class DataManager;
 class TSKIN;
+class DialogService;
 
 // Where a sound's phase should be 0, as a fraction of a beat.
 struct PhaseRealign
@@ -266,6 +267,10 @@ public:
     bool saveSkin (bool overwrite);
     // Start-up: reads the current skin file and logs what it could not use.
     void readCurrentSkin();
+
+    // The open editor's dialog service (alerts, questions, menus, choosers, progress);
+    // null while no editor is open. Reach it through DialogService::of (engine).
+    DialogService* dialogs = nullptr;
 
     bool offlineRendering = false;
     bool editorOpen = true;

@@ -2,6 +2,7 @@
 
 #include "ENGINE/DataManager.h"
 #include "INTERFACE/SKIN/Skin.h"
+#include "INTERFACE/SKIN/SkinPreferences.h"
 
 namespace
 {
@@ -16,14 +17,9 @@ namespace
 void DataManager::readCurrentSkin()
 {
     const auto file = currentSkinFile (*this);
-    const auto report = skin->readSkinFile (file);
-
+    SkinSelection::logReadReport (*this, skin->readSkinFile (file));
     if (! file.existsAsFile())
         logMessage ("#info: no skin file " + file.getFullPathName() + ", the built-in skin is used");
-    for (const auto& line : report.unknownLines)
-        logMessage ("#info: skin line ignored, no such key: " + line);
-    for (const auto& line : report.unreadValues)
-        logMessage ("#info: skin value not understood, set to 0: " + line);
 }
 
 bool DataManager::saveSkin (bool overwrite)

@@ -1,5 +1,6 @@
 #include "FILES/DatabaseInstaller.h"
 #include "PLATFORM/Platform.h"
+#include "SkinFiles.h"
 
 namespace DatabaseInstaller
 {
@@ -32,6 +33,34 @@ juce::File chooseDatabaseFolder()
     return defaultDatabaseFolder();
 }
 
+juce::Result installSkinFiles (const juce::File& skinFolder)
+{
+    // The built-in skin doubles as the first current skin.
+    const char* defaultSkin = "techno.skin";
+    const char* currentSkin = "current.skin";
+
+    for (int i = 0; i < SkinFiles::namedResourceListSize; ++i)
+    {
+        const juce::String fileName (SkinFiles::originalFilenames[i]);
+        int size = 0;
+        const char* data = SkinFiles::getNamedResource (SkinFiles::namedResourceList[i], size);
+        if (data == nullptr || ! fileName.endsWith (".skin"))
+            continue;
+
+        for (const auto& name : { fileName, juce::String (fileName == defaultSkin ? currentSkin : "") })
+        {
+            if (name.isEmpty())
+                continue;
+            const auto target = skinFolder.getChildFile (name);
+            if (target.exists())
+                continue;
+            if (! target.replaceWithData (data, (size_t) size))
+                return juce::Result::fail ("Cannot write " + target.getFullPathName());
+        }
+    }
+    return juce::Result::ok();
+}
+
 bool isComplete (const juce::File& root)
 {
     if (! root.isDirectory())
@@ -60,6 +89,9 @@ juce::Result install (const juce::File& root)
                 return juce::Result::fail ("Cannot create " + folder.getFullPathName() + ": " + created.getErrorMessage());
         }
     }
+
+    if (auto skins = installSkinFiles (root.getChildFile ("SKIN")); skins.failed())
+        return skins;
 
     if (Platform::readDatabasePathSetting() != root.getFullPathName()
         && ! Platform::writeDatabasePathSetting (root.getFullPathName()))

@@ -15,10 +15,14 @@ namespace DatabaseInstaller
     // The folder to install into: the stored path when there is one, else the default.
     juce::File chooseDatabaseFolder();
 
+    // Writes the shipped skin files into the SKIN folder, and the built-in one as the
+    // current skin, where they are missing; files already there are left alone.
+    juce::Result installSkinFiles (const juce::File& skinFolder);
+
     // True when every folder of the tree exists under root.
     bool isComplete (const juce::File& root);
 
-    // Creates whatever is missing of the tree under root and records root as the
-    // database path. Existing folders and files are left alone.
+    // Creates whatever is missing of the tree under root, installs the skin files and
+    // records root as the database path. Existing folders and files are left alone.
     juce::Result install (const juce::File& root);
 }

@@ -1,0 +1,304 @@
+#include "INTERFACE/DialogService.h"
+#include "ENGINE/DataManager.h"
+
+namespace
+{
+    constexpr size_t keptRequests = 32;
+}
+
+//==============================================================================
+// A job behind the framework's progress window.
+class DialogService::ProgressWindow : public juce::ThreadWithProgressWindow, public ProgressJob
+{
+public:
+    ProgressWindow (const juce::String& title, juce::Component* over, std::function<void (ProgressJob&)> w,
+                    std::function<void (bool)> done)
+        : juce::ThreadWithProgressWindow (title, true, true, 10000, "Cancel", over),
+          work (std::move (w)), finished (std::move (done)) {}
+
+    void run() override { work (*this); }
+    void threadComplete (bool userPressedCancel) override { finished (userPressedCancel); }
+
+    bool shouldStop() const override { return threadShouldExit(); }
+    void setProgress (double fraction) override { juce::ThreadWithProgressWindow::setProgress (fraction); }
+    void setStatus (const juce::String& text) override { setStatusMessage (text); }
+
+private:
+    std::function<void (ProgressJob&)> work;
+    std::function<void (bool)> finished;
+};
+
+// The same job without a window (scripted replies).
+class DialogService::HeadlessProgress : public juce::Thread, public ProgressJob
+{
+public:
+    HeadlessProgress (std::function<void (ProgressJob&)> w, std::function<void (bool)> done, bool cancelAtOnce)
+        : juce::Thread ("Quorbel job"), work (std::move (w)), finished (std::move (done)), cancelled (cancelAtOnce) {}
+
+    ~HeadlessProgress() override { stopThread (10000); }
+
+    void run() override
+    {
+        if (! cancelled)
+            work (*this);
+        const bool wasCancelled = cancelled || threadShouldExit();
+        juce::MessageManager::callAsync ([done = finished, wasCancelled] { done (wasCancelled); });
+    }
+
+    bool shouldStop() const override { return cancelled || threadShouldExit(); }
+    void setProgress (double) override {}
+    void setStatus (const juce::String&) override {}
+
+private:
+    std::function<void (ProgressJob&)> work;
+    std::function<void (bool)> finished;
+    const bool cancelled;
+};
+
+//==============================================================================
+DialogService::DialogService (juce::Component* o, juce::LookAndFeel* l) : owner (o), look (l) {}
+
+DialogService::~DialogService()
+{
+    *alive = false;
+    juce::PopupMenu::dismissAllActiveMenus();
+    chooser.reset();
+    for (auto& window : windows)
+        if (auto* w = window.getComponent())
+            delete w;
+    progressJobs.clear();
+}
+
+DialogService& DialogService::headless()
+{
+    static DialogService service (nullptr);
+    return service;
+}
+
+DialogService& DialogService::of (DataManager& engine)
+{
+    return engine.dialogs != nullptr && engine.editorOpen ? *engine.dialogs : headless();
+}
+
+void DialogService::record (const DialogRequest& request)
+{
+    recent.push_back (request);
+    while (recent.size() > keptRequests)
+        recent.pop_front();
+}
+
+DialogCallback DialogService::guarded (DialogCallback callback)
+{
+    ++openCount;
+    return [this, token = std::weak_ptr<bool> (alive), callback = std::move (callback)] (const DialogReply& reply)
+    {
+        const auto stillAlive = token.lock();
+        if (stillAlive == nullptr || ! *stillAlive)
+            return;
+        --openCount;
+        if (callback)
+            callback (reply);
+    };
+}
+
+void DialogService::deliverLater (DialogCallback callback, DialogReply reply)
+{
+    juce::MessageManager::callAsync ([callback = std::move (callback), reply = std::move (reply)] { callback (reply); });
+}
+
+void DialogService::open (DialogRequest request, DialogCallback callback)
+{
+    record (request);
+    auto done = guarded (std::move (callback));
+
+    if (! scripted.empty())
+    {
+        auto reply = scripted.front();
+        scripted.pop_front();
+        deliverLater (std::move (done), std::move (reply));
+        return;
+    }
+
+    if (owner == nullptr)
+    {
+        deliverLater (std::move (done), DialogReply::dismissal());
+        return;
+    }
+
+    switch (request.kind)
+    {
+        case DialogKind::message:
+        case DialogKind::question:
+        case DialogKind::textEntry:   showAlertWindow (std::move (request), std::move (done)); break;
+        case DialogKind::menu:        showPopupMenu (std::move (request), std::move (done)); break;
+        case DialogKind::fileChooser: launchChooser (std::move (request), std::move (done)); break;
+        case DialogKind::progress:    jassertfalse; break;    // runWithProgress only
+    }
+}
+
+void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
+{
+    auto* over = request.over != nullptr ? request.over : owner;
+    auto* window = new juce::AlertWindow (request.title, request.message, request.icon, over);
+    if (look != nullptr)
+        window->setLookAndFeel (look);
+
+    for (const auto& field : request.fields)
+        window->addTextEditor (field.name, field.text, field.label);
+    for (const auto& button : request.buttons)
+        window->addButton (button.text, button.result, button.key);
+
+    juce::Component::SafePointer<juce::AlertWindow> safe (window);
+    windows.emplace_back (window);
+
+    const auto fieldNames = request.fields;
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, fieldNames, done] (int result)
+    {
+        DialogReply reply;
+        reply.result = result;
+        if (auto* w = safe.getComponent())
+            for (const auto& field : fieldNames)
+                reply.texts.add (w->getTextEditorContents (field.name));
+        done (reply);
+    }), true);
+}
+
+void DialogService::showPopupMenu (DialogRequest request, DialogCallback done)
+{
+    if (look != nullptr)
+        request.menu.setLookAndFeel (look);
+    request.menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                                [done] (int item) { done (DialogReply::button (item)); });
+}
+
+void DialogService::launchChooser (DialogRequest request, DialogCallback done)
+{
+    // A new chooser replaces the previous one, whose question is then dismissed.
+    chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, false);
+    chooser->launchAsync (request.chooserFlags, [done] (const juce::FileChooser& fc)
+    {
+        DialogReply reply;
+        for (const auto& f : fc.getResults())
+            if (f != juce::File())
+                reply.files.add (f);
+        reply.result = reply.files.isEmpty() ? 0 : 1;
+        done (reply);
+    });
+}
+
+//==============================================================================
+void DialogService::showMessage (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
+                                 const juce::String& buttonText, std::function<void()> closed)
+{
+    DialogRequest r;
+    r.kind = DialogKind::message;
+    r.title = title;
+    r.message = text;
+    r.icon = icon;
+    r.buttons = { { buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey) } };
+    open (std::move (r), [closed] (const DialogReply&) { if (closed) closed(); });
+}
+
+void DialogService::showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed)
+{
+    showMessage (title, text, juce::MessageBoxIconType::WarningIcon, "Ok", std::move (closed));
+}
+
+void DialogService::askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
+                                    std::function<void (int)> answered)
+{
+    DialogRequest r;
+    r.kind = DialogKind::question;
+    r.title = title;
+    r.message = text;
+    r.icon = juce::MessageBoxIconType::QuestionIcon;
+    r.buttons.push_back ({ "Yup", 1, juce::KeyPress (juce::KeyPress::returnKey) });
+    if (withNo)
+        r.buttons.push_back ({ "Nope", 2, {} });
+    r.buttons.push_back ({ "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) });
+    open (std::move (r), [answered] (const DialogReply& reply) { if (answered) answered (reply.result); });
+}
+
+void DialogService::askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
+                             DialogCallback answered, std::vector<DialogButton> buttons)
+{
+    DialogRequest r;
+    r.kind = DialogKind::textEntry;
+    r.title = title;
+    r.message = message;
+    r.fields = std::move (fields);
+    r.buttons = buttons.empty() ? std::vector<DialogButton> { { "Apply", 1, juce::KeyPress (juce::KeyPress::returnKey) },
+                                                              { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } }
+                                : std::move (buttons);
+    open (std::move (r), std::move (answered));
+}
+
+void DialogService::showMenu (juce::PopupMenu menu, std::function<void (int)> chosen)
+{
+    DialogRequest r;
+    r.kind = DialogKind::menu;
+    r.menu = std::move (menu);
+    open (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); });
+}
+
+void DialogService::chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                                int chooserFlags, std::function<void (const juce::File&)> chosen)
+{
+    DialogRequest r;
+    r.kind = DialogKind::fileChooser;
+    r.title = title;
+    r.startFolder = startFolder;
+    r.pattern = pattern;
+    r.chooserFlags = chooserFlags;
+    open (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); });
+}
+
+void DialogService::runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
+                                     std::function<void (bool)> finished)
+{
+    DialogRequest r;
+    r.kind = DialogKind::progress;
+    r.title = title;
+    record (r);
+    auto done = guarded ([finished] (const DialogReply& reply) { if (finished) finished (reply.result == 0); });
+
+    // The job's end reaches the message thread, which then lets its thread object go.
+    auto* jobs = &progressJobs;
+    auto finish = [done, token = std::weak_ptr<bool> (alive), jobs] (juce::Thread* job, bool cancelled)
+    {
+        done (DialogReply::button (cancelled ? 0 : 1));
+        if (auto t = token.lock(); t != nullptr && *t)
+            juce::MessageManager::callAsync ([token, jobs, job]
+            {
+                if (auto t2 = token.lock(); t2 != nullptr && *t2)
+                    jobs->erase (std::remove_if (jobs->begin(), jobs->end(),
+                                                 [job] (const auto& j) { return j.get() == job; }), jobs->end());
+            });
+    };
+
+    bool headlessJob = owner == nullptr;
+    bool cancelAtOnce = owner == nullptr;          // the headless service dismisses
+    if (! scripted.empty())
+    {
+        headlessJob = true;
+        cancelAtOnce = scripted.front().result == 0;
+        scripted.pop_front();
+    }
+
+    auto self = std::make_shared<juce::Thread*> (nullptr);
+    auto onEnd = [finish, self] (bool cancelled) { finish (*self, cancelled); };
+
+    std::unique_ptr<juce::Thread> job;
+    if (headlessJob)
+        job = std::make_unique<HeadlessProgress> (std::move (work), onEnd, cancelAtOnce);
+    else
+        job = std::make_unique<ProgressWindow> (title, owner, std::move (work), onEnd);
+    *self = job.get();
+
+    auto* raw = job.get();
+    progressJobs.push_back (std::move (job));
+    if (headlessJob)
+        raw->startThread();
+    else
+        static_cast<ProgressWindow*> (raw)->launchThread();
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataManager;
+
+//==============================================================================
+// The one way every page, panel and engine routine puts a question to the user: alerts,
+// yes/no/cancel questions, text entry, pop-up menus, file choosers and progress windows.
+//
+// Everything is asynchronous (no modal loop: JUCE 7 on Linux has none, and a plug-in must
+// never run one). A caller builds its request, calls the service and returns; the answer
+// arrives later on the message thread in the callback it gave, which is where the caller
+// goes on. A dismissed dialog (Escape, closed window, click beside a menu, cancelled
+// chooser) answers with a dismissed reply: result 0, no files. Callers treat a dismissed
+// reply as "change nothing".
+//
+// Where to find it: the open editor owns the one service and installs it in the engine
+// (DataManager::dialogs); DialogService::of (engine) returns it, or, while no editor is
+// open, a headless service that answers every request as dismissed. Callbacks never run
+// after the service that took the request is gone (its editor closed): capture page
+// pointers freely, the page dies with the editor that owns both.
+//
+// Tests: scriptReply() queues replies that answer the next requests in order, instead of
+// windows, still asynchronously (pump the message loop to receive them); requests() keeps
+// the last requests made, so a test can check what was asked.
+//
+// Typical use in a page:
+//     DialogService::of (*engine).askYesNoCancel ("Init Sound", "Also init Sequencer ?", true,
+//         [this] (int answer) { if (answer != 0) initSound (answer == 1); });
+//==============================================================================
+
+enum class DialogKind { message, question, textEntry, menu, fileChooser, progress };
+
+struct DialogButton
+{
+    juce::String text;
+    int result = 0;
+    juce::KeyPress key {};
+};
+
+struct DialogField
+{
+    juce::String name;        // the text editor's name ("text")
+    juce::String text;        // initial contents
+    juce::String label;       // shown beside it
+};
+
+struct DialogRequest
+{
+    DialogKind kind = DialogKind::message;
+    juce::String title, message;
+    juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+    std::vector<DialogButton> buttons;          // message, question, text entry
+    std::vector<DialogField> fields;            // text entry
+    juce::PopupMenu menu;                       // menu
+    juce::File startFolder;                     // file chooser
+    juce::String pattern { "*" };               // file chooser wildcard
+    int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    juce::Component* over = nullptr;            // placed over this component (default: the editor)
+};
+
+struct DialogReply
+{
+    int result = 0;                   // button result, menu item id; 1 when files were chosen; 0 dismissed
+    juce::StringArray texts;          // text entry: each field's text, in field order
+    juce::Array<juce::File> files;    // file chooser: the chosen files
+
+    bool dismissed() const noexcept { return result == 0 && files.isEmpty(); }
+    juce::String text (int index = 0) const { return texts[index]; }
+    juce::File file() const { return files.isEmpty() ? juce::File() : files.getFirst(); }
+
+    static DialogReply dismissal() { return {}; }
+    static DialogReply button (int result) { DialogReply r; r.result = result; return r; }
+    static DialogReply entry (int result, juce::StringArray texts) { DialogReply r; r.result = result; r.texts = std::move (texts); return r; }
+    static DialogReply chosen (juce::File f) { DialogReply r; r.result = 1; r.files.add (f); return r; }
+};
+
+using DialogCallback = std::function<void (const DialogReply&)>;
+
+// What a job behind a progress window sees of its window.
+class ProgressJob
+{
+public:
+    virtual ~ProgressJob() = default;
+    virtual bool shouldStop() const = 0;          // the user pressed cancel, or the editor closed
+    virtual void setProgress (double fraction) = 0;
+    virtual void setStatus (const juce::String& text) = 0;
+};
+
+class DialogService
+{
+public:
+    // owner: the component the dialogs belong to (the editor); null for the headless
+    // service, which answers every request as dismissed.
+    explicit DialogService (juce::Component* owner, juce::LookAndFeel* look = nullptr);
+    ~DialogService();
+
+    // The service of the engine's open editor, else the headless one.
+    static DialogService& of (DataManager& engine);
+    static DialogService& headless();
+
+    //==========================================================================
+    // The general form; the shorthands below fill the request.
+    void open (DialogRequest request, DialogCallback callback);
+
+    // A message with one button ("ok" unless told otherwise); the callback is optional.
+    void showMessage (const juce::String& title, const juce::String& text,
+                      juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon,
+                      const juce::String& buttonText = "ok", std::function<void()> closed = {});
+    // Warning icon, one button "Ok" on Return.
+    void showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed = {});
+    // Question icon, "Yup" (1, Return), "Nope" (2, only withNo), "Cancel" (0, Escape).
+    void askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
+                         std::function<void (int answer)> answered);
+    // Text fields with buttons (default "Apply" 1 on Return, "Cancel" 0 on Escape).
+    void askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
+                  DialogCallback answered, std::vector<DialogButton> buttons = {});
+    // A pop-up menu at the mouse, in the skin's look; chosen item id, 0 when dismissed.
+    void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen);
+    // The framework's own file browser; one chooser at a time (a new one replaces the
+    // previous, whose callback then never runs). An empty file when dismissed.
+    void chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                     int chooserFlags, std::function<void (const juce::File&)> chosen);
+    // Runs work on a worker thread behind a progress window with a cancel button; finished
+    // (cancelled) follows on the message thread.
+    void runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
+                          std::function<void (bool cancelled)> finished);
+
+    // A dialog, menu, chooser or progress window is up.
+    bool isOpen() const noexcept { return openCount > 0; }
+
+    //==========================================================================
+    // Tests.
+    void scriptReply (DialogReply reply) { scripted.push_back (std::move (reply)); }
+    const std::deque<DialogRequest>& requests() const noexcept { return recent; }
+
+private:
+    class ProgressWindow;
+    class HeadlessProgress;
+
+    void record (const DialogRequest& request);
+    void deliverLater (DialogCallback callback, DialogReply reply);
+    void showAlertWindow (DialogRequest request, DialogCallback callback);
+    void showPopupMenu (DialogRequest request, DialogCallback callback);
+    void launchChooser (DialogRequest request, DialogCallback callback);
+    // Wraps a callback so that it runs only while this service lives, and counts it open.
+    DialogCallback guarded (DialogCallback callback);
+
+    juce::Component* owner;
+    juce::LookAndFeel* look;
+    std::shared_ptr<bool> alive { std::make_shared<bool> (true) };
+    int openCount = 0;
+    std::deque<DialogReply> scripted;
+    std::deque<DialogRequest> recent;
+    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::vector<std::unique_ptr<juce::Thread>> progressJobs;
+
+    JUCE_DECLARE_NON_COPYABLE (DialogService)
+};
