@@ -21,7 +21,7 @@ static void BM_ProcessBlockFourSounds (benchmark::State& state)
     for (int s = 0; s < 4; ++s)
     {
         e.soundParamValues[s][AudioPathIds::patchOnOff] = 1.0f;
-        e.applyAudioPathParameter (s, AudioPathIds::patchOnOff, 0.0);
+        e.applyParameter (s, AudioPathIds::patchOnOff, false, 0.0, false, true);
         e.sounds[s].pan.setCurrentAndTargetValue (0.25f * (float) s);
         for (auto& env : e.sounds[s].envelopes)
             for (auto* v : { &env.peakLevel, &env.sustainLevel, &env.timeScale, &env.attackMs, &env.decayMs })

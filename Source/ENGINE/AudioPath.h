@@ -4,19 +4,16 @@
 #include <functional>
 
 // Steps of a block that other parts of the engine fill in: the sequencer step, the LFO
-// stage, the note-release and envelope stage, the sound rendering, the final-mix stage of
-// the automation lanes and the modulation matrix, and the parameter apply. Each is called
-// on the audio thread; an empty hook is skipped.
+// stage, the sound rendering and the final-mix stage of the automation lanes and the
+// modulation matrix. Each is called on the audio thread; an empty hook is skipped.
 struct AudioEngineHooks
 {
     std::function<void()> advanceSequencers;
     std::function<void()> startSequencer;                      // the host started playing (default: run the sequencer model)
     std::function<void()> resetSequencer;                      // any other transport change (default: reset its play state)
     std::function<void()> processLfos;
-    std::function<void()> processNoteReleases;                 // empty: the engine's own envelope step
     std::function<void (int sound)> renderSound;               // writes soundBlocks[sound]
     std::function<void (int sound, int sample)> finalMixStage; // lanes and matrix rows of the final mix
-    std::function<void (int sound, int id, bool interactive, double offset, bool isModulation, bool notify)> applyParameter;
 };
 
 // A float that glides to its target over 256 steps, starting settled at `initial`.

@@ -69,7 +69,7 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
 {
     auto& e = engine;
     const int n = buffer.getNumSamples();
-    e.setAudioBlockSize (n);
+    e.setBlockSize (n);
     const int size = e.timing.blockSize;
 
     // Input copy.
@@ -199,7 +199,7 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
                 else
                     e.sequencer.resetPlayState();
             }
-            e.setAudioTempo (hostPosition.bpm);
+            e.setTempo (hostPosition.bpm, false);
         }
     }
 
@@ -333,7 +333,7 @@ void Quorbel_AudioProcessor::setSoundParamFromMidi (int sound, int id, float val
 {
     auto& e = engine;
     e.soundParamValues[sound][id] = value;
-    e.applySoundParameter (sound, id, false, 0.0, false, true);
+    e.applyParameter (sound, id, false, 0.0, false, true);
     e.hostNotify.lastHostParamId = id;
     e.hostNotify.lastHostParamSound = sound;
     e.hostNotify.hostChangedParam = true;

@@ -4,6 +4,7 @@
 #include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
 #include "INTERFACE/SKIN/Skin.h"
+#include "ENGINE/SoundOperations.h"
 
 #include <cstring>
 
@@ -54,6 +55,10 @@ DataManager::DataManager()
             curveNames[s][c] = Vocabulary::laneNames[(size_t) c];
 
         soundMatrices[s].attachTargetFlags (matrixTargetFlags[s]);
+
+        // A changed lane curve reaches the engine's curve-change handling.
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+            sounds[s].curves.slots[c].onChanged = [this] (int curve) { onCurveChanged (curve); };
     }
 
     // The value tables are written by start-up; until then they read as zero rather
@@ -185,6 +190,7 @@ void DataManager::init()
 
     logMessage ("_Initializing Params");
     buildParamTables();
+    setTempo (timing.tempo, true);   // every timing value from the start tempo, rate and block size
     {
         const auto& config = appFolders.configPath;
         if (config.isEmpty() || juce::File (config).isDirectory() || ! juce::File (config).exists())
@@ -206,8 +212,14 @@ void DataManager::init()
     initAudio();
 
     logMessage ("_Initializing OTHER-UI");
+    for (auto& slot : sounds)
+    {
+        slot.render.lfos[0].sourceIndex = 12;
+        slot.render.lfos[1].sourceIndex = 13;
+    }
     slotFlags.memoryAEmpty = true;
     slotFlags.memoryBEmpty = true;
+    updateFilterMode (currentSound);
 
     logMessage ("_Initializing MATRIX POINTERS");
     MatrixEngine::initMatrices (*this);
@@ -222,16 +234,25 @@ void DataManager::init()
         buildCheckThread->startThread();
     }
 
+    // Sound 0, curve 0, loaded into the curve editor's workspace.
     currentCurve = 0;
     currentSound = 0;
+    {
+        auto& curve = sounds[0].curves.slots[0];
+        curve.syncCountsToWorkspace();
+        curve.loadWorkspace();
+    }
     soundNameCurrent = soundNames[currentSound];
 
     logMessage (logSeparator);
     logMessage ("* END OF DATA MANAGER INIT SUCESS *");
     logMessage (logSeparator);
 
-    // The sequencer: every sound's sequence cleared, its stepping wired into the block.
+    // The sequencer: every sound's sequence cleared, its stepping wired into the block (the
+    // standalone program starts it on its own transport).
     SequencerStep::install (*this);
+    sequencer.redraw = 1;
+    engineStarted = true;
 
     // The help bubble is made here but goes on the desktop only when an editor shows
     // it: a processor may be built off the message thread or where there is no display.
@@ -245,22 +266,15 @@ void DataManager::init()
 
 void DataManager::initAllSounds (bool resetNames)
 {
+    // Each sound with everything selected: curves, parameters (hue by sound, oscillator B off)
+    // and sequencer.
     for (int s = 0; s < numSounds; ++s)
     {
+        soundops::initSound (*this, s, true, resetNames, true);
         if (resetNames)
         {
             soundNames[s] = juce::String (s);
             fireEditor (onSoundChanged);
-        }
-    }
-
-    // Every defined parameter of every sound starts at its default.
-    for (int s = 0; s < numSounds; ++s)
-    {
-        for (int id = 0; id < soundParams.definedParamCount; ++id)
-        {
-            soundParamValues[s][id] = (float) soundParams[id].defaultNormalised;
-            applySoundParam (s, id, false, 0.0);
         }
     }
 
@@ -278,7 +292,8 @@ void DataManager::initAllSounds (bool resetNames)
         applySoundParam (s, 0, false, 0.0);
     }
 
-    currentSound = 0;
+    sequencer.redraw = 1;
+    soundops::selectSound (*this, 0);
     reloadCode = 0;
 }
 

@@ -224,13 +224,51 @@ public:
     bool paramsBuilt = false;
     void buildParamTables();
 
-    // Parameter apply: pushes the stored value of (sound, id) into the engine state of the
-    // parameter's module, by default through applySoundParameter (the installed sound-engine
-    // apply, else the audio path's part). Runs on the thread of the writer (host automation:
-    // the audio thread).
+    // Parameter apply of a stored value (no modulation): by default applyParameter. Runs on the
+    // thread of the writer (host automation: the audio thread).
     std::function<void (int sound, int id, bool fromInterface, double offset)> applySoundParam =
         [this] (int sound, int id, bool fromInterface, double offset)
-        { applySoundParameter (sound, id, fromInterface, offset, false, false); };
+        { applyParameter (sound, id, fromInterface, offset, false, true); };
+
+    //==========================================================================
+    // Parameter apply (ENGINE/SOUND/ParameterApply*.cpp): the one road by which a sound
+    // parameter's stored value (plus a modulation offset) reaches the state of its module.
+    // fromInterface: the user's change (dialogs, header links, page refresh, peak reset);
+    // modulating: from the LFO stage or the matrix; glide: false from those two.
+    void applyParameter (int sound, int id, bool fromInterface, double offset, bool modulating, bool glide);
+    void applyFilterParam (int sound, int id, bool edit, double amount);
+    void applyLfoParam (int sound, int id, bool edit, double amount, bool modulating);
+    // Stores a normalised value and applies it as from the interface; optionally refreshes the page.
+    void setParamAndApply (int sound, int id, float value, bool refreshPage);
+    // Asks the parameters page to show the new value of `id` (-1: every parameter).
+    void refreshParamPage (int id);
+    void resetPeakTrackers (int sound);
+    // The filter module's engine switches from its on switch and engine; the design build.
+    void updateFilterMode (int sound);
+    void buildFilterDesigns (int sound);
+    void computeFilterResponse (int sound);
+
+    // Timing (ENGINE/SOUND/EngineTiming.cpp): everything that depends on the sample rate; the
+    // envelopes' step with the block's note-ons and note-offs; the tempo and block-size
+    // setters; the reaction to a changed curve; the curves' time lengths.
+    void prepare();
+    void processNoteReleases();
+    void setTempo (double bpm, bool force);
+    void setBlockSize (int samples);
+    void onCurveChanged (int curve);
+    void recomputeTimeLengths (int sound);
+
+    // Poly mode (ENGINE/PolyMode.cpp). The poly state belongs to this engine alone, so two
+    // instances in one host never change each other's mode.
+    void setPolyType (int type);
+    void showPolyModeDialog (int type);
+    void applyPolyModeChoice (int type, int result);
+    void cloneMasterToSlaves (int type);
+    void propagateCurveToLinkedSounds (int curve, int sound);
+    int polyType = 0;
+    bool polyDialogOpen = false;
+    bool engineStarted = false;           // set when start-up has finished
+    float soundHues[numSounds] { 0.0f, 0.2f, 0.4f, 0.6f };   // "Sound hue/color"
 
     // Normalised 0..1 values of every parameter of every sound, and of the master.
     float soundParamValues[numSounds][numSoundParams];
@@ -398,29 +436,16 @@ public:
     //==========================================================================
     // Audio path: block processing, transport, MIDI routing and learn, output mix.
 
-    // Links the players, envelopes and generators to the engine (construction), and
-    // derives their rate-dependent values (sample-rate changes).
+    // Links the players, envelopes and generators to the engine (construction).
     void linkAudioPath();
-    void prepareAudioPath();
-    // The audio path's own part of the parameter apply: sound on, main-out switch, pan,
-    // MIDI channel, portamento, mod wheel and dispatch.
-    void applyAudioPathParameter (int sound, int id, double offset);
-    // Applies a parameter through the installed parameter apply, else the audio path's part.
-    void applySoundParameter (int sound, int id, bool interactive, double offset, bool isModulation, bool notify);
     // Master ids 0..4: volume target, limiter on, threshold (gain), attack and release in ms.
     void applyMasterVolumeAndLimiter (int id);
     void updateDeclick();
     void stopAllPlayers();
     void rebuildSoundMidiMap (int sound);
     void rebuildMasterMidiMap();
-    // Steps each enabled envelope of each sounding sound over the block and applies the
-    // players' triggers and releases (used while no sound engine installs its own step).
-    void stepEnvelopes();
-    // The modulation stages of one block, in order: the LFOs, then the note releases (or,
-    // without a sound engine, the envelopes).
+    // The modulation stages of one block, in order: the LFOs, then the note releases.
     void stepLfosAndEnvelopes();
-    void setAudioBlockSize (int blockSize);   // ignores sizes above 2,048 and unchanged sizes
-    void setAudioTempo (double bpm);          // kept within 20..300 bpm
 
     AudioEngineHooks audioHooks;
 
@@ -446,7 +471,7 @@ public:
     MasterMidiLearnList masterMidiLearnList;
 
     // Poly mode's note sharing: the dispatch code ("Dispatch") and the held notes of the
-    // oldest-note mode, kept per engine so two instances never share them.
+    // oldest-note mode, kept per engine (with polyType) so two instances never share them.
     bool polyActive = false;
     int dispatchCode = 0;
     OldestNoteLists oldestNotes;
@@ -535,8 +560,6 @@ public:
     double lfoWaveform (int sound, double phase, int type, int step, int lfo, int pos);
     // Oscillator ids 100..279: kind, waveform, pitch, phase, warp, sync, modulator, unison...
     void applyGeneratorParam (int sound, int id, bool fromInterface, double offset, bool modulating, bool glide);
-    // The render-side rows of the global ids the render reads (pitch, keytrack, mix, volume...).
-    void applyRenderParam (int sound, int id, double offset, bool modulating);
 
     // Module renderers, one per module type (the filter module picks its engine).
     void renderRingRedux (int sound);

@@ -142,6 +142,12 @@ public:
 
     DualTapShifter pitchShifter;        // the two taps over their ring (start phases 0 and 0.5)
 
+    // Short-time window: int(rate ratio x 2,048) samples and its inverse; the transposition
+    // ratio the factor setting gives both vocoder modes (exactly 1 at no shift).
+    int windowLength = 2048;
+    float windowInverse = 1.0f / 2048.0f;
+    float transposeRatio = 1.0f;
+
     // Follows a new sample rate without allocating.
     void setSampleRate (double rate);
 };

@@ -291,7 +291,7 @@ namespace quorbel::records
             auto bpm = e.masterParams[tempoId].fromNormalised (e.masterParamValues[tempoId]);
             if (! (bpm > 20.0 && bpm <= 300.0))
                 bpm = 150.0;
-            e.setAudioTempo (bpm);
+            e.setTempo (bpm, false);
         }
 
         if (! hostRestore)

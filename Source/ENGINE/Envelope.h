@@ -74,6 +74,11 @@ public:
     Smoothed releaseShape;
     float extraSettings[9] { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f };
 
+    // The twelve settings as the parameter apply last set them, in parameter order (attack,
+    // hold, decay, sustain, release, attack shape, peak, decay shape, release shape, initial,
+    // global multiplier, release value): times and levels normalised, shapes in units.
+    float paramMirror[12] {};
+
 private:
     void restart();
 };

@@ -125,12 +125,22 @@ void DecimationFilter::setSampleRate (double newRate)
     if (newRate <= 0.0)
         return;
     rate = newRate;
-    const float fc = juce::jmin (cutoff, (float) (rate * 0.45));
-    auto sections = juce::dsp::FilterDesign<float>::designIIRLowpassHighOrderButterworthMethod (fc, rate, order);
-    sectionCount = juce::jmin (4, (int) sections.size());
-    for (int i = 0; i < sectionCount; ++i)
+    const double fc = juce::jmin ((double) cutoff, rate * 0.45);
+
+    // Butterworth low-pass as second-order sections (Q_k = 1 / (2 cos ((2k + 1) pi / 2N))),
+    // written into the sections' existing coefficients: the parameter apply may change the
+    // oversampling factor on the audio thread, so nothing is allocated here.
+    const int n = juce::jlimit (2, 8, order + (order & 1));
+    sectionCount = n / 2;
+    for (int k = 0; k < sectionCount; ++k)
     {
-        filters[i].coefficients = sections[i];
+        const double q = 1.0 / (2.0 * std::cos ((2.0 * k + 1.0) * juce::MathConstants<double>::pi / (2.0 * n)));
+        const auto c = designSection (GeneratorBandFilter::lowPass, rate, fc, q, 1.0);
+        const float normalised[5] = { (float) (c.b0 / c.a0), (float) (c.b1 / c.a0), (float) (c.b2 / c.a0),
+                                      (float) (c.a1 / c.a0), (float) (c.a2 / c.a0) };
+        auto& raw = filters[k].coefficients->coefficients;
+        jassert (raw.size() == 5);
+        std::copy (normalised, normalised + 5, raw.getRawDataPointer());
     }
 }
 

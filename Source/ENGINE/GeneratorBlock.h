@@ -230,4 +230,8 @@ public:
     const Curve* curveB = nullptr;
     double samplerPlayFrames = 0.0;    // frames played since the note start
     GeneratorWaveState wave;
+
+    // Set by the parameter apply when the oversampling factor changed and the generator's
+    // filters were reset.
+    bool filterChanged = false;
 };

@@ -67,8 +67,8 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
     startOfflineTransport();
     resetOfflineTransport();
     const double tempo = e.timing.tempo;
-    e.setAudioTempo (wavetableTempo);
-    e.setAudioBlockSize (renderBlock);
+    e.setTempo (wavetableTempo, false);
+    e.setBlockSize (renderBlock);
 
     // Pitch to MIDI note 17 with a period of exactly 2,048 samples at 44.1 kHz.
     auto& values = e.soundParamValues[s];
@@ -110,7 +110,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
         if (const auto* ring = e.soundRenderRings[s].get())
             std::memcpy (target, ring, sizeof (float) * (size_t) (wavetableBlocks * renderBlock));
 
-    e.setAudioTempo (tempo);
+    e.setTempo (tempo, false);
     values[globalOctaveId] = kept[0];
     values[globalSemisId] = kept[1];
     values[globalFineId] = kept[2];
@@ -138,7 +138,7 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
     const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
     silencePlayer (s);
     std::fill (std::begin (e.soundBlocks[s]), std::end (e.soundBlocks[s]), 0.0f);
-    e.setAudioBlockSize (renderBlock);
+    e.setBlockSize (renderBlock);
     resetOfflineTransport();
 
     // The sound, then the sources its side-chains listen to, in ascending order.
@@ -188,7 +188,7 @@ void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::
     startOfflineTransport();
     const int s = juce::jlimit (0, DataManager::numSounds - 1, sound);
     silencePlayer (s);
-    e.setAudioBlockSize (renderBlock);
+    e.setBlockSize (renderBlock);
     resetOfflineTransport();
 
     auto& player = e.sounds[s].midiPlayer;

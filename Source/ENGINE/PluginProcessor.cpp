@@ -87,14 +87,12 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         return;
     }
 
-    if (sampleRate != engine.timing.sampleRate)
+    engine.setBlockSize (maximumBlockSize);
+    if (sampleRate != engine.timing.sampleRate && sampleRate > 0.0)
     {
         engine.timing.sampleRate = sampleRate;
-        engine.timing.updateDerived();
+        engine.prepare();
     }
-    engine.timing.blockSize = maximumBlockSize;
-    engine.timing.updateDerived();
-    engine.prepareAudioPath();
 
     engine.logMessage ("_Samplerate: " + juce::String (sampleRate) + " | BlocSize: " + juce::String (maximumBlockSize));
     engine.logMessage (DataManager::logSeparator);

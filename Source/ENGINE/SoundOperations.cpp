@@ -2,6 +2,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/EngineRecords.h"
 #include "CURVES/Curve.h"
+#include "PARAMS/ModMatrixEngine.h"
 
 #include <cmath>
 
@@ -277,12 +278,14 @@ namespace soundops
                 curveOf (e, sound, c).reset (false);
 
         const int defined = juce::jlimit (0, DataManager::numSoundParams, e.soundParams.definedParamCount);
+        // Every default first, then every apply, as a stored sound is applied: rows that write
+        // another id's value (a synced LFO's rate, the filter's CV switch) leave the same
+        // values as a reload of the sound would.
         for (int id = 0; id < defined; ++id)
-        {
             e.soundParamValues[sound][id] = id == soundHueId ? defaultHues[sound]
                                                              : (float) e.soundParams[id].getDefaultNormalised();
+        for (int id = 0; id < defined; ++id)
             e.applySoundParam (sound, id, false, 0.0);
-        }
 
         if (withSequencer)
             e.sequencer.clearSound (sound);
@@ -374,6 +377,43 @@ namespace soundops
             lane.idText = lane.automatable ? juce::String (lane.targetId) : juce::String ("+");
             lane.targetName = lane.automatable ? juce::String (d.name) : juce::String();
         }
+    }
+
+    void resetMarkedParamGroups (DataManager& e)
+    {
+        const int s = clampSound (e.currentSound);
+        if (e.sounds[s].soundOn)
+        {
+            const int defined = juce::jlimit (0, DataManager::numSoundParams, e.soundParams.definedParamCount);
+            for (int id = 0; id < defined; ++id)
+                if (e.soundParams[id].groupHeader != 0 && ! GroupEngine::isGroupDeployed (e, e.soundParams[id].groupKind))
+                    GroupEngine::resetGroupParams (e, s, id);
+        }
+        else
+        {
+            initSound (e, s, true, false, true);
+        }
+        e.refreshParamPage (-1);
+    }
+
+    void resetCurveZoom (DataManager& e)
+    {
+        auto& view = e.curveEditing.viewRange;
+        view = CurveViewRange();
+        curveOf (e, e.currentSound, e.currentCurve).refreshView (true, true);
+        e.curveChanged = true;
+    }
+
+    int findParamAt (const DataManager& e, float x, float y)
+    {
+        const int defined = juce::jlimit (0, DataManager::numSoundParams, e.soundParams.definedParamCount);
+        for (int id = 0; id < defined; ++id)
+        {
+            const auto& r = e.layoutRects.paramControls[id];
+            if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom)
+                return id;
+        }
+        return -1;
     }
 
     int lastActiveMatrixRow (const DataManager& e, int sound)

@@ -44,6 +44,14 @@ namespace soundops
     void setParamValue (DataManager& engine, int sound, int id, float value);
     void refreshAutomationTargets (DataManager& engine);
 
+    // Resets the groups of the current sound that are not deployed (the whole sound when it
+    // is off), then refreshes the page.
+    void resetMarkedParamGroups (DataManager& engine);
+    // The curve editor shows the whole current curve.
+    void resetCurveZoom (DataManager& engine);
+    // The parameter id whose page rectangle holds (x, y), edges included; -1 when none.
+    int findParamAt (const DataManager& engine, float x, float y);
+
     // Matrix row k targets parameter 535 + 4k.
     int lastActiveMatrixRow (const DataManager& engine, int sound);
     int nextMatrixRowParam (const DataManager& engine, int sound);

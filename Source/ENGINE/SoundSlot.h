@@ -10,6 +10,11 @@
 #include "ENGINE/GeneratorBlock.h"
 #include "ENGINE/MidiPlayer.h"
 #include "ENGINE/SOUND/SoundRenderState.h"
+#include "ENGINE/SOUND/SoundSettings.h"
+#include "DSP/Effects/Dynamics.h"
+#include "DSP/Effects/FeedbackDelayLines.h"
+#include "DSP/Effects/Reverb.h"
+#include "DSP/Effects/WaveShaper.h"
 #include "DSP/VoiceFilterUnit.h"
 
 // Peak and average level of one signal, for the meters.
@@ -89,4 +94,17 @@ struct SoundSlot
     // filter module's unit (its on switch and engine flags pick the filter renderer).
     SoundRenderState render;
     VoiceFilterUnit filterUnit;
+
+    // Effect modules the parameter apply writes and their renderers read: the resonator's
+    // short delay, the delay module's long delay, the flanger's modulated delay, the compressor
+    // and limiter (dynamics 0 and 1), the distortion's wave shaper and the reverb; then the
+    // settings of the global rows and of the effect modules that no DSP object holds.
+    ShortDelayLine shortDelay;
+    LongDelayLine longDelay;
+    ModulatedDelay modDelay;
+    CDynamicsProcessor dynamics[2];
+    CWaveShaper waveShaper;
+    CReverb reverb;
+    SoundSettings settings;
+    EffectSettings effects;
 };

@@ -131,7 +131,7 @@ void runMatrixStage (DataManager& engine, int sound, int stage, int sample) noex
                             return matrix.curveSource ? matrix.curveSource (curve, jj) : 0.0f;
                         });
                     },
-                    [&engine, sound] (int id, double sum) { engine.applySoundParam (sound, id, false, sum); });
+                    [&engine, sound] (int id, double sum) { engine.applyParameter (sound, id, false, sum, true, false); });
 }
 
 void takeSourceMenuChoice (DataManager& engine, int sourceParam, int itemId)

@@ -35,7 +35,7 @@ struct Rig
         for (int s = 0; s < 4; ++s)
         {
             e.soundParamValues[s][AudioPathIds::patchOnOff] = 1.0f;
-            e.applyAudioPathParameter (s, AudioPathIds::patchOnOff, 0.0);
+            e.applyParameter (s, AudioPathIds::patchOnOff, false, 0.0, false, true);
         }
     }
 

@@ -47,7 +47,7 @@ namespace
         void setParam (int s, int id, float v)
         {
             e.soundParamValues[s][id] = v;
-            e.applyAudioPathParameter (s, id, 0.0);
+            e.applyParameter (s, id, false, 0.0, false, true);
         }
 
         juce::AudioBuffer<float> run (juce::MidiBuffer midi = {}, int samples = -1)
@@ -201,7 +201,7 @@ TEST (ProcessBlock, OwnTransportWrapsAt128BeatsKeepingTheFraction)
 {
     Harness h (44100.0, 512);
     h.processor->forceOwnTransport = true;
-    h.e.setAudioTempo (120.0);
+    h.e.setTempo (120.0, false);
     ASSERT_DOUBLE_EQ (h.e.timing.samplesPerBeat, 22050.0);
 
     h.e.playSampleCounter = 2822400 - 256;    // this block starts just before beat 128
@@ -220,7 +220,7 @@ TEST (ProcessBlock, BeatLanesFlagBeatHalfBarAndBar)
 {
     Harness h (44100.0, 512);
     h.processor->forceOwnTransport = true;
-    h.e.setAudioTempo (120.0);
+    h.e.setTempo (120.0, false);
     h.e.playSampleCounter = 4 * 22050 - 100;   // bar 2 begins 100 samples into the block
     h.run();
     for (int i = 0; i < 512; ++i)

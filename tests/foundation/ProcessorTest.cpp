@@ -102,7 +102,8 @@ TEST_F (ProcessorTest, EngineDefaults)
         EXPECT_EQ (e.sounds[s].soundIndex, s);
         for (int i = 0; i < SoundSlot::moduleOrderLength; ++i)
             EXPECT_EQ (e.sounds[s].moduleOrder[i], i);
-        EXPECT_EQ (e.phaseRealigns[s].offsetSamples, 4096);
+        // Start-up initialises every sound, which puts the realign marker at a quarter beat.
+        EXPECT_EQ (e.phaseRealigns[s].offsetSamples, (int) std::lround (0.25 * e.timing.samplesPerBeat));
     }
     EXPECT_EQ (e.soundNameCurrent, "0");
     EXPECT_EQ (e.curveNames[3][0], "0 Pitch");

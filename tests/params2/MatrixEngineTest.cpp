@@ -57,17 +57,18 @@ TEST_F (EngineFixture, RowsApplyAtSampleResolutionThroughTheParameterApply)
     for (int j = 0; j < 16; ++j)
         lfo0[j] = (float) j / 16.0f;
 
-    applies.clear();
-    for (int j = 0; j < 16; ++j)
-        for (int stage = 0; stage < MatrixLayout::stageCount; ++stage)
-            MatrixEngine::runMatrixStage (*engine, 0, stage, j);
-
-    ASSERT_EQ (applies.size(), 16u);                   // only stage 1 holds the target
+    // The matrix applies through the engine's parameter apply, which keeps each call's
+    // modulation offset: only stage 1 holds the target, and it sums both rows per sample.
+    auto& offset = engine->soundParamMods[0][68];
     for (int j = 0; j < 16; ++j)
     {
-        EXPECT_EQ (applies[(size_t) j].id, 68);
-        EXPECT_FALSE (applies[(size_t) j].interactive);
-        EXPECT_NEAR (applies[(size_t) j].delta, 0.75 * j / 16.0, 1e-6) << j;
+        offset = -1.0f;
+        for (int stage = 0; stage < MatrixLayout::stageCount; ++stage)
+            if (stage != 1)
+                MatrixEngine::runMatrixStage (*engine, 0, stage, j);
+        EXPECT_EQ (offset, -1.0f) << j;
+        MatrixEngine::runMatrixStage (*engine, 0, 1, j);
+        EXPECT_NEAR (offset, 0.75 * j / 16.0, 1e-6) << j;
     }
 }
 
@@ -177,18 +178,21 @@ TEST_F (EngineFixture, TheFinalMixRunsTheRowsOfADeployedMatrix)
 
     for (int j = 0; j < 4; ++j)
         lfo0[j] = 1.0f;
-    applies.clear();
+    auto& offset = engine->soundParamMods[0][604];
     for (int j = 0; j < 4; ++j)
+    {
+        offset = -1.0f;
         engine->audioHooks.finalMixStage (0, j);
-
-    ASSERT_EQ (applies.size(), 2u);                    // samples 0 and 2
-    EXPECT_EQ (applies[0].id, 604);
-    EXPECT_NEAR (applies[0].delta, 0.5, 1e-6);         // bipolar 1 -> 1, times 0.5
+        if (j % 2 == 0)                                // rate 2: samples 0 and 2
+            EXPECT_NEAR (offset, 0.5, 1e-6) << j;      // bipolar 1 -> 1, times 0.5
+        else
+            EXPECT_EQ (offset, -1.0f) << j;
+    }
 
     // Folded, the matrix leaves the final mix alone.
     engine->soundParamValues[0][MatrixLayout::firstId] = 0.0f;
     MatrixEngine::applyMatrixParam (*engine, 0, MatrixLayout::firstId, false, 0.0);
-    applies.clear();
+    offset = -1.0f;
     engine->audioHooks.finalMixStage (0, 0);
-    EXPECT_TRUE (applies.empty());
+    EXPECT_EQ (offset, -1.0f);
 }

@@ -21,7 +21,7 @@ TEST (OfflineRender, BounceLengthsWavetableRestoreAndMidiFile)
     }
 
     // The wavetable render leaves the tempo and the pitch values as they were.
-    e.setAudioTempo (123.0);
+    e.setTempo (123.0, false);
     const double tempo = e.timing.tempo;
     e.soundParamValues[2][3] = 0.7f;
     e.soundParamValues[2][5] = 0.2f;

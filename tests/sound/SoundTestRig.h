@@ -32,7 +32,7 @@ namespace soundtest
         void set (int sound, int id, double units)
         {
             e.soundParamValues[sound][id] = (float) e.soundParams[id].toNormalised (units);
-            e.applySoundParameter (sound, id, false, 0.0, false, true);
+            e.applyParameter (sound, id, false, 0.0, false, true);
         }
 
         // Runs `samples` samples in host blocks; a note-on on `channel` at the start (note < 0:

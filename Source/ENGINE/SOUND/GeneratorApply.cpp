@@ -1,5 +1,5 @@
 // Parameter values into the sound engine's state: the oscillator ids 100..279 (the generator
-// handler), and the render-side rows of the global ids that the render reads.
+// handler of the parameter apply).
 
 #include "ENGINE/DataManager.h"
 
@@ -103,7 +103,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         if (fromInterface && value >= 1.0 && applyFlags[0])
         {
             soundParamValues[s][id + 1] = 1.0f;
-            applySoundParameter (s, id + 1, true, 0.0, false, true);
+            applyParameter (s, id + 1, true, 0.0, false, true);
         }
     };
     const auto unlinkPrevious = [&]
@@ -111,7 +111,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         if (fromInterface && ! on && applyFlags[1])
         {
             soundParamValues[s][id - 1] = 0.0f;
-            applySoundParameter (s, id - 1, true, 0.0, false, true);
+            applyParameter (s, id - 1, true, 0.0, false, true);
             paramsChanged = true;
         }
     };
@@ -232,95 +232,4 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
     gen.flag = true;
     if (fromInterface)
         fireEditor (onGeneratorChanged);
-}
-
-void DataManager::applyRenderParam (int s, int id, double offset, bool modulating)
-{
-    if (s < 0 || s >= numSounds || id < 0 || id >= soundParams.definedParamCount)
-        return;
-    auto& slot = sounds[s];
-    auto& r = slot.render;
-    const auto valueOf = [&] (int k) { return soundParams[k].fromNormalised (juce::jlimit (0.0, 1.0, (double) soundParamValues[s][k] + (k == id ? offset : 0.0))); };
-    const double value = valueOf (id);
-    const bool on = value != 0.0;
-
-    switch (id)
-    {
-        case 2: setSmoothed (r.patchVolume, (float) dbToGain (value), false); break;
-        case 3: case 4: case 5: case 8: case 28: case 29: case 30:
-        {
-            const double bend = valueOf (28);
-            const double bendSemis = bend < 0.0 ? std::abs (bend) * valueOf (29) : bend * valueOf (30);
-            slot.totalPitch = (int) valueOf (3) * 12.0 + valueOf (4) + valueOf (5) + valueOf (8) + bendSemis;
-            break;
-        }
-        case 6: r.pitchEnvMin = value; break;
-        case 7: r.pitchEnvMax = value; break;
-        case 9: r.keytrackOn = on; break;
-        case 10: r.osc[0].keytrackAffects = on; break;
-        case 11: r.osc[1].keytrackAffects = on; break;
-        case 12: r.pitchEnvelopeOn = on; break;
-        case 13: r.osc[0].pitchEnvAffects = on; break;
-        case 14: r.osc[1].pitchEnvAffects = on; break;
-        case 15: r.pitchFromEnvelope = on; slot.envelopes[2].enabled = on; break;
-        case 34: r.velocityWeight = value; break;
-        case 35: slot.envelopes[0].enabled = on; break;
-        case 36: r.ampUseCurve = on; break;
-        case 49:
-            r.abMix.setTargetValue ((float) value);
-            if (modulating)
-                r.abMix.skip (256);
-            break;
-        case 50: r.abMode = (int) value; break;
-        case 52: r.ampIgnoresNoteEnd = on; break;
-        case 56: r.ampUseSeqVolume = on; break;
-        case 57:
-        {
-            auto& os = r.oversampling;
-            const int k = (int) value;
-            os.on = k > 0;
-            if (k <= 0)
-            {
-                os.factor = 1;
-                os.log2Factor = 0;
-                break;
-            }
-            const int rate = (int) timing.sampleRate;
-            if (os.rateInt != rate)
-            {
-                os.rateInt = rate;
-                os.rate = timing.sampleRate;
-                os.cutoff = (float) (timing.sampleRate * 0.41950113378684806);
-                slot.decimation.reset();
-            }
-            os.log2Factor = k >= 1 && k <= 4 ? k : 0;
-            os.factor = 1 << os.log2Factor;
-            slot.decimation.cutoff = os.cutoff;
-            slot.decimation.factor = os.factor;
-            slot.decimation.setSampleRate (timing.sampleRate * os.factor);
-            break;
-        }
-        case 295: r.ducking.on = on; break;
-        case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27:
-        case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48:
-        {
-            // The envelope family: attack, hold, decay, sustain, release, attack shape, peak,
-            // decay shape, release shape, initial, global multiplier, release value.
-            auto& env = slot.envelopes[id < 37 ? 2 : 0];
-            Envelope::Smoothed* const controls[12] = { &env.attackMs, &env.holdMs, &env.decayMs, &env.sustainLevel,
-                                                       &env.releaseMs, &env.attackShape, &env.peakLevel, &env.decayShape,
-                                                       &env.releaseShape, &env.initialLevel, &env.timeScale, &env.releaseLevel };
-            const int k = id - (id < 37 ? 16 : 37);
-            controls[k]->setCurrentAndTargetValue ((float) value);
-            if (k == 0 || k == 1 || k == 2 || k == 4 || k == 10)
-                env.updateStageLengths();
-            break;
-        }
-        case 296: r.ducking.sourceSound = juce::jlimit (0, numSounds, (int) value) - 1; break;
-        case 297: r.ducking.curve = juce::jlimit (0, 15, (int) value); break;
-        case 298: r.ducking.depth = juce::jlimit (0.0, 1.0, value); break;
-        case 601: altPitchCurve = juce::jlimit (0, 15, (int) value); break;
-        case 602: r.keytrackAfterMarker = (int) value == 1; break;
-        default: break;
-    }
 }

@@ -33,7 +33,7 @@ void DataManager::applyAutomationLanes (int s, int j, int stage)
         if (soundParamValues[s][target] != e || lane.force != 0)
         {
             soundParamValues[s][target] = juce::jlimit (0.0f, 1.0f, e);
-            applySoundParameter (s, target, false, 0.0, true, false);
+            applyParameter (s, target, false, 0.0, false, true);
         }
     }
 }

@@ -372,7 +372,7 @@ void DataManager::applySwitchOffFade (int s)
             env.fadingOut = false;
             std::fill (buffer + i, buffer + n, 0.0f);
             soundParamValues[s][0] = 0.0f;
-            applySoundParameter (s, 0, false, 0.0, false, true);
+            applyParameter (s, 0, false, 0.0, false, true);
             paramsChanged = true;
             break;
         }

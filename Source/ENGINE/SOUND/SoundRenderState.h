@@ -187,6 +187,34 @@ struct ReferencePlayback
 // LFO's two output traces of the block, read as modulation sources.
 struct LfoState
 {
+    LfoState()
+    {
+        for (auto* w : { &phaseWarp, &ampWarp })
+            settleSmoothed (*w, 0.0f);
+    }
+
+    // Settings as the LFO's parameters set them (ids 450 + 20k ..).
+    bool unfolded = false;
+    bool on = false;
+    int wave = 0;
+    bool retrigger = false;
+    bool oneShot = false;
+    int phaseShape = 0, ampShape = 0;
+    bool phaseShapeChanged = false, ampShapeChanged = false;
+    SmoothedFloat phaseWarp, ampWarp;
+    bool phaseWarpChanged = false, ampWarpChanged = false;
+    double speedBars = 0.0;           // cycles per quarter note, 0 = free rate
+    double period = 1.0;              // samples per cycle when synced
+    double syncedRate = 1.0;          // Hz when synced
+    double rateHz = 1.0;
+    bool moreOptions = false;
+    double shift = 0.0, phase = 0.0, attack = 0.0, amount = 1.0;
+    double smoothing = 0.0;
+    double smoothingCoefficient = 1.0; // (1 - 0.75 smoothing)^10
+    int seed = 0;
+    int lengthModulo = 8;
+    int sourceIndex = 0;              // start-up gives LFO 0 12 and LFO 1 13
+
     int sourceSound = -1;             // -1: the LFO's own sound
     int patternMode = 0;              // 0: a random pattern at each trigger
     double lastPhase = 0.0;

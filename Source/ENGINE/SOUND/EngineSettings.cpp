@@ -1,0 +1,236 @@
+// Engine timing: the sample-rate preparation of every rate-dependent object, the envelopes'
+// per-block step with note-ons and note-offs, the tempo and block-size setters, the reaction to
+// a changed curve and the curves' time lengths.
+
+#include "ENGINE/DataManager.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int delayMsId = 423;          // "Delay ms"
+    constexpr int delaySyncedSpeedId = 427; // "Delay synced speed"
+
+    bool onMessageThread()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        return mm != nullptr && mm->isThisTheMessageThread();
+    }
+}
+
+//==============================================================================
+void DataManager::prepare()
+{
+    auto& t = timing;
+    if (! (t.sampleRate > 0.0))
+        t.sampleRate = 44100.0;
+    t.updateDerived();
+
+    const double rate = t.sampleRate;
+    const double ratio = t.rateRatio;
+
+    for (auto& slot : sounds)
+    {
+        slot.reverb.sampleRate = (float) rate;
+        slot.reverb.prepare (false);
+
+        for (auto& d : slot.dynamics)
+        {
+            d.sampleRate = (int32_t) rate;
+            d.reinitDetector();
+        }
+
+        // The filter unit's rate-dependent models (state-variable sections, ladders, VA filters,
+        // smooth filter), then the design with the new rate as its first parameter.
+        auto& unit = slot.filterUnit;
+        unit.prepare (rate);
+        if (unit.designHolder.design != nullptr)
+        {
+            unit.designParameters[0] = rate;
+            unit.designHolder.design->setParameters (unit.designParameters);
+        }
+
+        // All three equaliser bands follow the rate (a band left at the old rate would sit at
+        // the wrong frequency).
+        slot.eq.sampleRate = (int32_t) rate;
+        for (int band = 1; band <= 3; ++band)
+            slot.eq.applyBand (band);
+
+        const double force = slot.effects.dcForce;
+        slot.effects.dcPole = 0.999 - 0.2 * std::pow (force, 4.0) / ratio;
+
+        // Every envelope takes the rate, the pitch and extra envelopes too, so their stage
+        // times stay in milliseconds at any rate.
+        for (auto& e : slot.envelopes)
+            e.setSampleRate (rate);
+
+        // The delay lines are sized for the rate; audio processing is stopped while this runs.
+        slot.longDelay.prepare (rate);
+        slot.shortDelay.prepare (rate);
+        slot.modDelay.prepare (rate);
+
+        auto& phaser = slot.phaser;
+        phaser.sampleRate = (int32_t) rate;
+        phaser.minNorm = phaser.minHz / (float) (phaser.sampleRate / 2);
+        phaser.maxNorm = phaser.maxHz / (float) (phaser.sampleRate / 2);
+        phaser.setRate (phaser.rateHz);
+
+        slot.spectral.setSampleRate (rate);
+        slot.spectral.windowLength = (int) (ratio * 2048.0);
+        slot.spectral.windowInverse = 1.0f / (float) juce::jmax (1, slot.spectral.windowLength);
+
+        slot.midiPlayer.setGlideTime (slot.midiPlayer.glideMs, rate);
+        slot.settings.portamentoSamples = (int) (slot.settings.portamentoMs / 1000.0f * (float) (int) rate);
+
+        for (auto& g : slot.generators)
+        {
+            if (g.syncText.syncMode != GeneratorSyncText::off)
+                g.syncText.update();
+            if (g.bandFilter.sampleRate != rate)
+            {
+                g.bandFilter.sampleRate = rate;
+                g.bandFilter.reset();
+                g.bandFilter.needsDesign = true;
+            }
+        }
+
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+            slot.curves.slots[c].updateLength();
+    }
+
+    for (auto* limiter : { &limiterLeft, &limiterRight })
+    {
+        limiter->sampleRate = (int32_t) rate;
+        limiter->reinitDetector();
+    }
+
+    updateDeclick();
+}
+
+//==============================================================================
+void DataManager::processNoteReleases()
+{
+    const int n = juce::jlimit (0, maxBlockSize, timing.blockSize);
+    for (auto& slot : sounds)
+    {
+        if (! slot.soundOn)
+            continue;
+        const auto& player = slot.midiPlayer;
+        for (auto* env : slot.envelopeList)
+        {
+            if (! env->enabled)
+                continue;
+            for (int j = 0; j < n; ++j)
+            {
+                env->tick (j);
+                if (player.triggerLane[j] != 0)
+                    env->trigger();
+                if (player.releaseLane[j] != 0)
+                    env->release();
+            }
+        }
+    }
+}
+
+//==============================================================================
+void DataManager::setTempo (double x, bool force)
+{
+    if (x == timing.tempo && ! force)
+        return;
+
+    // Kept to range before anything divides by it (0 or a NaN from a host becomes 20 bpm).
+    x = std::isfinite (x) ? juce::jlimit (20.0, 300.0, x) : 20.0;
+
+    // The standalone transport counts whole 1/128 samples per beat.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        const double rate = timing.sampleRate;
+        const auto c = (uint32_t) std::llround (7680.0 / x * rate);
+        if (c > 0)
+            x = 60.0 / ((double) c / (rate * 128.0));
+    }
+
+    timing.tempo = juce::jlimit (20.0, 300.0, x);
+
+    if (paramsBuilt)
+    {
+        const int id = masterParams.tempoIndex;
+        if (id >= 0 && id < numMasterParams)
+        {
+            masterParamValues[id] = (float) juce::jlimit (0.0, 1.0, masterParams[id].toNormalised (timing.tempo));
+            applyMasterParam (id, false);
+        }
+    }
+
+    timing.updateDerived();
+
+    // Tempo-synced delays follow the new beat length.
+    if (engineStarted)
+    {
+        for (int s = 0; s < numSounds; ++s)
+        {
+            if (soundParamValues[s][delaySyncedSpeedId] <= 0.0f)
+                continue;
+            const double v = soundParams[delaySyncedSpeedId].fromNormalised (soundParamValues[s][delaySyncedSpeedId]);
+            if (! (v > 0.0))
+                continue;
+            const double ms = timing.samplesPerBeat / v / timing.sampleRate * 1000.0;
+            auto& delay = sounds[s].longDelay;
+            delay.delayMs = (float) ms;
+            soundParamValues[s][delayMsId] = (float) juce::jlimit (0.0, 1.0, soundParams[delayMsId].toNormalised (ms));
+            delay.setDelay();
+        }
+    }
+
+    // The sync texts are display strings: rebuilt only where building a string is allowed.
+    if (onMessageThread())
+        for (auto& slot : sounds)
+            for (auto& g : slot.generators)
+                if (g.syncText.syncMode != GeneratorSyncText::off)
+                    g.syncText.update();
+
+    recomputeTimeLengths (-1);
+    curveChanged = true;
+}
+
+void DataManager::setBlockSize (int n)
+{
+    if (n <= 0 || n > maxBlockSize || n == timing.blockSize)
+        return;
+    timing.blockSize = n;
+    timing.updateDerived();
+}
+
+void DataManager::recomputeTimeLengths (int sound)
+{
+    for (int s = 0; s < numSounds; ++s)
+    {
+        if (sound >= 0 && s != sound)
+            continue;
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+            if (c != 4 && c != 5)   // the oscillator wave lanes' x is not time
+                sounds[s].curves.slots[c].updateLength();
+    }
+}
+
+//==============================================================================
+void DataManager::onCurveChanged (int n)
+{
+    const int s = juce::jlimit (0, numSounds - 1, currentSound);
+    if (polyActive)
+        propagateCurveToLinkedSounds (n, s);
+
+    if (n == 6 || n == 7)
+    {
+        for (auto& g : sounds[s].generators)
+        {
+            auto& w = g.wave;
+            const int kind = g.generatorKind;
+            if (kind == 4 || (kind == 3 && w.bankWaveform >= 4))
+                w.rebuildRequested.store (n == (w.basisSelector == 0 ? 6 : 7));
+            else if (kind == 5)
+                w.rebuildRequested.store (true);
+        }
+    }
+    curveChanged = true;
+}

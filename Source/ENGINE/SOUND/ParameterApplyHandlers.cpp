@@ -1,0 +1,298 @@
+// Group handlers of the parameter apply: the filter module (ids 60..99) with its type menu and
+// the four LFOs (450..529). The oscillators' handler is in GeneratorApply.cpp.
+
+#include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/ParameterApplyRows.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int filterEnvelope = 1;
+    constexpr int numLfos = 4, lfoFirst = 450, lfoSpan = 20;
+
+    bool onMessageThread()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        return mm != nullptr && mm->isThisTheMessageThread();
+    }
+
+    const FilterTypeRegistry& filterTypes()
+    {
+        static const FilterTypeRegistry registry;
+        return registry;
+    }
+
+    // What a choice in the filter type menu does: the entry's engine, mode and design reach
+    // parameters 63, 64 and 65 of the sound, and of sounds 1..3 when poly mode was on.
+    void takeFilterTypeChoice (DataManager& e, int sound, bool polyWasOn, int itemId)
+    {
+        const auto* entry = filterTypes().findEntry (itemId);
+        if (entry == nullptr)
+            return;
+
+        const auto applyTo = [&e, entry] (int s)
+        {
+            const int ids[3] = { 63, 64, 65 };
+            const double units[3] = { (double) entry->engine, (double) entry->mode, (double) entry->design };
+            for (int i = 0; i < 3; ++i)
+            {
+                e.soundParamValues[s][ids[i]] = (float) juce::jlimit (0.0, 1.0, e.soundParams[ids[i]].toNormalised (units[i]));
+                e.applyParameter (s, ids[i], false, 0.0, false, true);
+            }
+        };
+
+        applyTo (sound);
+        e.refreshParamPage (-1);
+        if (polyWasOn)
+        {
+            for (int s = 1; s < DataManager::numSounds; ++s)
+                applyTo (s);
+            e.refreshParamPage (-1);
+        }
+        e.fireEditor (e.onViewCommand);
+    }
+}
+
+//==============================================================================
+void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
+{
+    if (s < 0 || s >= numSounds || id < 0 || id >= soundParams.definedParamCount)
+        return;
+
+    auto& slot = sounds[s];
+    auto& unit = slot.filterUnit;
+    const double stored = (double) soundParamValues[s][id] + amount;
+    const double v = std::isnan (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
+    const double u = ParameterApply::unitsOf (soundParams[id], v);
+    const bool on = u != 0.0;
+
+    switch (id)
+    {
+        case 60:
+            unit.shown = on;
+            if (edit && applyFlags[0] && on && soundParamValues[s][61] != 1.0f)
+            {
+                soundParamValues[s][61] = 1.0f;
+                applyParameter (s, 61, false, 0.0, false, true);
+            }
+            break;
+        case 61:
+            unit.on = on;
+            unit.clearOnSwitchState();
+            break;
+        case 63: unit.engine = (int32_t) u; break;
+        case 64: unit.mode = (int32_t) u; break;
+        case 65: unit.designFamily = (int32_t) u; break;
+        case 66: unit.order = (int32_t) u; break;
+        case 67: unit.qUnits.setTargetValue ((float) u); unit.qNormalised.setTargetValue ((float) v); break;
+        case 68: unit.cutoff.setTargetValue ((float) v); break;
+        case 69: unit.bandwidth.setTargetValue ((float) u); break;
+        case 70: unit.stopband.setTargetValue ((float) u); break;
+        case 71: unit.rolloff.setTargetValue ((float) u); break;
+        case 72: unit.ripple.setTargetValue ((float) u); break;
+        case 73: unit.gain.setTargetValue ((float) u); break;
+        case 74: unit.slope.setTargetValue ((float) u); break;
+        case 75: unit.envelopeAmount.setTargetValue ((float) u); break;
+
+        case 76:
+            slot.settings.filterAhdsrOn = on;
+            soundParamValues[s][89] = on ? 0.0f : 1.0f;
+            applyParameter (s, 89, false, 0.0, false, true);
+            if (s == currentSound)
+            {
+                soundParams[76].layoutHeight = u == 1.0 ? 3.0f : 1.0f;
+                refreshParamPage (76);
+                fireEditor (onViewCommand);
+            }
+            if (u == 0.0)
+                std::fill (std::begin (slot.envelopes[filterEnvelope].output), std::end (slot.envelopes[filterEnvelope].output), 0.0f);
+            break;
+
+        case 89: slot.settings.filterUsesCv = on; break;
+        case 90: unit.resetOnRetrigger = on; break;
+        case 91: unit.saturation = (float) u; break;
+
+        case 92:
+            if (edit && (! polyActive || s == 0) && onMessageThread())
+            {
+                auto* engine = this;
+                const bool polyWasOn = polyActive;
+                createFilterTypeMenu (filterTypes())
+                    .showMenuAsync (juce::PopupMenu::Options(),
+                                    [engine, s, polyWasOn] (int itemId) { takeFilterTypeChoice (*engine, s, polyWasOn, itemId); });
+            }
+            break;
+
+        default:
+            if (id >= 77 && id <= 88)
+                ParameterApply::applyEnvelopeRow (slot.envelopes[filterEnvelope], id - 77, v, u);
+            break;
+    }
+
+    if (id == 66 && (unit.mode == 2 || unit.mode == 4 || unit.mode == 7) && unit.order > 5)
+    {
+        unit.order = 5;
+        soundParamValues[s][66] = (float) juce::jlimit (0.0, 1.0, soundParams[66].toNormalised (5.0));
+    }
+    if (id == 61 || id == 63 || id == 64 || id == 65)
+    {
+        updateFilterMode (s);
+        if (unit.engineSwitches[0])
+            buildFilterDesigns (s);
+    }
+    unit.responseChanged = true;
+}
+
+void DataManager::updateFilterMode (int s)
+{
+    if (s < 0 || s >= numSounds)
+        return;
+    auto& unit = sounds[s].filterUnit;
+    // Design, Fx, ladder, formant, hardware emulation, state-variable: engines 0, 1, 2, 4, 3, 5.
+    const int engineOfSwitch[6] = { 0, 1, 2, 4, 3, 5 };
+    for (int i = 0; i < 6; ++i)
+        unit.engineSwitches[i] = unit.on && unit.engine == engineOfSwitch[i];
+}
+
+void DataManager::buildFilterDesigns (int s)
+{
+    if (s < 0 || s >= numSounds)
+        return;
+    auto& unit = sounds[s].filterUnit;
+    unit.mode = juce::jlimit (0, 8, (int) unit.mode);
+    unit.designFamily = juce::jlimit (0, 6, (int) unit.designFamily);
+    if ((unit.mode == 2 || unit.mode == 4 || unit.mode == 7) && unit.order > 5)
+        unit.order = 5;
+    updateFilterMode (s);
+}
+
+void DataManager::computeFilterResponse (int s)
+{
+    if (s >= 0 && s < numSounds)
+    {
+        sounds[s].filterUnit.responseChanged = true;
+        sounds[s].effects.eqResponseDirty = true;
+    }
+}
+
+//==============================================================================
+void DataManager::applyLfoParam (int s, int id, bool edit, double amount, bool modulating)
+{
+    if (s < 0 || s >= numSounds || id < 0 || id >= soundParams.definedParamCount)
+        return;
+
+    int lfo = 0;
+    for (int k = 0; k < numLfos; ++k)
+        if (id >= lfoFirst + lfoSpan * k && id < lfoFirst + lfoSpan * (k + 1))
+            lfo = k;
+    const int first = lfoFirst + lfoSpan * lfo;
+    const int k = id - first;
+    if (k < 0 || k >= lfoSpan)
+        return;
+
+    auto& l = sounds[s].render.lfos[lfo];
+    auto* values = soundParamValues[s];
+    const double stored = (double) values[id] + amount;
+    const double v = std::isnan (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
+    const double u = ParameterApply::unitsOf (soundParams[id], v);
+    const bool on = u != 0.0;
+
+    switch (k)
+    {
+        case 0:
+            l.unfolded = on;
+            if (applyFlags[0] && edit && u >= 1.0)
+            {
+                values[first + 1] = 1.0f;
+                applyParameter (s, first + 1, true, 0.0, false, true);
+            }
+            break;
+
+        case 1:
+            l.on = on;
+            if (! on)
+            {
+                std::fill (std::begin (l.unipolar), std::end (l.unipolar), 0.0f);
+                std::fill (std::begin (l.bipolar), std::end (l.bipolar), 0.5f);
+                if (edit && applyFlags[1])
+                {
+                    values[first] = 0.0f;
+                    applyParameter (s, first, true, 0.0, false, true);
+                    refreshParamPage (first);
+                }
+            }
+            break;
+
+        case 2: l.wave = (int) u; break;
+        // Source sound: "self" or sound 0..3 (all four reachable).
+        case 3: l.sourceSound = juce::jlimit (0, numSounds, (int) u) - 1; break;
+
+        case 4:
+            if (edit && matrixPick.pickActive == 0)
+            {
+                const float inverse = values[first + 1] == 0.0f ? 1.0f : 0.0f;
+                values[first + 1] = inverse;
+                values[first] = inverse;
+                applyParameter (s, first + 1, true, 0.0, false, true);
+                applyParameter (s, first, true, 0.0, false, true);
+                refreshParamPage (first + 1);
+                refreshParamPage (first);
+                fireEditor (onViewCommand);
+            }
+            break;
+
+        case 5:
+            if (u == 0.0)      { l.retrigger = false; l.oneShot = false; }
+            else if (u == 1.0) { l.retrigger = true;  l.oneShot = false; }
+            else if (u == 2.0) { l.retrigger = true;  l.oneShot = true; }
+            break;
+
+        case 6: l.phaseShape = (int) u; l.phaseShapeChanged = true; break;
+        case 7: l.ampShape = (int) u; l.ampShapeChanged = true; break;
+
+        case 8:
+        case 9:
+        {
+            auto& warp = k == 8 ? l.phaseWarp : l.ampWarp;
+            warp.setTargetValue ((float) u);
+            if (modulating)
+                warp.skip (256);
+            (k == 8 ? l.phaseWarpChanged : l.ampWarpChanged) = true;
+            (k == 8 ? l.phaseShapeChanged : l.ampShapeChanged) = edit && u != 0.0;
+            break;
+        }
+
+        case 10:
+            l.speedBars = u;
+            if (v != 0.0 && u > 0.0)
+            {
+                const double scaled = u * 32.0;
+                l.period = timing.samplesPerEightBars / scaled;
+                l.syncedRate = l.period > 0.0 ? timing.sampleRate / l.period : 0.0;
+                values[first + 11] = (float) juce::jlimit (0.0, 1.0, soundParams[first + 11].toNormalised (l.syncedRate));
+            }
+            break;
+
+        case 11:
+            l.rateHz = u;
+            if (edit && values[first + 10] != 0.0f)
+            {
+                values[first + 10] = 0.0f;
+                applyParameter (s, first + 10, true, 0.0, false, true);
+                refreshParamPage (first + 10);
+                fireEditor (onParamChanged, s, first + 10);
+            }
+            break;
+
+        case 12: l.moreOptions = on; break;
+        case 13: l.shift = u; break;
+        case 14: l.phase = u; break;
+        case 15: l.smoothing = u; l.smoothingCoefficient = std::pow (1.0 - 0.75 * u, 10.0); break;
+        case 16: l.attack = u; break;
+        case 17: l.seed = (int) u; break;
+        case 18: l.lengthModulo = (int) u; break;
+        case 19: l.amount = u; break;
+        default: break;
+    }
+}
