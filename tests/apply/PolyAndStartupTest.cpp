@@ -1,0 +1,191 @@
+// Poly mode (propagation, the poly type's own rules, one engine's state per processor), the
+// state a fresh processor starts in, and the sound operations around the parameters page.
+
+#include "ApplyFixture.h"
+#include "ENGINE/SoundOperations.h"
+
+using PolyTest = ApplyFixture;
+
+namespace
+{
+    constexpr int oscAFine = 112, panId = 604, polyTypeId = 603, dispatchId = 605;
+}
+
+TEST_F (PolyTest, ChangesReachTheLinkedSoundsOfEachPolyType)
+{
+    auto& e = engine();
+    struct Case { int type, sound; bool reached[4]; };
+    const Case cases[] = {
+        { 1, 0, { true, true, true, true } },
+        { 1, 3, { false, false, false, true } },         // a slave's change stays on the slave
+        { 2, 1, { false, true, false, false } },
+        { 2, 2, { false, false, true, true } },
+        { 3, 0, { true, true, false, false } },
+        { 0, 0, { true, false, false, false } },
+    };
+    for (const auto& c : cases)
+    {
+        e.setPolyType (c.type);
+        for (int s = 0; s < 4; ++s)
+            e.soundParamValues[s][oscAFine] = 0.1f;
+        setNormalised (c.sound, oscAFine, 0.8f);
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ (e.soundParamValues[s][oscAFine] == 0.8f, c.reached[s]) << "type " << c.type << " from " << c.sound << " to " << s;
+    }
+
+    // Pan never follows with the default link set; a slave that unlinks an id keeps its value.
+    e.setPolyType (1);
+    e.soundParamValues[1][panId] = 0.25f;
+    setNormalised (0, panId, 0.9f);
+    EXPECT_EQ (e.soundParamValues[1][panId], 0.25f);
+    e.polyLinks[2].setLinked (oscAFine, false);
+    e.soundParamValues[2][oscAFine] = 0.3f;
+    setNormalised (0, oscAFine, 0.6f);
+    EXPECT_EQ (e.soundParamValues[1][oscAFine], 0.6f);
+    EXPECT_EQ (e.soundParamValues[2][oscAFine], 0.3f);
+    e.polyLinks[2].resetToDefault();
+}
+
+TEST_F (PolyTest, PolyTypeValuesSwitchTheModeAndAreNeverPropagated)
+{
+    auto& e = engine();
+
+    set (2, polyTypeId, 1.0);                            // not sound 0, not the interface: value only
+    EXPECT_FALSE (e.polyActive);
+    set (0, polyTypeId, 2.0);                            // sound 0 from a preset: switches silently
+    EXPECT_TRUE (e.polyActive);
+    EXPECT_EQ (e.polyType, 2);
+    EXPECT_TRUE (e.matrixPick.polyModeOn);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ (e.soundParamValues[s][polyTypeId], e.soundParamValues[0][polyTypeId]);
+
+    set (3, polyTypeId, 0.0);                            // "4x unlink " from any sound: off
+    EXPECT_FALSE (e.polyActive);
+    EXPECT_EQ (e.polyType, 0);
+
+    // Dispatch stops every player, also when the value is unchanged.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        e.sounds[1].midiPlayer.playing = true;
+        set (0, dispatchId, 2.0);
+        EXPECT_EQ (e.dispatchCode, 2);
+        EXPECT_FALSE (e.sounds[1].midiPlayer.playing) << pass;
+    }
+}
+
+TEST_F (PolyTest, CloneAndCurvesFollowTheMaster)
+{
+    auto& e = engine();
+    e.cloneMasterToSlaves (1);
+    EXPECT_TRUE (e.polyActive);
+    EXPECT_EQ (e.polyType, 1);
+    EXPECT_TRUE (e.sounds[1].soundOn);
+    EXPECT_FALSE (e.sounds[2].soundOn);
+    EXPECT_FALSE (e.sounds[3].soundOn);
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_EQ (e.soundNames[s], juce::String (s));
+        EXPECT_NEAR (e.soundHues[s], 0.25f * (float) s, 1e-4) << s;
+    }
+
+    // A curve edit on the master reaches the slaves; one on sound 3 goes nowhere.
+    e.currentSound = 0;
+    e.sounds[0].curves.slots[5].y[1] = 0.123f;
+    e.onCurveChanged (5);
+    EXPECT_EQ (e.sounds[3].curves.slots[5].y[1], 0.123f);
+    e.currentSound = 3;
+    e.sounds[3].curves.slots[5].y[1] = 0.9f;
+    e.onCurveChanged (5);
+    EXPECT_EQ (e.sounds[0].curves.slots[5].y[1], 0.123f);
+    e.currentSound = 0;
+}
+
+TEST (PolyEngines, TwoProcessorsKeepTheirOwnPolyModeAndDispatch)
+{
+    Quorbel_AudioProcessor first, second;
+    auto& a = first.getEngine();
+    auto& b = second.getEngine();
+    a.editorOpen = b.editorOpen = false;
+
+    a.soundParamValues[0][polyTypeId] = (float) a.soundParams[polyTypeId].toNormalised (1.0);
+    a.applyParameter (0, polyTypeId, false, 0.0, false, true);
+    a.soundParamValues[0][dispatchId] = (float) a.soundParams[dispatchId].toNormalised (1.0);
+    a.applyParameter (0, dispatchId, false, 0.0, false, true);
+    ASSERT_TRUE (a.polyActive);
+    ASSERT_EQ (a.dispatchCode, 1);
+
+    EXPECT_FALSE (b.polyActive);
+    EXPECT_EQ (b.polyType, 0);
+    EXPECT_EQ (b.dispatchCode, 0);
+    EXPECT_FALSE (b.polyDialogOpen);
+}
+
+TEST (Startup, AFreshProcessorStartsAsSpecified)
+{
+    Quorbel_AudioProcessor p;
+    auto& e = p.getEngine();
+
+    EXPECT_TRUE (e.engineStarted);
+    EXPECT_EQ (e.currentSound, 0);
+    EXPECT_EQ (e.currentCurve, 0);
+    EXPECT_EQ (e.soundNameCurrent, "0");
+    const float hues[4] = { 0.0f, 0.2f, 0.4f, 0.6f };
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_NEAR (e.soundParamValues[s][53], hues[s], 1e-6) << s;
+        EXPECT_NEAR (e.soundHues[s], hues[s], 1e-6) << s;
+        EXPECT_EQ (e.soundParamValues[s][190], 0.0f) << s;   // oscillator B off
+        EXPECT_FALSE (e.sounds[s].generators[1].settings.on) << s;
+        EXPECT_EQ (e.sounds[s].soundOn, s == 0) << s;
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+        {
+            const auto& curve = e.sounds[s].curves.slots[c];
+            EXPECT_EQ (curve.settings.lengthBeats, 1.0);
+            EXPECT_NEAR (curve.settings.lengthMs, e.timing.msPerBeat, 1e-9);
+            EXPECT_EQ (curve.settings.lengthSamples, (int32_t) (e.timing.msPerBeat / 1000.0 * e.timing.sampleRate));
+        }
+        EXPECT_EQ (e.sequencer.slots[s].currentPattern, 0);
+        EXPECT_EQ (e.sounds[s].lfos[0].sourceIndex, 12);
+        EXPECT_EQ (e.sounds[s].lfos[1].sourceIndex, 13);
+        // The matrix reads the sound's own sources.
+        EXPECT_EQ (e.soundMatrices[s].sourceBuffers[5], e.sounds[s].envelopes[0].output);
+        EXPECT_EQ (e.soundMatrices[s].sourceBuffers[26], e.sequencer.slots[s].lanes[0].blockValues);
+    }
+    EXPECT_NEAR (e.timing.msPerBeat, 400.0, 1e-9);       // 150 bpm
+    EXPECT_EQ (e.curveEditing.workspace.pointCount, 4);
+}
+
+TEST_F (PolyTest, PageAndMeterServices)
+{
+    auto& e = engine();
+
+    auto& r = e.layoutRects.paramControls[40];
+    r = { 0.1f, 0.2f, 0.3f, 0.4f };
+    EXPECT_EQ (soundops::findParamAt (e, 0.3f, 0.4f), 40);   // the edge belongs to the rectangle
+    EXPECT_EQ (soundops::findParamAt (e, 0.31f, 0.4f), -1);
+    r = {};
+
+    e.sounds[2].level.peak = 0.8;
+    e.master.left.peak = 0.6;
+    e.resetPeakTrackers (2);
+    EXPECT_EQ (e.sounds[2].level.heldPeak, 0.8);
+    EXPECT_EQ (e.sounds[2].level.peak, 0.001);
+    EXPECT_EQ (e.master.left.heldPeak, 0.6);
+
+    // Max Peak reset: the value returns to 0.
+    setNormalised (1, 54, 1.0f);
+    EXPECT_EQ (e.soundParamValues[1][54], 0.0f);
+
+    e.curveEditing.viewRange.xMin = 0.4;
+    soundops::resetCurveZoom (e);
+    EXPECT_EQ (e.curveEditing.viewRange.xMin, 0.0);
+    EXPECT_EQ (e.curveEditing.viewRange.xMax, 1.0);
+
+    // With the sound off, resetting the marked groups initialises the whole sound.
+    e.currentSound = 3;
+    e.soundParamValues[3][2] = 0.123f;
+    ASSERT_FALSE (e.sounds[3].soundOn);
+    soundops::resetMarkedParamGroups (e);
+    EXPECT_EQ (e.soundParamValues[3][2], (float) e.soundParams[2].getDefaultNormalised());
+    e.currentSound = 0;
+}
