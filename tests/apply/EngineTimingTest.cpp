@@ -197,12 +197,14 @@ TEST_F (TimingTest, CurveChangesAndEngineMaths)
     auto& generator = e.sounds[0].generators[0];
     e.currentSound = 0;
     generator.generatorKind = 4;
-    generator.settings.binCurveSelector = 1;             // reads bin curve 7
-    generator.settings.rebuildBins = true;
+    generator.wave.basisSelector = 1;                    // reads bin curve 7
+    generator.wave.rebuildRequested = true;
     e.onCurveChanged (6);
-    EXPECT_FALSE (generator.settings.rebuildBins);
+    EXPECT_FALSE (generator.wave.rebuildRequested);
     e.onCurveChanged (7);
-    EXPECT_TRUE (generator.settings.rebuildBins);
+    EXPECT_TRUE (generator.wave.rebuildRequested);
+    generator.generatorKind = 0;
+    generator.wave.rebuildRequested = false;
 
     // A changed lane curve reaches the engine through the curve's own hook.
     e.curveChanged = false;

@@ -12,7 +12,7 @@ using ApplyTest = ApplyFixture;
 TEST_F (ApplyTest, OffsetsAreClampedAndKeptBesideTheStoredValue)
 {
     auto& e = engine();
-    auto& volume = e.sounds[0].settings.volume;
+    auto& volume = e.sounds[0].render.patchVolume;
 
     e.soundParamValues[0][2] = 0.9f;
     e.applyParameter (0, 2, false, 0.5, true, false);
@@ -42,9 +42,9 @@ TEST_F (ApplyTest, EachIdGroupReachesItsModule)
     const Case cases[] = {
         { 3,   -2.0, [&] { return slot.totalPitch; },                                  -24.0 },   // global
         { 68,  0.0,  [&] { return slot.filterUnit.cutoff.getTargetValue(); },            0.0 },     // filter
-        { 461, 5.0,  [&] { return slot.lfos[0].rateHz; },                                5.0 },     // LFO 0 rate
-        { 523, 0.5,  [&] { return slot.lfos[3].shift; },                                 0.5 },     // LFO 3 shift
-        { 182, 0.0,  [&] { return slot.generators[0].settings.units[82]; },               20.0 },    // osc A filter freq
+        { 461, 5.0,  [&] { return slot.render.lfos[0].rateHz; },                         5.0 },     // LFO 0 rate
+        { 523, 0.5,  [&] { return slot.render.lfos[3].shift; },                          0.5 },     // LFO 3 shift
+        { 182, 0.0,  [&] { return (double) slot.generators[0].bandFilter.frequency; },    20.0 },    // osc A filter freq
         { 272, 18500.0, [&] { return (double) slot.generators[1].bandFilter.frequency; }, 18500.0 }, // osc B
         { 326, 1200.0, [&] { return (double) slot.reverb.rt60Ms; },                       1200.0 },  // effects
         { 446, 0.75, [&] { return (double) slot.macroRamps.smoothers[0].getTargetValue(); }, 0.75 },
@@ -73,7 +73,7 @@ TEST_F (ApplyTest, GlobalRowsKeepTheirRules)
     EXPECT_FALSE (slot.decimation.enabled);
     set (2, 57, 2.0);
     EXPECT_EQ (slot.decimation.factor, 4);
-    EXPECT_EQ (slot.settings.oversamplingLog2, 2);
+    EXPECT_EQ (slot.render.oversampling.log2Factor, 2);
     EXPECT_EQ (slot.generators[0].bandFilter.oversampling, 4.0);
     EXPECT_TRUE (slot.generators[1].filterChanged);
 
@@ -158,23 +158,23 @@ TEST_F (ApplyTest, IndexValuesStayInTheirRanges)
             setNormalised (3, id, n);
         EXPECT_GE (slot.dynamics[0].sidechainSource, 0);
         EXPECT_LE (slot.dynamics[0].sidechainSource, DataManager::numSounds);
-        EXPECT_GE (slot.effects.duckSourceSound, -1);
-        EXPECT_LT (slot.effects.duckSourceSound, DataManager::numSounds);
-        for (int curve : { slot.effects.duckCurve, slot.effects.drivePre.shaperCurve, slot.effects.drivePost.shaperCurve,
-                           slot.generators[0].settings.extraAmpCurve })
+        EXPECT_GE (slot.render.ducking.sourceSound, -1);
+        EXPECT_LT (slot.render.ducking.sourceSound, DataManager::numSounds);
+        for (int curve : { slot.render.ducking.curve, slot.effects.drivePre.shaperCurve, slot.effects.drivePost.shaperCurve,
+                           slot.render.osc[0].ampCurve })
         {
             EXPECT_GE (curve, 0);
             EXPECT_LT (curve, 16);
         }
-        EXPECT_GE (slot.lfos[0].sourceSound, -1);
-        EXPECT_LT (slot.lfos[0].sourceSound, DataManager::numSounds);
+        EXPECT_GE (slot.render.lfos[0].sourceSound, -1);
+        EXPECT_LT (slot.render.lfos[0].sourceSound, DataManager::numSounds);
     }
 
     // The LFO's source list reaches every sound, sound 3 ("3") included.
     set (3, 453, 4.0);
-    EXPECT_EQ (slot.lfos[0].sourceSound, 3);
+    EXPECT_EQ (slot.render.lfos[0].sourceSound, 3);
     set (3, 453, 0.0);
-    EXPECT_EQ (slot.lfos[0].sourceSound, -1);
+    EXPECT_EQ (slot.render.lfos[0].sourceSound, -1);
 
     // A zero rate stops the phaser and the flanger instead of dividing.
     slot.phaser.rateHz = 0.0f;
@@ -189,7 +189,7 @@ TEST_F (ApplyTest, LfoAndFilterHandlers)
 {
     auto& e = engine();
     auto& slot = e.sounds[0];
-    auto& lfo = slot.lfos[1];
+    auto& lfo = slot.render.lfos[1];
 
     struct Loop { double mode; bool retrigger, oneShot; };
     lfo.retrigger = lfo.oneShot = false;

@@ -135,7 +135,7 @@ TEST (Startup, AFreshProcessorStartsAsSpecified)
         EXPECT_NEAR (e.soundParamValues[s][53], hues[s], 1e-6) << s;
         EXPECT_NEAR (e.soundHues[s], hues[s], 1e-6) << s;
         EXPECT_EQ (e.soundParamValues[s][190], 0.0f) << s;   // oscillator B off
-        EXPECT_FALSE (e.sounds[s].generators[1].settings.on) << s;
+        EXPECT_FALSE (e.sounds[s].render.osc[1].on) << s;
         EXPECT_EQ (e.sounds[s].soundOn, s == 0) << s;
         for (int c = 0; c < SoundSlot::numCurves; ++c)
         {
@@ -145,8 +145,8 @@ TEST (Startup, AFreshProcessorStartsAsSpecified)
             EXPECT_EQ (curve.settings.lengthSamples, (int32_t) (e.timing.msPerBeat / 1000.0 * e.timing.sampleRate));
         }
         EXPECT_EQ (e.sequencer.slots[s].currentPattern, 0);
-        EXPECT_EQ (e.sounds[s].lfos[0].sourceIndex, 12);
-        EXPECT_EQ (e.sounds[s].lfos[1].sourceIndex, 13);
+        EXPECT_EQ (e.sounds[s].render.lfos[0].sourceIndex, 12);
+        EXPECT_EQ (e.sounds[s].render.lfos[1].sourceIndex, 13);
         // The matrix reads the sound's own sources.
         EXPECT_EQ (e.soundMatrices[s].sourceBuffers[5], e.sounds[s].envelopes[0].output);
         EXPECT_EQ (e.soundMatrices[s].sourceBuffers[26], e.sequencer.slots[s].lanes[0].blockValues);
