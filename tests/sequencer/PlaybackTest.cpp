@@ -50,7 +50,7 @@ namespace
             if (ownTransport)
             {
                 processor->forceOwnTransport = true;
-                e.setAudioTempo (120.0);
+                e.setTempo (120.0, false);
                 SequencerStep::startOwnTransport (e);
             }
             else
@@ -67,7 +67,7 @@ namespace
         void setSound (int s, bool on)
         {
             e.soundParamValues[s][AudioPathIds::patchOnOff] = on ? 1.0f : 0.0f;
-            e.applyAudioPathParameter (s, AudioPathIds::patchOnOff, 0.0);
+            e.applyParameter (s, AudioPathIds::patchOnOff, false, 0.0, false, true);
         }
 
         void steps (int pattern, std::initializer_list<int> on, float length = 0.1f, float velocity = 1.0f)
@@ -207,7 +207,7 @@ TEST (SequencerPlayback, SoundsOnOneChannelShareTheSequenceAndLaneSevenScalesGat
     Rig r (44100.0, 256);
     r.setSound (1, true);
     r.e.soundParamValues[1][AudioPathIds::midiChannel] = r.e.soundParams[AudioPathIds::midiChannel].toNormalised (1.0);
-    r.e.applyAudioPathParameter (1, AudioPathIds::midiChannel, 0.0);
+    r.e.applyParameter (1, AudioPathIds::midiChannel, false, 0.0, false, true);
     ASSERT_EQ (r.e.sounds[1].midiPlayer.channel, 1);
     r.steps (0, { 0 }, 0.25f);
     const auto hits = r.playUntil (256);

@@ -2,6 +2,7 @@
 // handler of the parameter apply).
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 
 #include <cmath>
 
@@ -9,15 +10,6 @@ namespace
 {
     constexpr int firstGeneratorId = 100;
     constexpr int generatorBlock = 90;
-
-    // 0 for 0; 10^(2x - 2) x 5x up to 0.2; 10^(2x - 2) kept within 0..1 above.
-    double faderGain (double x) noexcept
-    {
-        if (x <= 0.0)
-            return 0.0;
-        const double g = std::pow (10.0, 2.0 * x - 2.0);
-        return x <= 0.2 ? g * 5.0 * x : juce::jlimit (0.0, 1.0, g);
-    }
 
     double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
@@ -194,7 +186,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         case 39: v.modWarpMode = whole; break;
         case 40: v.modPhaseWarp = value; break;
         case 41: v.modPhaseSetting = value; break;
-        case 42: v.fm = value; v.fmShaped = (value < 0.0 ? -1.0 : 1.0) * faderGain (std::abs (value)); break;
+        case 42: v.fm = value; v.fmShaped = (value < 0.0 ? -1.0 : 1.0) * EngineMaths::faderToGain ((float) std::abs (value)); break;
         case 43: v.fmType = whole; break;
         case 44: v.rmAm = value; break;
         case 45: v.pwm = value; break;

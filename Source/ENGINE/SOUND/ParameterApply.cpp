@@ -155,7 +155,7 @@ namespace
                 const int pattern = juce::jlimit (0, seq::numPatterns - 1, c.integer());
                 if (pattern != slot.currentPattern)
                 {
-                    e.sounds[c.sound].midiPlayer.stop();
+                    e.stopPlayerHook (c.sound);      // the player stops at its next block
                     seq.selectPattern (c.sound, pattern, true);
                     if (c.sound == e.currentSound)
                     {
