@@ -19,6 +19,10 @@ namespace
     constexpr int basisTable[4] = { 0, 1, 3, 2 };
 
     double fracOf (double x) noexcept { return x - std::floor (x); }
+
+    // Below this peak a cycle counts as silent: normalising it would raise rounding noise
+    // (or divide by zero) to full level.
+    constexpr float silentPeak = 1.0e-6f;
 }
 
 float Generator::measureInverseScale() noexcept
@@ -131,13 +135,9 @@ void Generator::buildWavetable (int recipe, double x) noexcept
         float peak = 0.0f;
         for (int i = 0; i < N; ++i)
             peak = juce::jmax (peak, std::abs (table[i]));
-        // An all-zero spectrum stays a silent cycle.
-        if (peak > 0.0f)
-        {
-            const float k = 1.0f / peak;
-            for (int i = 0; i < N; ++i)
-                table[i] *= k;
-        }
+        const float k = peak > silentPeak ? 1.0f / peak : 0.0f;
+        for (int i = 0; i < N; ++i)
+            table[i] *= k;
     }
     w.publishedCycle.store (target, std::memory_order_release);
     updateDisplaySpectrum();
@@ -197,7 +197,7 @@ void Generator::sumHarmonicCycle (int basis, bool updateDisplay, float* out) noe
         peak = juce::jmax (peak, std::abs ((float) s));
     }
     for (int i = 0; i < N; ++i)
-        out[i] = peak > 0.0f ? 0.5f * values[i] / peak + 0.5f : 0.5f * values[i] + 0.5f;
+        out[i] = peak > silentPeak ? 0.5f * values[i] / peak + 0.5f : 0.5f;
     if (updateDisplay)
         updateDisplaySpectrum();
     w.tableChanged.store (true, std::memory_order_release);
