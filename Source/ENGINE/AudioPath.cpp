@@ -1,5 +1,6 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/AudioPathIds.h"
+#include "PARAMS/ModMatrixEngine.h"
 
 #include <cmath>
 

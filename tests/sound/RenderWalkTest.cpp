@@ -1,0 +1,225 @@
+// The render walk of one sound: the A/B mix, the module order, ducking, the switch-off fade,
+// and every generator kind and sync type played through the processor.
+#include <gtest/gtest.h>
+#include "SoundTestRig.h"
+#include "AllocationCheck.h"
+
+using namespace soundtest;
+
+double abMixSample (int mode, double x, double a, double b) noexcept;
+
+TEST (RenderWalk, ABMixModes)
+{
+    const double s = std::sin (juce::MathConstants<double>::pi / 4.0);
+    struct Case { int mode; double x, a, b, expected; };
+    const Case cases[] = {
+        { 0, 0.5, 0.3, 0.6, s * 0.9 },  { 2, 0.5, 0.3, 0.6, 0.9 },   { 1, 0.25, 1.0, 0.0, 0.75 },
+        { 8, 0.5, 0.5, -0.3, 0.2 },     { 8, 0.5, 0.5, 0.7, 0.7 },   { 9, 0.5, 0.5, -0.7, -0.7 },
+        { 4, 0.5, 0.5, 0.4, 0.2 },      { 6, 0.5, 0.5, 0.0, 0.25 },  { 99, 0.5, 0.3, 0.6, s * 0.9 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (abMixSample (c.mode, c.x, c.a, c.b), c.expected, 1e-12) << "mode " << c.mode;
+    // Modes 4..9 give pure A at x = 0 and pure B at x = 1.
+    for (int mode = 4; mode <= 9; ++mode)
+    {
+        EXPECT_NEAR (abMixSample (mode, 0.0, 0.3, -0.8), 0.3, 1e-12) << mode;
+        EXPECT_NEAR (abMixSample (mode, 1.0, 0.3, -0.8), -0.8, 1e-12) << mode;
+    }
+}
+
+namespace
+{
+    // Sound 0 renders oscillator A alone, no amplitude envelope and note ends ignored: its
+    // block is the oscillator's decimated output times the module chain and patch volume.
+    Rig& plainRig (Rig& rig)
+    {
+        rig.set (0, oscId (1, 0), 0.0);
+        rig.set (0, 35, 0.0);
+        rig.set (0, 52, 1.0);
+        rig.set (0, 50, 1.0);     // "lin": x 0.5 gives a / 2
+        return rig;
+    }
+
+    std::vector<float> blockOf (Rig& rig)
+    {
+        return std::vector<float> (rig.e.soundBlocks[0], rig.e.soundBlocks[0] + rig.block);
+    }
+}
+
+TEST (RenderWalk, ModuleOrderOfEmptySlotsLeavesTheOscillatorMix)
+{
+    Rig full (48000.0, 256), empty (48000.0, 256);
+    plainRig (full);
+    plainRig (empty);
+    for (int k = 0; k < 20; ++k)
+        empty.e.sounds[0].moduleOrder[k] = 20 + k;
+    // With velocity weight 0 the amp stage multiplies by 1: both walks give the same block.
+    full.set (0, 34, 0.0);
+    full.play (256);
+    empty.play (256);
+    const auto a = blockOf (full), b = blockOf (empty);
+    EXPECT_GT (peakOf (b, 0, b.size()), 0.3f);
+    EXPECT_EQ (a, b);
+}
+
+TEST (RenderWalk, TheSameModuleTwiceRunsTwice)
+{
+    Rig once (48000.0, 256), twice (48000.0, 256);
+    for (auto* rig : { &once, &twice })
+    {
+        plainRig (*rig);
+        rig->set (0, 34, 1.0);    // full velocity weight: note 127 is 1, so use a softer note
+        for (int k = 0; k < 20; ++k)
+            rig->e.sounds[0].moduleOrder[k] = 20;
+        rig->e.sounds[0].moduleOrder[3] = 4;
+    }
+    twice.e.sounds[0].moduleOrder[9] = 4;
+    for (auto* rig : { &once, &twice })
+    {
+        juce::AudioBuffer<float> buffer (6, 256);
+        buffer.clear();
+        juce::MidiBuffer m;
+        m.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 64), 0);
+        rig->processor->processBlock (buffer, m);
+    }
+    const float g = 64.0f / 127.0f;
+    for (int i = 10; i < 256; i += 17)
+        EXPECT_NEAR (twice.e.soundBlocks[0][i], once.e.soundBlocks[0][i] * g, 1e-5) << i;
+}
+
+TEST (RenderWalk, AFilterSlotWithTheFilterOffDoesNothing)
+{
+    Rig with (48000.0, 256), without (48000.0, 256);
+    for (auto* rig : { &with, &without })
+    {
+        plainRig (*rig);
+        for (int k = 0; k < 20; ++k)
+            rig->e.sounds[0].moduleOrder[k] = 20;
+    }
+    with.e.sounds[0].moduleOrder[0] = 3;
+    with.e.sounds[0].filterUnit.on = false;
+    with.e.sounds[0].filterUnit.engineSwitches[0] = true;
+    with.play (256);
+    without.play (256);
+    EXPECT_EQ (blockOf (with), blockOf (without));
+}
+
+TEST (RenderWalk, DuckingFollowsTheSourceSoundsNotes)
+{
+    Rig rig (48000.0, 256);
+    plainRig (rig);
+    auto& duck = rig.e.sounds[0].render.ducking;
+    // Sound 1 (silent itself) is the source; curve 3 of sound 0 is the shaper, flat at 0.25.
+    rig.set (1, 0, 1.0);
+    auto* curve = rig.e.sounds[0].curves.find (3);
+    ASSERT_TRUE (curve->takeFittedPoints ({ { 0.0f, 0.75f }, { 1.0f, 0.75f }, { 2.0f, 0.75f }, { 3.0f, 0.75f } }, 4800.0));
+    rig.set (0, 295, 1.0);
+    rig.set (0, 296, 2.0);   // sound 2 of 1..4: index 1
+    rig.set (0, 297, 3.0);
+
+    struct Case { double depth; float gain; };
+    for (const auto& c : { Case { 0.0, 1.0f }, Case { 1.0, 0.25f }, Case { 0.5, 0.625f } })
+    {
+        rig.set (0, 298, c.depth);
+        // Source silent (its player not playing): gain 1, trace 0.
+        rig.e.sounds[1].midiPlayer.stop();
+        rig.play (256, 69);
+        EXPECT_FLOAT_EQ (duck.gain, 1.0f);
+        EXPECT_EQ (duck.trace[100], 0.0f);
+        // Source playing a note on channel 2.
+        juce::AudioBuffer<float> buffer (6, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+        rig.processor->processBlock (buffer, midi);
+        EXPECT_NEAR (duck.gain, c.gain, 1e-6) << c.depth;
+        EXPECT_NEAR (duck.trace[100], 0.75f, 1e-6);
+    }
+
+    // A shaper curve of no length reads its first point instead of dividing by zero.
+    curve->settings.lengthSamples = 0;
+    juce::AudioBuffer<float> buffer (6, 256);
+    juce::MidiBuffer none;
+    rig.processor->processBlock (buffer, none);
+    EXPECT_TRUE (std::isfinite (duck.gain));
+    EXPECT_TRUE (allFinite (blockOf (rig)));
+}
+
+TEST (RenderWalk, SwitchOffFadeEndsMidBlockAndSwitchesTheSoundOff)
+{
+    Rig rig (48000.0, 1000);
+    plainRig (rig);
+    rig.play (1000);
+    auto& slot = rig.e.sounds[0];
+    slot.render.fade.length = 1500;
+    slot.pendingOff = true;            // the parameter apply's switch-off of a playing sound
+    rig.play (1000, -1);
+    EXPECT_TRUE (slot.soundOn);
+    EXPECT_TRUE (slot.render.fade.active);
+    rig.play (1000, -1);
+    EXPECT_FALSE (slot.soundOn);
+    EXPECT_FALSE (slot.render.fade.active);
+    EXPECT_EQ (rig.e.soundParamValues[0][0], 0.0f);
+    const auto block = blockOf (rig);
+    EXPECT_GT (peakOf (block, 0, 400), 0.0f);
+    EXPECT_EQ (peakOf (block, 500, 1000), 0.0f);   // after the fade's end the block is silent
+}
+
+TEST (RenderWalk, EveryGeneratorKindAndSyncTypeRendersFinite)
+{
+    const int waves[] = { 20, 11, 1, 6, 2, 13, 7, 4, 4, 3 };
+    Rig rig (44100.0, 512);
+    rig.set (0, 57, 1);                      // 2x oversampling
+    for (int kind = 0; kind < 10; ++kind)
+        for (int w = 0; w < waves[kind]; ++w)
+        {
+            rig.set (0, oscId (0, 1), kind);
+            rig.set (0, oscId (0, 2), w);
+            rig.set (0, oscId (0, 6), 0.6);
+            ASSERT_TRUE (allFinite (rig.play (1024, 60))) << kind << "/" << w;
+        }
+
+    // Sync types with the modulator, unison and warps on; types 2..4 with zero periods
+    // must not divide by zero.
+    rig.set (0, oscId (0, 1), 0);
+    for (int o : { 17, 27, 32, 51 })
+        rig.set (0, oscId (0, o), 1.0);
+    rig.set (0, oscId (0, 18), 5.0);
+    rig.set (0, oscId (0, 42), 0.5);
+    for (int fm = 0; fm <= 5; ++fm)
+        for (int type = 0; type <= 4; ++type)
+        {
+            rig.set (0, oscId (0, 43), fm);
+            rig.set (0, oscId (0, 28), type);
+            ASSERT_TRUE (allFinite (rig.play (1024, 48))) << "sync " << type << " fm " << fm;
+        }
+    auto& v = rig.e.sounds[0].render.osc[0];
+    for (int type = 2; type <= 4; ++type)
+    {
+        rig.set (0, oscId (0, 28), type);
+        v.syncValue = 0;
+        v.userSamples = 0;
+        v.syncPeriod = 0;
+        ASSERT_TRUE (allFinite (rig.play (1024, 48))) << type;
+    }
+}
+
+TEST (RenderWalk, RenderingAllocatesNothing)
+{
+    Rig rig (48000.0, 512);
+    rig.set (0, 57, 3);
+    for (int o : { 17, 27, 32, 51, 73 })
+        rig.set (0, oscId (0, o), 1.0);
+    rig.set (0, oscId (0, 81), 6.0);            // the oscillator filter, designed on first use
+    rig.set (0, oscId (0, 1), 5.0);             // the FFT kind rebuilds on the audio thread
+    rig.play (1024);
+    juce::AudioBuffer<float> buffer (6, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    rig.e.sounds[0].generators[0].wave.rebuildRequested = true;
+    juce::MidiBuffer none;
+    AllocationCheck check;
+    for (int k = 0; k < 8; ++k)
+        rig.processor->processBlock (buffer, k == 0 ? midi : none);
+    EXPECT_EQ (check.count(), 0);
+}
