@@ -4,8 +4,7 @@
 #include <functional>
 
 // Steps of a block that other parts of the engine fill in: the sequencer step, the LFO
-// stage, the sound rendering and the final-mix stage of the automation lanes and the
-// modulation matrix. Each is called on the audio thread; an empty hook is skipped.
+// stage and the sound rendering. Each is called on the audio thread; an empty hook is skipped.
 struct AudioEngineHooks
 {
     std::function<void()> advanceSequencers;
@@ -13,7 +12,6 @@ struct AudioEngineHooks
     std::function<void()> resetSequencer;                      // any other transport change (default: reset its play state)
     std::function<void()> processLfos;
     std::function<void (int sound)> renderSound;               // writes soundBlocks[sound]
-    std::function<void (int sound, int sample)> finalMixStage; // lanes and matrix rows of the final mix
 };
 
 // A float that glides to its target over 256 steps, starting settled at `initial`.

@@ -4,6 +4,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/AudioPathIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -129,7 +130,10 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
         e.stepLfosAndEnvelopes();
         if (e.audioHooks.renderSound)
             for (int s = 0; s < DataManager::numSounds; ++s)
+            {
+                e.sounds[s].render.blockSilent = false;   // the sound engine marks a block it clears
                 e.audioHooks.renderSound (s);
+            }
 
         renderOutputMix (buffer);
 
@@ -241,13 +245,30 @@ void Quorbel_AudioProcessor::computeBeatLanes()
     std::memset (e.barFlagLane, 0, sizeof (e.barFlagLane));
 
     for (int i = 0; i < n; ++i)
+        e.beatPositionLane[i] = i * step + e.playBeats;
+    if (n == 0 || ! (step > 0.0) || ! std::isfinite (e.playBeats))
+        return;
+
+    // A sample is flagged when it lies less than a step after a multiple of the period, that
+    // is right at or after each multiple the block crosses: only those few are tested.
+    const auto flagMultiples = [&] (uint8_t* lane, double period)
     {
-        const double position = i * step + e.playBeats;
-        e.beatPositionLane[i] = position;
-        e.beatFlagLane[i] = std::fmod (position, 1.0) < step ? 1 : 0;
-        e.halfBarFlagLane[i] = std::fmod (position, 2.0) < step ? 1 : 0;
-        e.barFlagLane[i] = std::fmod (position, 4.0) < step ? 1 : 0;
-    }
+        const double first = std::floor (e.playBeats / period) * period;
+        const double last = e.beatPositionLane[n - 1];
+        for (double k = first; k <= last; k += period)
+        {
+            const int centre = (int) std::floor ((k - e.playBeats) / step);
+            for (int i = juce::jmax (0, centre - 1); i <= juce::jmin (n - 1, centre + 2); ++i)
+            {
+                const double position = e.beatPositionLane[i];
+                if (position - period * std::floor (position / period) < step)
+                    lane[i] = 1;
+            }
+        }
+    };
+    flagMultiples (e.beatFlagLane, 1.0);
+    flagMultiples (e.halfBarFlagLane, 2.0);
+    flagMultiples (e.barFlagLane, 4.0);
 }
 
 //==============================================================================
@@ -484,56 +505,98 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     // Capture rings that no reader has asked for yet are not there and not written.
     float* const masterRing = e.masterCapture.get();
     float* soundRings[DataManager::numSounds] {};
+    bool anyRing = masterRing != nullptr;
     for (int s = 0; s < DataManager::numSounds; ++s)
-        soundRings[s] = e.soundCaptures[s].get();
-
-    for (int j = 0; j < n; ++j)
     {
-        const uint32_t pos = MasterMix::capturePosition (j, scopePhase, e.scopeLoopSamples);
-        const float v = e.master.volume.getNextValue();
-        float L = 0.0f, R = 0.0f;
+        soundRings[s] = e.soundCaptures[s].get();
+        anyRing = anyRing || soundRings[s] != nullptr;
+    }
 
+    // A pan that is not gliding has the same gains all block; a sound that is off or whose
+    // block is silent adds nothing, so its samples are not computed.
+    MasterMix::PanGains fixedGains[DataManager::numSounds];
+    bool panMoving[DataManager::numSounds] {};
+    bool audible[DataManager::numSounds] {};
+    bool finalStage[DataManager::numSounds] {};     // lanes or matrix rows act in the final mix
+    for (int s = 0; s < DataManager::numSounds; ++s)
+    {
+        auto& slot = e.sounds[s];
+        panMoving[s] = slot.pan.isSmoothing();
+        if (! panMoving[s])
+            fixedGains[s] = MasterMix::equalPowerPan (slot.pan.getTargetValue());
+        audible[s] = slot.soundOn && ! e.sounds[s].render.blockSilent;
+        finalStage[s] = e.finalMixStageActive (s);
+    }
+    // A limiter whose detectors have settled to 0 gives 0 for a silent block and stays as it
+    // is: such a block skips it.
+    const bool limiterSettled = std::none_of (std::begin (audible), std::end (audible), [] (bool a) { return a; })
+                                && e.limiterLeft.detector.envelope == 0.0f && e.limiterRight.detector.envelope == 0.0f;
+
+    // Nothing sounds, nothing modulates, nobody reads a ring: the block is silence.
+    const bool anyAudible = std::any_of (std::begin (audible), std::end (audible), [] (bool a) { return a; });
+    const bool anyActive = std::any_of (std::begin (finalStage), std::end (finalStage), [] (bool a) { return a; })
+                           || std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
+    if (! anyAudible && ! anyActive && ! anyRing && ! scopeOn && (limiterSettled || ! e.limiterLeft.enabled))
+    {
         for (int s = 0; s < DataManager::numSounds; ++s)
+            if (soundOut[s] != nullptr)
+                std::fill (soundOut[s], soundOut[s] + n, 0.0f);
+        if (outL != nullptr) std::fill (outL, outL + n, 0.0f);
+        if (outR != nullptr) std::fill (outR, outR + n, 0.0f);
+        e.master.volume.skip (n);
+    }
+    else
+    {
+        for (int j = 0; j < n; ++j)
         {
-            auto& slot = e.sounds[s];
-            if (slot.soundOn && e.audioHooks.finalMixStage)
-                e.audioHooks.finalMixStage (s, j);
+            const uint32_t pos = anyRing ? MasterMix::capturePosition (j, scopePhase, e.scopeLoopSamples) : 0;
+            const float v = e.master.volume.getNextValue();
+            float L = 0.0f, R = 0.0f;
 
-            const auto gains = MasterMix::equalPowerPan (slot.pan.getNextValue());
-            float left = 0.0f, right = 0.0f;
-            if (slot.soundOn)
+            for (int s = 0; s < DataManager::numSounds; ++s)
             {
+                auto& slot = e.sounds[s];
+                if (finalStage[s] && slot.soundOn)
+                    e.runFinalMixStage (s, j);
+
+                const auto gains = panMoving[s] ? MasterMix::equalPowerPan (slot.pan.getNextValue()) : fixedGains[s];
+                if (! audible[s])
+                {
+                    if (slot.soundOn && soundRings[s] != nullptr)
+                        soundRings[s][pos] = 0.0f;
+                    if (soundOut[s] != nullptr)
+                        soundOut[s][j] = 0.0f;
+                    continue;
+                }
                 const float x = v * e.soundBlocks[s][j] * fadeGain;
-                left = x * gains.left;
-                right = x * gains.right;
                 if (soundRings[s] != nullptr)
                     soundRings[s][pos] = gains.capture * x;
+                if (soundOut[s] != nullptr)
+                    soundOut[s][j] = slot.mainOutEnabled ? 0.0f : x;
+                if (slot.mainOutEnabled)
+                {
+                    L += x * gains.left;
+                    R += x * gains.right;
+                }
             }
-            if (soundOut[s] != nullptr)
-                soundOut[s][j] = slot.soundOn && ! slot.mainOutEnabled ? v * e.soundBlocks[s][j] * fadeGain : 0.0f;
-            if (slot.mainOutEnabled)
+
+            if (e.limiterLeft.enabled && ! limiterSettled)
             {
-                L += left;
-                R += right;
+                const float inL = L, inR = R;
+                L = e.limiterLeft.processSample (&inL, &inL);
+                R = e.limiterRight.processSample (&inR, &inR);
             }
+
+            meters.addSample (L, R);
+            if (outL != nullptr) outL[j] = L;
+            if (outR != nullptr) outR[j] = R;
+
+            const float mono = (L + R) * 0.5f;
+            if (masterRing != nullptr)
+                masterRing[pos] = mono;
+            if (scopeOn)
+                pushScopeSample (e.spectrum, mono);
         }
-
-        if (e.limiterLeft.enabled)
-        {
-            const float inL = L, inR = R;
-            L = e.limiterLeft.processSample (&inL, &inL);
-            R = e.limiterRight.processSample (&inR, &inR);
-        }
-
-        meters.addSample (L, R);
-        if (outL != nullptr) outL[j] = L;
-        if (outR != nullptr) outR[j] = R;
-
-        const float mono = (L + R) * 0.5f;
-        if (masterRing != nullptr)
-            masterRing[pos] = mono;
-        if (scopeOn)
-            pushScopeSample (e.spectrum, mono);
     }
 
     meters.endBlock (n, (uint32_t) e.playSampleCounter);

@@ -555,6 +555,12 @@ public:
     void runModulationStep (int sound, int sample, int stage);
     void applyAutomationLanes (int sound, int sample, int stage);
     void runFinalMixStage (int sound, int sample);        // stage 5 of the per-sample mix
+    // Whether the final mix has lanes or matrix rows to apply for the sound this block.
+    bool finalMixStageActive (int sound) const noexcept
+    {
+        return (sequencer.slots[sound].sequencerOn != 0 && sequencer.playing != 0)
+               || soundMatrices[sound].matrixDeployed != 0;
+    }
     float curveSourceValue (int sound, int curve, int sample) const;
     void fillModulationSources (int sound);               // per block, before the sounds render
     double lfoWaveform (int sound, double phase, int type, int step, int lfo, int pos);

@@ -114,6 +114,12 @@ void MidiPlayer::step()
     }
 
     const int n = getBlockSize();
+    if (numNoteOns == 0 && numNoteOffs == 0 && ! (legato && gliding))
+    {
+        // No event and no glide: every lane holds its value all block (the count climbs).
+        fillSteadyLanes (n);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         ++count;
@@ -196,6 +202,25 @@ void MidiPlayer::step()
     }
 
     numNoteOns = numNoteOffs = 0;
+}
+
+void MidiPlayer::fillSteadyLanes (int n) noexcept
+{
+    std::fill (triggerLane, triggerLane + n, (uint8_t) 0);
+    std::fill (releaseLane, releaseLane + n, (uint8_t) 0);
+    for (int i = 0; i < n; ++i)
+        countLane[i] = ++count;
+    std::fill (gateLane, gateLane + n, gate);
+    std::fill (velocityLane, velocityLane + n, velocity);
+    std::fill (velocityNormLane, velocityNormLane + n, velocityNorm);
+    std::fill (noteLane, noteLane + n, (float) currentNote);
+    std::fill (noteNormLane, noteNormLane + n, noteNorm);
+    std::fill (random1Lane, random1Lane + n, random1);
+    std::fill (random2Lane, random2Lane + n, random2);
+    std::fill (alternateLane, alternateLane + n, alternate);
+    std::fill (seqCvLane, seqCvLane + n, seqCv);
+    if (n > 0)
+        lastNoteValue = (float) currentNote;
 }
 
 void MidiPlayer::stop()

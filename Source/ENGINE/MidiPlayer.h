@@ -91,6 +91,7 @@ public:
     const bool* soundOn = nullptr;
 
 private:
+    void fillSteadyLanes (int n) noexcept;
     void removeHeld (int note);
     void appendHeld (int note);
     void releaseAt (int i);

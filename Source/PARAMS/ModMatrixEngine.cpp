@@ -81,17 +81,6 @@ void initMatrices (DataManager& engine)
         for (int id = MatrixLayout::firstId; id <= MatrixLayout::lastId; ++id)
             applyMatrixParam (engine, s, id, false, 0.0);
 
-    // The final mix runs the stage-5 rows of a deployed matrix, unless a fuller final-mix
-    // stage (with the automation lanes) has been installed already.
-    if (! engine.audioHooks.finalMixStage)
-    {
-        auto* e = &engine;
-        engine.audioHooks.finalMixStage = [e] (int sound, int sample)
-        {
-            if (e->soundMatrices[sound].matrixDeployed != 0)
-                runMatrixStage (*e, sound, 5, sample);
-        };
-    }
 }
 
 void applyMatrixParam (DataManager& engine, int sound, int id, bool interactive, double delta)

@@ -8,8 +8,7 @@ class DataManager;
 namespace MatrixEngine
 {
     // Start-up, after the parameter tables and the sounds' values are in place: builds the
-    // shared target names and brings every sound's matrix in line with its stored values;
-    // installs the final mix's matrix stage when no final-mix stage is installed.
+    // shared target names and brings every sound's matrix in line with its stored values.
     void initMatrices (DataManager& engine);
 
     // A matrix parameter (530..597) of `sound` was applied; the parameter apply routes

@@ -187,3 +187,35 @@ TEST_F (Host, StateSavedAndRestored)
     EXPECT_EQ (again, state);
     EXPECT_EQ (renderAndCountBadSamples (*b, 44100.0, 512), 0);
 }
+
+TEST_F (Host, ANoteOnChannelOnePlaysSoundOneOnTheMainPair)
+{
+    auto p = load (48000.0, 512);
+    ASSERT_NE (p, nullptr);
+    p->setRateAndBufferSizeDetails (48000.0, 512);
+    p->prepareToPlay (48000.0, 512);
+
+    const int channels = juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, 512);
+    juce::MidiBuffer midi;
+    float mainPeak = 0.0f, busPeak = 0.0f;
+    bool finite = true;
+    for (int b = 0; b < 40; ++b)   // the start-up fade-in takes its time
+    {
+        buffer.clear();
+        midi.clear();
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 120), 3);
+        p->processBlock (buffer, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 512; ++i)
+                finite = finite && std::isfinite (buffer.getSample (ch, i));
+        mainPeak = juce::jmax (mainPeak, buffer.getMagnitude (0, 0, 512), buffer.getMagnitude (1, 0, 512));
+        for (int ch = 2; ch < p->getTotalNumOutputChannels(); ++ch)
+            busPeak = juce::jmax (busPeak, buffer.getMagnitude (ch, 0, 512));
+    }
+    EXPECT_TRUE (finite);
+    EXPECT_GT (mainPeak, 0.01f);
+    EXPECT_EQ (busPeak, 0.0f) << "a sound on the main pair leaves its own bus silent";
+    p->releaseResources();
+}

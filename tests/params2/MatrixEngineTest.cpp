@@ -174,7 +174,6 @@ TEST_F (EngineFixture, TheFinalMixRunsTheRowsOfADeployedMatrix)
     store (MatrixLayout::bipolarId (0), 1);
     store (MatrixLayout::amountId (0), 0.5);
     MatrixEngine::initMatrices (*engine);
-    ASSERT_TRUE (engine->audioHooks.finalMixStage != nullptr);
 
     for (int j = 0; j < 4; ++j)
         lfo0[j] = 1.0f;
@@ -182,7 +181,7 @@ TEST_F (EngineFixture, TheFinalMixRunsTheRowsOfADeployedMatrix)
     for (int j = 0; j < 4; ++j)
     {
         offset = -1.0f;
-        engine->audioHooks.finalMixStage (0, j);
+        engine->runFinalMixStage (0, j);
         if (j % 2 == 0)                                // rate 2: samples 0 and 2
             EXPECT_NEAR (offset, 0.5, 1e-6) << j;      // bipolar 1 -> 1, times 0.5
         else
@@ -193,6 +192,6 @@ TEST_F (EngineFixture, TheFinalMixRunsTheRowsOfADeployedMatrix)
     engine->soundParamValues[0][MatrixLayout::firstId] = 0.0f;
     MatrixEngine::applyMatrixParam (*engine, 0, MatrixLayout::firstId, false, 0.0);
     offset = -1.0f;
-    engine->audioHooks.finalMixStage (0, 0);
+    engine->runFinalMixStage (0, 0);
     EXPECT_EQ (offset, -1.0f);
 }

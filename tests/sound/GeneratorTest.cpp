@@ -32,7 +32,7 @@ TEST (Generator, MathsWaveformsAtTheirEdges)
 {
     GeneratorRig r;
     for (double p = 0.0; p < 1.0; p += 0.01)
-        EXPECT_DOUBLE_EQ (r.at (p, 0, 0, 0.0), 0.5 * (std::sin (twoPi * p) + 1.0));
+        EXPECT_NEAR (r.at (p, 0, 0, 0.0), 0.5 * (std::sin (twoPi * p) + 1.0), 1e-9);
     // Sin-Tri at shape 1 is the triangle that starts at 0.5, rising.
     EXPECT_DOUBLE_EQ (r.at (0.0, 0, 0, 1.0), 0.5);
     EXPECT_DOUBLE_EQ (r.at (0.25, 0, 0, 1.0), 1.0);

@@ -96,7 +96,12 @@ float CDynamicsProcessor::computeGain (float x, float T, float R, float W, bool 
 
 float CDynamicsProcessor::processSample (const float* input, const float* sidechain) noexcept
 {
-    const float makeup = std::pow (10.0f, makeupGainDb / 20.0f);
+    if (makeupGainDb != makeupFromDb)
+    {
+        makeupFromDb = makeupGainDb;
+        makeupGain = std::pow (10.0f, makeupGainDb / 20.0f);
+    }
+    const float makeup = makeupGain;
     const float d = detector.detect (*sidechain);
     detectorOutput = d;
 

@@ -60,6 +60,7 @@ public:
     float releaseMs = 2.0f;
     float ratio = 10.0f;
     float makeupGainDb = 0.0f;
+    float makeupFromDb = 0.0f, makeupGain = 1.0f;   // the gain of makeupGainDb, kept in step by processSample
     float kneeWidth = 2.0f;      // dB
     int32_t processorType = compressor;
     int32_t analog = 0;

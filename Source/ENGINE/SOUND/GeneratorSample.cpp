@@ -19,6 +19,19 @@ namespace
 
     double frac (double x) noexcept { return x - std::trunc (x); }
 
+    // sin (2 pi p) within 1e-9 for any p: the phase is brought to a quarter wave around 0
+    // and an odd polynomial does the rest (the per-sample sine of the plainest waves).
+    double sinCycle (double p) noexcept
+    {
+        double x = p - std::floor (p);              // 0..1
+        if (x > 0.75)      x -= 1.0;                // -0.25..0.75
+        else if (x > 0.25) x = 0.5 - x;             // sin (2 pi (0.5 - x)) = sin (2 pi x)
+        const double t = x * twoPi;                 // -pi/2..pi/2
+        const double t2 = t * t;
+        return t * (1.0 + t2 * (-1.0 / 6.0 + t2 * (1.0 / 120.0 + t2 * (-1.0 / 5040.0 + t2 * (1.0 / 362880.0
+                  + t2 * (-1.0 / 39916800.0 + t2 * (1.0 / 6227020800.0)))))));
+    }
+
     // A(x) = x / (|2x| + 3 / (4x^2 + 2)), in float.
     float atanLike (float x) noexcept
     {
@@ -33,7 +46,7 @@ namespace
 
     double sinTri (double p, double s) noexcept
     {
-        const double sine = 0.5 * (std::sin (twoPi * p) + 1.0);
+        const double sine = 0.5 * (sinCycle (p) + 1.0);
         if (s == 0.0)
             return sine;
         const double t = frac (p + 0.25);
@@ -488,7 +501,7 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
         case 10:
             switch (w)
             {
-                case 0: y = 0.5 * (std::sin (twoPi * p) + 1.0); break;
+                case 0: y = 0.5 * (sinCycle (p) + 1.0); break;
                 case 1: y = p <= 0.25 ? 0.5 + 2.0 * p : p >= 0.75 ? 2.0 * (p - 0.75) : 1.0 - 2.0 * (p - 0.25); break;
                 case 2: y = p; break;
                 case 3: y = p < 0.5 ? 1.0 : 0.0; break;

@@ -106,11 +106,13 @@ void DataManager::fillModulationSources (int s)
     const auto& slot = sounds[s];
     const auto& player = slot.midiPlayer;
     const int n = juce::jlimit (0, maxBlockSize, timing.blockSize);
-    const double rate = timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0;
+    if (! slot.soundOn)
+        return;
+    const float perSample = (float) (1.0 / (timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0));
     for (int j = 0; j < n; ++j)
     {
         blocks.audio[j] = (monoInput[j] + 1.0f) * 0.5f;
-        blocks.noteLength[j] = (float) juce::jmin (1.0, (double) player.countLane[j] / rate);
+        blocks.noteLength[j] = juce::jmin (1.0f, (float) player.countLane[j] * perSample);
     }
     blocks.pitchBend[0] = soundParamValues[s][28];
     blocks.aftertouch[0] = player.aftertouch;

@@ -64,8 +64,14 @@ namespace
     void setPitch (OscillatorContext& c, OscillatorState& v, double pitch) noexcept
     {
         v.pitch = pitch;
-        v.totalSemitones = v.octaveSemitones + v.pitch;
-        v.frequency = c.tuning * semitonesToRatio (v.totalSemitones);
+        const double total = v.octaveSemitones + v.pitch;
+        // The same pitch as the previous sample keeps its frequency (no exp2 per sample).
+        if (total != v.totalSemitones || c.tuning != v.frequencyTuning)
+        {
+            v.totalSemitones = total;
+            v.frequencyTuning = c.tuning;
+            v.frequency = c.tuning * semitonesToRatio (total);
+        }
         v.preparedFrequency = v.frequency;
     }
 
@@ -284,8 +290,9 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
         v.latchedCycles = v.cycles;
 
     v.modulatedPhase = v.phase;
-    for (auto& voice : v.voices)
-        voice.modulatedPhase = voice.phase;
+    if (v.unisonOn)
+        for (auto& voice : v.voices)
+            voice.modulatedPhase = voice.phase;
 
     if (v.modOn)
     {
@@ -383,8 +390,9 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
     else
     {
         v.warpedPhase = v.modulatedPhase;
-        for (auto& voice : v.voices)
-            voice.warpedPhase = voice.modulatedPhase;
+        if (v.unisonOn)
+            for (auto& voice : v.voices)
+                voice.warpedPhase = voice.modulatedPhase;
     }
 
     v.phaseDelta = v.phase - v.previousPhase;

@@ -74,7 +74,6 @@ void DataManager::initSoundEngine()
     wireModulationSources (*this);
 
     audioHooks.renderSound = [this] (int s) { renderSound (s); };
-    audioHooks.finalMixStage = [this] (int s, int j) { runFinalMixStage (s, j); };
 
     if (tableWorker == nullptr)
         tableWorker = std::make_unique<TableBuildWorker> (generatorList, numSounds * 2);

@@ -7,6 +7,7 @@
 #include "PARAMS/ModMatrixEngine.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,10 +15,23 @@ namespace
 
     double frac (double x) noexcept { return x - std::floor (x); }
 
+    // The weights of a and b of the crossfading modes 0..3 (any other mode outside 4..9 is 0).
+    struct CrossfadeGains { double a, b; };
+    CrossfadeGains crossfadeGains (int mode, double x) noexcept
+    {
+        const double c = juce::jlimit (0.0, 1.0, x);
+        switch (mode)
+        {
+            case 1: return { 1.0 - x, x };
+            case 2: return { juce::jlimit (0.0, 1.0, 2.0 - 2.0 * x), juce::jlimit (0.0, 1.0, 2.0 * x) };
+            case 3: return { juce::jlimit (0.0, 1.0, std::pow (2.0 - 2.0 * x, 5.0)), juce::jlimit (0.0, 1.0, std::pow (2.0 * x, 5.0)) };
+            default: return { std::sin ((1.0 - c) * halfPi), std::sin (c * halfPi) };
+        }
+    }
+
     // The mixed sample of oscillator outputs a and b at mix position x for A/B mode `mode`.
     double mixAB (int mode, double x, double a, double b) noexcept
     {
-        const double c = juce::jlimit (0.0, 1.0, x);
         if (mode >= 4 && mode <= 9)
         {
             const double d = 1.0 - 2.0 * std::abs (0.5 - x);
@@ -39,13 +53,8 @@ namespace
             }
             return side + d * m;
         }
-        switch (mode)
-        {
-            case 1: return (1.0 - x) * a + x * b;
-            case 2: return juce::jlimit (0.0, 1.0, 2.0 - 2.0 * x) * a + juce::jlimit (0.0, 1.0, 2.0 * x) * b;
-            case 3: return juce::jlimit (0.0, 1.0, std::pow (2.0 - 2.0 * x, 5.0)) * a + juce::jlimit (0.0, 1.0, std::pow (2.0 * x, 5.0)) * b;
-            default: return std::sin ((1.0 - c) * halfPi) * a + std::sin (c * halfPi) * b;
-        }
+        const auto g = crossfadeGains (mode, x);
+        return g.a * a + g.b * b;
     }
 
     int blockLength (const DataManager& e) noexcept { return juce::jlimit (0, DataManager::maxBlockSize, e.timing.blockSize); }
@@ -56,7 +65,11 @@ double abMixSample (int mode, double x, double a, double b) noexcept { return mi
 //==============================================================================
 void DataManager::clearSoundBlock (int s)
 {
-    std::fill (std::begin (soundBlocks[s]), std::end (soundBlocks[s]), 0.0f);
+    // A block cleared before stays clear: the mix skips it without reading it.
+    auto& r = sounds[s].render;
+    if (! r.blockCleared)
+        std::fill (std::begin (soundBlocks[s]), std::end (soundBlocks[s]), 0.0f);
+    r.blockCleared = r.blockSilent = true;
 }
 
 void DataManager::renderSound (int s)
@@ -86,6 +99,11 @@ void DataManager::renderSound (int s)
     auto& marker = phaseRealigns[s];
     float* voice = voiceBuffer (s);
     int previous = -1;
+    // The crossfade weights change only while the mix glides.
+    const int mode = r.abMode;
+    const bool crossfade = mode < 4 || mode > 9;
+    double lastX = std::numeric_limits<double>::quiet_NaN();
+    CrossfadeGains gains { 0.0, 0.0 };
 
     for (int i = 0; i < n * factor; ++i)
     {
@@ -161,7 +179,19 @@ void DataManager::renderSound (int s)
         }
 
         const double x = r.abMix.getNextValue();
-        voice[i] = (float) mixAB (r.abMode, x, a, b);
+        if (crossfade)
+        {
+            if (x != lastX)
+            {
+                gains = crossfadeGains (mode, x);
+                lastX = x;
+            }
+            voice[i] = (float) (gains.a * a + gains.b * b);
+        }
+        else
+        {
+            voice[i] = (float) mixAB (mode, x, a, b);
+        }
     }
 
     takeGeneratorOutput (s);
@@ -174,6 +204,7 @@ void DataManager::takeGeneratorOutput (int s)
     const auto& os = slot.render.oversampling;
     const int n = blockLength (*this);
     float* voice = voiceBuffer (s);
+    slot.render.blockCleared = false;
     const int factor = 1 << juce::jlimit (0, 4, os.log2Factor);
     if (os.on && factor > 1)
     {

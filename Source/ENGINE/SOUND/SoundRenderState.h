@@ -58,6 +58,7 @@ struct OscillatorState
     int wholeOctave = 0;
     double octaveSemitones = 0.0, pitchBase = 0.0, pitch = 0.0, totalSemitones = 0.0, pitchWithEnvelope = 0.0;
     double frequency = 440.0;         // prepared per base-rate sample
+    double frequencyTuning = 440.0;   // the tuning `frequency` was computed with
     double currentFrequency = 0.0;    // taken per step
     double frequencyInUse = 0.0;
     double preparedFrequency = 0.0;   // the frequency section "every base-rate sample" prepared
@@ -274,6 +275,8 @@ struct SoundRenderState
     double noteDcValue = 0.0;
     int captureCount = 0;
 
+    bool blockSilent = false;         // this block was cleared, not rendered
+    bool blockCleared = false;        // the block holds zeros since it was last cleared
     int64_t stepCounter = -1;         // oversampled steps since the note start
     LfoState lfos[4];
 
