@@ -558,7 +558,7 @@ public:
     // Whether the final mix has lanes or matrix rows to apply for the sound this block.
     bool finalMixStageActive (int sound) const noexcept
     {
-        return (sequencer.slots[sound].sequencerOn != 0 && sequencer.playing != 0)
+        return (sequencer.slots[sound].sequencerOn != 0 && sequencer.playing != 0 && sequencer.slots[sound].lanesCurrent)
                || soundMatrices[sound].matrixDeployed != 0;
     }
     float curveSourceValue (int sound, int curve, int sample) const;

@@ -104,12 +104,13 @@ TEST (Modulation, AutomationLanesActInTheirStage)
     auto& seq = rig.e.sequencer;
     seq.playing = 1;
     seq.slots[0].sequencerOn = 1;
+    seq.slots[0].lanesCurrent = true;    // the stepping says so for each block it steps
     auto& lane = seq.slots[0].lanes[0];
     lane.enabled = 1;
     lane.targetId = semitonesA;
-    lane.minimum = 0.2;
-    lane.maximum = 0.6;
     lane.fillValues (0.5f);
+    lane.minimum = 0.2;      // after the fill, whose fader layout sets the range
+    lane.maximum = 0.6;
     std::fill (std::begin (lane.blockValues), std::end (lane.blockValues), 0.5f);
 
     rig.e.applyAutomationLanes (0, 10, 0);

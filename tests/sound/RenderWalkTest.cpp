@@ -223,3 +223,48 @@ TEST (RenderWalk, RenderingAllocatesNothing)
         rig.processor->processBlock (buffer, k == 0 ? midi : none);
     EXPECT_EQ (check.count(), 0);
 }
+
+TEST (RenderWalk, TheReferenceStandsInForItsSound)
+{
+    Rig rig (44100.0, 256);
+    plainRig (rig);
+    rig.set (1, 0, 1.0);
+    // A 0.1 s WAV: a slow ramp, normalised by the load.
+    const auto file = juce::File::createTempFile (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        juce::AudioBuffer<float> ramp (1, 4410);
+        for (int i = 0; i < 4410; ++i)
+            ramp.setSample (0, i, 0.5f * (float) i / 4410.0f + 0.1f);
+        writer->writeFromAudioSampleBuffer (ramp, 0, 4410);
+    }
+    auto& ref = rig.e.refFile;
+    ASSERT_TRUE (ref.loadWav (file.getFullPathName(), false));
+    file.deleteFile();
+    ref.volume = 0.5f;
+    ref.playing = true;
+    rig.e.reference.playToggled = true;
+    rig.e.reference.playSound = 0;
+
+    // The block the reference starts in crossfades from the sound into it; sound 1 is silent.
+    juce::AudioBuffer<float> buffer (6, 256);
+    juce::MidiBuffer notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+    notes.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 100), 0);
+    rig.processor->processBlock (buffer, notes);
+    const float* samples = ref.getSamples();
+    EXPECT_NEAR (rig.e.soundBlocks[0][255], samples[255] * 0.5f, 1e-6);
+    EXPECT_FALSE (rig.e.reference.playToggled.load());
+    EXPECT_EQ (peakOf (std::vector<float> (rig.e.soundBlocks[1], rig.e.soundBlocks[1] + 256), 0, 256), 0.0f);
+
+    // Then it follows the note position; past the file's end it is silent.
+    juce::MidiBuffer none;
+    rig.processor->processBlock (buffer, none);
+    for (int i = 0; i < 256; i += 37)
+        EXPECT_NEAR (rig.e.soundBlocks[0][i], samples[256 + i] * 0.5f, 1e-6) << i;
+    for (int b = 0; b < 20; ++b)
+        rig.processor->processBlock (buffer, none);
+    EXPECT_EQ (peakOf (std::vector<float> (rig.e.soundBlocks[0], rig.e.soundBlocks[0] + 256), 0, 256), 0.0f);
+}

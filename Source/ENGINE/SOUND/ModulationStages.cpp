@@ -9,9 +9,12 @@
 
 namespace
 {
+    // The lanes act while the sound's sequencer and the sequencer run, and only when the
+    // stepping gave them this block's values.
     bool lanesRun (const DataManager& e, int s) noexcept
     {
-        return e.sequencer.slots[s].sequencerOn != 0 && e.sequencer.playing != 0;
+        const auto& slot = e.sequencer.slots[s];
+        return slot.sequencerOn != 0 && e.sequencer.playing != 0 && slot.lanesCurrent;
     }
 }
 
@@ -34,6 +37,8 @@ void DataManager::applyAutomationLanes (int s, int j, int stage)
         {
             soundParamValues[s][target] = juce::jlimit (0.0f, 1.0f, e);
             applyParameter (s, target, false, 0.0, false, true);
+            if (s == currentSound && editorOpen)
+                lane.changed = 1;
         }
     }
 }

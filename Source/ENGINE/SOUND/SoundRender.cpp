@@ -454,36 +454,40 @@ void DataManager::measureSoundOutput (int s)
 
 void DataManager::mixReferencePlayback (int s)
 {
-    auto& ref = reference;
-    if (! ref.loaded || (! ref.playing && ! ref.playToggled))
+    auto& ref = refFile;
+    const bool playing = ref.playing.load (std::memory_order_relaxed);
+    const bool toggled = reference.playToggled.load (std::memory_order_relaxed);
+    if (! ref.loaded.load (std::memory_order_acquire) || (! playing && ! toggled))
         return;
     const int n = blockLength (*this);
     float* buffer = soundBlocks[s];
-    if (s != ref.playSound)
+    if (s != reference.playSound)
     {
         std::fill (buffer, buffer + n, 0.0f);
         return;
     }
     const auto& player = sounds[s].midiPlayer;
+    const float* samples = ref.getSamples();
+    const int length = juce::jlimit (0, T_REFFILE::capacity, (int) ref.length);
+    const int start = (int) ((float) length * ref.cropStart);
+    const int end = juce::jmin ((int) ((float) length * ref.cropEnd), length - 1);
     for (int i = 0; i < n; ++i)
     {
         const int p = player.countLane[i];
         float g = 0.0f;
-        if (p >= 0 && p < captureLength - 1 && ref.samples != nullptr)
+        if (samples != nullptr && p >= 0 && p < captureLength - 1)
         {
-            const int start = (int) ((float) ref.length * ref.cropStart);
-            const int end = juce::jmin ((int) ((float) ref.length * ref.cropEnd), ref.length - 1);
             const int k = start + p;
             if (k <= end && k >= 0)
-                g = ref.samples[k] * ref.volume;
+                g = samples[k] * ref.volume;
         }
         double d = 1.0;
-        if (ref.playToggled)
+        if (toggled)
         {
             const double e = n > 1 ? (double) i / (n - 1) : 1.0;
-            d = ref.playing ? e : 1.0 - e;
+            d = playing ? e : 1.0 - e;
         }
         buffer[i] = (float) ((1.0 - d) * buffer[i] + d * g);
     }
-    ref.playToggled = false;
+    reference.playToggled.store (false, std::memory_order_relaxed);
 }

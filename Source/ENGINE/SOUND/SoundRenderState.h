@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <cstdint>
 
 // Per-sound state of the sound engine's render: the two oscillator records, the A/B mix,
@@ -171,17 +172,12 @@ struct SwitchOffFade
     uint32_t count = 0;
 };
 
-// The loaded reference sound played in place of one sound. The reference file fills it.
+// How the loaded reference file is heard in place of one sound: the reference area sets
+// playToggled with the reference's playing flag and picks the sound it stands in for.
 struct ReferencePlayback
 {
-    bool loaded = false;
-    bool playing = false;
-    bool playToggled = false;
-    float volume = 0.75f;
+    std::atomic<bool> playToggled { false };   // the playing flag has just changed: crossfade one block
     int playSound = 0;
-    int length = 0;
-    float cropStart = 0.0f, cropEnd = 1.0f;
-    const float* samples = nullptr;   // length samples
 };
 
 // What the LFO waveform function keeps per LFO (the LFO stage keeps the rest), and the
