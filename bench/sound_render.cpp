@@ -42,7 +42,7 @@ static void BM_FourKicks (benchmark::State& state)
     for (int s = 1; s < 4; ++s)
     {
         e.soundParamValues[s][0] = 1.0f;
-        e.applySoundParameter (s, 0, false, 0.0, false, true);
+        e.applyParameter (s, 0, false, 0.0, false, true);
     }
 
     juce::AudioBuffer<float> buffer (2, block);
