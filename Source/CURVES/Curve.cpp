@@ -558,15 +558,6 @@ void Curve::selectAll()
     setSelectionRect (rect);
 }
 
-void Curve::pasteFrom (const Curve& other)
-{
-    const int keepIndex = index, keepSound = sound;
-    copyCurve (*this, other);
-    index = keepIndex;
-    sound = keepSound;
-    markSplinesUnbuilt();
-}
-
 //==============================================================================
 bool Curve::takeFittedPoints (const std::vector<CurvePoint>& fit, double lengthSamples)
 {

@@ -210,12 +210,50 @@ public:
     void constrainPoint (int a);
     void nudgeSelection (float dx, float dy);
 
+    //==============================================================================
+    // Inserting and deleting points (view coordinates; commits and notifies).
+    static constexpr int insertLimit = 1021;   // no insertion once the workspace holds this many
+    int addPointAt (float px, float py);
+    int splitSegmentAt (bool commit, float px);
+    void deletePoint (int anchor);
+    void deleteSelectedPoints();
+    // Repairs without commit.
+    void separateHandles();
+    void shortenHandles (int from, int to);
+    void fuseAnchorPair (int i, int j);
+    void fuseCloseAnchors();
+    void removeCrowdedAnchors();
+
+    // Segment types, shapes and duplication.
+    void setSegmentType (int segment, int type, bool all);
+    void insertShape (int segment, int shape);
+    void duplicateSelection();
+
+    // Whole-curve operations of the curve tools.
+    void snapAllToYGrid();
+    void snapAllToXGrid();
+    void randomize (int segments);
+    void reverseInTime();
+    void flipVertically();
+    void copyTo (Curve& other) const;
+
     // Milliseconds per beat and sample rate, with defaults when no timing is attached.
     double msPerBeat() const noexcept;
     double sampleRate() const noexcept;
 
 private:
     void storeLength (double ms);
+    void message (const juce::String& text) const;
+    void recordEdit (const juce::String& label) const;
+    void resetZoom();
+    int workspaceCount() const noexcept;
+    // The curve's value at a view x, read through the evaluate hook.
+    float valueAtViewX (float vx) const;
+    // Moves the type bytes of later segments up (insert) or down (remove) one place.
+    void insertSegmentTypeAt (int segment, uint8_t type);
+    void removeSegmentTypeAt (int segment);
+    // Counts from the workspace point count into both, then commit, notify and refresh.
+    void finishStructuralEdit (int n);
     void notifyChanged();
     const CurveViewRange& view() const;
 };

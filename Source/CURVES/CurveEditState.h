@@ -120,6 +120,7 @@ struct CurveWorkspace
     float fineFactor = 1.0f;
     uint8_t drawMode = 0;
     uint8_t insertPreviewShown = 0;
+    float insertPreview[2] {};         // view position where a click would insert a point
     uint8_t segmentPicked = 0;
     float pickBar[4] {};
     float pickColumn[4] {};

@@ -110,6 +110,11 @@ double cubicBezierParamExact (double d0, double d1, double d2, double a) noexcep
     return solveMonicCubic<false> (A2, B1, C);
 }
 
+double cubicMonicRootExact (double a, double b, double c) noexcept
+{
+    return solveMonicCubic<false> (a, b, c);
+}
+
 double cubicBezierParamFast (double d0, double d1, double d2, double a) noexcept
 {
     const double A2 = (3.0 * d0 - 6.0 * d1 + 3.0 * d2) / a;

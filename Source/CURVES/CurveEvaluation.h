@@ -26,3 +26,5 @@ extern const char* const interpolationNames[16];
 double cubicBezierParamExact (double d0, double d1, double d2, double a) noexcept;
 // Single-precision cube roots and cosines; the caller checks the result.
 double cubicBezierParamFast (double d0, double d1, double d2, double a) noexcept;
+// The first root in 0..1 of u^3 + a u^2 + b u + c (closed form, exact cube roots), or 1.
+double cubicMonicRootExact (double a, double b, double c) noexcept;

@@ -1,8 +1,20 @@
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SoundOperations.h"
+#include "CURVES/CurveTools.h"
+#include "DSP/VoiceFilterUnit.h"
 
-// The engine's services around curves: the analysis objects' wiring.
+#include <cmath>
 
-void DataManager::wireCurveAnalysis()
+// The engine's services around curves: hooks, the edited curve, the analysis results and
+// the operations the curve editor calls.
+
+namespace
+{
+    int clampSound (int s) noexcept { return juce::jlimit (0, DataManager::numSounds - 1, s); }
+    int clampCurve (int c) noexcept { return juce::jlimit (0, SoundSlot::numCurves - 1, c); }
+}
+
+void DataManager::wireCurveServices()
 {
     showAlert = [this] (const juce::String& title, const juce::String& message)
     {
@@ -11,8 +23,286 @@ void DataManager::wireCurveAnalysis()
         if (mm != nullptr && mm->isThisTheMessageThread())
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "ok");
     };
+    auto alert = [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); };
+    auto jobStarted = [this] (CurveJob& job) { fireEditor (onCurveJobStarted, job); };
+
+    for (auto& slot : sounds)
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+        {
+            Curve& curve = slot.curves.slots[c];
+            curve.onChanged = [this] (int index) { onCurveChanged (index); };
+            curve.onMessage = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
+        }
 
     refFile.sampleRate = &timing.sampleRate;
     refFile.log = [this] (const juce::String& line) { logMessage (line); };
-    refFile.alert = [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); };
+    refFile.alert = alert;
+
+    onCurveFitDone = [this] (int curve, int lengthSamples, int, short option)
+    {
+        applyComputedCurve (curveFit, curve, lengthSamples, option);
+    };
+    curveFit.onFitDone = [this] (int mode, int sampleCount, short level, short ampLevel)
+    {
+        onCurveFitDone (mode, sampleCount, level, ampLevel);
+    };
+    curveFit.alert = alert;
+    curveFit.onJobStarted = jobStarted;
+
+    curveReduction.alert = alert;
+    curveReduction.onJobStarted = jobStarted;
+    curveReduction.writeGuard = [this] (Curve& curve, const std::function<void()>& write)
+    {
+        soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv op vectorize");
+        {
+            const StateGate::ReplaceScope replace (stateGate);
+            write();
+        }
+        onCurveChanged (curve.index);
+    };
+}
+
+void DataManager::wireCurveHooks()
+{
+    for (int s = 0; s < numSounds; ++s)
+    {
+        sounds[s].curves.wire (s, curveEditing, gridSettings, timing);
+        for (int c = 0; c < SoundSlot::numCurves; ++c)
+        {
+            Curve& curve = sounds[s].curves.slots[c];
+            curve.onResetZoom = [this] { resetCurveZoom(); };
+            curve.onEdit = [this] (const juce::String& label) { soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv op " + label); };
+            curve.onRefEnvelope = [this] { refEnvelopeToCurve(); };
+            curve.evaluate = [this] (int sound, int id, double x, bool useWorkspace, bool cacheSel)
+            {
+                return evaluateCurve (sound, id, x, useWorkspace, cacheSel);
+            };
+        }
+    }
+    setCurrentCurve (currentCurve);
+}
+
+//==============================================================================
+void DataManager::setCurrentCurve (int curve)
+{
+    currentCurve = clampCurve (curve);
+    auto& slot = sounds[clampSound (currentSound)];
+    currentCurvePtr = &slot.curves.slots[currentCurve];
+    // The workspace always holds the edited curve, so an edit never commits another
+    // curve's points into it.
+    currentCurvePtr->loadAsCurrent ((int) slot.pitchRangeLow, (int) slot.pitchRangeHigh);
+    curveChanged = true;
+    if (editorState == 0)
+    {
+        editorState = 1;
+        soundops::refreshCurrentSound (*this);
+    }
+}
+
+Curve& DataManager::editedCurve()
+{
+    Curve* expected = &sounds[clampSound (currentSound)].curves.slots[clampCurve (currentCurve)];
+    if (currentCurvePtr != expected)
+        setCurrentCurve (currentCurve);
+    return *currentCurvePtr;
+}
+
+float DataManager::evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel)
+{
+    return sounds[clampSound (sound)].curves.evaluate (curve, x, useWorkspace, cacheSel);
+}
+
+void DataManager::onCurveChanged (int)
+{
+    curveChanged = true;
+    curveEditing.dirtyFlags[0] = 1;
+}
+
+void DataManager::resetCurveZoom()
+{
+    curveEditing.viewRange = CurveViewRange();
+    editedCurve().refreshView (true, true);
+    curveChanged = true;
+}
+
+//==============================================================================
+void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamples, short option)
+{
+    const int n = (int) fit.bezier.size();
+    if (n < 2)
+    {
+        showAlert ("warning:", "No curve currently computed, press calc curve or calc bezier first.");
+        return;
+    }
+    if (n >= maxCurvePoints)
+    {
+        showAlert ("warning:", "too many points to convert to cv, try reducing.." + juce::String (n) + " max: " + juce::String (maxCurvePoints));
+        return;
+    }
+
+    const juce::MessageManagerLock editorHeldOut;
+    setCurrentCurve (curve);
+    fireEditor (onCurveComputed);
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "sample to bezier osc curve");
+
+    std::vector<CurvePoint> points (fit.bezier);
+    if (currentCurve == 0)
+    {
+        const auto& slot = sounds[clampSound (currentSound)];
+        const double low = std::max (fit.minFrequency, 1.0e-5), high = fit.maxFrequency;
+        const double transpose = std::trunc (slot.totalPitch);
+        const double fmin = std::max (tuningA4 * std::pow (2.0, (transpose + slot.pitchRangeLow) / 12.0), 1.0e-5);
+        const double fmax = tuningA4 * std::pow (2.0, (transpose + slot.pitchRangeHigh) / 12.0);
+        const float range = fastLn ((float) (fmax / fmin));
+        for (auto& p : points)
+        {
+            const double f = low * std::pow (high / low, (double) p.y);
+            p.y = range != 0.0f ? 1.0f - fastLn ((float) (f / fmin)) / range : 1.0f;
+        }
+    }
+    else
+    {
+        for (auto& p : points)
+            p.y = 1.0f - (p.y + 1.0f) * 0.5f;
+    }
+
+    {
+        const StateGate::ReplaceScope replace (stateGate);
+        currentCurvePtr->takeFittedPoints (points, lengthSamples);
+    }
+    setCurrentCurve (curve);
+    onCurveChanged (currentCurve);
+
+    if (currentCurve == 0)
+        curveFit.fitAmplitudeGuide (refFile.ampDots, refFile.length, option);
+}
+
+void DataManager::refEnvelopeToCurve()
+{
+    if (! refFile.loaded)
+    {
+        fireEditor (onHelpText, "no ref file currently loaded", true);
+        return;
+    }
+    if (3 * (int) refFile.ampDots.size() - 2 >= maxCurvePoints)
+    {
+        fireEditor (onHelpText, "would go over max allowed points", true);
+        return;
+    }
+    std::vector<std::pair<int, float>> dots;
+    for (const auto& d : refFile.ampDots)
+        dots.emplace_back (d.index, refFile.sampleAt (d.index));
+
+    Curve& curve = editedCurve();
+    {
+        const StateGate::ReplaceScope replace (stateGate);
+        curve.takeEnvelopeDots (dots);
+    }
+    onCurveChanged (curve.index);
+}
+
+//==============================================================================
+int DataManager::insertCurvePoint (float x, float y)
+{
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv insert point");
+    return c.addPointAt (x, y);
+}
+
+int DataManager::splitCurrentCurve (float x)
+{
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv delete/split");
+    return c.splitSegmentAt (true, x);
+}
+
+void DataManager::deleteCurvePoint (int anchor)
+{
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv delete/split");
+    c.deletePoint (anchor);
+}
+
+void DataManager::deleteSelectedCurvePoints()
+{
+    editedCurve().deleteSelectedPoints();
+}
+
+void DataManager::setCurveSegmentType (int segment, int type, bool all)
+{
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv op segment type");
+    c.setSegmentType (segment, type, all);
+}
+
+void DataManager::insertCurveShape (int segment, int shape)
+{
+    editedCurve().insertShape (segment, shape);
+}
+
+void DataManager::duplicateCurveSelection()
+{
+    editedCurve().duplicateSelection();
+}
+
+void DataManager::applyCurveTool (int tool)
+{
+    Curve& c = editedCurve();
+    ::applyCurveTool (c, tool, slotFlags.clipboardCurveEmpty ? nullptr : &curveClipboard);
+}
+
+void DataManager::quantizeCurrentCurve (bool alongX, bool alongY)
+{
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv quantize");
+    if (alongX)
+        c.snapAllToXGrid();
+    if (alongY)
+        c.snapAllToYGrid();
+    onCurveChanged (c.index);
+}
+
+void DataManager::fuseCurrentCurve()
+{
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv fuze");
+    c.fuseCloseAnchors();
+    c.commitWorkspaceInView ((int) c.settings.pointCount);
+    c.refreshWorkspaceTables();
+    onCurveChanged (c.index);
+}
+
+void DataManager::copyCurrentCurve()
+{
+    copyCurve (curveClipboard, editedCurve());
+    slotFlags.clipboardCurveEmpty = false;
+}
+
+void DataManager::pasteCurve()
+{
+    if (slotFlags.clipboardCurveEmpty)
+    {
+        fireEditor (onHelpText, " no cv in memory", true);
+        return;
+    }
+    Curve& c = editedCurve();
+    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv paste");
+    const StateGate::ReplaceScope replace (stateGate);
+    c.pasteFrom (curveClipboard);
+}
+
+void DataManager::reduceCurrentCurve (float tolerance, bool apply, bool cubicFit)
+{
+    curveReduction.cubicFit = cubicFit;
+    curveReduction.start (&editedCurve(), currentSound, currentCurve, tolerance, nullptr, apply);
+}
+
+bool DataManager::fitReferenceToCurves (short level)
+{
+    if (curveFit.isBusy())
+    {
+        logMessage ("#info: a curve fit is still running");
+        return false;
+    }
+    return curveFit.fitPitchGuide (refFile.zeroCrossings, refFile.length, level, level);
 }

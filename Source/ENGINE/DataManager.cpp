@@ -69,7 +69,7 @@ DataManager::DataManager()
     std::memset (masterParamValues, 0, sizeof (masterParamValues));
 
     sequencerHelpHook = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
-    wireCurveAnalysis();
+    wireCurveServices();
 
     std::memset (leftInput, 0, sizeof (leftInput));
     std::memset (rightInput, 0, sizeof (rightInput));
@@ -182,8 +182,7 @@ void DataManager::init()
         points.resize (1024);
     }
     audioFormats.registerBasicFormats();
-    for (int s = 0; s < numSounds; ++s)
-        sounds[s].curves.wire (s, curveEditing, gridSettings, timing);
+    wireCurveHooks();
 
     logMessage ("_Initializing Skin");
     readCurrentSkin();

@@ -17,6 +17,8 @@
 #include "ENGINE/SoundSlot.h"
 #include "ENGINE/SOUND/SoundEngine.h"
 #include "CURVES/CurveEditState.h"
+#include "CURVES/CurveReduction.h"
+#include "CURVES/GuideFit.h"
 #include "CURVES/ReferenceFile.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
@@ -349,15 +351,64 @@ public:
     void ensureRecordingBuffers();
     LazyFloats recordingFrames { (size_t) captureLength * 4 };
 
+    //==========================================================================
+    // Curves and their analysis (CurveServices.cpp). Message thread only.
+
     // The reference WAV and its pitch and amplitude guides; its sample store is made when
-    // the first reference loads. Message thread only.
+    // the first reference loads.
     T_REFFILE refFile;
+    // The guide fit (reference guides into curves 0 and 1) and the curve reduction; both
+    // run their work on a worker thread and apply it here on the message thread.
+    P2CV curveFit;
+    CV_REDUX curveReduction;
+    // The curve clipboard (slotFlags.clipboardCurveEmpty until a copy).
+    Curve curveClipboard;
+    // The edited curve: curve currentCurve of sound currentSound, loaded in the workspace.
+    Curve* currentCurvePtr = nullptr;
 
     // A warning box of the engine (title, message): logged, and shown without waiting when
     // called on the message thread. Tests replace it to collect the warnings.
     std::function<void (const juce::String&, const juce::String&)> showAlert;
-    // Gives the curve analysis objects the engine's rate, log and warning box (construction).
-    void wireCurveAnalysis();
+    // The fit's result hook: (curve, length in samples, unused, option of the next fit).
+    std::function<void (int, int, int, short)> onCurveFitDone;
+    // Editor: show a progress window for a curve job that has started (no-op until installed).
+    std::function<void (CurveJob&)> onCurveJobStarted = [] (CurveJob&) {};
+
+    // Construction: the curves' change and message hooks, the analysis objects' services.
+    void wireCurveServices();
+    // Start-up: every lane curve's indices, shared editing state and engine hooks.
+    void wireCurveHooks();
+    // Makes curve n of the current sound the edited one and loads it in the workspace.
+    void setCurrentCurve (int curve);
+    // The edited curve, re-selected first when the current sound or curve moved under it.
+    Curve& editedCurve();
+    float evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel);
+    void onCurveChanged (int curve);
+    // Shows the whole current curve.
+    void resetCurveZoom();
+    // A finished guide fit into curve `curve` of the current sound (undoable); after the
+    // pitch curve the amplitude fit follows with `option` as its detail level.
+    void applyComputedCurve (const P2CV& fit, int curve, int lengthSamples, short option);
+    // The reference's amplitude dots as the current curve.
+    void refEnvelopeToCurve();
+
+    // Engine operations of the curve editor on the edited curve, each with its undo step.
+    int insertCurvePoint (float x, float y);              // double click
+    int splitCurrentCurve (float x);                      // " Split curve" (x = -1: the pointer's x)
+    void deleteCurvePoint (int anchor);
+    void deleteSelectedCurvePoints();
+    void setCurveSegmentType (int segment, int type, bool all);
+    void insertCurveShape (int segment, int shape);       // a shape template dropped on a segment
+    void duplicateCurveSelection();
+    void applyCurveTool (int tool);                       // "Process cv:" and "Shape:" menu entries
+    void quantizeCurrentCurve (bool alongX, bool alongY); // "Quantize X", "Quantize Y", "Quantize XY"
+    void fuseCurrentCurve();
+    void copyCurrentCurve();
+    void pasteCurve();                                    // " no cv in memory" while the clipboard is empty
+    // The vectorizer: a preview (apply false) or the result written into the edited curve.
+    void reduceCurrentCurve (float tolerance, bool apply, bool cubicFit);
+    // "to bezier curves lo/med/hi/very hi": the reference's guides into curves 0 and 1.
+    bool fitReferenceToCurves (short level);
 
     double tuningA4 = 440.0;
     std::unique_ptr<juce::FileLogger> logger;

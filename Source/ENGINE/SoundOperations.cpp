@@ -39,11 +39,7 @@ namespace soundops
             }
         }
 
-        void setCurrentCurve (DataManager& e, int c)
-        {
-            e.currentCurve = clampCurve (c);
-            e.curveChanged = true;
-        }
+        void setCurrentCurve (DataManager& e, int c) { e.setCurrentCurve (c); }
     }
 
     //==============================================================================
@@ -135,13 +131,22 @@ namespace soundops
         {
             selectSound (e, s);
             setCurrentCurve (e, c);
+            e.curveEditing.selection.clear();
+            e.resetCurveZoom();
             auto& target = curveOf (e, s, c);
-            // The snapshot's data, the target's own place in the engine.
-            const int index = target.index, sound = target.sound;
-            copyCurve (target, *w.curveCopy);
-            target.index = index;
-            target.sound = sound;
-            target.markSplinesUnbuilt();
+            {
+                // The snapshot's data, the target's own place in the engine; the audio
+                // thread never reads the curve half copied.
+                const StateGate::ReplaceScope replace (e.stateGate);
+                const int index = target.index, sound = target.sound;
+                copyCurve (target, *w.curveCopy);
+                target.index = index;
+                target.sound = sound;
+                target.markSplinesUnbuilt();
+            }
+            target.loadWorkspace();
+            target.loadWorkspaceInView();
+            e.onCurveChanged (c);
             recalled = 0;
         }
         else if (w.kind == UndoSnapshot::paramsKind && w.hasParams)
@@ -210,6 +215,7 @@ namespace soundops
         if (e.pageShown[3])
             e.sequencer.slots[e.currentSound].pianoRoll.fitNoteRange();
         e.sequencer.selectSoundView (e.currentSound);
+        e.setCurrentCurve (e.currentCurve);
         e.paramsChanged = true;
         e.fireEditor (e.onSoundChanged);
     }

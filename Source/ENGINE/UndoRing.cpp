@@ -87,6 +87,10 @@ bool UndoRing::canUndo() const noexcept
 {
     if (current < 0)
         return false;
+    // The first undo from the newest entry saves the present state first and then recalls
+    // that entry itself, so a single recorded step can be undone.
+    if (mustSaveBeforeUndo())
+        return ! slots[current].empty;
     const int p = previousSlot();
     return ! slots[p].empty && p != top;
 }

@@ -46,6 +46,40 @@ struct CurveRig
         curve.loadWorkspaceInView();
     }
 
+    void setPoints (const std::vector<CurvePoint>& pts, const std::vector<int>& types = {})
+    {
+        for (size_t i = 0; i < pts.size(); ++i)
+        {
+            curve.x[i] = pts[i].x;
+            curve.y[i] = pts[i].y;
+        }
+        curve.settings.pointCount = (int) pts.size();
+        curve.recountSegments();
+        for (size_t k = 0; k < types.size(); ++k)
+            curve.segmentTypes[k] = (uint8_t) types[k];
+        curve.loadWorkspaceInView();
+    }
+
+    // A curve of evenly spaced anchors at the heights height (x), handles on the lines.
+    template <typename Height>
+    static std::vector<CurvePoint> evenCurve (int anchors, Height height)
+    {
+        std::vector<CurvePoint> pts;
+        for (int k = 0; k < anchors; ++k)
+        {
+            const float x0 = (float) k / (float) (anchors - 1), y0 = (float) height (x0);
+            pts.push_back ({ x0, y0 });
+            if (k + 1 == anchors)
+                break;
+            const float x1 = (float) (k + 1) / (float) (anchors - 1), y1 = (float) height (x1);
+            pts.push_back ({ x0 + (x1 - x0) / 3.0f, y0 + (y1 - y0) / 3.0f });
+            pts.push_back ({ x0 + 2.0f * (x1 - x0) / 3.0f, y0 + 2.0f * (y1 - y0) / 3.0f });
+        }
+        return pts;
+    }
+
+    int count() const { return state.workspace.pointCount; }
+
     CurvePoint& P (int i) { return state.workspace.viewPoints[(size_t) i]; }
 
     // One drag step of point i as the editor runs it.
