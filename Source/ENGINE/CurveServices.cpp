@@ -104,6 +104,8 @@ Curve& DataManager::editedCurve()
     Curve* expected = &sounds[clampSound (currentSound)].curves.slots[clampCurve (currentCurve)];
     if (currentCurvePtr != expected)
         setCurrentCurve (currentCurve);
+    else
+        currentCurvePtr->loadWorkspaceInView();   // a preset or record may have replaced its points
     return *currentCurvePtr;
 }
 

@@ -38,6 +38,11 @@ DataManager::DataManager()
     : gridSettingsChanged ([this] {
           gridSettings.xIndex = juce::jlimit (0, GridSettings::numDivisions - 1, (int) gridSettings.xIndex);
           gridSettings.xValue = gridSettings.xValues[gridSettings.xIndex];
+          if (currentCurvePtr != nullptr)
+          {
+              currentCurvePtr->setGridColumns();
+              currentCurvePtr->applyGridChoice (-48, 48);
+          }
           fireEditor (onGridChanged);
       }),
       gridSettings (gridSettingsChanged)

@@ -380,7 +380,8 @@ public:
     void wireCurveHooks();
     // Makes curve n of the current sound the edited one and loads it in the workspace.
     void setCurrentCurve (int curve);
-    // The edited curve, re-selected first when the current sound or curve moved under it.
+    // The edited curve with the workspace in step with it (re-selected first when the current
+    // sound or curve moved under it).
     Curve& editedCurve();
     float evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel);
     void onCurveChanged (int curve);
