@@ -158,12 +158,12 @@ int Curve::splitSegmentAt (bool commit, float px)
         px = (float) snapX (px);
 
     auto& P = ws.viewPoints;
-    auto preview = [&ws] (float x, float y) { ws.insertPreview[0] = x; ws.insertPreview[1] = y; };
+    auto preview = [&ws] (float px0, float py0) { ws.insertPreview[0] = px0; ws.insertPreview[1] = py0; };
     if (px < P[0].x || px > P[(size_t) n - 1].x)
     {
-        const float y = px < P[0].x ? P[0].y : P[(size_t) n - 1].y;
-        preview (px, y);
-        return commit ? addPointAt (px, y) : -1;
+        const float endY = px < P[0].x ? P[0].y : P[(size_t) n - 1].y;
+        preview (px, endY);
+        return commit ? addPointAt (px, endY) : -1;
     }
 
     int i = -1;
@@ -179,25 +179,25 @@ int Curve::splitSegmentAt (bool commit, float px)
 
     const CurvePoint P0 = P[(size_t) c], P1 = P[(size_t) c + 1], P2 = P[(size_t) c + 2], P3 = P[(size_t) c + 3];
     const int type = segmentTypes[c / 3];
-    const float x = px;
+    const float sx = px;
 
     // Points to write at c+1 .. c+5 after the insertion (unset: what the insertion left).
     bool set[5] {};
     CurvePoint at[5] {};
     auto put = [&] (int offset, CurvePoint p) { set[offset - 1] = true; at[offset - 1] = p; };
-    CurvePoint split { x, 0.0f };
+    CurvePoint split { sx, 0.0f };
 
     if (type <= segBLim)
     {
-        double v = (double) P0.x - x;
+        double v = (double) P0.x - sx;
         double G = -(double) P0.x + 3.0 * P1.x - 3.0 * P2.x + (double) P3.x;
         if (std::abs (G) < 0.0001)
         {
             G -= 0.0001;
             v += 0.0001;
         }
-        const double a = (3.0 * v - 6.0 * ((double) P1.x - x) + 3.0 * ((double) P2.x - x)) / G;
-        const double b = (3.0 * ((double) P1.x - x) - 3.0 * v) / G;
+        const double a = (3.0 * v - 6.0 * ((double) P1.x - sx) + 3.0 * ((double) P2.x - sx)) / G;
+        const double b = (3.0 * ((double) P1.x - sx) - 3.0 * v) / G;
         const float t = (float) cubicMonicRootExact (a, b, v / G);
         auto lerp = [t] (CurvePoint p, CurvePoint q) { return CurvePoint { p.x + t * (q.x - p.x), p.y + t * (q.y - p.y) }; };
         const CurvePoint Q0 = lerp (P0, P1), Q1 = lerp (P1, P2), Q2 = lerp (P2, P3);
@@ -208,7 +208,7 @@ int Curve::splitSegmentAt (bool commit, float px)
     else if (type <= segQuadL)
     {
         const float p1x = P1.x == P2.x ? P1.x + 0.000001f : P1.x;
-        const float t = (float) quadraticRoot ((double) P3.x - 2.0 * p1x + (double) P0.x, 2.0 * ((double) p1x - P0.x), (double) P0.x - x);
+        const float t = (float) quadraticRoot ((double) P3.x - 2.0 * p1x + (double) P0.x, 2.0 * ((double) p1x - P0.x), (double) P0.x - sx);
         const CurvePoint L { P0.x + t * (P1.x - P0.x), P0.y + t * (P1.y - P0.y) };
         const CurvePoint E { P2.x + t * (P3.x - P2.x), P2.y + t * (P3.y - P2.y) };
         split = { L.x + t * (E.x - L.x), L.y + t * (E.y - L.y) };
@@ -218,11 +218,11 @@ int Curve::splitSegmentAt (bool commit, float px)
     {
         if (type == segCubicSp)
             markSplinesUnbuilt();
-        const float Y = view().toViewY (1.0f - valueAtViewX (x));
-        const CurvePoint XY { x, Y };
+        const float Y = view().toViewY (1.0f - valueAtViewX (sx));
+        const CurvePoint XY { sx, Y };
         auto E = [this] (float u) { return 1.0f - valueAtViewX (u); };
         auto withE = [&E] (float u) { return CurvePoint { u, E (u) }; };
-        const bool r1 = P0.x < x && x < P1.x, r2 = P1.x < x && x < P2.x, r3 = P2.x < x && x < P3.x;
+        const bool r1 = P0.x < sx && sx < P1.x, r2 = P1.x < sx && sx < P2.x, r3 = P2.x < sx && sx < P3.x;
         split = XY;
         bool matched = true;
 
@@ -231,21 +231,21 @@ int Curve::splitSegmentAt (bool commit, float px)
             case segCSin: case segCubicSp: case segHermite:
                 if (r1)
                 {
-                    put (1, withE (0.67f * P0.x + 0.33f * x)); put (2, withE (0.34f * P0.x + 0.66f * x));
+                    put (1, withE (0.67f * P0.x + 0.33f * sx)); put (2, withE (0.34f * P0.x + 0.66f * sx));
                     put (3, XY); put (4, P1);
                 }
                 else if (r2 && type == segCSin)
                 {
-                    put (2, { x - 0.01f, Y - 0.01f }); put (3, XY); put (4, { x + 0.01f, Y - 0.01f });
+                    put (2, { sx - 0.01f, Y - 0.01f }); put (3, XY); put (4, { sx + 0.01f, Y - 0.01f });
                 }
                 else if (r2)
                 {
-                    put (2, withE (0.5f * (P1.x + x))); put (3, XY); put (4, withE (0.5f * (x + P2.x)));
+                    put (2, withE (0.5f * (P1.x + sx))); put (3, XY); put (4, withE (0.5f * (sx + P2.x)));
                 }
                 else if (r3)
                 {
                     put (2, P2); put (3, XY);
-                    put (4, withE (0.67f * x + 0.33f * P3.x)); put (5, withE (0.34f * x + 0.66f * P3.x));
+                    put (4, withE (0.67f * sx + 0.33f * P3.x)); put (5, withE (0.34f * sx + 0.66f * P3.x));
                 }
                 else
                     matched = false;
@@ -254,21 +254,21 @@ int Curve::splitSegmentAt (bool commit, float px)
             case segSin:
             {
                 const float Yp = cursor != nullptr ? cursor->position[1] : Y;
-                const float J = (x - P0.x) / (P3.x - P0.x) * (P3.y - P2.y);
-                split = { x, Yp };
+                const float J = (sx - P0.x) / (P3.x - P0.x) * (P3.y - P2.y);
+                split = { sx, Yp };
                 if (r1)
                 {
-                    put (1, { 0.67f * P0.x + 0.33f * x, P1.y }); put (2, { x - 0.01f, Yp - J }); put (3, split);
-                    put (4, { x + 0.002f, P1.y }); put (5, { P2.x, P2.y + J });
+                    put (1, { 0.67f * P0.x + 0.33f * sx, P1.y }); put (2, { sx - 0.01f, Yp - J }); put (3, split);
+                    put (4, { sx + 0.002f, P1.y }); put (5, { P2.x, P2.y + J });
                 }
                 else if (r2)
                 {
-                    put (2, { x - 0.002f, Yp - J }); put (3, split); put (4, { x + 0.002f, P1.y }); put (5, { P2.x, P3.y - J });
+                    put (2, { sx - 0.002f, Yp - J }); put (3, split); put (4, { sx + 0.002f, P1.y }); put (5, { P2.x, P3.y - J });
                 }
                 else if (r3)
                 {
-                    put (2, { x - 0.002f, P3.y - J }); put (3, split); put (4, { x + 0.002f, P1.y });
-                    put (5, { 0.34f * x + 0.66f * P3.x, P3.y });
+                    put (2, { sx - 0.002f, P3.y - J }); put (3, split); put (4, { sx + 0.002f, P1.y });
+                    put (5, { 0.34f * sx + 0.66f * P3.x, P3.y });
                 }
                 else
                     matched = false;
@@ -282,12 +282,12 @@ int Curve::splitSegmentAt (bool commit, float px)
                 }
                 else if (r2)
                 {
-                    put (2, { x - 0.01f, Y }); put (3, XY); put (4, { x + 0.01f, Y });
+                    put (2, { sx - 0.01f, Y }); put (3, XY); put (4, { sx + 0.01f, Y });
                 }
                 else if (r3)
                 {
                     put (2, { P2.x, Y }); put (3, XY);
-                    put (4, { 0.67f * x + 0.33f * P3.x, Y }); put (5, { 0.34f * x + 0.66f * P3.x, Y });
+                    put (4, { 0.67f * sx + 0.33f * P3.x, Y }); put (5, { 0.34f * sx + 0.66f * P3.x, Y });
                 }
                 else
                     matched = false;
@@ -311,7 +311,7 @@ int Curve::splitSegmentAt (bool commit, float px)
                 break;
 
             case segLinLim: case segTwoSteps:
-                if (x < P1.x)
+                if (sx < P1.x)
                 {
                     const CurvePoint M = midpoint (P0, XY);
                     put (1, M); put (2, M); put (3, XY); put (4, P1); put (5, P1);
@@ -324,17 +324,17 @@ int Curve::splitSegmentAt (bool commit, float px)
                 break;
 
             case segThreeSteps:
-                if (x < P1.x)
+                if (sx < P1.x)
                 {
                     put (1, mix (P0, 0.67f, XY, 0.33f)); put (2, mix (P0, 0.34f, XY, 0.66f)); put (3, XY); put (4, P1); put (5, P2);
                 }
                 else if (r2)
                 {
-                    put (2, { 0.5f * (P1.x + x), 0.5f * (P1.y + Y) }); put (3, XY); put (4, { 0.5f * (x + P2.x), Y });
+                    put (2, { 0.5f * (P1.x + sx), 0.5f * (P1.y + Y) }); put (3, XY); put (4, { 0.5f * (sx + P2.x), Y });
                 }
-                else if (x > P2.x)
+                else if (sx > P2.x)
                 {
-                    put (2, P2); put (3, XY); put (4, { 0.67f * x + 0.33f * P3.x, Y }); put (5, { 0.34f * x + 0.66f * P3.x, Y });
+                    put (2, P2); put (3, XY); put (4, { 0.67f * sx + 0.33f * P3.x, Y }); put (5, { 0.34f * sx + 0.66f * P3.x, Y });
                 }
                 else
                     matched = false;
@@ -344,8 +344,8 @@ int Curve::splitSegmentAt (bool commit, float px)
             {
                 auto ratio = [] (float h, float a, float b) { return b != a ? (h - a) / (b - a) : 0.5f; };
                 const float rx = ratio (P1.x, P0.x, P3.x), ry = ratio (P1.y, P0.y, P3.y);
-                const CurvePoint left { P0.x + rx * (x - P0.x), P0.y + ry * (Y - P0.y) };
-                const CurvePoint right { x + rx * (P3.x - x), Y + ry * (P3.y - Y) };
+                const CurvePoint left { P0.x + rx * (sx - P0.x), P0.y + ry * (Y - P0.y) };
+                const CurvePoint right { sx + rx * (P3.x - sx), Y + ry * (P3.y - Y) };
                 put (1, left); put (2, left); put (3, XY); put (4, right); put (5, right);
                 break;
             }

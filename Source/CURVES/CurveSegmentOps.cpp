@@ -115,7 +115,7 @@ void Curve::insertShape (int segment, int shape)
     P[(size_t) a + 1] = { K, M - s < 0.0f ? M + s : M - s };
     P[(size_t) a + 2] = { L, N - s < 0.0f ? N + s : N - s };
 
-    auto add = [this] (float x, float y) { return addPointAt (x, y); };
+    auto add = [this] (float ax, float ay) { return addPointAt (ax, ay); };
     auto setTypes = [this, segment] (int count, int type)
     {
         for (int k = 0; k < count; ++k)
