@@ -246,6 +246,7 @@ private:
     void message (const juce::String& text) const;
     void recordEdit (const juce::String& label) const;
     void resetZoom();
+    void snapAllAnchors (bool alongX);
     int workspaceCount() const noexcept;
     // The curve's value at a view x, read through the evaluate hook.
     float valueAtViewX (float vx) const;

@@ -37,6 +37,23 @@ inline float lerpThrough (float x, float xa, float ya, float xb, float yb) noexc
     return (1.0f - t) * ya + t * yb;
 }
 
+// A guide (entries with a position and a value, in order) read at s: the line through the
+// entry before the first one past s and that one (past the end, the last two entries).
+template <typename Entry, typename Position, typename Value>
+float readGuide (const std::vector<Entry>& guide, double s, Position Entry::* position, Value Entry::* value) noexcept
+{
+    if (guide.empty())
+        return 0.0f;
+    size_t b = 0;
+    while (b < guide.size() && (double) (guide[b].*position) <= s)
+        ++b;
+    if (b == guide.size())
+        b = guide.size() - 1;
+    const size_t a = b > 0 ? b - 1 : 0;
+    return lerpThrough ((float) s, (float) (guide[a].*position), (float) (guide[a].*value),
+                        (float) (guide[b].*position), (float) (guide[b].*value));
+}
+
 // 0 + 1 + ... + n, 0 for negative n.
 int64_t triangularNumber (int n) noexcept;
 

@@ -116,25 +116,10 @@ const std::vector<std::pair<const char*, int>>& shapeMenuEntries()
 }
 
 //==============================================================================
-void Curve::snapAllToYGrid()
-{
-    resetZoom();
-    if (workspace == nullptr)
-        return;
-    const bool onlySelected = selection != nullptr && selection->hasSelection;
-    for (int i = 0; i < workspaceCount(); i += 3)
-    {
-        if (onlySelected && ! selection->pointFlags[i])
-            continue;
-        updateHandleDeltas (i);
-        movePoint (i, 0.0f, (float) snapY (workspace->viewPoints[(size_t) i].y), false, true, false);
-        constrainPoint (i);
-    }
-    commitWorkspaceInView (workspaceCount());
-    refreshWorkspaceTables();
-}
+void Curve::snapAllToYGrid() { snapAllAnchors (false); }
+void Curve::snapAllToXGrid() { snapAllAnchors (true); }
 
-void Curve::snapAllToXGrid()
+void Curve::snapAllAnchors (bool alongX)
 {
     resetZoom();
     if (workspace == nullptr)
@@ -145,7 +130,11 @@ void Curve::snapAllToXGrid()
         if (onlySelected && ! selection->pointFlags[i])
             continue;
         updateHandleDeltas (i);
-        movePoint (i, (float) snapX (workspace->viewPoints[(size_t) i].x), 0.0f, true, false, false);
+        const CurvePoint p = workspace->viewPoints[(size_t) i];
+        if (alongX)
+            movePoint (i, (float) snapX (p.x), 0.0f, true, false, false);
+        else
+            movePoint (i, 0.0f, (float) snapY (p.y), false, true, false);
         constrainPoint (i);
     }
     commitWorkspaceInView (workspaceCount());

@@ -147,16 +147,9 @@ namespace
 {
     float guideValue (const std::vector<CurvePoint>& guide, int s, int n)
     {
-        if (guide.empty() || n == 0)
+        if (n == 0)
             return 0.0f;
-        const float x = (float) s / (float) n;
-        size_t b = 0;
-        while (b < guide.size() && guide[b].x <= x)
-            ++b;
-        if (b == guide.size())
-            b = guide.size() - 1;
-        const size_t a = b > 0 ? b - 1 : 0;
-        return lerpThrough (x, guide[a].x, guide[a].y, guide[b].x, guide[b].y);
+        return readGuide (guide, (double) ((float) s / (float) n), &CurvePoint::x, &CurvePoint::y);
     }
 
     float guideSegmentError (const std::vector<CurvePoint>& guide, int n, const std::vector<CurvePoint>& bezier, int s)
@@ -205,9 +198,9 @@ float P2CV::pitchToGuideY (float frequency) const
     return (float) (std::log (f / f0) / std::log (maxFrequency / f0));
 }
 
-bool P2CV::fitPitchGuide (const std::vector<T_REFFILE::T_ZERO_CROSS>& crossings, int n, short newLevel, short newAmpLevel)
+bool P2CV::startFit (int newMode, int n, short newLevel, std::vector<CurvePoint> points)
 {
-    if (n == 0 || crossings.size() < 2)
+    if (n == 0 || points.size() < 2)
     {
         if (alert)
             alert ("Mmmm..", "Guide data not loaded");
@@ -215,35 +208,30 @@ bool P2CV::fitPitchGuide (const std::vector<T_REFFILE::T_ZERO_CROSS>& crossings,
     }
     if (isBusy())
         return false;
-    ampLevel = newAmpLevel;
     setDetail (newLevel);
-    mode = 0;
+    mode = newMode;
     sampleCount = n;
-    guide.clear();
-    for (const auto& z : crossings)
-        guide.push_back ({ (float) z.position / (float) n, pitchToGuideY (z.frequency) });
+    guide = std::move (points);
     prepareFit (n);
     return launchFitThread();
 }
 
+bool P2CV::fitPitchGuide (const std::vector<T_REFFILE::T_ZERO_CROSS>& crossings, int n, short newLevel, short newAmpLevel)
+{
+    std::vector<CurvePoint> points;
+    for (const auto& z : crossings)
+        points.push_back ({ (float) z.position / (float) n, pitchToGuideY (z.frequency) });
+    if (n != 0 && points.size() >= 2 && ! isBusy())
+        ampLevel = newAmpLevel;
+    return startFit (0, n, newLevel, std::move (points));
+}
+
 bool P2CV::fitAmplitudeGuide (const std::vector<T_REFFILE::T_AMP_ENV_DOT>& dots, int n, short newLevel)
 {
-    if (n == 0 || dots.size() < 2)
-    {
-        if (alert)
-            alert ("Mmmm..", "Guide data not loaded");
-        return false;
-    }
-    if (isBusy())
-        return false;
-    setDetail (newLevel);
-    mode = 1;
-    sampleCount = n;
-    guide.clear();
+    std::vector<CurvePoint> points;
     for (const auto& d : dots)
-        guide.push_back ({ (float) d.index / (float) n, 2.0f * d.peak - 1.0f });
-    prepareFit (n);
-    return launchFitThread();
+        points.push_back ({ (float) d.index / (float) n, 2.0f * d.peak - 1.0f });
+    return startFit (1, n, newLevel, std::move (points));
 }
 
 void P2CV::prepareFit (int n)

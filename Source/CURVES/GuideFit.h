@@ -91,5 +91,8 @@ public:
     CurveJob& getJob() noexcept { return job; }
 
 private:
+    // Takes a guide (x a fraction of n) and starts the fit; refused for no guide data.
+    bool startFit (int mode, int n, short level, std::vector<CurvePoint> guidePoints);
+
     CurveJob job;
 };

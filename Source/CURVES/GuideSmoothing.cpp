@@ -69,47 +69,64 @@ namespace
 }
 
 //==============================================================================
+namespace
+{
+    // Rebuilds a guide as `count` evenly spaced entries read from the old one; positions are
+    // whole samples (truncated) for the amplitude guide.
+    template <typename Entry, typename Position, typename Value>
+    void resampleGuide (std::vector<Entry>& guide, int count, double length, Position Entry::* position, Value Entry::* value)
+    {
+        const double spacing = length / count;
+        std::vector<float> v ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            v[(size_t) i] = readGuide (guide, (double) (int) (i * spacing), position, value);
+        guide.resize ((size_t) count);
+        for (int i = 0; i < count; ++i)
+        {
+            guide[(size_t) i].*position = (Position) (i * spacing);
+            guide[(size_t) i].*value = v[(size_t) i];
+        }
+    }
+
+    // Repeated three-point moving averages; entries before position 15 keep their value, and
+    // the last one becomes `lastValue` (or keeps its own when that is null).
+    template <typename Entry, typename Position, typename Value>
+    void averageGuide (std::vector<Entry>& guide, int passes, Position Entry::* position, Value Entry::* value, const float* lastValue)
+    {
+        for (int pass = 0; pass < passes && ! guide.empty(); ++pass)
+        {
+            const int n = (int) guide.size();
+            auto c = [n] (int k) { return (size_t) std::min (std::max (k, 0), n - 1); };
+            std::vector<Entry> next (guide);
+            for (int j = 0; j < n; ++j)
+            {
+                const double sum = (double) (guide[c (j - 1)].*value) + (double) (guide[c (j)].*value) + (double) (guide[c (j + 1)].*value);
+                next[(size_t) j].*value = (Value) (sum / 3.0);
+            }
+            next.back().*value = lastValue != nullptr ? *lastValue : guide.back().*value;
+            for (int j = 0; j < n; ++j)
+                if ((double) (next[(size_t) j].*position) < 15.0)
+                    next[(size_t) j].*value = guide[(size_t) j].*value;
+            guide = std::move (next);
+        }
+    }
+}
+
 float T_REFFILE::amplitudeAt (int s) const
 {
-    if (ampDots.empty())
-        return 0.0f;
-    size_t b = 0;
-    while (b < ampDots.size() && ampDots[b].index <= s)
-        ++b;
-    if (b == ampDots.size())
-        b = ampDots.size() - 1;
-    const size_t a = b > 0 ? b - 1 : 0;
-    return lerpThrough ((float) s, (float) ampDots[a].index, ampDots[a].peak, (float) ampDots[b].index, ampDots[b].peak);
+    return readGuide (ampDots, (double) s, &T_AMP_ENV_DOT::index, &T_AMP_ENV_DOT::peak);
 }
 
 float T_REFFILE::pitchAt (int s) const
 {
-    if (zeroCrossings.empty())
-        return 0.0f;
-    size_t b = 0;
-    while (b < zeroCrossings.size() && zeroCrossings[b].position <= (double) s)
-        ++b;
-    if (b == zeroCrossings.size())
-        b = zeroCrossings.size() - 1;
-    const size_t a = b > 0 ? b - 1 : 0;
-    return lerpThrough ((float) s, (float) zeroCrossings[a].position, zeroCrossings[a].frequency,
-                        (float) zeroCrossings[b].position, zeroCrossings[b].frequency);
+    return readGuide (zeroCrossings, (double) s, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency);
 }
 
 void T_REFFILE::resampleAmplitudeGuide (int count)
 {
     if (count < 1)
         return;
-    const double spacing = (double) length / count;
-    std::vector<float> v ((size_t) count);
-    for (int i = 0; i < count; ++i)
-        v[(size_t) i] = amplitudeAt ((int) (i * spacing));
-    ampDots.resize ((size_t) count);
-    for (int i = 0; i < count; ++i)
-    {
-        ampDots[(size_t) i].index = (int32_t) (i * spacing);
-        ampDots[(size_t) i].peak = v[(size_t) i];
-    }
+    resampleGuide (ampDots, count, (double) length, &T_AMP_ENV_DOT::index, &T_AMP_ENV_DOT::peak);
     ampResampled = true;
 }
 
@@ -117,16 +134,7 @@ void T_REFFILE::resamplePitchGuide (int count)
 {
     if (count < 1)
         return;
-    const double spacing = (double) length / count;
-    std::vector<float> v ((size_t) count);
-    for (int i = 0; i < count; ++i)
-        v[(size_t) i] = pitchAt ((int) (i * spacing));
-    zeroCrossings.resize ((size_t) count);
-    for (int i = 0; i < count; ++i)
-    {
-        zeroCrossings[(size_t) i].position = i * spacing;
-        zeroCrossings[(size_t) i].frequency = v[(size_t) i];
-    }
+    resampleGuide (zeroCrossings, count, (double) length, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency);
     pitchResampled = true;
 }
 
@@ -152,43 +160,13 @@ void T_REFFILE::averageAmplitudeGuide (int passes)
 {
     if (ampResampled)
         resampleAmplitudeGuide (128);
-    for (int pass = 0; pass < passes && ! ampDots.empty(); ++pass)
-    {
-        const int n = (int) ampDots.size();
-        auto c = [n] (int k) { return (size_t) std::min (std::max (k, 0), n - 1); };
-        std::vector<T_AMP_ENV_DOT> next ((size_t) n);
-        for (int j = 0; j < n; ++j)
-        {
-            const double sum = (double) ampDots[c (j - 1)].peak + (double) ampDots[c (j)].peak + (double) ampDots[c (j + 1)].peak;
-            next[(size_t) j] = { ampDots[(size_t) j].index, (float) (sum / 3.0), ampDots[(size_t) j].value };
-        }
-        next.back().peak = 0.0f;
-        for (int j = 0; j < n; ++j)
-            if (next[(size_t) j].index < 15)
-                next[(size_t) j].peak = ampDots[(size_t) j].peak;
-        ampDots = std::move (next);
-    }
+    const float silent = 0.0f;
+    averageGuide (ampDots, passes, &T_AMP_ENV_DOT::index, &T_AMP_ENV_DOT::peak, &silent);
 }
 
 void T_REFFILE::averagePitchGuide (int passes)
 {
     if (pitchResampled)
         resamplePitchGuide (128);
-    for (int pass = 0; pass < passes && ! zeroCrossings.empty(); ++pass)
-    {
-        const int n = (int) zeroCrossings.size();
-        auto c = [n] (int k) { return (size_t) std::min (std::max (k, 0), n - 1); };
-        std::vector<T_ZERO_CROSS> next ((size_t) n);
-        for (int j = 0; j < n; ++j)
-        {
-            const double sum = (double) zeroCrossings[c (j - 1)].frequency + (double) zeroCrossings[c (j)].frequency
-                             + (double) zeroCrossings[c (j + 1)].frequency;
-            next[(size_t) j] = { zeroCrossings[(size_t) j].position, (float) (sum / 3.0), zeroCrossings[(size_t) j].rising };
-        }
-        next.back().frequency = zeroCrossings.back().frequency;
-        for (int j = 0; j < n; ++j)
-            if (next[(size_t) j].position < 15.0)
-                next[(size_t) j].frequency = zeroCrossings[(size_t) j].frequency;
-        zeroCrossings = std::move (next);
-    }
+    averageGuide (zeroCrossings, passes, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency, nullptr);
 }
