@@ -29,9 +29,7 @@ void DataManager::wireCurveServices()
     for (auto& slot : sounds)
         for (int c = 0; c < SoundSlot::numCurves; ++c)
         {
-            Curve& curve = slot.curves.slots[c];
-            curve.onChanged = [this] (int index) { onCurveChanged (index); };
-            curve.onMessage = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
+            slot.curves.slots[c].onMessage = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
         }
 
     refFile.sampleRate = &timing.sampleRate;
@@ -112,12 +110,6 @@ Curve& DataManager::editedCurve()
 float DataManager::evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel)
 {
     return sounds[clampSound (sound)].curves.evaluate (curve, x, useWorkspace, cacheSel);
-}
-
-void DataManager::onCurveChanged (int)
-{
-    curveChanged = true;
-    curveEditing.dirtyFlags[0] = 1;
 }
 
 void DataManager::resetCurveZoom()

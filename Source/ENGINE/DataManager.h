@@ -374,7 +374,7 @@ public:
     // Editor: show a progress window for a curve job that has started (no-op until installed).
     std::function<void (CurveJob&)> onCurveJobStarted = [] (CurveJob&) {};
 
-    // Construction: the curves' change and message hooks, the analysis objects' services.
+    // Construction: the curves' message hooks, the analysis objects' services.
     void wireCurveServices();
     // Start-up: every lane curve's indices, shared editing state and engine hooks.
     void wireCurveHooks();
@@ -384,7 +384,6 @@ public:
     // sound or curve moved under it).
     Curve& editedCurve();
     float evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel);
-    void onCurveChanged (int curve);
     // Shows the whole current curve.
     void resetCurveZoom();
     // A finished guide fit into curve `curve` of the current sound (undoable); after the
