@@ -33,6 +33,9 @@ bool Quorbel_AudioProcessor::runsOwnTransport() const noexcept
 
 void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Nothing in the block calls the editor.
+    const DataManager::EditorCallsHold editorCallsHold (engine);
+
     // An offline render owns the engine: the host hears silence meanwhile.
     if (engine.offlineRendering)
     {
@@ -439,9 +442,11 @@ void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
     {
-        engine.editorCallsHeldOn.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-        const bool loaded = loadProgramFile (file, true);
-        engine.editorCallsHeldOn.store (nullptr, std::memory_order_relaxed);
+        bool loaded = false;
+        {
+            const DataManager::EditorCallsHold hold (engine);
+            loaded = loadProgramFile (file, true);
+        }
         if (loaded)
             programLoadedNotice.post();
     }

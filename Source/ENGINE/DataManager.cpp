@@ -89,9 +89,6 @@ DataManager::~DataManager()
         tableWorker->stop();
     if (buildCheckThread != nullptr)
         buildCheckThread->stopThread (10000);
-
-    if (helpBubble != nullptr && helpBubble->isOnDesktop())
-        helpBubble->removeFromDesktop();
 }
 
 //==============================================================================
@@ -258,14 +255,7 @@ void DataManager::init()
     sequencer.redraw = 1;
     engineStarted = true;
 
-    // The help bubble is made here but goes on the desktop only when an editor shows
-    // it: a processor may be built off the message thread or where there is no display.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        helpBubble = std::make_unique<juce::BubbleMessageComponent> (200);
-        helpBubble->setAllowedPlacement (3);
-    }
+    // The help bubble belongs to the editor, which puts it on the desktop.
 }
 
 void DataManager::initAllSounds (bool resetNames)

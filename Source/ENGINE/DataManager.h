@@ -8,6 +8,7 @@
 #include "ENGINE/AppFolders.h"
 #include "ENGINE/AudioPath.h"
 #include "ENGINE/EngineTiming.h"
+#include "ENGINE/EditorLink.h"
 #include "ENGINE/EngineViewState.h"
 #include "ENGINE/LazyFloats.h"
 #include "ENGINE/LookupTables.h"
@@ -182,13 +183,32 @@ public:
 
     // Fires an editor callback only while an editor is open, and never on a thread that holds
     // editor calls back (the audio thread while a MIDI program change loads a program).
+    // Editor callbacks run on the message thread (or a thread holding its lock) only: a call
+    // from any other thread, the audio thread above all, is dropped (the refresh marks carry
+    // what the editor must catch up with).
     template <typename Fn, typename... Args>
     void fireEditor (Fn& callback, Args&&... args)
     {
-        if (editorOpen && editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId())
+        if (editorOpen && editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId()
+            && isEditorThread())
             callback (std::forward<Args> (args)...);
     }
+    static bool isEditorThread() noexcept
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        return mm != nullptr && mm->currentThreadHasLockedMessageManager();
+    }
     std::atomic<juce::Thread::ThreadID> editorCallsHeldOn { nullptr };
+
+    // Holds editor calls back on this thread for its life (the audio thread's block).
+    struct EditorCallsHold
+    {
+        explicit EditorCallsHold (DataManager& e) noexcept
+            : engine (e), previous (e.editorCallsHeldOn.exchange (juce::Thread::getCurrentThreadId())) {}
+        ~EditorCallsHold() { engine.editorCallsHeldOn.store (previous); }
+        DataManager& engine;
+        juce::Thread::ThreadID previous;
+    };
 
     //==========================================================================
     // Audio input copies of the current block: (L + R) / 2, L and R.
@@ -291,8 +311,6 @@ public:
     float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
     float uiScale = 1.0f;
 
-    std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
-
     // Offline renderers, installed by the processor; skin change, installed by the editor.
     std::function<void (int sound, int generator)> renderWavetableCallback = [] (int, int) {};
     std::function<void (int sound, unsigned length)> bounceCallback = [] (int, unsigned) {};
@@ -311,6 +329,9 @@ public:
     // The open editor's dialog service (alerts, questions, menus, choosers, progress);
     // null while no editor is open. Reach it through DialogService::of (engine).
     DialogService* dialogs = nullptr;
+    // The open editor and the refresh marks without an older home (EditorLink.h tells
+    // how the refresh cycle works).
+    EditorLink editorLink;
 
     bool offlineRendering = false;
     bool editorOpen = true;
@@ -326,7 +347,7 @@ public:
     juce::MidiMessage lastLearntMessage;
     bool midiLearnFlag = false;
 
-    SplitterState cvParamsSplit { 0.5f, 0.025f, 0.9f, false, 0, 50, 20, 0.5f, false };
+    SplitterState cvParamsSplit { 0.5f, 0.1f, 0.9f, false, 0, 50, 20, 0.5f, false };
     SplitterState scopeSplit { 0.2f, 0.03f, 0.5f, false, 0, 50, 20, 0.2f, false };
 
     juce::String productTag { "quorbel" };

@@ -1,20 +1,164 @@
 #include "INTERFACE/PluginEditor.h"
 #include "ENGINE/PluginProcessor.h"
+#include "ENGINE/SoundOperations.h"
+
+namespace
+{
+    bool isStandalone()
+    {
+        return juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone;
+    }
+
+    // The window size saved by the full-screen toggle, one for the process.
+    juce::Rectangle<int> savedWindowSize { 0, 0, 1280, 853 };
+}
 
 Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcessor& p)
-    : AudioProcessorEditor (&p), processor (p)
+    : juce::AudioProcessorEditor (&p),
+      skin (&TSKIN::instance()),
+      dialogs (this, &skin->look),
+      processor (p),
+      bubble (*skin)
 {
-    setSize (1280, 800);
+    // 1. Members are built; the refresh follows the display's vertical blank.
+    jovView.setOpaque (true);
+    cvSelector.setOpaque (true);
+    cvSelector.setPaintingIsUnclipped (true);
+    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { onVBlank(); });
+
+    // 3, 4. The engine knows its editor from here on.
+    setOpaque (true);
+    engine = &processor.getEngine();
+    engine->editorOpen = true;
+    engine->editorLink.editor = this;
+    engine->dialogs = &dialogs;
+
+    // 5. Pointers for every panel that talks to the engine.
+    distributePointers();
+
+    // 6. Framework widgets without a look of their own take the skin's.
+    juce::LookAndFeel::setDefaultLookAndFeel (&skin->look);
+
+    // 7 .. 14. Children, bottom to top.
+    addAndMakeVisible (scope);
+    topHeader.setName ("top_header");
+    addAndMakeVisible (bottomSide);
+    paramsEditor.setName ("params_editor");
+    jovView.skin = skin;
+    jovView.setViewedComponent (&paramsEditor, false);
+    addAndMakeVisible (jovView);
+    for (auto* c : std::initializer_list<juce::Component*> { &cvEditor, &topHeader, &topBar, &squareTopLeft, &refArea,
+                                                            &squareTopRight, &leftSide, &rightSide, &cvSelector })
+        addAndMakeVisible (c);
+    for (auto* c : std::initializer_list<juce::Component*> { &about, &sequencerPage, &overlay, &listPresets, &midiMenu, &undoList })
+        addChildComponent (c);
+    // The splash (the start-up log replay) is not built: it stays hidden on top.
+    addChildComponent (splash);
+
+    // 15. The engine's and the panels' callbacks.
+    installEngineCallbacks();
+
+    // 16. Children are opaque and clipped, but for the ones drawn over others.
+    for (auto* c : getChildren())
+    {
+        c->setOpaque (true);
+        c->setPaintingIsUnclipped (false);
+    }
+    listPresets.setOpaque (false);
+    undoList.setOpaque (false);
+    splash.setOpaque (false);
+    overlay.setOpaque (true);
+
+    // 17. Every mouse event of every panel reaches the editor too.
+    addMouseListener (this, true);
+
+    // 18. Size limits, then the stored size.
+    setResizable (true, true);
+    setResizeLimits (1080, 720, 3840, 2160);
+    if (auto* constrainer = getConstrainer())
+        constrainer->checkComponentBounds (this);
+    auto& prefs = engine->appFolders.prefs;
+    const int width = juce::jmax (1, (int) (double) prefs.lastSizeX.getValue());
+    const int height = juce::jmax (1, (int) (double) prefs.lastSizeY.getValue());
+    setSize (width, height);
+
+    // 19. Full screen (standalone only).
+    rightSide.masterTools.onFullscreen = [this] (const juce::MouseEvent&)
+    {
+        auto* window = getTopLevelComponent();
+        if (! isStandalone() || window == nullptr || window == this)
+            return;
+        windowExpanded = ! windowExpanded;
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (mouse);
+        if (display == nullptr)
+            display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        if (display == nullptr)
+            return;
+        const auto area = display->userArea;
+        if (windowExpanded)
+        {
+            savedWindowSize = { 0, 0, getWidth(), getHeight() };
+            const float w = (float) area.getWidth(), h = (float) area.getHeight();
+            const float h2 = h - (float) ((window->getHeight() - getHeight()) - 6);
+            const float newWidth = (1.5f / (w / h)) * (h2 / h) * w;
+            window->setSize ((int) newWidth, (int) h2);
+            window->setTopLeftPosition (area.getX() + (int) ((w - newWidth) / 2.0f), area.getY());
+        }
+        else
+        {
+            window->setSize (savedWindowSize.getWidth(), savedWindowSize.getHeight());
+            window->setCentrePosition (area.getCentre());
+        }
+    };
+
+    // 21. The current curve's time grid follows the grid choices.
+    if (engine->gridSettingsChanged)
+        engine->gridSettingsChanged();
+
+    // 22. The first editor of this processor tells the host which program is current.
+    if (engine->editorLink.creationCount == 0)
+    {
+        engine->programList.scanFolder (engine->appFolders.pgmFolder);
+        engine->fireEditor (engine->onPresetLoaded);
+    }
+
+    // 23, 24.
+    ++engine->editorLink.creationCount;
+    soundops::refreshCurrentSound (*engine);
+    engine->logMessage ("_End of Editor create");
 }
 
-Quorbel_AudioProcessorEditor::~Quorbel_AudioProcessorEditor() = default;
-
-void Quorbel_AudioProcessorEditor::paint (juce::Graphics& g)
+Quorbel_AudioProcessorEditor::~Quorbel_AudioProcessorEditor()
 {
-    g.fillAll (juce::Colour (0xff1c1f24));
-    g.setColour (juce::Colours::white);
-    g.setFont (24.0f);
-    g.drawFittedText ("QUORBEL", getLocalBounds(), juce::Justification::centred, 1);
+    vblank.reset();
+
+    // The engine forgets this editor: no callback, dialog or pointer is left behind.
+    engine->editorOpen = false;
+    removeEngineCallbacks();
+    engine->dialogs = nullptr;
+    engine->editorLink.editor = nullptr;
+    engine->editorLink.dragTracker = nullptr;
+
+    auto& prefs = engine->appFolders.prefs;
+    prefs.lastSizeX = storedWidth;
+    prefs.lastSizeY = storedHeight;
+
+    removeMouseListener (this);
+    jovView.setViewedComponent (nullptr, false);
 }
 
-void Quorbel_AudioProcessorEditor::resized() {}
+void Quorbel_AudioProcessorEditor::distributePointers()
+{
+    engine->editorLink.dragTracker = &dragTracker;
+
+    for (auto* panel : std::initializer_list<FramePanel*> {
+             &cvSelector, &scope, &topBar, &topBar.pgmTools, &cvEditor, &topHeader, &topHeader.tabSelector,
+             &topHeader.soundSelector, &leftSide, &leftSide.keyboard, &leftSide.midiMonitor, &rightSide,
+             &rightSide.masterFader, &rightSide.limiterFader, &rightSide.limiterParams, &rightSide.masterTools,
+             &bottomSide, &bottomSide.console, &bottomSide.contextTools, &paramsEditor, &listPresets, &squareTopLeft,
+             &squareTopRight, &about, &splash, &sequencerPage, &refArea, &midiMenu, &overlay, &undoList })
+        panel->engine = engine;
+
+    about.buildPreferencesPanel (*engine);
+}

@@ -1,20 +1,149 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <cstdint>
+#include <functional>
+
+#include "INTERFACE/AboutPage.h"
+#include "INTERFACE/DialogService.h"
+#include "INTERFACE/FramePanels.h"
+#include "INTERFACE/FrameSides.h"
+#include "INTERFACE/HoverBubble.h"
+#include "INTERFACE/SAMPLE/DragTracker.h"
 
 class Quorbel_AudioProcessor;
+class DataManager;
 
-class Quorbel_AudioProcessorEditor : public juce::AudioProcessorEditor
+// The instrument's interface: the frame and every page as members, wired to the engine
+// while it exists (callbacks, dialog service, drag tracker), redrawn by one refresh on
+// every display frame (EditorRefresh.cpp; the marks it reads are described in
+// ENGINE/EditorLink.h). Message thread only. A processor may make any number of editors
+// in turn; each leaves the engine as it found it when it closes.
+class Quorbel_AudioProcessorEditor : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget
 {
 public:
     explicit Quorbel_AudioProcessorEditor (Quorbel_AudioProcessor&);
     ~Quorbel_AudioProcessorEditor() override;
 
+    //==========================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
-private:
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==========================================================================
+    // The refresh cycle. onVBlank runs on every display frame; refresh is the one place
+    // where the interface catches up with the engine's marks.
+    void onVBlank();
+    void refresh();
+    // The clock the refresh reads (milliseconds); tests step it.
+    std::function<int64_t()> clock = [] { return (int64_t) juce::Time::currentTimeMillis(); };
+    // Every repaint the refresh and the callbacks ask for goes through here.
+    std::function<void (juce::Component&, juce::Rectangle<int>)> requestRepaint =
+        [] (juce::Component& c, juce::Rectangle<int> area) { c.repaint (area); };
+
+    // Layouts (run by resized) and the split of the content area.
+    void layoutNew();
+    void layoutLegacy();
+    void layoutSplit();
+    void placeScopeSplitter();
+
+    DialogService& getDialogs() noexcept { return dialogs; }
+    juce::Rectangle<int> getContentArea() const noexcept { return contentRect; }
+
+    //==========================================================================
+    // Members in construction order (destroyed in reverse).
+    TSKIN* skin;
+    DialogService dialogs;
+    juce::Rectangle<int> contentRect { 0, 0, 100, 100 };
+
+    // The drop-zone state of the file-drag overlay.
+    bool dropProcessing = false;
+    int dropZone = -1;
+    int dropChoice = 0;
+    bool dropZonesShown = true;
+
+    // FPS read-out.
+    juce::Rectangle<int> fpsRect { 0, 0, 100, 100 };
+    double fpsSmoothed = 0.0, paintSmoothed = 0.0, lastPaintMs = 0.0, paintStartMs = 0.0;
+
+    int64_t lastRefreshMs = 0;
+    JovView jovView;
+    std::unique_ptr<juce::VBlankAttachment> vblank;
+    CV_SELECTOR cvSelector;
+
+    // File drag state.
+    bool fileDragActive = false;
+    bool fileDragOverGenerator = false;
+    int fileDragGenerator = 0;
+    juce::String fileDragPath, fileDragName;
+
     Quorbel_AudioProcessor& processor;
+    DataManager* engine = nullptr;
+
+    bool mouseInside = false;
+    uint32_t frameCounter = 0;
+    bool windowExpanded = false;
+
+    juce::Rectangle<int> fullRect;
+    int storedWidth = 1280, storedHeight = 853;
+    bool mouseIsDown = false;
+
+    SCOPE scope;
+    TOP_BAR topBar;
+    CV_EDITOR cvEditor;
+    TOP_HEADER topHeader;
+    LEFT_SIDE leftSide;
+    RIGHT_SIDE rightSide;
+    BOTTOM_SIDE bottomSide;
+    PARAMS_EDITOR paramsEditor;
+    LIST_PRESETS listPresets;
+    SQUARE_TOP_LEFT squareTopLeft;
+    SQUARE_TOP_RIGHT squareTopRight;
+    ABOUT about;
+    SPLASH splash;
+    SEQUENCER sequencerPage;
+    REF_AREA refArea;
+    MIDI_MENU midiMenu;
+    DragTracker dragTracker;
+    OVERLAY overlay;
+    UNDO_LIST undoList;
+
+    // Splitters: hit rectangles and hover flags (the ratios live in the engine).
+    juce::Rectangle<int> paramsSplitterRect { 0, 0, 50, 20 }, scopeSplitterRect { 0, 0, 50, 20 };
+    bool paramsSplitterHover = false;
+
+    HoverBubble bubble;
+    juce::String warningText;
+    bool sequencerCursorToggle = false;
+
+private:
+    void installEngineCallbacks();
+    void removeEngineCallbacks();
+    void distributePointers();
+
+    // The callbacks' bodies.
+    void helpLineSink (const juce::String& text, bool error);
+    void parameterRefresh (int sound, int id);
+    void pageRefresh();
+    void soundChangeRefresh();
+    void skinRefresh();
+    void presetListRequest (bool programMode);
+    void repaintAll (juce::Component& c) { requestRepaint (c, c.getLocalBounds()); }
+
+    // Refresh steps.
+    void refreshOverlay();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quorbel_AudioProcessorEditor)
 };

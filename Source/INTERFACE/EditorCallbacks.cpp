@@ -1,0 +1,179 @@
+// The editor's side of the engine callbacks and the panels' callbacks.
+
+#include "INTERFACE/PluginEditor.h"
+#include "ENGINE/PluginProcessor.h"
+#include "INTERFACE/SKIN/Skin.h"
+
+void Quorbel_AudioProcessorEditor::installEngineCallbacks()
+{
+    auto& e = *engine;
+
+    e.onHelpText = [this] (const juce::String& text, bool error) { helpLineSink (text, error); };
+    e.onWarningText = [this] (juce::String text) { warningText = text; repaintAll (cvEditor); };
+    e.onParamChanged = [this] (int sound, int id) { parameterRefresh (sound, id); };
+    e.onParamGestureBegin = [this] (int sound, int id)
+    {
+        if (id >= 0 && id < HostParams::soundParams && sound >= 0 && sound < HostParams::sounds)
+            if (auto* p = processor.hostSoundParams[sound][id])
+                p->beginChangeGesture();
+    };
+    e.onParamGestureEnd = [this] (int sound, int id)
+    {
+        if (id >= 0 && id < HostParams::soundParams && sound >= 0 && sound < HostParams::sounds)
+            if (auto* p = processor.hostSoundParams[sound][id])
+                p->endChangeGesture();
+    };
+    e.onMasterParamChanged = [this] (int index)
+    {
+        if (index >= 0 && index < HostParams::masterParams)
+            if (auto* p = processor.hostMasterParams[index])
+                p->updateFromEngine();
+        if (index >= 0 && index <= 4)
+            repaintAll (rightSide);
+    };
+    e.onViewCommand = [this]
+    {
+        const juce::MessageManagerLock lock;
+        const auto children = getChildren();
+        for (auto* c : children)
+            repaintAll (*c);
+    };
+    e.onSoundChanged = [this] { soundChangeRefresh(); };
+    e.onCurrentSoundRefreshed = [this] { pageRefresh(); };
+    e.onGridChanged = [this] { repaintAll (cvEditor); };
+    e.onProgramApplied = [this]
+    {
+        repaintAll (rightSide);
+        engine->fireEditor (engine->onSoundChanged);
+    };
+    e.onEffectOrderChanged = [this] { repaintAll (paramsEditor); };
+    e.onUndoChanged = [this] { repaintAll (undoList); };
+    e.onPanelToggle = [this] { undoList.setVisible (! undoList.isVisible()); };
+    e.onGeneratorChanged = [this] { if (engine->pageShown[1]) repaintAll (paramsEditor); };
+    e.onCurveComputed = [this] { repaintAll (cvSelector); };
+    e.onParamApplied = [this] { repaintAll (paramsEditor); };
+    e.onPresetListRefresh = [this] { presetListRequest (false); };
+    e.onPresetLoaded = [this]
+    {
+        processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
+    };
+    e.onSkinChanged = [this] { skinRefresh(); };
+
+    // Panels.
+    scope.onLayoutChanged = [this] { resized(); };
+    about.onLayoutChanged = [this] { resized(); };
+    about.onParamsPageColoursChanged = [this] { repaintAll (paramsEditor); };
+    topBar.pgmTools.onLayoutChanged = [this] { resized(); };
+    topBar.pgmTools.onHelpLine = [this] (const juce::String& text) { engine->fireEditor (engine->onHelpText, text, false); };
+    topBar.pgmTools.onShowPresetList = [this] { presetListRequest (true); };
+    topBar.onShowPresetList = [this] { presetListRequest (true); };
+    topHeader.soundSelector.onShowPresetList = [this] { presetListRequest (false); };
+    bottomSide.contextTools.onShowPresetList = [this] { presetListRequest (false); };
+    leftSide.midiMonitor.onShowMidiMap = [this] (bool show)
+    {
+        midiMenu.setVisible (show);
+        repaintAll (midiMenu);
+    };
+}
+
+void Quorbel_AudioProcessorEditor::removeEngineCallbacks()
+{
+    auto& e = *engine;
+    e.onHelpText = [] (const juce::String&, bool) {};
+    e.onWarningText = [] (juce::String) {};
+    e.onParamChanged = [] (int, int) {};
+    e.onParamGestureBegin = [] (int, int) {};
+    e.onParamGestureEnd = [] (int, int) {};
+    e.onMasterParamChanged = [] (int) {};
+    for (auto* callback : { &e.onViewCommand, &e.onSoundChanged, &e.onCurrentSoundRefreshed, &e.onGridChanged,
+                            &e.onProgramApplied, &e.onEffectOrderChanged, &e.onUndoChanged, &e.onPanelToggle,
+                            &e.onGeneratorChanged, &e.onCurveComputed, &e.onParamApplied, &e.onPresetListRefresh,
+                            &e.onPresetLoaded, &e.onSkinChanged })
+        *callback = [] {};
+}
+
+//==============================================================================
+void Quorbel_AudioProcessorEditor::helpLineSink (const juce::String& text, bool error)
+{
+    bottomSide.console.setHelpText (text, error);
+    repaintAll (bottomSide.console);
+    bubble.text = text;
+}
+
+void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
+{
+    const juce::MessageManagerLock lock;
+    processor.updateHostParams (sound, id);
+
+    if (id == -2 || id == -3)
+    {
+        repaintAll (topHeader.soundSelector);
+        repaintAll (paramsEditor);
+        return;
+    }
+    if (id < 0 || id >= DataManager::numSoundParams)
+        return;
+
+    if (id == 0 && engine->pageShown[0])
+        repaintAll (cvEditor);
+    if (id == 2 || id == 53)
+        repaintAll (topHeader.soundSelector);
+    repaintAll (paramsEditor);
+}
+
+void Quorbel_AudioProcessorEditor::pageRefresh()
+{
+    resized();
+    repaintAll (topHeader.tabSelector);
+
+    const auto& shown = engine->pageShown;
+    cvEditor.setVisible (shown[0]);
+    cvEditor.setWantsKeyboardFocus (shown[0]);
+    jovView.setVisible (shown[1]);
+    paramsEditor.setVisible (shown[1]);
+    paramsEditor.setWantsKeyboardFocus (shown[1]);
+    about.setVisible (engine->pageFlag);
+    sequencerPage.setVisible (shown[3]);
+    repaintAll (bottomSide.contextTools);
+
+    if (listPresets.isVisible())
+    {
+        listPresets.rescanPending = true;
+        repaintAll (listPresets);
+    }
+    if (shown[3])
+        engine->sequencer.selectSoundView (engine->currentSound);
+}
+
+void Quorbel_AudioProcessorEditor::soundChangeRefresh()
+{
+    if (engine->pageShown[1])
+        repaintAll (paramsEditor);
+    else if (engine->pageShown[0])
+        engine->curveChanged = true;
+    else if (engine->pageShown[3])
+    {
+        engine->sequencer.selectSoundView (engine->currentSound);
+        engine->sequencer.redraw = 1;
+    }
+    repaintAll (cvSelector);
+}
+
+void Quorbel_AudioProcessorEditor::skinRefresh()
+{
+    engine->sequencer.skinChanged = 1;
+    skin->refreshParamSaturations();
+    juce::LookAndFeel::setDefaultLookAndFeel (&skin->look);
+    sendLookAndFeelChange();
+    repaintAll (*this);
+}
+
+void Quorbel_AudioProcessorEditor::presetListRequest (bool programMode)
+{
+    listPresets.programMode = programMode;
+    if (! listPresets.isVisible())
+        listPresets.setVisible (true);
+    else
+        listPresets.rescanPending = true;
+    repaintAll (listPresets);
+}

@@ -1,0 +1,507 @@
+// The editor's own painting, its two layouts and splitters, its mouse handling and the
+// files dropped on it.
+
+#include "INTERFACE/PluginEditor.h"
+#include "INTERFACE/SAMPLE/ReferenceDropTexts.h"
+#include "INTERFACE/SKIN/SkinFonts.h"
+#include "ENGINE/PluginProcessor.h"
+#include "FILES/PresetFiles.h"
+
+namespace
+{
+    bool isOn (const juce::Value& v) { return (bool) v.getValue(); }
+    constexpr int splitterHeight = 20;
+
+    // Each of red, green and blue c becomes 255 - (255 - c) x 5/7.
+    juce::Colour lightened (juce::Colour c)
+    {
+        auto f = [] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * 0.71428573f); };
+        return juce::Colour (f (c.getRed()), f (c.getGreen()), f (c.getBlue()), c.getAlpha());
+    }
+
+    // The preset kind of a file name's extension ("" or any other: 6).
+    int presetKindOfExtension (const juce::String& extension)
+    {
+        const char* extensions[] { ".cvp", ".snp", ".sqp", ".pgm", ".mmp", ".wav" };
+        for (int kind = 0; kind < 6; ++kind)
+            if (extension == extensions[kind])
+                return kind;
+        return presetOther;
+    }
+
+    // The text from the last point, when that point follows the last folder separator.
+    juce::String extensionOf (const juce::String& path)
+    {
+        const int dot = path.lastIndexOfChar ('.');
+        const int separator = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
+        return dot > separator ? path.substring (dot) : juce::String();
+    }
+}
+
+//==============================================================================
+void Quorbel_AudioProcessorEditor::resized()
+{
+    auto& e = *engine;
+    auto& prefs = e.appFolders.prefs;
+    const int W = getWidth(), H = getHeight();
+
+    storedWidth = W;
+    storedHeight = H;
+    fullRect = getLocalBounds();
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        prefs.lastSizeX = W;
+        prefs.lastSizeY = H;
+    }
+    e.uiScale = (float) H / 720.0f;
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio (isOn (prefs.lockAspectRatio) ? 1.5 : 0.0);
+    e.editorLink.editorBarHeight = juce::jlimit (15, 25, (int) ((float) H * 0.03f));
+
+    const int layout = (int) prefs.layoutType.getValue();
+    if (layout == 0)
+        layoutNew();
+    else if (layout == 1)
+        layoutLegacy();
+
+    const int bar = e.editorLink.editorBarHeight;
+    const int y = layout == 0 ? topHeader.getY() - bar : layout == 1 ? topHeader.getBottom() : cvEditor.getY();
+    cvSelector.setBounds (cvEditor.getX(), y, cvEditor.getWidth(), bar);
+    placeScopeSplitter();
+}
+
+namespace
+{
+    // Sizes both layouts share (integers truncated).
+    struct FrameSizes
+    {
+        int cw, header, strip, bar, side, master, left, scopeH;
+        bool showMaster;
+    };
+
+    FrameSizes frameSizes (DataManager& e, int W, int H)
+    {
+        auto& prefs = e.appFolders.prefs;
+        FrameSizes s {};
+        s.cw = juce::jmax (0, W - 12);
+        s.header = (int) ((float) H * 0.045f);
+        s.strip = (int) ((float) H * 0.03f);
+        s.bar = (int) ((float) H * 0.025f);
+        s.side = juce::roundToInt ((float) s.cw * 0.04f);
+        if (s.side % 2 != 0)
+            ++s.side;
+        s.showMaster = isOn (prefs.showMaster);
+        s.master = s.showMaster ? s.side : 0;
+        s.left = isOn (prefs.keyboard) ? s.side : 1;
+
+        auto& split = e.scopeSplit;
+        split.current = juce::jlimit (split.minimum, split.maximum, split.current);
+        prefs.spliterScope = split.current;
+        s.scopeH = isOn (prefs.oscilloscope) ? (int) ((float) H * split.current) : 1;
+        return s;
+    }
+}
+
+void Quorbel_AudioProcessorEditor::layoutNew()
+{
+    auto& prefs = engine->appFolders.prefs;
+    const int W = getWidth(), H = getHeight();
+    const auto f = frameSizes (*engine, W, H);
+    rightSide.setVisible (f.showMaster);
+
+    splash.setBounds (0, 0, W, H);
+    int y = H;
+    const int t = juce::jmin (f.bar, y);
+    y -= t;
+    topBar.setBounds (6, y, juce::jmax (f.cw - (int) ((float) H * 0.052f), 0), t);
+    const int b = juce::jmin (f.strip, y);
+    y -= b;
+    bottomSide.setBounds (6, y, f.cw, b);
+    const int g = juce::jmin (f.header, y);
+    y -= g;
+    const int hr = f.cw - (int) ((float) f.cw * 0.05f * 0.75f + (float) f.master);
+    const float leftOffset = isOn (prefs.keyboard) ? (float) f.side + (float) f.cw * 0.05f : (float) f.cw * 0.05f;
+    const int hx = juce::jmin ((int) leftOffset + 6, hr);
+    topHeader.setBounds (hx, y, hr - hx, g);
+    const int headerTop = y;
+
+    const int s = juce::jmin (y, f.scopeH);
+    const int a = y - s;
+    const int v = juce::jmin (f.cw, f.master);
+    rightSide.setBounds (f.cw - v + 6, 0, v, juce::jmax (headerTop, 0));
+    scope.setBounds (6, 0, juce::jmax (f.cw - f.master, 0), s);
+
+    const int n = juce::jmin (f.cw - v, f.left);
+    leftSide.setBounds (6, s, n, a);
+    contentRect = { n + 6, s, f.cw - v - n, a };
+    listPresets.setBounds (contentRect);
+    sequencerPage.setBounds (n + 8, s + 2, juce::jmax (f.cw - v - n - 4, 0), juce::jmax (a - 4, 0));
+    about.setBounds (sequencerPage.getBounds());
+    midiMenu.setBounds (leftSide.getRight(), 0, W - leftSide.getRight(), H);
+
+    const int sx = juce::jmin (hx, f.left + 6);
+    squareTopLeft.setBounds (sx, headerTop, hx - sx, g);
+    const int x0 = juce::jmin (f.cw - f.master + 6, hr);
+    const int m = juce::jmax (f.cw - f.master + 6 - x0 - 2, 0);
+    squareTopRight.setBounds (x0 + 1, headerTop + 2, m, juce::jmax (g - 4, 0));
+    refArea.setBounds (x0 + m + 3, headerTop + 2, juce::jmax (f.cw - x0 - m + 3, 0), juce::jmax (g - 4, 0));
+
+    // The left side reaches down to the window's bottom; the bottom strip starts beside it.
+    const int leftEdge = leftSide.getRight();
+    const int lx = juce::jmin (leftEdge, leftSide.getX());
+    leftSide.setBounds (lx, leftSide.getY(), leftEdge - lx, H - leftSide.getY());
+    bottomSide.setBounds (bottomSide.getBounds().withLeft (juce::jmin (leftEdge, bottomSide.getRight())));
+
+    overlay.setBounds (sequencerPage.getBounds());
+    undoList.setBounds ((int) ((float) W * 0.71f), sequencerPage.getY(), (int) ((float) W * 0.25f), sequencerPage.getHeight());
+    layoutSplit();
+}
+
+void Quorbel_AudioProcessorEditor::layoutLegacy()
+{
+    const int W = getWidth(), H = getHeight();
+    const auto f = frameSizes (*engine, W, H);
+    const int barHeight = engine->editorLink.editorBarHeight;
+    rightSide.setVisible (f.showMaster);
+
+    splash.setBounds (6, 0, f.cw, H);
+    const int mw = juce::jmin (f.cw, f.master);
+    rightSide.setBounds (f.cw - mw + 6, 0, mw, H);
+    const int c = f.cw - mw;
+    const int b = juce::jmin (H, f.strip);
+    bottomSide.setBounds (6, H - b, c, b);
+    const int t = juce::jmin (H - b, f.bar);
+    topBar.setBounds (6, 0, c, t);
+    const int s = juce::jmin (H - b - t, f.scopeH);
+    scope.setBounds (6, t, c, s);
+
+    const int g = juce::jmin (H - b - t - s, f.header);
+    const int right = f.cw - (int) ((float) f.cw * 0.05f * 0.75f + (float) f.master) - 30;
+    const int hx = juce::jmin (right, (int) ((float) f.cw * 0.06f) + f.left + 6);
+    topHeader.setBounds (hx, t + s, right - hx, g);
+
+    const int n = juce::jmin (c, f.left);
+    leftSide.setBounds (6, f.scopeH + f.bar, n, juce::jmax (H - f.strip - f.bar - f.scopeH, 0));
+    const int d = juce::jmax (0, H - b - t - s - g);
+    listPresets.setBounds (n + 6, t + s + g, c - n, d);
+    sequencerPage.setBounds (n + 8, t + s + g + 2, juce::jmax (c - n - 4, 0), juce::jmax (d - 4, 0));
+    about.setBounds (sequencerPage.getBounds());
+    contentRect = { n + 6, t + s + g + barHeight, c - n, juce::jmax (d - barHeight, 0) };
+
+    midiMenu.setBounds (leftSide.getRight(), 0, W - leftSide.getRight(), H);
+    const int sx = juce::jmin (hx, f.left + 6);
+    squareTopLeft.setBounds (sx, topHeader.getY(), hx - sx, g);
+    const int gap = rightSide.getX() - topHeader.getRight();
+    squareTopRight.setBounds (topHeader.getRight() + 1, topHeader.getY() + 2, juce::jmax (gap / 2 - 2, 0), juce::jmax (g - 4, 0));
+    const int refX = squareTopRight.getRight() + 1;
+    refArea.setBounds (refX, topHeader.getY() + 2, juce::jmax (rightSide.getX() - 2 - refX, 0), juce::jmax (g - 4, 0));
+
+    const int leftEdge = leftSide.getRight();
+    const int lx = juce::jmin (leftEdge, leftSide.getX());
+    leftSide.setBounds (lx, leftSide.getY(), leftEdge - lx, H - leftSide.getY());
+    bottomSide.setBounds (bottomSide.getBounds().withLeft (juce::jmin (leftEdge, bottomSide.getRight())));
+
+    overlay.setBounds (sequencerPage.getBounds());
+    undoList.setBounds ((int) ((float) W * 0.71f), sequencerPage.getY(), (int) ((float) W * 0.25f), sequencerPage.getHeight());
+    layoutSplit();
+}
+
+void Quorbel_AudioProcessorEditor::layoutSplit()
+{
+    auto& split = engine->cvParamsSplit;
+    split.current = juce::jlimit (split.minimum, split.maximum, split.current);
+    const int barHeight = engine->editorLink.editorBarHeight;
+    const int h = contentRect.getHeight() - barHeight;
+    if (h > 0)
+        split.maximum = 1.0f - (float) splitterHeight / (float) h;
+
+    const bool dual = engine->pageShown[2];
+    if (dual)
+    {
+        const int c = juce::jmin (contentRect.getHeight(), (int) ((float) h * split.current));
+        cvEditor.setBounds (contentRect.withHeight (juce::jmax (0, c)));
+        jovView.setBounds (contentRect.withTrimmedTop (juce::jmax (0, c)));
+    }
+    else
+    {
+        cvEditor.setBounds (contentRect);
+        jovView.setBounds (contentRect);
+    }
+
+    const int u = dual ? (int) ((float) storedWidth * 0.045f) : 0;
+    paramsEditor.setSize (juce::jmax (contentRect.getWidth() - u, 0), (int) ((float) storedHeight * 0.8f));
+    if (dual)
+        paramsSplitterRect = { contentRect.getRight() - u, cvEditor.getBottom(), u, splitterHeight };
+}
+
+void Quorbel_AudioProcessorEditor::placeScopeSplitter()
+{
+    // The handle sits on the scope's lower edge.
+    scopeSplitterRect = { scope.getX() + scope.getWidth() / 2 - 25, scope.getBottom() - splitterHeight / 2, 50, splitterHeight };
+}
+
+//==============================================================================
+void Quorbel_AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (isOn (engine->appFolders.prefs.showFps))
+        paintStartMs = juce::Time::getMillisecondCounterHiRes();
+    const auto bg = skin->palette.BASE_PALETTE.Bg0;
+    g.fillAll (bg.withBrightness (juce::jmin (1.0f, bg.getBrightness() * 0.9f)));
+}
+
+void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    auto& e = *engine;
+
+    // 1. The params splitter of the Dual page.
+    if (e.pageShown[2])
+    {
+        const bool dragging = e.cvParamsSplit.dragging;
+        auto fill = skin->palette.BASE_PALETTE.Grey0;
+        auto outline = juce::Colour (paramsSplitterHover ? 0xff5f5f5f : 0xff202020);
+        if (dragging)
+        {
+            fill = lightened (fill);
+            outline = lightened (outline);
+        }
+        g.setColour (fill);
+        g.fillRect (paramsSplitterRect);
+        g.setColour (outline);
+        g.drawRect (paramsSplitterRect, 1);
+        const int mid = paramsSplitterRect.getCentreY();
+        g.drawHorizontalLine (mid, (float) paramsSplitterRect.getX() + 1.0f, (float) paramsSplitterRect.getRight() - 1.0f);
+    }
+
+    // 4. The drop zones while a file is dragged over the window.
+    if (fileDragActive)
+    {
+        g.setColour (juce::Colour (0xff008000));
+        g.drawRect (getLocalBounds(), 2);
+        if ((e.pageShown[0] || e.pageShown[1]) && ! dropProcessing)
+        {
+            g.setColour (juce::Colour (0xff808000));
+            g.setFont (SkinFonts::font ("arial", 18.0f, juce::Font::bold | juce::Font::italic));
+            g.drawText (ReferenceDropTexts::kickImportWarning, cvEditor.getBounds().reduced (50), juce::Justification::centredTop, true);
+
+            const float cellW = (float) getWidth() / 4.0f, cellH = (float) (getHeight() - 200) / 3.0f;
+            for (int i = 0; i < 7; ++i)
+            {
+                const juce::Rectangle<float> cell ((float) (i % 4) * cellW, 200.0f + (float) (i / 4) * cellH, cellW, cellH);
+                const auto zone = cell.reduced (5.0f);
+                const bool hovered = dropZone == i;
+                g.setColour (juce::Colour (0x60000000));
+                g.fillRoundedRectangle (zone.translated (3.0f, 3.0f), 10.0f);
+                g.setColour (juce::Colour (hovered ? 0xaa404040 : 0xaa202020));
+                g.fillRoundedRectangle (zone, 10.0f);
+                g.setColour (juce::Colour (hovered ? 0xff20bbbb : 0xff20aaaa));
+                g.setFont (SkinFonts::font ("arial", 18.0f, juce::Font::bold));
+                g.drawText (ReferenceDropTexts::referenceDropChoices[i], zone.reduced (10.0f).withHeight (24.0f), juce::Justification::centredLeft, true);
+                g.setFont (SkinFonts::font ("arial", 13.0f));
+                g.drawFittedText (ReferenceDropTexts::referenceDropHelps[i], zone.reduced (10.0f).withTrimmedTop (28.0f).toNearestInt(),
+                                  juce::Justification::topLeft, 8);
+            }
+        }
+    }
+
+    // 6. The load flash.
+    if (listPresets.isVisible())
+        e.editorLink.flashCounter = -1;
+    if (const int n = e.editorLink.flashCounter.load(); n >= 0)
+    {
+        e.editorLink.flashCounter = n + 1;
+        const float alpha = 0.25f * juce::jlimit (0.0f, 1.0f, 1.0f - (float) n / 15.0f);
+        const auto hue = juce::Colour (0.55f, 0.8f, 0.9f, alpha);
+        for (int y = 0; y < getHeight(); ++y)
+        {
+            g.setColour (y % 2 == 0 ? juce::Colours::black.withAlpha (alpha) : hue);
+            g.fillRect (0, y, getWidth(), 1);
+        }
+        g.setColour (hue.withAlpha (juce::jmin (1.0f, alpha * 4.0f)));
+        g.drawRect (getLocalBounds(), 3);
+        if (n + 1 >= 16)
+        {
+            e.editorLink.flashCounter = -1;
+            repaintAll (*this);
+        }
+    }
+
+    // 7. The FPS read-out.
+    if (isOn (e.appFolders.prefs.showFps))
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        paintSmoothed += ((now - paintStartMs) - paintSmoothed) * 0.08;
+        fpsSmoothed += ((now > lastPaintMs ? 1000.0 / (now - lastPaintMs) : 0.0) - fpsSmoothed) * 0.08;
+        lastPaintMs = now;
+        const auto text = juce::String ((int) fpsSmoothed).paddedLeft ('0', 3) + " FPS ";
+        const auto font = SkinFonts::font ("arial", 12.0f);
+        g.setFont (font);
+        const juce::Rectangle<int> area (0, -15, getWidth() - 10, getHeight());
+        const int textW = font.getStringWidth (text);
+        const juce::Rectangle<int> textBox (area.getRight() - textW, area.getBottom() - (int) font.getHeight(), textW, (int) font.getHeight());
+        fpsRect = textBox.withTrimmedLeft (-4).withTrimmedTop (-2).withWidth (textW + 8).withHeight ((int) font.getHeight() + 4);
+        g.setColour (juce::Colour (0xff202020));
+        g.fillRect (fpsRect);
+        g.setColour (juce::Colour (0xffffff00));
+        g.drawText (text, area, juce::Justification::bottomRight, false);
+    }
+}
+
+//==============================================================================
+void Quorbel_AudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    mouseInside = true;
+    bubble.enabled = true;
+}
+
+void Quorbel_AudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (isMouseOver (true))
+        return;
+    mouseInside = false;
+    bubble.enabled = false;
+    bubble.hide();
+}
+
+void Quorbel_AudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    const auto e = event.getEventRelativeTo (this);
+    const auto p = e.getPosition();
+    if (engine->pageShown[2] && paramsSplitterRect.contains (p))
+    {
+        engine->cvParamsSplit.dragging = true;
+        requestRepaint (*this, paramsSplitterRect);
+    }
+    if (isOn (engine->appFolders.prefs.oscilloscope) && scopeSplitterRect.contains (p))
+    {
+        engine->scopeSplit.dragging = true;
+        requestRepaint (*this, scopeSplitterRect);
+    }
+    mouseIsDown = true;
+    dragTracker.reset (e.position.x, e.position.y);
+}
+
+void Quorbel_AudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    const auto e = event.getEventRelativeTo (this);
+    dragTracker.update (e.position.x, e.position.y, storedWidth, storedHeight);
+    auto& prefs = engine->appFolders.prefs;
+
+    if (engine->cvParamsSplit.dragging && event.eventComponent == this)
+    {
+        auto& split = engine->cvParamsSplit;
+        split.current = juce::jlimit (split.minimum, split.maximum, split.current + (float) dragTracker.normalisedDy);
+        prefs.spliterCvParams = split.current;
+        layoutSplit();
+        repaintAll (*this);
+    }
+    else if (engine->scopeSplit.dragging)
+    {
+        auto& split = engine->scopeSplit;
+        split.current = juce::jlimit (split.minimum, split.maximum, split.current + (float) dragTracker.normalisedDy);
+        prefs.spliterScope = split.current;
+        resized();
+    }
+    else if (isOn (prefs.showBubble))
+    {
+        bubble.trackMouse (e.getScreenPosition(), clock());
+    }
+}
+
+void Quorbel_AudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
+{
+    const auto e = event.getEventRelativeTo (this);
+    if (isOn (engine->appFolders.prefs.showBubble))
+        bubble.trackMouse (e.getScreenPosition(), clock());
+
+    if (event.eventComponent == this && engine->pageShown[2] && paramsSplitterRect.contains (e.getPosition()))
+    {
+        setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        paramsSplitterHover = true;
+        requestRepaint (*this, paramsSplitterRect);
+        engine->fireEditor (engine->onHelpText, "Splitter - adjust ratio between curve editor and params editor.", false);
+    }
+    else if (paramsSplitterHover)
+    {
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        paramsSplitterHover = false;
+        requestRepaint (*this, paramsSplitterRect);
+    }
+}
+
+void Quorbel_AudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
+{
+    const auto p = event.getEventRelativeTo (this).getPosition();
+    mouseIsDown = false;
+    if (engine->cvParamsSplit.dragging)
+    {
+        engine->cvParamsSplit.dragging = false;
+        requestRepaint (*this, paramsSplitterRect);
+    }
+    if (paramsSplitterHover && ! paramsSplitterRect.contains (p))
+    {
+        paramsSplitterHover = false;
+        requestRepaint (*this, paramsSplitterRect);
+    }
+    if (engine->scopeSplit.dragging)
+    {
+        engine->scopeSplit.dragging = false;
+        requestRepaint (*this, scopeSplitterRect);
+    }
+}
+
+//==============================================================================
+void Quorbel_AudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int, int)
+{
+    fileDragActive = true;
+    fileDragPath = files[0];
+    fileDragName = fileDragPath.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+    repaintAll (*this);
+}
+
+void Quorbel_AudioProcessorEditor::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    // The drop zone under the mouse: four columns, three rows from 200 pixels down.
+    dropZone = -1;
+    if ((engine->pageShown[0] || engine->pageShown[1]) && y >= 200 && getWidth() > 0 && getHeight() > 200)
+    {
+        const int column = juce::jlimit (0, 3, x * 4 / getWidth());
+        const int row = (y - 200) * 3 / (getHeight() - 200);
+        const int zone = row * 4 + column;
+        if (row >= 0 && row < 2 && zone < 7)
+            dropZone = zone;
+    }
+    fileDragOverGenerator = false;
+    repaintAll (*this);
+}
+
+void Quorbel_AudioProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    fileDragActive = false;
+    dropZone = -1;
+    repaintAll (*this);
+}
+
+void Quorbel_AudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    const auto path = files[0];
+    const auto extension = extensionOf (path);
+    const juce::File file (path);
+
+    if (extension == ".wav" && dropZone != -1)
+    {
+        // Loads into oscillator A or B; the reference and kick import steps are not built.
+        if (dropZone == 5 || dropZone == 6)
+            presets::readPreset (*engine, file, presetWav, true, dropZone - 5, false);
+        else
+            engine->fireEditor (engine->onHelpText,
+                                juce::String (ReferenceDropTexts::referenceDropChoices[dropZone]) + " is not available in this build", true);
+    }
+    else
+    {
+        presets::readPreset (*engine, file, presetKindOfExtension (extension), true, fileDragOverGenerator ? fileDragGenerator : 0, false);
+    }
+
+    fileDragActive = false;
+    dropZone = -1;
+    repaintAll (*this);
+}

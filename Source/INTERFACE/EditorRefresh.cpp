@@ -1,0 +1,160 @@
+// The refresh cycle: on every display frame the editor catches up with the engine's marks
+// (ENGINE/EditorLink.h lists them) and repaints exactly what they mark.
+
+#include "INTERFACE/PluginEditor.h"
+#include "ENGINE/PluginProcessor.h"
+
+namespace
+{
+    bool isOn (const juce::Value& v) { return (bool) v.getValue(); }
+
+    // Reads and clears a plain mark.
+    template <typename Flag> bool take (Flag& mark)
+    {
+        if (! mark)
+            return false;
+        mark = {};
+        return true;
+    }
+}
+
+void Quorbel_AudioProcessorEditor::onVBlank()
+{
+    const int64_t now = clock();
+    if (now - lastRefreshMs < 8)       // at most 125 refreshes a second
+        return;
+    lastRefreshMs = now;
+    ++frameCounter;
+
+    const int divider = juce::jmax (1, (int) engine->appFolders.prefs.fps.getValue());
+    if (frameCounter % (uint32_t) divider == 0)
+        refresh();
+}
+
+void Quorbel_AudioProcessorEditor::refresh()
+{
+    auto& e = *engine;
+    auto& prefs = e.appFolders.prefs;
+    const auto& shown = e.pageShown;
+
+    // 1. A stored editor size from the preferences file.
+    if (take (e.configReloaded))
+        setSize (juce::jmax (1, (int) (double) prefs.lastSizeX.getValue()), juce::jmax (1, (int) (double) prefs.lastSizeY.getValue()));
+
+    // 2. The help bubble.
+    if (isOn (prefs.showBubble))
+        bubble.showIfIdle (clock());
+
+    // 3. (The splash is not built, so it never holds the refresh.)
+
+    // 4. The sound-off overlay follows the current sound.
+    refreshOverlay();
+
+    // 5. The load flash advances in paintOverChildren.
+    if (e.editorLink.flashCounter.load() >= 0)
+        repaintAll (*this);
+
+    // 7. Sound data or selection changed.
+    if (take (e.paramsChanged))
+    {
+        repaintAll (topHeader.soundSelector);
+        if (shown[1] || shown[2])
+            repaintAll (paramsEditor);
+    }
+
+    // 9 .. 12.
+    if (take (e.soundApplied))
+        repaintAll (topHeader.soundSelector);
+    if (take (e.master.masterDirty))
+        repaintAll (rightSide);
+    if (take (e.presetLoaded))
+    {
+        repaintAll (topBar);
+        repaintAll (topBar.pgmTools);
+    }
+    if (e.lastMidiMessageNew.load (std::memory_order_relaxed) && e.lastMidiMessageNew.exchange (false))
+        repaintAll (leftSide.midiMonitor);
+    if (take (e.cpuLoad.loadChanged))
+        repaintAll (rightSide.masterTools);
+
+    // 15. The transport square shows the play position.
+    if (isOn (prefs.transport))
+        repaintAll (squareTopLeft);
+
+    // 16, 17. Host automation.
+    if (e.hostNotify.hostChangedParam)
+        for (int s = 0; s < DataManager::numSounds; ++s)
+            if (auto* volume = processor.hostSoundParams[s][2]; volume != nullptr && take (volume->hostTouched))
+                repaintAll (topHeader.soundSelector);
+    if (take (e.hostNotify.hostChangedMasterParam))
+        if (e.hostNotify.lastHostMasterIndex >= 0 && e.hostNotify.lastHostMasterIndex <= 4)
+            repaintAll (rightSide);
+
+    // 18. Curve editor.
+    if (shown[0])
+    {
+        const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+        if (take (e.curveChanged) | EditorLink::take (e.editorLink.editorRefreshRequest) | take (e.editorLink.paramDisplayDirty[sound]))
+            repaintAll (cvEditor);
+    }
+
+    // 19. Parameters page.
+    if (shown[1])
+    {
+        const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+        bool changed = false;
+        if (take (e.hostNotify.hostChangedParam))
+            for (auto* p : processor.hostSoundParams[sound])
+                if (p != nullptr)
+                    changed |= take (p->hostTouched);
+        changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
+        if (changed)
+            repaintAll (paramsEditor);
+    }
+
+    // 20. Sequencer: whole page on a redraw, its moving parts every second refresh.
+    if (shown[3])
+    {
+        if (take (e.sequencer.redraw))
+            repaintAll (sequencerPage);
+        sequencerCursorToggle = ! sequencerCursorToggle;
+        if (sequencerCursorToggle && take (e.sequencer.stepChanged))
+            repaintAll (sequencerPage);
+    }
+
+    // The scope's curve lock changed.
+    if (EditorLink::take (e.editorLink.scopeLockChanged))
+        repaintAll (scope);
+
+    // 21. FPS read-out.
+    if (isOn (prefs.showFps))
+        requestRepaint (*this, fpsRect);
+}
+
+void Quorbel_AudioProcessorEditor::refreshOverlay()
+{
+    auto& e = *engine;
+    const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    if (e.sounds[sound].soundOn || e.currentSection > 2)
+    {
+        if (overlay.isVisible())
+        {
+            overlay.setVisible (false);
+            repaintAll (topHeader.soundSelector);
+        }
+        return;
+    }
+
+    if (overlay.isVisible() || overlay.getBounds().isEmpty())
+        return;
+
+    // A blurred picture of what the overlay covers.
+    auto area = overlay.getBounds().getIntersection (getLocalBounds());
+    auto picture = createComponentSnapshot (area, true, 1.0f);
+    juce::ImageConvolutionKernel kernel (5);
+    kernel.createGaussianBlur (32.0f);
+    kernel.applyToImage (picture, picture, picture.getBounds());
+    overlay.backgroundImage = picture;
+    overlay.setVisible (true);
+    repaintAll (topHeader.soundSelector);
+}

@@ -1,0 +1,35 @@
+#include "INTERFACE/FramePanels.h"
+
+TOP_BAR::TOP_BAR() : FramePanel ("TOP_BAR")
+{
+    addAndMakeVisible (pgmTools);
+}
+
+TOP_HEADER::TOP_HEADER() : FramePanel ("TOP_HEADER")
+{
+    setOpaque (true);
+    addAndMakeVisible (tabSelector);
+    addAndMakeVisible (soundSelector);
+    soundSelector.setComponentID ("sound_selector");
+}
+
+void TOP_HEADER::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const int c = (int) ((float) W * 0.52f);
+    soundSelector.setBounds (0, 0, c, H);
+    tabSelector.setBounds (c, 2, juce::jmax (0, juce::jmax (0, W - 4) - c + 2), juce::jmax (0, H - 4));
+}
+
+RIGHT_SIDE::RIGHT_SIDE() : FramePanel ("RIGHT_SIDE")
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &masterFader, &limiterFader, &limiterParams, &masterTools })
+        addAndMakeVisible (c);
+}
+
+void OVERLAY::paint (juce::Graphics& g)
+{
+    if (backgroundImage.isValid())
+        g.drawImage (backgroundImage, getLocalBounds().toFloat());
+    g.fillAll (skin->palette.OVERLAY.Sound_Off_Bg);
+}
