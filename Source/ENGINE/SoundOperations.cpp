@@ -3,6 +3,7 @@
 #include "ENGINE/EngineRecords.h"
 #include "CURVES/Curve.h"
 #include "PARAMS/ModMatrixEngine.h"
+#include "INTERFACE/DialogService.h"
 
 #include <cmath>
 
@@ -339,16 +340,15 @@ namespace soundops
 
     void showInitSoundDialog (DataManager& e, juce::Component* over)
     {
-        auto* box = new juce::AlertWindow ("What do you want to init on this sound?",
-                                           "ALL: curves + params + seq datas.\r\n\r\n( ! this operation cannot be undone )",
-                                           juce::MessageBoxIconType::QuestionIcon, over);
-        box->addButton ("All", 1);
-        box->addButton ("Curves and params", 2);
-        box->addButton ("Curves only", 3);
-        box->addButton ("Params only", 4);
-        box->addButton ("Seq only", 5);
-        box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        box->enterModalState (true, juce::ModalCallbackFunction::create ([&e] (int result) { applyInitChoice (e, result); }), true);
+        DialogRequest question;
+        question.kind = DialogKind::question;
+        question.title = "What do you want to init on this sound?";
+        question.message = "ALL: curves + params + seq datas.\r\n\r\n( ! this operation cannot be undone )";
+        question.icon = juce::MessageBoxIconType::QuestionIcon;
+        question.buttons = { { "All", 1 }, { "Curves and params", 2 }, { "Curves only", 3 }, { "Params only", 4 },
+                             { "Seq only", 5 }, { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
+        question.over = over;
+        DialogService::of (e).open (std::move (question), [&e] (const DialogReply& reply) { applyInitChoice (e, reply.result); });
     }
 
     void resetMasterValues (DataManager& e)

@@ -7,9 +7,6 @@ HoverBubble::HoverBubble (TSKIN& skin)
     bubble.setAllowedPlacement (3);
     bubble.setLookAndFeel (&skin.look);
     bubble.sendLookAndFeelChange();
-    // A window of its own, when there is a display to put it on.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-        bubble.addToDesktop (0);
 }
 
 HoverBubble::~HoverBubble()
@@ -33,8 +30,16 @@ void HoverBubble::trackMouse (juce::Point<int> position, int64_t nowMs)
 
 void HoverBubble::showIfIdle (int64_t nowMs)
 {
-    if (isShowing() || ! enabled || text.isEmpty() || nowMs - lastMoveMs <= 1000 || ! bubble.isOnDesktop())
+    if (isShowing() || ! enabled || text.isEmpty() || nowMs - lastMoveMs <= 1000)
         return;
+
+    // A window of its own, put on the desktop the first time it shows.
+    if (! bubble.isOnDesktop())
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return;
+        bubble.addToDesktop (0);
+    }
 
     juce::AttributedString styled;
     styled.append (text, SkinFonts::font ("arial", 13.0f, juce::Font::bold | juce::Font::italic), juce::Colour (0xffaaaaaa));

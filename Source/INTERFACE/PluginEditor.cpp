@@ -72,14 +72,15 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
     // 17. Every mouse event of every panel reaches the editor too.
     addMouseListener (this, true);
 
-    // 18. Size limits, then the stored size.
+    // 18. Size limits, then the stored size (read first: the standalone's layout stores
+    // every size it sees, the constrained one included).
+    auto& prefs = engine->appFolders.prefs;
+    const int width = juce::jmax (1, (int) (double) prefs.lastSizeX.getValue());
+    const int height = juce::jmax (1, (int) (double) prefs.lastSizeY.getValue());
     setResizable (true, true);
     setResizeLimits (1080, 720, 3840, 2160);
     if (auto* constrainer = getConstrainer())
         constrainer->checkComponentBounds (this);
-    auto& prefs = engine->appFolders.prefs;
-    const int width = juce::jmax (1, (int) (double) prefs.lastSizeX.getValue());
-    const int height = juce::jmax (1, (int) (double) prefs.lastSizeY.getValue());
     setSize (width, height);
 
     // 19. Full screen (standalone only).

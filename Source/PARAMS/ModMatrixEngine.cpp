@@ -3,6 +3,7 @@
 
 #include <array>
 #include <mutex>
+#include "INTERFACE/DialogService.h"
 
 namespace
 {
@@ -143,8 +144,7 @@ void showSourceMenu (DataManager& engine, int row, int sourceParam)
 
     // Asynchronous: a plug-in must not run a modal loop. The choice lands on the message thread.
     auto* engineRef = &engine;
-    menu.showMenuAsync (juce::PopupMenu::Options().withItemThatMustBeVisible (current + 1),
-                        [engineRef, sourceParam] (int itemId) { takeSourceMenuChoice (*engineRef, sourceParam, itemId); });
+    DialogService::of (engine).showMenu (menu, [engineRef, sourceParam] (int itemId) { takeSourceMenuChoice (*engineRef, sourceParam, itemId); });
 }
 }
 

@@ -39,8 +39,47 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_NE (window, 0u) << "no window named QUORBEL appeared";
     EXPECT_TRUE (windows.isViewable (window));
 
-    // Let it settle, then close it like a window manager would.
-    juce::Thread::sleep (1000);
+    // Let it settle, then look at it: the editor at its first-run size, in the skin's colours.
+    // (On a busy machine the first paint may take a while: wait until the middle is drawn.)
+    int width = 0, height = 0;
+    std::vector<unsigned int> pixels;
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::Thread::sleep (100);
+        pixels = windows.grab (window, width, height);
+        if (i >= 10 && ! pixels.empty() && pixels[(size_t) (height / 2 * width + width / 2)] != 0xff000000u)
+            break;
+    }
+    ASSERT_FALSE (pixels.empty());
+    juce::Image shot (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shot.setPixelAt (x, y, juce::Colour (pixels[(size_t) (y * width + x)]));
+    const auto shotFile = juce::File (QUORBEL_BINARY_DIR).getChildFile ("standalone_window.png");
+    shotFile.deleteFile();
+    if (auto out = shotFile.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (shot, *out);
+
+    // The editor fills the window inside the framework's border and below its title bar.
+    const int border = (width - 1280) / 2;
+    ASSERT_TRUE (border >= 0 && border <= 16 && (width - 1280) % 2 == 0) << "window width " << width;
+    const int top = height - 853 - border;
+    ASSERT_TRUE (top >= 0 && top <= 60) << "window height " << height;
+    auto at = [&] (int x, int y) { return pixels[(size_t) ((top + y) * width + border + x)]; };
+    struct Point { const char* where; int x, y; unsigned int argb; };
+    const Point points[] = {
+        { "oscilloscope (SCOPE.Bg)", 400, 60, 0xff1c1c1c },
+        { "top header (BASE_PALETTE.Bg0)", 900, 780, 0xff252525 },
+        { "sound selector (SND_SELECTOR.Container_Bg)", 200, 780, 0xff252525 },
+        { "top bar (TOP_BAR.Product_Bg)", 600, 842, 0xff353535 },
+        { "console (CONSOLE.Bg)", 300, 818, 0xff1e1e1e },
+        { "curve editor (CVE.GRID.Bg)", 600, 400, 0xff202020 },
+        { "master section (BASE_PALETTE.Bg0)", 1245, 300, 0xff252525 },
+    };
+    for (const auto& p : points)
+        EXPECT_EQ (juce::String::toHexString ((int) at (p.x, p.y)), juce::String::toHexString ((int) p.argb)) << p.where;
+
+    // Close it like a window manager would.
     windows.askToClose (window);
 
     const bool finished = app.waitForProcessToFinish (30000);

@@ -78,3 +78,25 @@ void X11Windows::askToClose (unsigned long window)
     XSendEvent (d, window, False, NoEventMask, &event);
     XFlush (d);
 }
+
+std::vector<unsigned int> X11Windows::grab (unsigned long window, int& width, int& height)
+{
+    auto* d = asDisplay (display);
+    XWindowAttributes attributes {};
+    width = height = 0;
+    if (XGetWindowAttributes (d, window, &attributes) == 0)
+        return {};
+
+    XImage* image = XGetImage (d, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    width = attributes.width;
+    height = attributes.height;
+    std::vector<unsigned int> pixels ((size_t) width * (size_t) height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[(size_t) y * (size_t) width + (size_t) x] = 0xff000000u | (unsigned int) (XGetPixel (image, x, y) & 0xffffffu);
+    XDestroyImage (image);
+    return pixels;
+}
