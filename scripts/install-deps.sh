@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config ccache juce-modules-source juce-tools
           libasound2-dev libfreetype-dev libcurl4-gnutls-dev libx11-dev libxext-dev
           libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-utils zlib1g-dev)
+          libgtest-dev libbenchmark-dev libfftw3-dev xvfb xauth x11-utils zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,22 +12,36 @@ using namespace dsptest;
 
 namespace
 {
+// Every plan the way the product makes it, and the power-of-two plans once more on each set of
+// vectorised kernels this processor can run.
+std::vector<const FftKernel::Functions*> kernelSets()
+{
+    std::vector<const FftKernel::Functions*> sets { nullptr, FftKernel::baselineFunctions() };
+    if (auto* avx2 = FftKernel::avx2Functions())
+        sets.push_back (avx2);
+    return sets;
+}
+
 std::vector<std::complex<double>> naiveDft (const std::vector<std::complex<double>>& x, int sign)
 {
     const size_t n = x.size();
-    std::vector<std::complex<double>> X (n);
+    std::vector<std::complex<double>> X (n), roots (n);
+    for (size_t j = 0; j < n; ++j)
+        roots[j] = std::polar (1.0, sign * 2.0 * kPi * (double) j / (double) n);
     for (size_t k = 0; k < n; ++k)
         for (size_t j = 0; j < n; ++j)
-            X[k] += x[j] * std::polar (1.0, sign * 2.0 * kPi * (double) ((j * k) % n) / (double) n);
+            X[k] += x[j] * roots[(j * k) % n];
     return X;
 }
 } // namespace
 
 TEST (MixedRadixFft, MatchesANaiveDftBothWays)
 {
-    for (int n : { 2, 3, 5, 7, 12, 60, 2048 })
+    for (auto* kernels : kernelSets())
+    for (int n : { 2, 3, 5, 7, 12, 60, 64, 128, 1024, 2048 })
     {
         SCOPED_TRACE (n);
+        SCOPED_TRACE (kernels == nullptr ? "default kernels" : "chosen kernels");
         Noise noise;
         std::vector<std::complex<double>> x ((size_t) n);
         std::vector<float> interleaved ((size_t) (2 * n));
@@ -39,7 +53,17 @@ TEST (MixedRadixFft, MatchesANaiveDftBothWays)
         }
 
         MixedRadixFft plan (n);
+        if (kernels != nullptr)
+            plan.setKernels (*kernels);
+        // separate real and imaginary arrays (stride 1) take the same transform
+        std::vector<float> re ((size_t) n), im ((size_t) n);
+        for (int k = 0; k < n; ++k)
+        {
+            re[(size_t) k] = interleaved[(size_t) (2 * k)];
+            im[(size_t) k] = interleaved[(size_t) (2 * k + 1)];
+        }
         ASSERT_EQ (plan.perform (interleaved.data(), interleaved.data() + 1, -2), MixedRadixFft::Result::ok);
+        ASSERT_EQ (plan.perform (re.data(), im.data(), -1), MixedRadixFft::Result::ok);
 
         const auto X = naiveDft (x, -1);
         const double tolerance = 1e-5 * n;
@@ -47,6 +71,8 @@ TEST (MixedRadixFft, MatchesANaiveDftBothWays)
         {
             ASSERT_NEAR (interleaved[(size_t) (2 * k)], X[(size_t) k].real(), tolerance) << "bin " << k;
             ASSERT_NEAR (interleaved[(size_t) (2 * k + 1)], X[(size_t) k].imag(), tolerance) << "bin " << k;
+            ASSERT_NEAR (re[(size_t) k], X[(size_t) k].real(), tolerance) << "bin " << k;
+            ASSERT_NEAR (im[(size_t) k], X[(size_t) k].imag(), tolerance) << "bin " << k;
         }
 
         // the inverse is scaled by 1/n and returns the input
@@ -61,7 +87,8 @@ TEST (MixedRadixFft, MatchesANaiveDftBothWays)
 
 TEST (MixedRadixFft, RealTransformMatchesANaiveDftAndRoundTrips)
 {
-    for (int n : { 6, 30, 2048 })   // complex length; the real signal has 2n samples
+    for (auto* kernels : kernelSets())
+    for (int n : { 6, 30, 64, 128, 2048 })   // complex length; the real signal has 2n samples
     {
         SCOPED_TRACE (n);
         Noise noise;
@@ -75,6 +102,8 @@ TEST (MixedRadixFft, RealTransformMatchesANaiveDftAndRoundTrips)
         const std::vector<float> original (frame.begin(), frame.begin() + 2 * n);
 
         MixedRadixFft plan (n);
+        if (kernels != nullptr)
+            plan.setKernels (*kernels);
         ASSERT_EQ (plan.forwardReal (frame.data()), MixedRadixFft::Result::ok);
         const auto X = naiveDft (x, -1);
         for (int k = 0; k <= n; ++k)

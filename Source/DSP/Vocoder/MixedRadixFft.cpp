@@ -3,10 +3,95 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
+
+bool isPowerOfTwo (int n) noexcept { return n > 0 && (n & (n - 1)) == 0; }
+}
+
+//==============================================================================
+// Rotation tables of the vectorised passes, made once per length for the whole process.
+struct MixedRadixFft::FastTables
+{
+    explicit FastTables (int n)
+    {
+        FftKernel::Plan p {};
+        p.n = n;
+        const int quarter = n / 4;
+
+        int length = n, stride = 1, stages = 0;
+        for (; length >= 4; length /= 4, stride *= 4)
+            ++stages;
+        const bool radix2 = length == 2;
+
+        values.assign ((size_t) (stages * 6 * quarter + 2 * (n / 2 + 1)), 0.0f);
+        float* next = values.data();
+
+        length = n;
+        stride = 1;
+        for (int k = 0; k < stages; ++k, length /= 4, stride *= 4)
+        {
+            auto& s = p.stages[k];
+            s.length = length;
+            s.stride = stride;
+            float* w[6];
+            for (auto& table : w)
+            {
+                table = next;
+                next += quarter;
+            }
+            for (int j = 0; j < quarter; ++j)
+            {
+                const double angle = -2.0 * kPi * (double) (j / stride) / (double) length;
+                for (int r = 1; r <= 3; ++r)
+                {
+                    w[2 * (r - 1)][j] = (float) std::cos (r * angle);
+                    w[2 * (r - 1) + 1][j] = (float) std::sin (r * angle);
+                }
+            }
+            s.w1r = w[0]; s.w1i = w[1]; s.w2r = w[2]; s.w2i = w[3]; s.w3r = w[4]; s.w3i = w[5];
+        }
+        p.stageCount = stages;
+        if (radix2)
+        {
+            auto& s = p.stages[p.stageCount++];
+            s.length = 2;
+            s.stride = n / 2;
+        }
+
+        float* c = next;
+        float* t = next + n / 2 + 1;
+        for (int k = 0; k <= n / 2; ++k)
+        {
+            const double angle = kPi * (double) k / (double) n;
+            c[k] = (float) std::cos (angle);
+            t[k] = (float) -std::sin (angle);
+        }
+        p.splitCos = c;
+        p.splitSin = t;
+        plan = p;
+    }
+
+    std::vector<float> values;
+    FftKernel::Plan plan {};
+};
+
+std::shared_ptr<const MixedRadixFft::FastTables> MixedRadixFft::fastTablesFor (int n)
+{
+    if (! isPowerOfTwo (n) || n < FftKernel::kMinPoints)
+        return nullptr;
+    static std::mutex lock;
+    static std::map<int, std::shared_ptr<const FastTables>> made;
+    const std::lock_guard<std::mutex> hold (lock);
+    auto& entry = made[n];
+    if (entry == nullptr)
+        entry = std::make_shared<const FastTables> (n);
+    return entry;
 }
 
 int MixedRadixFft::factorise (int n, int* out, int capacity)
@@ -68,6 +153,7 @@ int MixedRadixFft::factorise (int n, int* out, int capacity)
 MixedRadixFft::Result MixedRadixFft::prepare (int n)
 {
     size = 0;
+    fastTables = nullptr;
     factorCount = 0;
 
     if (n == 0)
@@ -113,8 +199,9 @@ MixedRadixFft::Result MixedRadixFft::prepare (int n)
         largest = std::max (largest, factors[i]);
     }
 
-    twiddles.resize ((size_t) n);
-    for (int k = 0; k < n; ++k)
+    fastTables = fastTablesFor (n);
+    twiddles.assign (fastTables != nullptr ? 0 : (size_t) n, {});
+    for (int k = 0; k < (int) twiddles.size(); ++k)
     {
         const double phase = -2.0 * kPi * (double) k / (double) n;
         twiddles[(size_t) k] = Complex ((float) std::cos (phase), (float) std::sin (phase));
@@ -127,8 +214,27 @@ MixedRadixFft::Result MixedRadixFft::prepare (int n)
         splitTwiddles[(size_t) k] = Complex ((float) std::cos (angle), (float) -std::sin (angle));
     }
 
-    input.assign ((size_t) n, {});
-    output.assign ((size_t) n, {});
+    if (fastTables != nullptr)
+    {
+        fastPlan = fastTables->plan;
+        // four arrays of n + 1 floats, each start kept 64-byte aligned
+        const size_t stride = ((size_t) n + 1 + 15) & ~(size_t) 15;
+        fastWorkStore.assign (4 * stride + 16, 0.0f);
+        auto* base = fastWorkStore.data();
+        while (((uintptr_t) base & 63) != 0)
+            ++base;
+        fastWork.re[0] = base;
+        fastWork.im[0] = base + stride;
+        fastWork.re[1] = base + 2 * stride;
+        fastWork.im[1] = base + 3 * stride;
+        input.clear();
+        output.clear();
+    }
+    else
+    {
+        input.assign ((size_t) n, {});
+        output.assign ((size_t) n, {});
+    }
     scratch.assign ((size_t) largest, {});
     size = n;
     return Result::ok;
@@ -272,6 +378,28 @@ MixedRadixFft::Result MixedRadixFft::perform (float* a, float* b, int isn) noexc
     const size_t s = (size_t) std::abs (isn);
     const bool inverse = isn > 0;
 
+    if (usesKernels())
+    {
+        const float scale = inverse ? 1.0f / (float) size : 1.0f;
+        if (s == 2 && b == a + 1)
+        {
+            kernels->interleaved (fastPlan, fastWork, a, inverse, scale);
+            return Result::ok;
+        }
+        for (size_t k = 0; k < (size_t) size; ++k)
+        {
+            fastWork.re[0][k] = a[k * s];
+            fastWork.im[0][k] = b[k * s];
+        }
+        const int r = kernels->passes (fastPlan, fastWork, inverse);
+        for (size_t k = 0; k < (size_t) size; ++k)
+        {
+            a[k * s] = fastWork.re[r][k] * scale;
+            b[k * s] = fastWork.im[r][k] * scale;
+        }
+        return Result::ok;
+    }
+
     for (size_t k = 0; k < (size_t) size; ++k)
         input[k] = Complex (a[k * s], b[k * s]);
 
@@ -336,12 +464,22 @@ MixedRadixFft::Result MixedRadixFft::realSplit (float* a, float* b, int isn) con
 
 MixedRadixFft::Result MixedRadixFft::forwardReal (float* frame) noexcept
 {
+    if (usesKernels())
+    {
+        kernels->forwardReal (fastPlan, fastWork, frame);
+        return Result::ok;
+    }
     const auto r = perform (frame, frame + 1, -2);
     return r == Result::ok ? realSplit (frame, frame + 1, -2) : r;
 }
 
 MixedRadixFft::Result MixedRadixFft::inverseReal (float* frame) noexcept
 {
+    if (usesKernels())
+    {
+        kernels->inverseReal (fastPlan, fastWork, frame);
+        return Result::ok;
+    }
     const auto r = realSplit (frame, frame + 1, 2);
     return r == Result::ok ? perform (frame, frame + 1, 2) : r;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DSP/Vocoder/FftKernel.h"
+
 #include <complex>
+#include <memory>
 #include <vector>
 
 // In-place mixed-radix FFT on separate real and imaginary sequences with a stride, plus the split
@@ -9,6 +12,9 @@
 // A plan is made once for one length (prepare allocates); perform, realSplit and the real-transform
 // helpers then run without allocating, so they are safe on the audio thread. Misuse is reported
 // through the result, never by printing.
+//
+// Power-of-two lengths from 64 points run on the vectorised kernels of FftKernel.h; the other
+// lengths on the recursive mixed-radix passes below. Both give the same transform.
 //
 // Conventions: point k of a sequence is (a[k*s], b[k*s]) with s = |isn|; isn < 0 is the forward
 // transform (unscaled, e^-), isn > 0 the inverse (e^+, scaled by 1/n).
@@ -30,6 +36,10 @@ public:
 
     // Plans the transform of length n. Allocates; call it off the audio thread.
     Result prepare (int n);
+
+    // The vectorised kernels this plan runs (the processor's best unless chosen here).
+    void setKernels (const FftKernel::Functions& k) noexcept { kernels = &k; }
+    bool usesKernels() const noexcept  { return fastTables != nullptr; }
 
     int getSize() const noexcept       { return size; }
     bool isPrepared() const noexcept   { return size > 0; }
@@ -59,6 +69,15 @@ private:
     void radix3 (Complex* out, size_t stride, int m, bool inverse) noexcept;
     void radix4 (Complex* out, size_t stride, int m, bool inverse) noexcept;
     void radixGeneric (Complex* out, size_t stride, int m, int p, bool inverse) noexcept;
+
+    struct FastTables;
+    static std::shared_ptr<const FastTables> fastTablesFor (int n);
+
+    std::shared_ptr<const FastTables> fastTables;   // shared by every plan of the same length
+    FftKernel::Plan fastPlan {};
+    std::vector<float> fastWorkStore;
+    FftKernel::Work fastWork {};
+    const FftKernel::Functions* kernels = &FftKernel::functions();
 
     int size = 0;
     int factorCount = 0;
