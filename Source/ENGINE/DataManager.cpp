@@ -332,6 +332,7 @@ void DataManager::initAudio()
                 return sounds[juce::jlimit (0, numSounds - 1, sound)].curves.morph (a, b, x, weight, f, g, h, l);
             };
         }
+        slot.spectral.module.setCurveHooks (slot.soundIndex, slot.generators[0].evaluateCurveFn, slot.generators[0].morphCurvesFn);
     }
     initSoundEngine();
 }

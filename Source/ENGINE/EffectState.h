@@ -6,6 +6,7 @@
 
 #include "DSP/Blocks/DualTapShifter.h"
 #include "DSP/Vocoder/Transposer.h"
+#include "ENGINE/SOUND/Spectralizer.h"
 
 // Processing state of the effect modules whose code lives in the engine core: the
 // single-sideband frequency shifter, the phaser, the equaliser band update, the spectral
@@ -147,6 +148,8 @@ public:
     int windowLength = 2048;
     float windowInverse = 1.0f / 2048.0f;
     float transposeRatio = 1.0f;
+
+    SpectralizerModule module;          // settings and block engines of the module's modes
 
     // Follows a new sample rate without allocating.
     void setSampleRate (double rate);

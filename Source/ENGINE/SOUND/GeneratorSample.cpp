@@ -289,13 +289,9 @@ float WavetableBank::read (float p, float x, int mode) const noexcept
 
 double NoiseDifferenceFilter::process (double x, double rate) noexcept
 {
-    int delay;
-    if (rate <= 48000.0)
-        delay = 3;
-    else if (rate >= 88200.0)
-        delay = 6;
-    else
-        return 0.0;
+    // y = x - y[n-3] at 44.1 and 48 kHz, x - y[n-6] from 88.2 kHz; the rates between take the
+    // delay of the same length in time (4 or 5 samples) rather than going silent.
+    const int delay = juce::jlimit (3, 6, (int) std::lround (3.0 * rate / 44100.0));
     const double y = juce::jlimit (-1.0, 1.0, x - history[delay - 1]);
     std::memmove (history + 1, history, sizeof (double) * 5);
     history[0] = y;
@@ -321,6 +317,13 @@ double LightPinkNoiseFilter::process (double x) noexcept
     b[1] = 0.963 * b[1] + 0.2965164 * x;
     b[2] = 0.57 * b[2] + 1.0526913 * x;
     return (b[0] + b[1] + b[2] + 0.1848 * x) * 0.125;
+}
+
+double morphCurvesAt (const std::function<double (int, int, int, double, double, bool, bool, bool, bool)>& morph,
+                      int sound, int, int, double x, double weight) noexcept
+{
+    // An empty function would throw on the audio thread: read it as a silent curve instead.
+    return morph ? morph (sound, 6, 7, x, weight, true, true, true, true) : 0.0;
 }
 
 //==============================================================================

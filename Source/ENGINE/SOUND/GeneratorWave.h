@@ -44,7 +44,7 @@ struct WavetableBank
 };
 
 // Difference ("hiss") filter: y = x - y[n-3] up to 48 kHz, x - y[n-6] from 88.2 kHz, limited
-// to -1..1; in between it gives 0.
+// to -1..1; the rates between take a delay of the same length in time (4 or 5 samples).
 struct NoiseDifferenceFilter
 {
     double history[6] {};
@@ -64,6 +64,11 @@ struct LightPinkNoiseFilter
     double b[3] {};
     double process (double x) noexcept;
 };
+
+// The blend (1 - weight) curve 6 + weight curve 7 of a sound at x, through the engine's morph
+// function (which also writes it into the sound's third morph curve); 0 when none is set.
+double morphCurvesAt (const std::function<double (int, int, int, double, double, bool, bool, bool, bool)>& morph,
+                      int sound, int, int, double x, double weight) noexcept;
 
 // a^s for a > 0 the way the oscillator engine computes its powers: fastExp (s ln a) in float.
 float oscillatorPower (float a, float s) noexcept;

@@ -25,4 +25,3 @@ void DataManager::renderReverb (int) {}
 void DataManager::renderDcFilter (int) {}
 void DataManager::renderLimiter (int) {}
 void DataManager::renderSoftClipPost (int) {}
-void DataManager::renderSpectralizer (int) {}
