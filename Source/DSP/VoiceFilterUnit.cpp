@@ -1,5 +1,6 @@
 #include "DSP/VoiceFilterUnit.h"
 
+#include <cmath>
 #include <cstring>
 
 //==============================================================================
@@ -94,12 +95,14 @@ void VoiceFilterUnit::prepare (double newSampleRate)
         f->setSampleRate (newSampleRate);
 
     smoothFilter.sampleRate = newSampleRate;
+
+    // A block of 2,048 samples at this rate, read at 44.1 kHz, plus the reader's margin.
+    formantBlock.assign ((size_t) std::ceil (2048.0 * kInitialRate / newSampleRate) + 8, 0.0f);
 }
 
 void VoiceFilterUnit::clearOnSwitchState() noexcept
 {
-    if (designHolder.design != nullptr)
-        designHolder.design->clearState();
+    designHolder.requestClear();
     fx.clear();
     ladders.resetAll();
     diodeLadder.reset();
@@ -119,4 +122,156 @@ float fastLn (float r) noexcept
     std::memcpy (&m, &mantissaBits, sizeof (m));
 
     return 0.6931472f * ((float) e * 1.1920929e-7f - 124.22552f - 1.4980303f * m - 1.72588f / (m + 0.35208872f));
+}
+
+//==============================================================================
+void designParamPositionsFor (int mode, int family, int32_t positions[numDesignParamSlots]) noexcept
+{
+    for (int k = 0; k < numDesignParamSlots; ++k)
+        positions[k] = 0;
+
+    mode = juce::jlimit (0, 8, mode);
+    family = Dsp::effectiveFamily (mode, family);
+
+    const auto set = [positions] (std::initializer_list<int> slots)
+    {
+        int32_t index = 1;
+        for (int k : slots)
+            positions[k] = index++;
+    };
+
+    if (family == Dsp::familyRBJ)
+    {
+        switch (mode)
+        {
+            case 0: case 1: case 8: set ({ slotFrequency, slotQ }); break;
+            case 5: case 6:         set ({ slotFrequency, slotGain, slotSlope }); break;
+            case 7:                 set ({ slotFrequency, slotGain, slotBandwidth }); break;
+            default:                set ({ slotFrequency, slotBandwidth }); break;   // band pass, band stop
+        }
+        return;
+    }
+
+    // Order, frequency, then the band width of the band kinds, the gain of the shelves and the
+    // family's own parameters.
+    const bool band = mode == 2 || mode == 4 || mode == 7;
+    const bool shelf = mode >= 5 && mode <= 7;
+    int32_t index = 1;
+    positions[slotOrder] = index++;
+    positions[slotFrequency] = index++;
+    if (band)
+        positions[slotBandwidth] = index++;
+    if (shelf)
+        positions[slotGain] = index++;
+    switch (family)
+    {
+        case Dsp::familyChebyshevI:  positions[slotRipple] = index++; break;
+        case Dsp::familyChebyshevII: positions[slotStopband] = index++; break;
+        case Dsp::familyElliptic:    positions[slotRipple] = index++; positions[slotRolloff] = index++; break;
+        default: break;
+    }
+}
+
+//==============================================================================
+void DesignHolder::request (int newMode, int newFamily, double rate) noexcept
+{
+    newMode = juce::jlimit (0, 8, newMode);
+    newFamily = Dsp::effectiveFamily (newMode, newFamily);
+    if (rate > 0.0 && std::isfinite (rate))
+        requestRate.store (rate, std::memory_order_relaxed);
+    const uint64_t serial = (uint64_t) (requestSerial.fetch_add (1, std::memory_order_relaxed) + 1);
+    requestWord.store ((serial << 16) | ((uint64_t) newMode << 8) | (uint64_t) newFamily, std::memory_order_release);
+}
+
+void DesignHolder::requestClear() noexcept
+{
+    clearSerial.fetch_add (1, std::memory_order_release);
+}
+
+bool DesignHolder::take() noexcept
+{
+    const uint64_t word = requestWord.load (std::memory_order_acquire);
+    const uint32_t clear = clearSerial.load (std::memory_order_acquire);
+    const bool build = word != 0 && word != builtWord;
+    if (build)
+    {
+        builtWord = word;
+        mode = (int) ((word >> 8) & 0xff);
+        family = (int) (word & 0xff);
+        sampleRate = requestRate.load (std::memory_order_relaxed);
+        slot.emplace (mode, family);
+        designParamPositionsFor (mode, family, positions);
+        parameters = {};
+        parameters[0] = sampleRate;
+    }
+    else if (clear != takenClear && slot.get() != nullptr)
+    {
+        slot.get()->clearState();
+    }
+    takenClear = clear;
+    return build;
+}
+
+void DesignHolder::publish() noexcept
+{
+    for (size_t i = 0; i < parameters.size(); ++i)
+        publishedValues[i].store (parameters[i], std::memory_order_relaxed);
+    publishedWord.store (builtWord, std::memory_order_release);
+}
+
+bool DesignHolder::latestParameters (Dsp::FilterParameters& out) const noexcept
+{
+    const uint64_t word = requestWord.load (std::memory_order_acquire);
+    if (word == 0 || publishedWord.load (std::memory_order_acquire) != word)
+        return false;
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = publishedValues[i].load (std::memory_order_relaxed);
+    return true;
+}
+
+//==============================================================================
+void VoiceFilterUnit::handOverEqBand (int band, const double* params) noexcept
+{
+    if (band < 1 || band > 3 || params == nullptr)
+        return;
+    auto& h = eqPending[band - 1];
+    for (int i = 0; i < 8; ++i)
+        h.values[i].store (params[i], std::memory_order_relaxed);
+    h.pending.store (true, std::memory_order_release);
+}
+
+void VoiceFilterUnit::takeEqBand (int band) noexcept
+{
+    if (band < 1 || band > 3 || eqBands[band - 1] == nullptr)
+        return;
+    auto& h = eqPending[band - 1];
+    if (! h.pending.exchange (false, std::memory_order_acquire))
+        return;
+    Dsp::FilterParameters p {};
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = h.values[i].load (std::memory_order_relaxed);
+    eqBands[band - 1]->setParameters (p);
+}
+
+//==============================================================================
+void writeDesignDefaults (const VoiceFilterUnit& unit, int family, double rate, const int32_t* positions,
+                          Dsp::FilterParameters& p) noexcept
+{
+    p = {};
+    p[0] = rate;
+    const auto put = [&p, positions] (int slot, double value)
+    {
+        if (positions[slot] > 0 && positions[slot] < (int) p.size())
+            p[(size_t) positions[slot]] = value;
+    };
+    const double b = unit.bandwidth.getCurrentValue();
+    put (slotFrequency, 100.0);
+    put (slotOrder, 1.0);
+    put (slotQ, 1.0);
+    put (slotBandwidth, family == 0 ? 0.063 + 15.937 * b : 20.0 * std::exp ((double) fastLn (925.0f) * b));
+    put (slotRipple, unit.ripple.getCurrentValue());
+    put (slotStopband, 0.01);
+    put (slotRolloff, unit.rolloff.getCurrentValue());
+    put (slotGain, -6.0);
+    put (slotSlope, 1.0);
 }

@@ -300,10 +300,6 @@ void DataManager::buildRandomTables()
         logMessage ("  Already created by previous instance, skipping...");
 }
 
-void DataManager::initFilters()
-{
-}
-
 void DataManager::initAudio()
 {
     for (auto* meter : { &master.left, &master.right })
@@ -335,6 +331,17 @@ void DataManager::initAudio()
         slot.spectral.module.setCurveHooks (slot.soundIndex, slot.generators[0].evaluateCurveFn, slot.generators[0].morphCurvesFn);
     }
     initSoundEngine();
+
+    // Each sound's output dynamics (the "LIMIT" module) starts as a limiter at 0 dB.
+    for (auto& slot : sounds)
+    {
+        auto& d = slot.dynamics[1];
+        d.processorType = CDynamicsProcessor::limiter;
+        d.ratio = 10.0f;
+        d.makeupGainDb = 0.0f;
+        d.threshold = d.kneeWidth = d.attackMs = d.releaseMs = 0.0f;
+        d.updateDetector();
+    }
 }
 
 void DataManager::applyMasterParam (int id, bool notify)

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ENGINE/AppFolders.h"
+#include "PLATFORM/Platform.h"
 #include "ENGINE/AudioPath.h"
 #include "ENGINE/EngineTiming.h"
 #include "ENGINE/EditorLink.h"
@@ -268,6 +269,17 @@ public:
     // The filter module's engine switches from its on switch and engine; the design build.
     void updateFilterMode (int sound);
     void buildFilterDesigns (int sound);
+    void setDesignDefaults (int sound);               // the design renderer, on a new design
+    // The response curve of the current sound's design for the parameters page (message thread).
+    void fillFilterResponseTable (int sound);
+    // The page's type and family lists and shown flags of the current sound's filter; off the
+    // audio thread at once, else left pending for refreshFilterPage (the processor's notice).
+    void updateFilterPage();
+    void refreshFilterPage();
+    std::atomic<bool> filterPagePending { false };
+    std::function<void()> postFilterPageRefresh;
+    std::unique_ptr<Dsp::Filter> filterResponseDesign;   // the page's own copy of the design
+    int filterResponseKey = -1;
     void computeFilterResponse (int sound);
 
     // Timing (ENGINE/SOUND/EngineTiming.cpp): everything that depends on the sample rate; the
@@ -636,6 +648,10 @@ public:
     float curveSourceValue (int sound, int curve, int sample) const;
     void fillModulationSources (int sound);               // per block, before the sounds render
     double lfoWaveform (int sound, double phase, int type, int step, int lfo, int pos);
+    // The LFO stage: every LFO of every sound that is on, for the block, into its traces.
+    void processLfos();
+    bool lfoDisplayOn = false;            // the LFOs' display history is kept for the current sound
+    Platform::CrtRandom lfoRandom;        // the random indexes of unseeded LFOs
     // Oscillator ids 100..279: kind, waveform, pitch, phase, warp, sync, modulator, unison...
     void applyGeneratorParam (int sound, int id, bool fromInterface, double offset, bool modulating, bool glide);
 

@@ -152,6 +152,8 @@ struct FilterView
     juce::Point<float> phase[128];
     float frequencies[128] {};
     bool filterViewDirty = true;
+    bool responseDisplayActive = true;  // the filter response is drawn
+    bool rebuildAxis = true;            // the frequency axis is rebuilt at the next fill
 };
 
 // Response of the three filters of a sound and of their sum (first).

@@ -47,6 +47,8 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
     hostParamNotice.action = [this] { flushPendingHostParams(); };
     programLoadedNotice.action = [this] { engine.fireEditor (engine.onPresetLoaded); };
+    filterPageNotice.action = [this] { engine.refreshFilterPage(); };
+    engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()

@@ -111,6 +111,8 @@ public:
     void flushPendingHostParams();
     // Editor notice of a program loaded by a MIDI program change.
     MessageThreadNotice programLoadedNotice;
+    // The filter page's lists and flags after a filter change made off the message thread.
+    MessageThreadNotice filterPageNotice;
 
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);

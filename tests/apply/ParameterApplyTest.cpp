@@ -205,11 +205,11 @@ TEST_F (ApplyTest, LfoAndFilterHandlers)
     set (0, 485, 0.0);
     EXPECT_EQ (lfo.smoothingCoefficient, 1.0);
 
-    // Switched off, the LFO's traces rest at 0 and 0.5.
+    // Switched off, the LFO's traces rest at the middle: 0.5 unipolar, 0 bipolar.
     lfo.unipolar[7] = 0.3f;
     set (0, 471, 0.0);
-    EXPECT_EQ (lfo.unipolar[7], 0.0f);
-    EXPECT_EQ (lfo.bipolar[7], 0.5f);
+    EXPECT_EQ (lfo.unipolar[7], 0.5f);
+    EXPECT_EQ (lfo.bipolar[7], 0.0f);
 
     // The filter's on switch clears its models' state whenever it is applied.
     slot.filterUnit.fx.stages[2] = 0.7;

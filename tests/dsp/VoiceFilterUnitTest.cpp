@@ -16,7 +16,8 @@ TEST (VoiceFilterUnit, StartsWithNoEngineAndItsControlDefaults)
     for (auto* c : { &unit.cutoff, &unit.qNormalised, &unit.qUnits, &unit.stopband, &unit.rolloff,
                      &unit.ripple, &unit.gain, &unit.slope, &unit.envelopeAmount })
         EXPECT_EQ (c->getCurrentValue(), 0.0f);
-    EXPECT_EQ (unit.designHolder.design, nullptr);
+    EXPECT_EQ (unit.designHolder.get(), nullptr);
+    EXPECT_FALSE (unit.designHolder.isRequested());
     EXPECT_EQ (unit.fx.coefficient, 0.99);
     EXPECT_EQ (unit.getSampleRate(), 44100.0);
     EXPECT_EQ (unit.ladders[0].sampleRate, 44100.0f);

@@ -1,6 +1,7 @@
 #include "DSP/Dsp/Designs.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Dsp
 {
@@ -60,6 +61,44 @@ std::unique_ptr<Filter> createDesign (int mode, int family)
 
     static const int columnOfMode[] = { 0, 1, 2, -1, 3, 4, 5, 6, -1 };
     return poleZeroMakers[family][columnOfMode[mode]]();
+}
+
+namespace
+{
+    template <class T>
+    Filter* place (void* storage) noexcept
+    {
+        static_assert (sizeof (T) <= detail::maxDesignSize && alignof (T) <= detail::maxDesignAlign);
+        static_assert (std::is_nothrow_default_constructible_v<T>);
+        return new (storage) T();
+    }
+
+    using Placer = Filter* (*) (void*) noexcept;
+    const Placer poleZeroPlacers[7][7] = {
+        { place<RbjLowPass>, place<RbjHighPass>, place<RbjBandPass1>, place<RbjBandStop>, place<RbjLowShelf>, place<RbjHighShelf>, place<RbjBandShelf> },
+        { place<ButterworthLowPass>, place<ButterworthHighPass>, place<ButterworthBandPass>, place<ButterworthBandStop>,
+          place<ButterworthLowShelf>, place<ButterworthHighShelf>, place<ButterworthBandShelf> },
+        { place<ChebyshevILowPass>, place<ChebyshevIHighPass>, place<ChebyshevIBandPass>, place<ChebyshevIBandStop>,
+          place<ChebyshevILowShelf>, place<ChebyshevIHighShelf>, place<ChebyshevIBandShelf> },
+        { place<ChebyshevIILowPass>, place<ChebyshevIIHighPass>, place<ChebyshevIIBandPass>, place<ChebyshevIIBandStop>,
+          place<ChebyshevIILowShelf>, place<ChebyshevIIHighShelf>, place<ChebyshevIIBandShelf> },
+        { place<EllipticLowPass>, place<EllipticHighPass>, place<EllipticBandPass>, place<EllipticBandStop>, nullptr, nullptr, nullptr },
+        { place<BesselLowPass>, place<BesselHighPass>, place<BesselBandPass>, place<BesselBandStop>, nullptr, nullptr, nullptr },
+        { place<LegendreLowPass>, place<LegendreHighPass>, place<LegendreBandPass>, place<LegendreBandStop>, nullptr, nullptr, nullptr },
+    };
+}
+
+Filter* placeDesign (void* storage, int mode, int family) noexcept
+{
+    mode = std::clamp (mode, 0, 8);
+    family = effectiveFamily (mode, family);
+    if (mode == 3)
+        return place<RbjBandPass2> (storage);
+    if (mode == 8)
+        return place<RbjAllPass> (storage);
+
+    static const int columnOfMode[] = { 0, 1, 2, -1, 3, 4, 5, 6, -1 };
+    return poleZeroPlacers[family][columnOfMode[mode]] (storage);
 }
 
 } // namespace Dsp

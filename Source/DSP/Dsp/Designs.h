@@ -333,4 +333,55 @@ std::unique_ptr<Filter> createDesign (int mode, int family);
 // The family createDesign really uses for (mode, family).
 int effectiveFamily (int mode, int family) noexcept;
 
+//==============================================================================
+// Room for any one of the 42 designs, so that a design can be built in storage its owner
+// already holds.
+namespace detail
+{
+    struct NoDesign {};
+    template <class... T> constexpr size_t largestSize() { size_t m = 0; ((m = sizeof (T) > m ? sizeof (T) : m), ...); return m; }
+    template <class... T> constexpr size_t largestAlign() { size_t m = 1; ((m = alignof (T) > m ? alignof (T) : m), ...); return m; }
+#define QUORBEL_LIST_DESIGN(Name, DesignType, Form) , Designs::Name
+    constexpr size_t maxDesignSize = largestSize<NoDesign QUORBEL_DESIGN_CLASSES (QUORBEL_LIST_DESIGN)>();
+    constexpr size_t maxDesignAlign = largestAlign<NoDesign QUORBEL_DESIGN_CLASSES (QUORBEL_LIST_DESIGN)>();
+#undef QUORBEL_LIST_DESIGN
+}
+
+// Builds the design createDesign would make for (mode, family) in `storage` (at least
+// maxDesignSize bytes, aligned to maxDesignAlign) with its state cleared. Never allocates or
+// throws, so it may run on the audio thread. The caller destroys it (~Filter) before reusing
+// the storage.
+Filter* placeDesign (void* storage, int mode, int family) noexcept;
+
+// One design built in place: a sound's filter module holds one, so choosing another design
+// replaces the object without allocating and without freeing memory anyone could still read.
+class DesignSlot
+{
+public:
+    DesignSlot() noexcept = default;
+    ~DesignSlot() { reset(); }
+    DesignSlot (const DesignSlot&) = delete;
+    DesignSlot& operator= (const DesignSlot&) = delete;
+
+    Filter* emplace (int mode, int family) noexcept
+    {
+        reset();
+        current = placeDesign (storage, mode, family);
+        return current;
+    }
+
+    void reset() noexcept
+    {
+        if (current != nullptr)
+            current->~Filter();
+        current = nullptr;
+    }
+
+    Filter* get() const noexcept { return current; }
+
+private:
+    alignas (detail::maxDesignAlign) unsigned char storage[detail::maxDesignSize];
+    Filter* current = nullptr;
+};
+
 } // namespace Dsp

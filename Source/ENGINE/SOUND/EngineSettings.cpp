@@ -44,11 +44,8 @@ void DataManager::prepare()
         // smooth filter), then the design with the new rate as its first parameter.
         auto& unit = slot.filterUnit;
         unit.prepare (rate);
-        if (unit.designHolder.design != nullptr)
-        {
-            unit.designParameters[0] = rate;
-            unit.designHolder.design->setParameters (unit.designParameters);
-        }
+        if (unit.designHolder.isRequested())
+            unit.designHolder.request (unit.designHolder.requestedMode(), unit.designHolder.requestedFamily(), rate);
 
         // All three equaliser bands follow the rate (a band left at the old rate would sit at
         // the wrong frequency).

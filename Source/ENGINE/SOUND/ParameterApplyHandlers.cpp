@@ -144,29 +144,6 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
     unit.responseChanged = true;
 }
 
-void DataManager::updateFilterMode (int s)
-{
-    if (s < 0 || s >= numSounds)
-        return;
-    auto& unit = sounds[s].filterUnit;
-    // Design, Fx, ladder, formant, hardware emulation, state-variable: engines 0, 1, 2, 4, 3, 5.
-    const int engineOfSwitch[6] = { 0, 1, 2, 4, 3, 5 };
-    for (int i = 0; i < 6; ++i)
-        unit.engineSwitches[i] = unit.on && unit.engine == engineOfSwitch[i];
-}
-
-void DataManager::buildFilterDesigns (int s)
-{
-    if (s < 0 || s >= numSounds)
-        return;
-    auto& unit = sounds[s].filterUnit;
-    unit.mode = juce::jlimit (0, 8, (int) unit.mode);
-    unit.designFamily = juce::jlimit (0, 6, (int) unit.designFamily);
-    if ((unit.mode == 2 || unit.mode == 4 || unit.mode == 7) && unit.order > 5)
-        unit.order = 5;
-    updateFilterMode (s);
-}
-
 void DataManager::computeFilterResponse (int s)
 {
     if (s >= 0 && s < numSounds)
@@ -213,8 +190,9 @@ void DataManager::applyLfoParam (int s, int id, bool edit, double amount, bool m
             l.on = on;
             if (! on)
             {
-                std::fill (std::begin (l.unipolar), std::end (l.unipolar), 0.0f);
-                std::fill (std::begin (l.bipolar), std::end (l.bipolar), 0.5f);
+                // The traces rest at the middle: 0.5 unipolar, 0 bipolar.
+                std::fill (std::begin (l.unipolar), std::end (l.unipolar), 0.5f);
+                std::fill (std::begin (l.bipolar), std::end (l.bipolar), 0.0f);
                 if (edit && applyFlags[1])
                 {
                     values[first] = 0.0f;

@@ -73,6 +73,7 @@ void DataManager::initSoundEngine()
     voiceBuffers.ensure();
     wireModulationSources (*this);
 
+    audioHooks.processLfos = [this] { processLfos(); };
     audioHooks.renderSound = [this] (int s) { renderSound (s); };
 
     if (tableWorker == nullptr)

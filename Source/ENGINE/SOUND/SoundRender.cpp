@@ -439,7 +439,9 @@ void DataManager::measureSoundOutput (int s)
     float* ring = soundRenderRings[s].get();   // a ring nobody asked for yet is skipped
     for (int i = 0; ring != nullptr && i < n; ++i)
     {
-        ++r.captureCount;
+        // The count stops at the end of the ring, so a note held for hours never wraps it.
+        if (r.captureCount < lastCapture)
+            ++r.captureCount;
         if (player.triggerLane[i] != 0)
         {
             r.captureCount = 0;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ENGINE/SOUND/ModuleState.h"
+
 // Per-sound state of the sound engine's render: the two oscillator records, the A/B mix,
 // the oversampling unit, the patch volume and switch-off fade, the ducking, the amplitude
 // stage, the LFO records' waveform state and the traces the modulation sources read.
@@ -220,6 +222,8 @@ struct LfoState
 
     float unipolar[2048] {};          // 0..1
     float bipolar[2048] {};
+
+    LfoRunState run;                  // the LFO stage's working values
 };
 
 // Everything the render of one sound keeps beside the sound's generators and players.
@@ -260,6 +264,7 @@ struct SoundRenderState
     int ampCurveCounter = 0;
 
     DuckingState ducking;
+    RingModState ringMod;
     SwitchOffFade fade;
 
     // Meters and the note's DC measure.

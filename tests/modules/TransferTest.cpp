@@ -1,0 +1,243 @@
+// What each module family does to a known signal, through the engine's renderers with their
+// settings applied as parameters: drive modes, clippers, distortion, compressor sidechain,
+// resonator tuning, equaliser band gain, smooth and DC filters, ring modulator and reducer.
+#include "ModuleRig.h"
+
+using namespace moduletest;
+
+namespace
+{
+    constexpr int drivePre = 2, filterModule = 3, equaliser = 5, softClipPre = 7, distortion = 8,
+                  compressor = 11, smoothFilter = 12, dcFilter = 15, softClipPost = 17, ring = 0, resonator = 1;
+
+    // Gain of a sine through a run, in dB, over the last half.
+    double gainDb (const std::vector<float>& in, const std::vector<float>& out)
+    {
+        const size_t half = in.size() / 2;
+        return 20.0 * std::log10 (rmsOf (out, half, out.size()) / rmsOf (in, half, in.size()));
+    }
+}
+
+TEST (ModuleTransfer, DriveModesAtNoneHalfAndFullAmount)
+{
+    // x = 0.5 through each mode at a = 0, 0.5, 1 (0 dB in and out).
+    struct Case { int mode; double y[3]; };
+    const Case cases[] = {
+        { 0, { 0.5, 0.588375, 0.569 } },        // gentle: 1.707 x / (|x| + 1) at a = 1
+        { 1, { 0.5, 0.637715, 0.928571 } },     // soft
+        { 2, { 0.5, 0.822608, 0.987395 } },     // atan
+        { 3, { 0.5, 0.896012, 1.0 } },          // exp
+        { 4, { 0.5, 0.707107, 1.0 } },          // pow: |x|^(1 - a)
+        { 5, { 0.5, 1.0, 1.0 } },               // clip
+        { 6, { 0.5, 0.75, 1.0 } },              // bitred
+        { 7, { 0.5, 0.896942, 1.0 } },          // fx
+        { 8, { 0.5, 0.017601, 0.359058 } },     // sinfold
+    };
+    const double amounts[3] = { 0.0, 0.5, 1.0 };
+
+    Rig rig;
+    rig.switchOn (0, drivePre);
+    for (const auto& c : cases)
+        for (int k = 0; k < 3; ++k)
+        {
+            rig.set (0, 316, c.mode);
+            rig.set (0, 317, amounts[k]);
+            const auto out = rig.run (0, drivePre, constant (1024, 0.5f));   // past the amount's glide
+            EXPECT_NEAR (out.back(), c.y[k], 2.0e-5) << "mode " << c.mode << " a " << amounts[k];
+        }
+
+    // "cv_sym" reads the curve on |x| and keeps the sign: an odd shaper.
+    rig.set (0, 316, 11);
+    const auto up = rig.run (0, drivePre, constant (1024, 0.4f));
+    const auto down = rig.run (0, drivePre, constant (1024, -0.4f));
+    EXPECT_FLOAT_EQ (up.back(), -down.back());
+}
+
+TEST (ModuleTransfer, ClippersAndDistortion)
+{
+    Rig rig;
+    // "SC I" at T = 0.5 on a sample of 1 by mode; "SC II" has the soft curve only.
+    rig.switchOn (0, softClipPre);
+    rig.set (0, 323, 0.5);
+    const double preByMode[4] = { 1.0 / 1.5, 0.5, 2.0 / 1.5, 1.0 };
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        rig.set (0, 608, mode);
+        EXPECT_NEAR (rig.run (0, softClipPre, constant (64, 1.0f)).back(), preByMode[mode], 1.0e-6) << mode;
+    }
+    rig.switchOn (0, softClipPost);
+    rig.set (0, 303, 0.5);
+    EXPECT_NEAR (rig.run (0, softClipPost, constant (64, 1.0f)).back(), 1.0 / 1.5, 1.0e-6);
+
+    // "DIST": two stages of atan(5 y) / atan(5), the first inverted, fully wet.
+    rig.switchOn (0, distortion);
+    rig.set (0, 308, 5.0);
+    rig.set (0, 309, 5.0);
+    rig.set (0, 310, 2.0);
+    rig.set (0, 311, 1.0);
+    rig.set (0, 312, 1.0);
+    const double stage = [] (double y) { return std::atan (5.0 * y) / std::atan (5.0); } (0.3);
+    const double twice = std::atan (5.0 * -stage) / std::atan (5.0);
+    EXPECT_NEAR (rig.run (0, distortion, constant (16, 0.3f)).back(), twice, 1.0e-5);
+
+    // A drive of 0 (the negative half of an unlinked distortion) passes its stages unchanged
+    // instead of dividing 0 by 0.
+    rig.set (0, 307, 0.0);
+    rig.setNormalised (0, 309, 0.0f);
+    rig.set (0, 310, 1.0);
+    rig.set (0, 311, 0.0);
+    const auto out = rig.run (0, distortion, constant (16, -0.3f));
+    ASSERT_TRUE (allFinite (out));
+    EXPECT_NEAR (out.back(), -0.3, 1.0e-3);
+}
+
+TEST (ModuleTransfer, CompressorListensToItsSidechainSound)
+{
+    Rig rig;
+    for (int s = 0; s < 4; ++s)
+        rig.set (s, 0, 1.0);
+    rig.switchOn (1, compressor);
+    rig.set (1, 289, -24.0);     // threshold
+    rig.set (1, 291, 10.0);      // ratio
+    const auto quiet = constant (2048, 0.05f);
+
+    // Sidechain "none": a quiet sound stays below the threshold.
+    rig.set (1, 285, 0.0);
+    EXPECT_NEAR (rig.run (1, compressor, quiet).back(), 0.05, 1.0e-4);
+
+    // Sidechain sound 1 (index 0): sound 0's block as it stands now drives the gain down.
+    std::fill (std::begin (rig.e.soundBlocks[0]), std::end (rig.e.soundBlocks[0]), 0.9f);
+    rig.set (1, 285, 1.0);
+    EXPECT_LT (rig.run (1, compressor, quiet).back(), 0.02f);
+    EXPECT_GT (rig.e.modSources[1].compressorGainReduction[100], 0.5f);   // the "Comp sc" line
+
+    // A sidechain sound that is off gives silence to the detector.
+    rig.set (0, 0, 0.0);
+    EXPECT_NEAR (rig.run (1, compressor, quiet).back(), 0.05, 1.0e-3);
+}
+
+TEST (ModuleTransfer, ResonatorRingsOnePeriodOfOscillatorA)
+{
+    // 441 Hz at 44.1 kHz is 100 samples; an octave shift of -1 (ratio 2) doubles it; a
+    // frequency of 0 rings at the longest delay instead of converting infinity to an int.
+    struct Case { double hz; int octaveShift; int delay; };
+    Rig rig;
+    const int longest = rig.e.sounds[0].shortDelay.ringSize() - 1;
+    const Case cases[] = { { 441.0, 0, 100 }, { 441.0, -1, 200 }, { 0.0, 0, longest } };
+    rig.switchOn (0, resonator);
+    rig.set (0, 390, 0.0);      // no feedback: one echo
+    rig.set (0, 392, 1.0);      // all wet
+    rig.set (0, 394, 0.0);      // no input high-pass
+    for (const auto& c : cases)
+    {
+        rig.e.sounds[0].render.osc[0].frequency = c.hz;
+        rig.set (0, 393, c.octaveShift);
+        rig.set (0, 389, 1.0);   // switching on clears the line
+        std::vector<float> impulse ((size_t) longest + 600, 0.0f);
+        impulse[300] = 1.0f;
+        const auto out = rig.run (0, resonator, impulse);
+        ASSERT_TRUE (allFinite (out));
+        EXPECT_EQ ((int) rig.e.sounds[0].shortDelay.delay, c.delay) << c.hz;
+        EXPECT_NEAR (out[300 + (size_t) c.delay], 1.0f, 0.01f) << c.hz;    // less the input high-pass
+    }
+}
+
+TEST (ModuleTransfer, EqualiserBandGainAtItsCentre)
+{
+    // The bands reach their designs through the engine's own band update.
+    Rig rig (48000.0);
+    rig.switchOn (0, equaliser);
+    rig.set (0, 375, 1.0);
+    rig.set (0, 376, 1000.0);
+    rig.set (0, 377, 12.0);
+    const auto in = sine (48000, 1000.0, 48000.0, 0.1f);
+    EXPECT_NEAR (gainDb (in, rig.run (0, equaliser, in)), 12.0, 0.1);
+
+    rig.set (0, 377, -9.0);
+    EXPECT_NEAR (gainDb (in, rig.run (0, equaliser, in)), -9.0, 0.1);
+
+    // With its band off the equaliser only clips to +-4 and applies its output volume.
+    rig.set (0, 375, 0.0);
+    rig.set (0, 374, -6.0);
+    EXPECT_NEAR (gainDb (in, rig.run (0, equaliser, in)), -6.0, 0.05);
+    EXPECT_NEAR (rig.run (0, equaliser, constant (1024, 10.0f)).back(), 4.0 * std::pow (10.0, -6.0 / 20.0), 1.0e-4);
+}
+
+TEST (ModuleTransfer, SmoothFilterCornerAndDcBlocker)
+{
+    // "Notch" at c = 0.5: fc = 30 x 200^0.5 = 424 Hz, where the notch now lies (not at 2 fc).
+    Rig rig;
+    rig.switchOn (0, smoothFilter);
+    rig.set (0, 405, 5.0);
+    rig.set (0, 406, 0.5);
+    rig.set (0, 407, 0.7);
+    const auto atCorner = sine (44100, 424.26, 44100.0);
+    const auto atTwice = sine (44100, 848.5, 44100.0);
+    EXPECT_LT (gainDb (atCorner, rig.run (0, smoothFilter, atCorner)), -30.0);
+    EXPECT_GT (gainDb (atTwice, rig.run (0, smoothFilter, atTwice)), -6.0);
+
+    // "LP" at the top of its range passes the signal untouched.
+    rig.set (0, 405, 0.0);
+    rig.set (0, 406, 1.0);
+    const auto n = noise (2048);
+    const auto passed = rig.run (0, smoothFilter, n);
+    EXPECT_EQ (std::vector<float> (passed.end() - 512, passed.end()), std::vector<float> (n.end() - 512, n.end()));
+
+    // At a low rate the top cutoff stays stable.
+    rig.at (16000.0, 512);
+    rig.set (0, 405, 2.0);
+    EXPECT_LT (peakOf (rig.run (0, smoothFilter, noise (16000))), 20.0f);
+
+    // "DC": a constant decays by R per sample, R = 0.999 at force 0.
+    rig.at (44100.0, 512);
+    rig.switchOn (0, dcFilter);
+    rig.set (0, 347, 0.0);
+    const auto dc = rig.run (0, dcFilter, constant (512, 1.0f));
+    EXPECT_NEAR (dc[0], 1.0f, 1.0e-6);
+    EXPECT_NEAR (dc[10] / dc[9], 0.999f, 1.0e-5);
+}
+
+TEST (ModuleTransfer, RingModulatorAndReducer)
+{
+    Rig rig;
+    rig.switchOn (0, ring);
+    rig.set (0, 416, 0.0);
+    const auto n = noise (1024);
+    EXPECT_EQ (rig.run (0, ring, n), n);                 // "off", no reduction: untouched
+
+    // "RM sin" at the lowest amount is a 1 Hz ring: a quarter second in, the gain is sin(pi/2).
+    rig.set (0, 416, 8.0);
+    rig.setNormalised (0, 417, 0.0f);
+    rig.run (0, ring, constant (512, 1.0f));            // past the amount's glide
+    rig.e.sounds[0].render.ringMod.phase = 0.0;
+    const auto rm = rig.run (0, ring, constant (11026, 1.0f));
+    EXPECT_NEAR (rm[11024], 1.0f, 1.0e-3);
+
+    // Bits at their maximum leave one level: every sample is -1, 0 or 1.
+    rig.set (0, 416, 0.0);
+    rig.set (0, 414, 1.0);
+    for (float v : rig.run (0, ring, n))
+        EXPECT_TRUE (v == -1.0f || v == 0.0f || v == 1.0f) << v;
+    rig.set (0, 414, 0.0);
+
+    // The rate reduction holds each value for the hold length counted at 44.1 kHz, at least one
+    // sample below it (where the count came to 0 and divided by zero).
+    struct Case { double rate; int hold; int run; };
+    for (const Case c : { Case { 44100.0, 10, 10 }, Case { 88200.0, 10, 20 }, Case { 32000.0, 1, 1 }, Case { 22050.0, 1, 1 } })
+    {
+        rig.at (c.rate, 512);
+        rig.set (0, 415, c.hold);
+        rig.e.sounds[0].render.ringMod.holdCounter = 0;
+        std::vector<float> ramp (400);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = (float) i / 400.0f;
+        const auto held = rig.run (0, ring, ramp);
+        int longest = 1, current = 1;
+        for (size_t i = 1; i < held.size(); ++i)
+        {
+            current = held[i] == held[i - 1] ? current + 1 : 1;
+            longest = std::max (longest, current);
+        }
+        EXPECT_EQ (longest, c.run) << c.rate << " Hz, hold " << c.hold;
+    }
+}
