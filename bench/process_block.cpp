@@ -52,3 +52,69 @@ static void BM_ProcessBlockFourSounds (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
 }
 BENCHMARK (BM_ProcessBlockFourSounds)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+// Four sounds rendered by the sound engine itself, each a plain kick (the initial sound:
+// oscillator A under its pitch and amplitude curves), retriggered every eight blocks; then the
+// same with an order-8 Butterworth filter whose cutoff glides, the reverb and the compressor on
+// every sound. "realtime" is the audio time processed per second of processing.
+namespace
+{
+    constexpr double kickRate = 48000.0;
+    constexpr int kickBlock = 512;
+
+    void setUnits (DataManager& e, int s, int id, double units)
+    {
+        e.soundParamValues[s][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (s, id, false, 0.0, false, true);
+    }
+
+    void runFourKicks (benchmark::State& state, bool effects)
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        auto processor = std::make_unique<Quorbel_AudioProcessor>();
+        auto& e = processor->getEngine();
+        processor->setPlayConfigDetails (0, 6, kickRate, kickBlock);
+        processor->prepareToPlay (kickRate, kickBlock);
+        e.appFolders.prefs.fadeAtInit = false;
+        e.editorOpen = false;
+
+        for (int s = 0; s < 4; ++s)
+        {
+            setUnits (e, s, AudioPathIds::patchOnOff, 1.0);
+            if (! effects)
+                continue;
+            setUnits (e, s, 61, 1.0);       // filter: design engine, Butterworth low pass, order 8
+            setUnits (e, s, 63, 0.0);
+            setUnits (e, s, 64, 0.0);
+            setUnits (e, s, 65, 1.0);
+            setUnits (e, s, 66, 8.0);
+            setUnits (e, s, 325, 1.0);      // reverb
+            setUnits (e, s, 281, 1.0);      // compressor
+        }
+
+        juce::AudioBuffer<float> buffer (6, kickBlock);
+        juce::MidiBuffer notes, empty;
+        for (int ch = 1; ch <= 4; ++ch)
+            notes.addEvent (juce::MidiMessage::noteOn (ch, 36 + ch, (juce::uint8) 110), 17 * ch);
+
+        int64_t n = 0;
+        for (auto _ : state)
+        {
+            if (effects && n % 4 == 0)
+                for (int s = 0; s < 4; ++s)     // the cutoff glides to a new target
+                    setUnits (e, s, 68, (n / 4) % 2 == 0 ? 300.0 : 4000.0);
+            buffer.clear();
+            processor->processBlock (buffer, (n++ % 8) == 0 ? notes : empty);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        state.SetItemsProcessed (state.iterations() * kickBlock);
+        state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * kickBlock / kickRate,
+                                                         benchmark::Counter::kIsRate);
+    }
+}
+
+static void BM_FourPlainKicks (benchmark::State& state) { runFourKicks (state, false); }
+static void BM_FourKicksFilterReverbCompressor (benchmark::State& state) { runFourKicks (state, true); }
+BENCHMARK (BM_FourPlainKicks)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FourKicksFilterReverbCompressor)->Unit (benchmark::kMicrosecond);

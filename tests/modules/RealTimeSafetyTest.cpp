@@ -146,6 +146,16 @@ TEST (RealTimeSafety, DesignBuildRulesAndTheResponseCurve)
     EXPECT_FALSE (e.soundParams[72].displayFlag (2));
     EXPECT_TRUE (e.soundParams[73].displayFlag (2));
 
+    // An RBJ low shelf at 24 dB gets the slope 1 / 2.12.
+    rig.set (0, 64, 5.0);
+    rig.set (0, 65, 0.0);
+    rig.set (0, 73, 24.0);
+    rig.set (0, 74, 1.0);
+    unit.gain.setCurrentAndTargetValue (24.0f);
+    unit.slope.setCurrentAndTargetValue (1.0f);
+    rig.run (0, filterModule, noise (64));
+    EXPECT_NEAR (unit.designHolder.parameters[(size_t) unit.designHolder.positions[slotSlope]], 1.0 / 2.12, 1.0e-6);
+
     // With the filter off only type and design remain.
     rig.set (0, 61, 0.0);
     for (int id : { 64, 65 })

@@ -241,3 +241,20 @@ TEST (ModuleTransfer, RingModulatorAndReducer)
         EXPECT_EQ (longest, c.run) << c.rate << " Hz, hold " << c.hold;
     }
 }
+
+TEST (ModuleTransfer, FormantFilterAtAnotherRateHasNoBlockEdges)
+{
+    // At 48 kHz the formant filter runs on each block read at 44.1 kHz (470 of 512 samples) and
+    // stretched back. With its mix at 0 the block comes back as it went in, to within the
+    // resampling, with no step at the block starts.
+    Rig rig (48000.0, 512);
+    rig.set (0, 61, 1.0);
+    rig.set (0, 63, 4.0);
+    rig.set (0, 64, 0.0);
+    rig.setNormalised (0, 67, 0.0f);
+    rig.e.sounds[0].filterUnit.qNormalised.setCurrentAndTargetValue (0.0f);
+    const auto in = sine (4800, 200.0, 48000.0);
+    const auto out = rig.run (0, filterModule, in);
+    for (size_t i = 512; i < in.size(); ++i)
+        ASSERT_NEAR (out[i], in[i - 1], 0.02) << i;
+}

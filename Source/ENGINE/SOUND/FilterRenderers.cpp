@@ -261,7 +261,8 @@ void DataManager::renderFilterFormant (int s)
     float mix = b.unit.qNormalised.getCurrentValue();
 
     // The filter runs at 44.1 kHz: at any other rate the block is read at that rate into the
-    // unit's block, filtered there and stretched back.
+    // unit's block, filtered there and stretched back. The reader keeps its history from the
+    // previous block, so a block does not start from silence.
     const bool resampled = b.rate != 44100.0;
     auto& work = b.unit.formantBlock;
     int count = b.n;
@@ -271,7 +272,6 @@ void DataManager::renderFilterFormant (int s)
         count = juce::jmin ((int) ((double) b.n * 44100.0 / b.rate), (int) work.size());
         if (count <= 0)
             return;
-        b.unit.formantReader.reset();
         b.unit.formantReader.process (b.rate / 44100.0, b.buffer, work.data(), count, b.n, 0);
         samples = work.data();
     }
