@@ -1,6 +1,8 @@
 // The sound engine as a host runs it, at 48 kHz with 512-sample blocks on one core:
 //  - BM_FourKicks: all four sounds on, each playing the default sound (the kick every new
 //    sound starts as), retriggered every half second on its own MIDI channel;
+//  - BM_FourKicksFilterReverbCompressor: the same with, on every sound, the filter module (an
+//    order-8 Butterworth low pass whose cutoff glides), the reverb and the compressor;
 //  - BM_Idle: a fresh instance with no note (only sound 1 on, its player silent).
 // The counter x_realtime is how many times faster than real time the blocks run.
 //
@@ -8,6 +10,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <utility>
 
 #include "ENGINE/PluginProcessor.h"
 #include "FILES/DatabaseInstaller.h"
@@ -34,32 +37,56 @@ namespace
     }
 }
 
-static void BM_FourKicks (benchmark::State& state)
+namespace
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    auto p = makeProcessor();
-    auto& e = p->getEngine();
-    for (int s = 1; s < 4; ++s)
+    void setUnits (DataManager& e, int s, int id, double units)
     {
-        e.soundParamValues[s][0] = 1.0f;
-        e.applyParameter (s, 0, false, 0.0, false, true);
+        e.soundParamValues[s][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (s, id, false, 0.0, false, true);
     }
 
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer notes, none;
-    for (int ch = 1; ch <= 4; ++ch)
-        notes.addEvent (juce::MidiMessage::noteOn (ch, 36, (juce::uint8) 120), 0);
-    const int retrigger = (int) (rate * 0.5 / block);   // blocks per half second
-
-    int64_t n = 0;
-    for (auto _ : state)
+    // The four kicks, optionally each with an order-8 Butterworth low pass in its filter module
+    // (its cutoff gliding between 300 Hz and 4 kHz), the reverb and the compressor.
+    void fourKicks (benchmark::State& state, bool effects)
     {
-        p->processBlock (buffer, (n++ % retrigger) == 0 ? notes : none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        auto p = makeProcessor();
+        auto& e = p->getEngine();
+        for (int s = 0; s < 4; ++s)
+        {
+            if (s > 0)
+                setUnits (e, s, 0, 1.0);
+            if (! effects)
+                continue;
+            for (const auto& [id, units] : { std::pair { 61, 1.0 }, { 63, 0.0 }, { 64, 0.0 }, { 65, 1.0 }, { 66, 8.0 },
+                                             { 325, 1.0 }, { 281, 1.0 } })
+                setUnits (e, s, id, units);
+        }
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer notes, none;
+        for (int ch = 1; ch <= 4; ++ch)
+            notes.addEvent (juce::MidiMessage::noteOn (ch, 36, (juce::uint8) 120), 0);
+        const int retrigger = (int) (rate * 0.5 / block);   // blocks per half second
+
+        int64_t n = 0;
+        for (auto _ : state)
+        {
+            if (effects && n % 4 == 0)
+                for (int s = 0; s < 4; ++s)
+                    setUnits (e, s, 68, (n / 4) % 2 == 0 ? 300.0 : 4000.0);
+            p->processBlock (buffer, (n++ % retrigger) == 0 ? notes : none);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        realTimeCounter (state);
     }
-    realTimeCounter (state);
 }
+
+static void BM_FourKicks (benchmark::State& state) { fourKicks (state, false); }
 BENCHMARK (BM_FourKicks)->Unit (benchmark::kMicrosecond);
+
+static void BM_FourKicksFilterReverbCompressor (benchmark::State& state) { fourKicks (state, true); }
+BENCHMARK (BM_FourKicksFilterReverbCompressor)->Unit (benchmark::kMicrosecond);
 
 static void BM_Idle (benchmark::State& state)
 {
