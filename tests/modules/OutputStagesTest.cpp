@@ -1,57 +1,81 @@
-// The stages after the module walk, through the processor: the loaded reference plays in place
-// of its sound (the other sounds silent), crossfading in over one block.
+// The stages after the module walk, through the processor: switching the reference off fades
+// back to the sound over one block while the other sounds stay silent for that whole block; the
+// note capture restarts at each note and keeps the previous note's tail behind the new one.
 #include "ModuleRig.h"
 #include "../sound/SoundTestRig.h"
 
-TEST (OutputStages, TheReferencePlaysInPlaceOfItsSound)
+namespace
 {
-    soundtest::Rig rig (44100.0, 256);
-    auto& e = rig.e;
+    constexpr int block = 256;
 
-    // A 0.2 s reference: a rising ramp, written as a WAV file and loaded as the reference area does.
+    // Plays one block with note-ons (channel, offset) and returns a copy of every sound's block.
+    std::vector<std::vector<float>> playBlock (soundtest::Rig& rig, std::initializer_list<std::pair<int, int>> notes)
+    {
+        juce::AudioBuffer<float> buffer (6, block);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        for (auto [channel, offset] : notes)
+            midi.addEvent (juce::MidiMessage::noteOn (channel, 57, (juce::uint8) 127), offset);
+        rig.processor->processBlock (buffer, midi);
+        std::vector<std::vector<float>> sounds;
+        for (int s = 0; s < DataManager::numSounds; ++s)
+            sounds.emplace_back (rig.e.soundBlocks[s], rig.e.soundBlocks[s] + block);
+        return sounds;
+    }
+}
+
+TEST (OutputStages, SwitchingTheReferenceOffFadesBackAndSilencesTheOthersForThatBlock)
+{
+    soundtest::Rig rig (44100.0, block);
+    auto& e = rig.e;
     const auto file = juce::File::createTempFile (".wav");
     {
-        juce::AudioBuffer<float> ramp (1, 8820);
-        for (int i = 0; i < ramp.getNumSamples(); ++i)
-            ramp.setSample (0, i, (float) i / 8820.0f);
+        juce::AudioBuffer<float> level (1, 8820);
+        for (int i = 0; i < level.getNumSamples(); ++i)
+            level.setSample (0, i, 0.25f + 0.5f * (float) i / 8820.0f);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 32, {}, 0));
         ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (ramp, 0, ramp.getNumSamples());
+        writer->writeFromAudioSampleBuffer (level, 0, level.getNumSamples());
     }
     ASSERT_TRUE (e.refFile.loadWav (file.getFullPathName(), false));
     file.deleteFile();
     const float* samples = e.refFile.getSamples();
+    const float volume = e.refFile.volume;
 
-    // Sounds 0 and 1 both play a note; the reference stands in for sound 0 and is switched on.
+    // Sounds 0 and 1 both play; the reference stands in for sound 0 for two blocks.
     rig.set (1, 0, 1.0);
     e.refFile.playing = true;
     e.reference.playToggled = true;
-    juce::AudioBuffer<float> buffer (6, 256);
-    for (int b = 0; b < 4; ++b)
-    {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        if (b == 0)
-        {
-            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
-            midi.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 127), 0);
-        }
-        rig.processor->processBlock (buffer, midi);
+    playBlock (rig, { { 1, 0 }, { 2, 0 } });
+    playBlock (rig, {});
 
-        const float* sound0 = e.soundBlocks[0];
-        for (int i = 0; i < 256; ++i)
-            EXPECT_EQ (e.soundBlocks[1][i], 0.0f) << b << " " << i;
-        if (b == 0)
-        {
-            // Over the first block: from the sound into the reference.
-            EXPECT_FLOAT_EQ (sound0[255], samples[255] * e.refFile.volume);
-            EXPECT_FALSE (e.reference.playToggled.load());
-        }
-        else
-        {
-            for (int i = 0; i < 256; i += 51)
-                EXPECT_FLOAT_EQ (sound0[i], samples[b * 256 + i] * e.refFile.volume) << b << " " << i;
-        }
-    }
+    e.refFile.playing = false;
+    e.reference.playToggled = true;
+    const auto out = playBlock (rig, {});
+    EXPECT_FLOAT_EQ (out[0][0], samples[2 * block] * volume);       // starts on the reference
+    EXPECT_NE (out[0][block - 1], samples[3 * block - 1] * volume);  // ends on the sound itself
+    EXPECT_EQ (moduletest::peakOf (out[1]), 0.0f);                   // rendered after sound 0, still silent
+
+    const auto after = playBlock (rig, {});
+    EXPECT_GT (moduletest::peakOf (after[1]), 0.01f);
+    EXPECT_FALSE (e.reference.playToggled.load());
+}
+
+TEST (OutputStages, EachNoteRestartsTheCaptureAndLeavesThePreviousTail)
+{
+    soundtest::Rig rig (44100.0, block);
+    auto& e = rig.e;
+    e.ensureRenderRings();
+    const float* ring = e.soundRenderRings[0].get();
+    ASSERT_NE (ring, nullptr);
+    constexpr float factor = 0.70710677f;
+
+    const auto first = playBlock (rig, { { 1, 0 } });
+    const auto second = playBlock (rig, { { 1, 100 } });
+    EXPECT_FLOAT_EQ (ring[0], second[0][100] * factor);
+    EXPECT_FLOAT_EQ (ring[block - 101], second[0][block - 1] * factor);
+    // From the second note's last index on, the first note's samples remain.
+    EXPECT_FLOAT_EQ (ring[200], first[0][200] * factor);
+    EXPECT_FLOAT_EQ (ring[block + 50], second[0][50] * factor);
 }

@@ -459,7 +459,8 @@ void DataManager::mixReferencePlayback (int s)
     auto& ref = refFile;
     const bool playing = ref.playing.load (std::memory_order_relaxed);
     const bool toggled = reference.playToggled.load (std::memory_order_relaxed);
-    if (! ref.loaded.load (std::memory_order_acquire) || (! playing && ! toggled))
+    const bool fadingOutThisBlock = reference.fadedOut && reference.fadedOutAt == playSampleCounter;
+    if (! ref.loaded.load (std::memory_order_acquire) || (! playing && ! toggled && ! fadingOutThisBlock))
         return;
     const int n = blockLength (*this);
     float* buffer = soundBlocks[s];
@@ -468,6 +469,8 @@ void DataManager::mixReferencePlayback (int s)
         std::fill (buffer, buffer + n, 0.0f);
         return;
     }
+    if (! playing && ! toggled)
+        return;
     const auto& player = sounds[s].midiPlayer;
     const float* samples = ref.getSamples();
     const int length = juce::jlimit (0, T_REFFILE::capacity, (int) ref.length);
@@ -490,6 +493,11 @@ void DataManager::mixReferencePlayback (int s)
             d = playing ? e : 1.0 - e;
         }
         buffer[i] = (float) ((1.0 - d) * buffer[i] + d * g);
+    }
+    if (toggled && ! playing)
+    {
+        reference.fadedOut = true;
+        reference.fadedOutAt = playSampleCounter;
     }
     reference.playToggled.store (false, std::memory_order_relaxed);
 }

@@ -180,6 +180,10 @@ struct ReferencePlayback
 {
     std::atomic<bool> playToggled { false };   // the playing flag has just changed: crossfade one block
     int playSound = 0;
+    // Audio thread: the block (its first sample position) in which the reference faded back out,
+    // so that the sounds rendered after playSound stay silent for that whole block too.
+    bool fadedOut = false;
+    int32_t fadedOutAt = 0;
 };
 
 // What the LFO waveform function keeps per LFO (the LFO stage keeps the rest), and the
