@@ -15,15 +15,7 @@ void DataManager::renderDelay (int s)
     if (! isOn (slot, delay))
         return;
     auto& line = slot.longDelay;
-    float* buffer = soundBlocks[s];
-    const int n = blockLength (*this);
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = clampInput (buffer[i]);
-        runModulationStep (s, i, effectStage);
-        const float w = line.wetMix.next();
-        buffer[i] = line.processSample (x, w);
-    }
+    renderClamped (*this, s, [&line] (float x) { return line.processSample (x, line.wetMix.next()); });
 }
 
 void DataManager::renderReverb (int s)

@@ -153,15 +153,7 @@ void DataManager::renderFlanger (int s)
     if (! isOn (slot, flanger))
         return;
     auto& line = slot.modDelay;
-    float* buffer = soundBlocks[s];
-    const int n = blockLength (*this);
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = clampInput (buffer[i]);
-        runModulationStep (s, i, effectStage);
-        const float w = line.wetMix.next();
-        buffer[i] = line.processSample (x, w);
-    }
+    renderClamped (*this, s, [&line] (float x) { return line.processSample (x, line.wetMix.next()); });
 }
 
 void DataManager::renderPhaser (int s)
@@ -170,13 +162,5 @@ void DataManager::renderPhaser (int s)
     if (! isOn (slot, phaser))
         return;
     auto& ph = slot.phaser;
-    float* buffer = soundBlocks[s];
-    const int n = blockLength (*this);
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = clampInput (buffer[i]);
-        runModulationStep (s, i, effectStage);
-        const float w = ph.level.getNextValue();
-        buffer[i] = ph.processSample (x, w);
-    }
+    renderClamped (*this, s, [&ph] (float x) { return ph.processSample (x, ph.level.getNextValue()); });
 }

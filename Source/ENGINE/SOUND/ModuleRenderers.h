@@ -25,4 +25,19 @@ namespace ModuleRender
 
     // The effect modules' input limit: earlier modules cannot drive a feedback path beyond it.
     inline float clampInput (float x) noexcept { return juce::jlimit (-4.0f, 4.0f, x); }
+
+    // The per-sample frame of the modules with a feedback path (delay, flanger, phaser): each
+    // input clamped, then the modulation step, then `process` (the clamped sample) gives the output.
+    template <typename Process>
+    void renderClamped (DataManager& e, int s, Process&& process)
+    {
+        float* buffer = e.soundBlocks[s];
+        const int n = blockLength (e);
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = clampInput (buffer[i]);
+            e.runModulationStep (s, i, effectStage);
+            buffer[i] = process (x);
+        }
+    }
 }
