@@ -79,3 +79,22 @@ TEST (OutputStages, EachNoteRestartsTheCaptureAndLeavesThePreviousTail)
     EXPECT_FLOAT_EQ (ring[200], first[0][200] * factor);
     EXPECT_FLOAT_EQ (ring[block + 50], second[0][50] * factor);
 }
+
+TEST (OutputStages, TheCurrentSoundsPeakHoldAndMeanLastUntilMaxPeakReset)
+{
+    soundtest::Rig rig (44100.0, block);
+    auto& e = rig.e;
+    auto& r = e.sounds[0].render;
+    rig.set (1, 0, 1.0);
+    playBlock (rig, { { 1, 0 }, { 2, 0 } });
+    playBlock (rig, {});
+    EXPECT_GT (r.peakHold, 0.1);
+    EXPECT_EQ (r.meanCount, 2);
+    EXPECT_EQ (e.sounds[1].render.meanCount, 0);     // only the current sound accumulates
+    EXPECT_GT (e.sounds[1].render.blockPeak, 0.1);
+
+    rig.set (0, 54, 1.0);
+    EXPECT_EQ (r.peakHold, 0.0);
+    EXPECT_EQ (r.meanCount, 0);
+    EXPECT_EQ (e.soundParamValues[0][54], 0.0f);
+}

@@ -308,6 +308,9 @@ namespace
                 slot.level.peak = 0.001;
                 slot.level.average = 0.001;
                 slot.level.heldAverage = 0.0;
+                r.peakHold = 0.0;           // the sound meters' held peak and DC mean
+                r.meanSum = 0.0;
+                r.meanCount = 0;
                 break;
 
             case 55:
