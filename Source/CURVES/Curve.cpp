@@ -332,7 +332,7 @@ void Curve::setGridColumns()
     grid->xValue = grid->xValues[juce::jlimit (0, GridSettings::numDivisions - 1, (int) grid->xIndex)];
     if (grid->xValue > 0 && timeGrid != nullptr)
     {
-        timeGrid->columnsPerBeat = (int32_t) (grid->xValue * 0.25);
+        timeGrid->columns = (int32_t) (grid->xValue * 0.25);
         rebuildTimeGrid (true, false);
     }
 }

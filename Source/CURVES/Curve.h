@@ -219,6 +219,8 @@ public:
     void deleteSelectedPoints();
     // Repairs without commit.
     void separateHandles();
+    // Realigns the handles next to an anchor with its segments (the drawing area's press).
+    void straightenHandles (int anchor);
     void shortenHandles (int from, int to);
     void fuseAnchorPair (int i, int j);
     void fuseCloseAnchors();

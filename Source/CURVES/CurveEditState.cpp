@@ -5,36 +5,78 @@
 float curveViewAspect = 1.0f;
 
 //==============================================================================
-void TimeGrid::rebuild (double startPos, double endPos, double yLow, double yHigh, bool columns, bool rowsToo)
+TimeGrid::TimeGrid (float l, float r, float t, float b)
+    : verticalLines ((size_t) maxColumns, Line {}), horizontalLines ((size_t) maxRows, Line {}),
+      left (l), right (r), top (t), bottom (b)
 {
-    start = startPos; end = endPos; yMin = yLow; yMax = yHigh;
-    ++rebuildCount;
+    columns = std::min (columns, (int32_t) maxColumns);
+    rows = std::min (rows, (int32_t) maxRows);
+    for (int i = 0; i < columns; ++i)
+        verticalLines[(size_t) i][9] = (float) i / (float) columns;
+    for (int j = 0; j < rows; ++j)
+        horizontalLines[(size_t) j][9] = 1.0f - (float) j / (float) rows;
 
-    // Lines are kept in view fractions 0..1; the count is bounded so a zoomed-out
-    // view of a long curve cannot produce an unbounded list.
-    constexpr int maxLines = 4096;
-    if (columns)
+    rebuild (0.0, 1.0, 0.0, 1.0, true, true);
+
+    // The weights come last, so the ticks of the first rebuild are empty.
+    const auto weight = [] (int i, float w16, float w8, float w4, float w2)
     {
-        columnLines.clear();
-        const double width = endPos - startPos;
-        if (columnsPerBeat > 0 && width > 0.0)
+        return i % 16 == 0 ? w16 : i % 8 == 0 ? w8 : i % 4 == 0 ? w4 : w2;
+    };
+    for (int i = 0; i < maxColumns; ++i)
+        verticalLines[(size_t) i][8] = weight (i, 16.0f, 8.0f, 4.0f, 2.0f);
+    for (int j = 0; j < maxRows; ++j)
+        horizontalLines[(size_t) j][8] = weight (j, 14.0f, 10.0f, 6.0f, 2.0f);
+}
+
+void TimeGrid::rebuild (double a, double b, double c, double d, bool columnsToo, bool rowsToo)
+{
+    if (columnsToo)
+    {
+        const double f = columns;
+        const int g = (int) std::ceil (f * a), h = (int) std::ceil (f * b);
+        visibleColumns = h - g;
+        const int exponent = (int) ((float) (h - g) / 160.0f * 0.5f);
+        columnStep = std::clamp (1 << std::clamp (exponent, 0, 10), 1, 1024);
+        firstColumn = g - 1;
+        endColumn = h + 1;
+        const double span = b - a;
+        for (int i = std::max (firstColumn, 0); i < endColumn && i < maxColumns; ++i)
         {
-            const double step = 1.0 / columnsPerBeat;
-            const double first = std::ceil (startPos / step) * step;
-            for (double p = first; p <= endPos && (int) columnLines.size() < maxLines; p += step)
-                columnLines.push_back ((p - startPos) / width);
+            if (i % columnStep != 0)
+                continue;
+            auto& r = verticalLines[(size_t) i];
+            const float u = (float) i / (float) f;
+            const float x = span != 0.0 ? (float) ((u - a) / span) : 0.0f;
+            const float t = std::min (0.05f, r[8] * columnTickFactor);
+            r[0] = r[2] = r[4] = r[6] = x;
+            r[1] = (float) top;
+            r[3] = (float) bottom;
+            r[5] = (float) top + t;
+            r[7] = (float) bottom - t;
+            r[9] = u;
         }
     }
+
     if (rowsToo)
     {
-        rowLines.clear();
-        const double height = yHigh - yLow;
-        if (rows > 0 && height > 0.0)
+        const double f = rows;
+        firstRow = (int) std::ceil ((1.0 - d) * f);
+        endRow = (int) std::ceil ((1.0 - c) * f);
+        if (firstRow >= endRow)
+            return;
+        const double span = d - c;
+        for (int j = std::max (firstRow, 0); j < endRow && j < maxRows; ++j)
         {
-            const double step = 1.0 / rows;
-            const double first = std::ceil (yLow / step) * step;
-            for (double v = first; v <= yHigh && (int) rowLines.size() < maxLines; v += step)
-                rowLines.push_back (1.0 - (v - yLow) / height);
+            auto& r = horizontalLines[(size_t) j];
+            const double level = 1.0 - j / f;
+            const float o = span != 0.0 ? (float) (1.0 - (level - c) / span) : 0.0f;
+            r[1] = r[3] = r[5] = r[7] = o;
+            r[9] = 1.0f - o;
+            r[0] = r[2] = (float) left;
+            r[2] = (float) right;
+            r[4] = (float) left + r[8] * rowTickFactor;
+            r[6] = (float) right - r[8] * rowTickFactor;
         }
     }
 }

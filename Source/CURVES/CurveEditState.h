@@ -53,16 +53,34 @@ struct CurveViewRange
     float fromViewY (float vy) const noexcept { return (float) (1.0 - (yMin + (1.0 - vy) * (yMax - yMin))); }
 };
 
-// Grid lines of the visible range, rebuilt by the curve model; drawn by the editor.
+// The curve editor's grid lines, precomputed for the visible range so that drawing never
+// computes a position: vertical lines per column (time), horizontal lines per row (value).
+// A line record holds ten floats:
+//   vertical (column i):  x, top, x, bottom, x, top + t, x, bottom - t, weight, i / columns
+//   horizontal (row j):   left, y, right, y, left + tick, y, right - tick, y, weight, level in view
+// with t = min (0.05, weight x column tick factor) and tick = weight x row tick factor.
 struct TimeGrid
 {
-    int32_t columnsPerBeat = 16;
-    int32_t rows = 4;
-    double start = 0.0, end = 1.0, yMin = 0.0, yMax = 1.0;
-    std::vector<double> columnLines, rowLines;
-    int rebuildCount = 0;
+    static constexpr int maxColumns = 16384;
+    static constexpr int maxRows = 256;
+    using Line = std::array<float, 10>;
 
-    void rebuild (double startPos, double endPos, double yLow, double yHigh, bool columns, bool rowsToo);
+    int32_t columns = 32;         // per time unit (a beat; the whole curve for curves 4 and 5)
+    int32_t rows = 4;             // over the whole value range
+    int32_t firstColumn = 0, endColumn = 31;
+    int32_t firstRow = 0, endRow = 15;
+    int32_t visibleColumns = 0;
+    int32_t columnStep = 1;       // only every columnStep-th column is refreshed and drawn
+    std::vector<Line> verticalLines, horizontalLines;
+    double left = 0.0, right = 1.0, top = 0.0, bottom = 1.0;
+    float columnTickFactor = 0.0075f;
+    float rowTickFactor = 0.00125f;
+
+    TimeGrid (float left = 0.0f, float right = 1.0f, float top = 0.0f, float bottom = 1.0f);
+
+    // a, b: the visible start and end in time units; c, d: the low and high ends of the
+    // visible value range; the flags choose the tables to refresh.
+    void rebuild (double a, double b, double c, double d, bool columnsToo, bool rowsToo);
 };
 
 // The curve editor's point selection.

@@ -428,7 +428,7 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
 
         case toolGridSlice:
         {
-            const double columns = (c.timeGrid != nullptr ? c.timeGrid->columnsPerBeat : 0) * c.settings.lengthBeats;
+            const double columns = (c.timeGrid != nullptr ? c.timeGrid->columns : 0) * c.settings.lengthBeats;
             if ((double) n + 3.0 * columns >= maxCurvePoints)
             {
                 warn (overLimitWarning);

@@ -88,7 +88,7 @@ void DataManager::setCurrentCurve (int curve)
     currentCurvePtr = &slot.curves.slots[currentCurve];
     // The workspace always holds the edited curve, so an edit never commits another
     // curve's points into it.
-    currentCurvePtr->loadAsCurrent ((int) slot.pitchRangeLow, (int) slot.pitchRangeHigh);
+    currentCurvePtr->loadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
     curveChanged = true;
     if (editorState == 0)
     {

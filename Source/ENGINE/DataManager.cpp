@@ -40,8 +40,9 @@ DataManager::DataManager()
           gridSettings.xValue = gridSettings.xValues[gridSettings.xIndex];
           if (currentCurvePtr != nullptr)
           {
+              const auto& range = sounds[juce::jlimit (0, numSounds - 1, currentSound)].render;
               currentCurvePtr->setGridColumns();
-              currentCurvePtr->applyGridChoice (-48, 48);
+              currentCurvePtr->applyGridChoice ((int) range.pitchEnvMin, (int) range.pitchEnvMax);
           }
           fireEditor (onGridChanged);
       }),

@@ -11,6 +11,7 @@
 #include "ENGINE/EngineTiming.h"
 #include "ENGINE/EditorLink.h"
 #include "ENGINE/EngineViewState.h"
+#include "ENGINE/CurvePageState.h"
 #include "ENGINE/LazyFloats.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
@@ -466,6 +467,7 @@ public:
     CurveEditorState curveEditorState;
     CurveEditingState curveEditing;   // the curve model's workspace, selection and grid of time
     CurveToolsState curveTools;
+    CurvePageState curvePage;         // the curve editor page's switches and gestures
     PresetStatus presetStatus;
     ScopeSettings scopeSettings;
     MeterState meterStates[2];                    // master fader, sound selector
@@ -503,6 +505,7 @@ public:
     std::function<void()> onParamApplied = [] {};
     std::function<void()> onPresetListRefresh = [] {};
     std::function<void()> onCurveToolsCommand = [] {};
+    std::function<void()> onShowVectorizer = [] {};        // the curve tools' "Vectorize"
 
     bool configReloaded = false;
     bool presetLoaded = false;

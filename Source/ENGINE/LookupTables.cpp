@@ -60,6 +60,49 @@ GridSettings::GridSettings (std::function<void()> changeFunction)
     onChange = std::move (changeFunction);
 }
 
+void GridSettings::setXDivision (int index, bool keepFamily)
+{
+    const int i = juce::jlimit (0, numDivisions - 1, index);
+    if (! keepFamily)
+        straightFamily = ! xTriplet[juce::jlimit (0, numDivisions - 1, (int) xIndex)];
+    if (i == xIndex)
+        return;
+    if (keepFamily && i > 1 && xTriplet[i] == straightFamily)
+        return;
+
+    xIndex = i;
+    xIndexF = (float) i;
+    xValue = xValues[i];
+    const auto label = xLabels[i];
+    xLabel = label.containsChar ('/') ? label.fromFirstOccurrenceOf ("/", false, false) : label;
+    if (i > 1)
+        straightFamily = ! xTriplet[i];
+    if (onChange)
+        onChange();
+}
+
+void GridSettings::setYDivision (int index)
+{
+    const int i = juce::jlimit (0, numDivisions - 1, index);
+    if (i != yIndex)
+    {
+        yIndex = i;
+        yIndexF = (float) i;
+        yValue = yValues[i];
+        yLabel = yLabels[i];
+    }
+    if (onChange)
+        onChange();
+}
+
+void GridSettings::nudgeYDivision (float delta)
+{
+    yIndexF = juce::jlimit (0.0f, (float) (numDivisions - 1), yIndexF + delta);
+    const float kept = yIndexF;
+    setYDivision ((int) kept);
+    yIndexF = kept;   // the running position keeps its fraction
+}
+
 //==============================================================================
 double randomUnit() noexcept
 {

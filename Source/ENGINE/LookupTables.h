@@ -49,7 +49,7 @@ struct GridSettings
         { "1/128",  128, false },
         { "1/256T", 192, true  },
         { "1/256",  256, false },
-        { "1/512T", 384, true  },
+        { "1/512T", 384, false },   // carries no triplet mark: it steps with the straight ones
         { "1/512",  512, false },
     };
 
@@ -61,6 +61,16 @@ struct GridSettings
     };
 
     explicit GridSettings (std::function<void()> changeFunction = {});
+
+    // Chooses the X division (clamped to 0..16). keepFamily: a step that stays within the
+    // straight or the triplet divisions ("off" and "cv" always pass); otherwise the choice
+    // also sets the family. Choosing the current division again calls nothing.
+    void setXDivision (int index, bool keepFamily);
+    // Chooses the Y division (clamped to 0..16); the change callback runs in every case.
+    void setYDivision (int index);
+    // Adds delta to the Y division's running position (kept within 0..16) and chooses its
+    // whole part: small steps of a wheel add up.
+    void nudgeYDivision (float delta);
 
     std::function<void()> onChange;
     int32_t reservedInt = 0;

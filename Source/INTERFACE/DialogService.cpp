@@ -145,6 +145,12 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
 
     for (const auto& field : request.fields)
         window->addTextEditor (field.name, field.text, field.label);
+    for (const auto& combo : request.combos)
+    {
+        window->addComboBox (combo.name, combo.items, combo.label);
+        if (auto* box = window->getComboBoxComponent (combo.name))
+            box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
+    }
     for (const auto& button : request.buttons)
         window->addButton (button.text, button.result, button.key);
 
@@ -152,13 +158,19 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
     windows.emplace_back (window);
 
     const auto fieldNames = request.fields;
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, fieldNames, done] (int result)
+    const auto comboNames = request.combos;
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, fieldNames, comboNames, done] (int result)
     {
         DialogReply reply;
         reply.result = result;
         if (auto* w = safe.getComponent())
+        {
             for (const auto& field : fieldNames)
                 reply.texts.add (w->getTextEditorContents (field.name));
+            for (const auto& combo : comboNames)
+                if (auto* box = w->getComboBoxComponent (combo.name))
+                    reply.choices.add (box->getSelectedItemIndex());
+        }
         done (reply);
     }), true);
 }

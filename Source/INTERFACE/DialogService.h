@@ -50,6 +50,14 @@ struct DialogField
     juce::String label;       // shown beside it
 };
 
+struct DialogCombo
+{
+    juce::String name;        // the combo box's name
+    juce::StringArray items;
+    int selected = 0;         // index of the item shown first
+    juce::String label;
+};
+
 struct DialogRequest
 {
     DialogKind kind = DialogKind::message;
@@ -57,6 +65,7 @@ struct DialogRequest
     juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
     std::vector<DialogButton> buttons;          // message, question, text entry
     std::vector<DialogField> fields;            // text entry
+    std::vector<DialogCombo> combos;            // text entry: choices below the fields
     juce::PopupMenu menu;                       // menu
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
@@ -68,15 +77,23 @@ struct DialogReply
 {
     int result = 0;                   // button result, menu item id; 1 when files were chosen; 0 dismissed
     juce::StringArray texts;          // text entry: each field's text, in field order
+    juce::Array<int> choices;         // text entry: each combo's chosen item index, in order
     juce::Array<juce::File> files;    // file chooser: the chosen files
 
     bool dismissed() const noexcept { return result == 0 && files.isEmpty(); }
     juce::String text (int index = 0) const { return texts[index]; }
+    int choice (int index = 0) const { return choices[index]; }
     juce::File file() const { return files.isEmpty() ? juce::File() : files.getFirst(); }
 
     static DialogReply dismissal() { return {}; }
     static DialogReply button (int result) { DialogReply r; r.result = result; return r; }
     static DialogReply entry (int result, juce::StringArray texts) { DialogReply r; r.result = result; r.texts = std::move (texts); return r; }
+    static DialogReply entry (int result, juce::StringArray texts, juce::Array<int> choices)
+    {
+        DialogReply r = entry (result, std::move (texts));
+        r.choices = std::move (choices);
+        return r;
+    }
     static DialogReply chosen (juce::File f) { DialogReply r; r.result = 1; r.files.add (f); return r; }
 };
 

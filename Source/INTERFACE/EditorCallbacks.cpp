@@ -59,6 +59,34 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     };
     e.onSkinChanged = [this] { skinRefresh(); };
 
+    // Curve jobs and engine warnings reach the user through this editor's dialogs.
+    e.onCurveJobStarted = [this] (CurveJob& job) { showCurveJobProgress (job); };
+    engineAlert = e.showAlert;
+    e.showAlert = [this] (const juce::String& title, const juce::String& message)
+    {
+        engine->logMessage ("#info: " + title + " " + message.replace ("\n", " "));
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        if (mm != nullptr && mm->isThisTheMessageThread())
+            dialogs.showOkAlert (title, message);
+        else
+        {
+            juce::Component::SafePointer<Quorbel_AudioProcessorEditor> self (this);
+            juce::MessageManager::callAsync ([self, title, message]
+            {
+                if (self != nullptr)
+                    self->dialogs.showOkAlert (title, message);
+            });
+        }
+    };
+
+    // The curve editor page.
+    auto help = [this] (const juce::String& text) { engine->fireEditor (engine->onHelpText, text, false); };
+    cvEditor.options.fader.onHelpText = help;
+    cvEditor.options.durationButtons.onHelpText = help;
+    cvEditor.zoomHorizontal.onHelpText = help;
+    cvEditor.zoomVertical.onHelpText = help;
+    cvEditor.options.tools.onLayout = [this] { resized(); cvEditor.resized(); };
+
     // Panels.
     scope.onLayoutChanged = [this] { resized(); };
     about.onLayoutChanged = [this] { resized(); };
@@ -90,6 +118,32 @@ void Quorbel_AudioProcessorEditor::removeEngineCallbacks()
                             &e.onGeneratorChanged, &e.onCurveComputed, &e.onParamApplied, &e.onPresetListRefresh,
                             &e.onPresetLoaded, &e.onSkinChanged })
         *callback = [] {};
+    e.onCurveJobStarted = [] (CurveJob&) {};
+    if (engineAlert)
+        e.showAlert = engineAlert;
+}
+
+void Quorbel_AudioProcessorEditor::showCurveJobProgress (CurveJob& job)
+{
+    if (job.window.hidden)
+        return;
+    // The window follows the job from a watcher: its cancel button (or this editor
+    // closing) asks the job to stop; the window closes when the job has ended.
+    CurveJob* watched = &job;
+    dialogs.runWithProgress (job.window.title, [watched] (ProgressJob& window)
+    {
+        while (watched->isRunning())
+        {
+            window.setProgress (watched->getProgress());
+            window.setStatus (watched->getStatus());
+            if (window.shouldStop())
+            {
+                watched->cancel();
+                break;
+            }
+            juce::Thread::sleep (20);
+        }
+    }, [] (bool) {});
 }
 
 //==============================================================================

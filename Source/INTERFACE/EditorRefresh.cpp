@@ -94,7 +94,19 @@ void Quorbel_AudioProcessorEditor::refresh()
     if (shown[0])
     {
         const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-        if (take (e.curveChanged) | EditorLink::take (e.editorLink.editorRefreshRequest) | take (e.editorLink.paramDisplayDirty[sound]))
+        // The scope's curve link changed: the fader shows it.
+        if (take (e.curvePage.faderDirty))
+            repaintAll (cvEditor.options.fader);
+        const bool curve = take (e.curveChanged);
+        if (curve)
+            cvEditor.curveViewChanged();
+        const bool display = take (e.editorLink.paramDisplayDirty[sound]);
+        if (display && e.currentCurve == 0 && cvEditor.options.minMax.isVisible())
+        {
+            cvEditor.options.minMax.updatePitchRange();
+            repaintAll (cvEditor.options.minMax);
+        }
+        if (curve | EditorLink::take (e.editorLink.editorRefreshRequest) | display)
             repaintAll (cvEditor);
     }
 

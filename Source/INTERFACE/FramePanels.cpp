@@ -1,4 +1,5 @@
 #include "INTERFACE/FramePanels.h"
+#include "ENGINE/DataManager.h"
 
 TOP_BAR::TOP_BAR() : FramePanel ("TOP_BAR")
 {
@@ -32,4 +33,19 @@ void OVERLAY::paint (juce::Graphics& g)
     if (backgroundImage.isValid())
         g.drawImage (backgroundImage, getLocalBounds().toFloat());
     g.fillAll (skin->palette.OVERLAY.Sound_Off_Bg);
+}
+
+void CV_SELECTOR::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint (hoveredCell);
+    if (engine != nullptr)
+        engine->fireEditor (engine->onHelpText,
+                            juce::String ("Cv selector | Clic a cell to display corresponding curve. Drag to param to modulate. Dble clic: name."), false);
+}
+
+void CV_SELECTOR::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint (hoveredCell);
 }

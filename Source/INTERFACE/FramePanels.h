@@ -34,6 +34,18 @@ public:
         juce::Colour background() const override { return colourExpression; }                      \
     };
 
+// The curve selector (its cells are not built yet): its hover sends the help line.
+class CV_SELECTOR : public FramePanel
+{
+public:
+    CV_SELECTOR() : FramePanel ("CV_SELECTOR") {}
+    juce::Colour background() const override { return skin->palette.CV_SELECTOR.Container_Bg; }
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    bool hovered = false;
+    juce::Rectangle<int> hoveredCell;
+};
+
 // Oscilloscope (its layout callback reaches the editor's layout).
 class SCOPE : public FramePanel
 {
@@ -44,8 +56,6 @@ public:
 };
 
 QUORBEL_PLAIN_PANEL (REF_AREA, skin->palette.REF.Bg)
-QUORBEL_PLAIN_PANEL (CV_EDITOR, skin->palette.CVE.GRID.Bg)
-QUORBEL_PLAIN_PANEL (CV_SELECTOR, skin->palette.CV_SELECTOR.Container_Bg)
 QUORBEL_PLAIN_PANEL (PARAMS_EDITOR, skin->palette.PE.BASE.Container)
 QUORBEL_PLAIN_PANEL (SEQUENCER, skin->palette.SEQ.BASE.Container)
 QUORBEL_PLAIN_PANEL (MIDI_MENU, skin->palette.BASE_PALETTE.Bg1)

@@ -160,6 +160,7 @@ void Quorbel_AudioProcessorEditor::distributePointers()
              &bottomSide, &bottomSide.console, &bottomSide.contextTools, &paramsEditor, &listPresets, &squareTopLeft,
              &squareTopRight, &about, &splash, &sequencerPage, &refArea, &midiMenu, &overlay, &undoList })
         panel->engine = engine;
+    cvEditor.wire (engine, &dragTracker);
 
     about.buildPreferencesPanel (*engine);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "INTERFACE/AboutPage.h"
+#include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/DialogService.h"
 #include "INTERFACE/FramePanels.h"
 #include "INTERFACE/FrameSides.h"
@@ -12,6 +13,7 @@
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
 class Quorbel_AudioProcessor;
+class CurveJob;
 class DataManager;
 
 // The instrument's interface: the frame and every page as members, wired to the engine
@@ -126,6 +128,8 @@ public:
 
     HoverBubble bubble;
     juce::String warningText;
+    // The engine's alert sink before this editor replaced it; put back when it closes.
+    std::function<void (const juce::String&, const juce::String&)> engineAlert;
     bool sequencerCursorToggle = false;
 
 private:
@@ -140,6 +144,7 @@ private:
     void soundChangeRefresh();
     void skinRefresh();
     void presetListRequest (bool programMode);
+    void showCurveJobProgress (CurveJob& job);
     void repaintAll (juce::Component& c) { requestRepaint (c, c.getLocalBounds()); }
 
     // Refresh steps.

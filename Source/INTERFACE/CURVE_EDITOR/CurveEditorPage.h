@@ -1,0 +1,450 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <functional>
+
+#include "INTERFACE/FramePanels.h"
+
+class Curve;
+struct DragTracker;
+
+// The curve editor page: the option strip along its top (duration fader and buttons, pitch
+// range, curve tools), the shape template column at its left, the curve drawing area with
+// its grid layer, and the bars around it. Message thread only. Every panel reaches the
+// engine through the pointer the editor's wiring hands out (CV_EDITOR::wire); until then
+// it paints its background and sends nothing.
+
+//==============================================================================
+// Helpers shared by the page's panels.
+namespace curvepage
+{
+    // The hue (fraction of a turn) of curve n's colour, -1 for the current curve.
+    float curveHue (const DataManager& engine, int curve);
+    // The colour with its brightness multiplied (at most 1).
+    juce::Colour withBrightness (juce::Colour c, float factor);
+    // Red, green and blue times 5/7 (alpha kept), and the same distance towards white.
+    juce::Colour darkened (juce::Colour c);
+    juce::Colour lightened (juce::Colour c);
+    juce::Font boldFont (const TSKIN& skin, float height, bool italic = false);
+
+    // The segment of the curve under x (a fraction of the visible width), or -1 when x
+    // lies beside the curve. The shape drop and the curve overlay share it.
+    int segmentAtViewX (const Curve& curve, float viewX);
+
+    // The duration menu's lengths in sixteenths and their names (dotted lengths named
+    // dotted), and the quick buttons'.
+    struct NamedLength { const char* name; double sixteenths; };
+    extern const NamedLength durationMenu[23];
+    extern const NamedLength durationButtons[4];
+}
+
+//==============================================================================
+// The curve's duration on a logarithmic scale of 10 to 40,000 ms, with the loop switch,
+// the duration lock and the scope link beside it.
+class FaderPTR : public FramePanel
+{
+public:
+    FaderPTR();
+
+    std::function<void()> onChanged = [] {};
+    std::function<void (const juce::String&)> onHelpText = [] (const juce::String&) {};
+    DragTracker* dragTracker = nullptr;
+
+    double positionToDuration (double x) const { return minDuration * std::pow (maxDuration / minDuration, x); }
+    double durationToPosition (double ms) const { return std::log (ms / minDuration) / std::log (maxDuration / minDuration); }
+
+    void updatePosition();
+    void updateDurationText();
+    void rebind();
+    // Sets the duration with no lock handling (the entry dialog).
+    void setDuration (double ms);
+    // Sets the duration under the lock rules (the duration buttons); asks before a locked
+    // curve would have to be squeezed.
+    void setDurationChecked (double ms);
+    // The track press and the drag step, as fractions.
+    bool armAt (float fx, float fy);
+    void disarm();
+    void dragBy (double dx, double dy, bool fine);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    // State read by the tests and the refresh.
+    double position = 0.0;
+    const double minDuration = 10.0, maxDuration = 40000.0;
+    double* durationTarget = nullptr;
+    juce::String readOut;
+    bool armed = false, hovered = false, pendingCut = false;
+    float lockFloorMs = 0.0f;
+    juce::Rectangle<int> trackArea, knobArea, loopCell, lockCell, scopeCell;
+
+private:
+    struct Snapshot
+    {
+        float x[1024] {}, y[1024] {};
+        uint8_t types[1024] {};
+        int pointCount = 0;
+    };
+
+    Curve* curve() const;
+    void takeLockSnapshot();
+    void applyLockedScaling();
+    void bringLengthInLine();
+    void rebuildGrid();
+    void resetToBeat();
+    void afterChange();
+    void applyDuration (double ms, bool rescale);
+
+    float relTrackLeft = 0.0f, relTrackRight = 1.0f, relTrackWidth = 1.0f;
+    float knobPosition = 0.5f;
+    float snapshotDuration = 1.0f;
+    bool snapshotValid = false;
+    std::unique_ptr<Snapshot> snapshot;
+    const float dragGain = 3.0f;
+};
+
+//==============================================================================
+// Five buttons of quick musical lengths and the "Duration:" menu; lengths go through the
+// fader's lock rules.
+class CV_DURATION_BUTTONS : public FramePanel
+{
+public:
+    CV_DURATION_BUTTONS();
+
+    std::function<void (const juce::String&)> onHelpText = [] (const juce::String&) {};
+    FaderPTR* fader = nullptr;
+
+    void applyButton (int index);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    bool hovered = false, mouseIsDown = false;
+    int hoveredButton = 0, pressedButton = 0;
+    std::array<juce::Rectangle<int>, 5> buttons;
+
+private:
+    void applySixteenths (double sixteenths);
+    bool wouldAsk (float ms) const;
+};
+
+//==============================================================================
+// The range of the pitch curve: parameters 6 (bottom) and 7 (top) of the current sound.
+class CV_MIN_MAX : public FramePanel
+{
+public:
+    CV_MIN_MAX();
+
+    void updatePitchRange();
+    void checkRangeChanged();
+    // Re-maps the pitch curve's points from the shown range to a new one so that they keep
+    // their pitches (only with force or after a SHIFT gesture). An empty range is refused.
+    void rescaleCurve (int newMin, int newMax, bool force);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    bool extendWithCompensation = false, compensateByDefault = true;
+    bool mouseIsDown = false, hovered = false;
+    int shownMin = -48, shownMax = 48;
+    bool rangeChanged = false;
+    double lowFrequency = 20.0, highFrequency = 20000.0;
+    bool pressingMax = false, pressingMin = false;
+    juce::Rectangle<int> minBox, maxBox, hoverBox;
+    float fontHeight = 11.0f;
+
+    // The sound's applied range (semitones) and the playing note's offset.
+    double appliedMin() const;
+    double appliedMax() const;
+    double notePitchOffset() const;
+
+private:
+    void takeShownRange();
+    void storeParam (int id, float normalised, bool notifyHost);
+    double semitones (int id) const;
+};
+
+//==============================================================================
+// Fourteen buttons: display and editing switches, curve operations and their menus.
+class CV_TOOLS : public FramePanel
+{
+public:
+    CV_TOOLS();
+
+    std::function<void()> onChanged = [] {};
+    std::function<void()> onLayout = [] {};
+
+    struct Cell
+    {
+        juce::Rectangle<int> area;
+        juce::String label;
+        juce::Colour fill { 0xff252525 }, border { 0xff555555 }, text { 0xff666666 };
+        uint8_t* flag = nullptr;
+    };
+
+    void bindEngineFlags();
+    void refreshCellColours();
+    void refreshCellColour (int i);
+    juce::PopupMenu buildShapeMenu() const;
+    juce::PopupMenu buildProcessMenu() const;
+    juce::PopupMenu buildViewMenu() const;
+    juce::PopupMenu buildGridMenu() const;
+    void runGridMenu();
+    void applyGridChoice (int result);
+    void applyViewChoice (int result);
+    void applyMenuTool (int code, bool fromProcessMenu);
+    void runButton (int index, bool rightButton);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    static int cellAt (float x, int width);
+    static const char* const labels[14];
+    static const char* const helpLines[14];
+
+    std::array<Cell, 14> cells;
+    bool hovered = false, pressHighlight = true, toggleOnAnyPress = false, mouseIsDown = true;
+    int hoveredCell = 0, helpCell = 0;
+
+private:
+    void closingSteps();
+};
+
+// The sequencer's automation lane picked from a menu becomes the current curve: 64 steps.
+void importSeqLaneToCurve (DataManager& engine);
+// The lane's 64 values of its current pattern written into the current curve as steps.
+void writeLaneToCurve (DataManager& engine, int lane);
+
+//==============================================================================
+// The strip along the page's top holding the four panels above.
+class CV_OPTIONS : public FramePanel
+{
+public:
+    CV_OPTIONS();
+    void resized() override;
+
+    FaderPTR fader;
+    CV_DURATION_BUTTONS durationButtons;
+    CV_TOOLS tools;
+    CV_MIN_MAX minMax;
+};
+
+//==============================================================================
+// The sixteen shape templates, dragged onto a curve segment.
+class CV_SHAPES_SELECTOR : public FramePanel
+{
+public:
+    CV_SHAPES_SELECTOR();
+
+    void buildThumbnails();
+    static juce::Path makeThumbnailPath (const std::vector<juce::Point<float>>& points, float width, float height);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    juce::Rectangle<int> strip { 0, 0, 50, 50 };
+    int pressedTemplate = -1, hoveredTemplate = -1;
+    juce::Image dragPicture, shadowPicture;
+    juce::Array<juce::Path> thumbnails;
+    bool mouseInside = false;
+    std::array<std::array<float, 4>, 16> cells {};   // x1, y1, x2, y2 relative
+};
+
+//==============================================================================
+// The drawing area's bottom layer: background, shaded frame, grid from TimeGrid, bar
+// shading, labels and the curve's name.
+class BACKGROUND_N_GRID : public FramePanel
+{
+public:
+    BACKGROUND_N_GRID() : FramePanel ("BACKGROUND_N_GRID") {}
+    void paint (juce::Graphics&) override;
+    void paintGrid (juce::Graphics&);
+    // The note value written over a column at p beats, empty when it has none.
+    static juce::String noteValueLabel (double beats);
+
+    float labelFontHeight = 12.0f;
+};
+
+// The drawing area's panels below are built as far as this page needs them (their place,
+// hover behaviour, change callbacks and view setters); their drawing and editing belong
+// to the curve editing window.
+class CURVE_LAYER : public FramePanel
+{
+public:
+    CURVE_LAYER() : FramePanel ("CURVE_LAYER") {}
+    void paint (juce::Graphics&) override {}
+};
+
+class CURVE_OVERLAY : public FramePanel
+{
+public:
+    CURVE_OVERLAY() : FramePanel ("CURVE_OVERLAY") {}
+    void paint (juce::Graphics&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    // While a shape is dragged: the segment under the drop position becomes the target.
+    void updateShapeTarget();
+    bool hovered = false;
+};
+
+class CV_MAIN_WINDOW : public FramePanel
+{
+public:
+    CV_MAIN_WINDOW();
+    void resized() override;
+    void paint (juce::Graphics&) override {}
+    void paintOverChildren (juce::Graphics&) override;
+    void paintSampleWindow (juce::Graphics&);
+    void mouseMove (const juce::MouseEvent& e) override { lastMouse = e.position; }
+
+    BACKGROUND_N_GRID background;
+    CURVE_LAYER curveLayer;
+    CURVE_OVERLAY overlay;
+    bool panning = false;
+    juce::Point<float> lastMouse;
+    juce::Rectangle<int> handleL, handleR, handleBar;
+};
+
+// Fades to a quarter while the mouse is elsewhere (after it first left).
+class FadingBar : public FramePanel
+{
+public:
+    using FramePanel::FramePanel;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    std::function<void()> onChanged = [] {};
+    std::function<void (const juce::String&)> onHelpText = [] (const juce::String&) {};
+    bool hovered = false;
+
+protected:
+    virtual juce::String helpLine() const = 0;
+    virtual bool sendsThroughCallback() const { return false; }
+    virtual bool keepsHoverFlag() const { return false; }
+};
+
+class SEG_Manager : public FadingBar
+{
+public:
+    SEG_Manager() : FadingBar ("SEG_Manager") {}
+    void updateSegments();
+    std::vector<float> segmentX;        // per anchor, fraction of the width
+protected:
+    juce::String helpLine() const override;
+};
+
+class BIRF : public FadingBar
+{
+public:
+    BIRF() : FadingBar ("BIRF") {}
+protected:
+    juce::String helpLine() const override;
+};
+
+class GRID_SELECTOR : public FadingBar
+{
+public:
+    GRID_SELECTOR() : FadingBar ("GRID_SELECTOR") {}
+    void paint (juce::Graphics&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+protected:
+    juce::String helpLine() const override;
+    bool keepsHoverFlag() const override { return true; }
+};
+
+class CV_ZOOM_HORIZONTAL : public FadingBar
+{
+public:
+    CV_ZOOM_HORIZONTAL() : FadingBar ("CV_ZOOM_HORIZONTAL") {}
+    void setVisibleRange (double start, double end);
+    void resized() override;
+    // The handle is as narrow as it may get: zooming in further is refused.
+    bool atMinimumWidth() const;
+    float handleWidth = 95.0f;
+    int minimumHandleWidth = 8;
+    float usableWidth = 100.0f;
+protected:
+    juce::String helpLine() const override;
+    bool sendsThroughCallback() const override { return true; }
+    bool keepsHoverFlag() const override { return true; }
+};
+
+class CV_ZOOM_VERTICAL : public FadingBar
+{
+public:
+    CV_ZOOM_VERTICAL() : FadingBar ("CV_ZOOM_VERTICAL") {}
+    void setVisibleRange (double low, double high);
+protected:
+    juce::String helpLine() const override;
+    bool sendsThroughCallback() const override { return true; }
+};
+
+//==============================================================================
+class CV_EDITOR : public FramePanel, public juce::DragAndDropContainer
+{
+public:
+    CV_EDITOR();
+    ~CV_EDITOR() override;
+
+    // The editor's wiring: engine and drag tracker for the page and every panel on it.
+    void wire (DataManager* engine, DragTracker* tracker);
+    // The refresh's step for a changed current curve: the pitch range only for curve 0,
+    // the fader on the current curve's length, the segment bar.
+    void curveViewChanged();
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    void panView();
+    float toMainWindowFraction (float x) const;
+
+    DragTracker* dragTracker = nullptr;
+    CV_MAIN_WINDOW mainWindow;
+    CV_ZOOM_HORIZONTAL zoomHorizontal;
+    CV_ZOOM_VERTICAL zoomVertical;
+    BIRF rangeHandles;
+    CV_OPTIONS options;
+    GRID_SELECTOR gridSelector;
+    CV_SHAPES_SELECTOR shapes;
+    SEG_Manager segments;
+
+    int lastWidth = 0, lastHeight = 0;
+    juce::Rectangle<int> dragBox { 0, 0, 20, 20 };
+    float dropPosition = 0.0f;
+};

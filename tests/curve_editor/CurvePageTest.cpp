@@ -1,0 +1,758 @@
+// The curve editor page driven as a user meets it: the editor of a real processor on the
+// (virtual) desktop, mouse events injected at its window so that the framework's hit test,
+// the listeners and the editor's drag tracker run; menus and dialogs answered through the
+// dialog service's scripted replies. Then the engine is checked.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/SoundOperations.h"
+#include "FILES/DatabaseInstaller.h"
+#include "INTERFACE/PluginEditor.h"
+#include "PLATFORM/Platform.h"
+#include "../editor/MessagePump.h"
+#include "../foundation/TestEnvironment.h"
+
+// Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).
+void makeWindowManagerAtoms();
+
+namespace
+{
+    using Mods = juce::ModifierKeys;
+
+    struct CurvePage : ::testing::Test
+    {
+        ScopedTempFolder temp;
+        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
+        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        std::unique_ptr<Quorbel_AudioProcessor> processor;
+        std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
+        juce::int64 time = 1000000;
+        juce::StringArray helpLines;   // every help line, in order
+
+        void SetUp() override
+        {
+            makeWindowManagerAtoms();
+            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            processor = std::make_unique<Quorbel_AudioProcessor>();
+            processor->prepareToPlay (48000.0, 512);
+            editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+            ASSERT_NE (editor, nullptr);
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            pumpMessages (30);
+            ASSERT_NE (editor->getPeer(), nullptr);
+            e().setTempo (120.0, true);
+            e().setCurrentCurve (1);
+            refresh();
+            auto sink = e().onHelpText;
+            e().onHelpText = [this, sink] (const juce::String& text, bool error) { helpLines.add (text); sink (text, error); };
+        }
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+        }
+
+        DataManager& e() { return processor->getEngine(); }
+        CV_EDITOR& page() { return editor->cvEditor; }
+        Curve& curve() { return *e().currentCurvePtr; }
+        DialogService& dialogs() { return editor->getDialogs(); }
+        void refresh() { editor->refresh(); }
+        // A length set behind the page's back, as a preset load would: the refresh follows.
+        void lengthChanged() { e().curveChanged = true; refresh(); }
+        bool saidHelp (const juce::String& text) const { return helpLines.contains (text); }
+
+        // A point of a panel in the editor's (the window's) coordinates.
+        juce::Point<float> at (juce::Component& c, float fx, float fy)
+        {
+            const auto local = juce::Point<float> (fx * (float) c.getWidth(), fy * (float) c.getHeight());
+            return editor->getLocalPoint (&c, local);
+        }
+        void mouse (juce::Point<float> p, Mods mods)
+        {
+            time += 30;
+            editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
+                                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        }
+        void move (juce::Point<float> p, Mods keys = {}) { mouse (p, keys); mouse (p + juce::Point<float> (0.5f, 0.0f), keys); mouse (p, keys); }
+        void press (juce::Point<float> p, Mods button = Mods::leftButtonModifier, Mods keys = {})
+        {
+            move (p, keys);
+            mouse (p, button.withFlags (keys.getRawFlags()));
+        }
+        void release (juce::Point<float> p, Mods keys = {}) { mouse (p, keys); time += 600; }
+        void click (juce::Point<float> p, Mods button = Mods::leftButtonModifier, Mods keys = {})
+        {
+            press (p, button, keys);
+            release (p, keys);
+        }
+        void doubleClick (juce::Point<float> p)
+        {
+            move (p);
+            mouse (p, Mods::leftButtonModifier);
+            mouse (p, {});
+            mouse (p, Mods::leftButtonModifier);
+            release (p);
+        }
+        // A drag from a to b in small steps (the tracker ignores the first four).
+        void drag (juce::Point<float> a, juce::Point<float> b, int steps, Mods button = Mods::leftButtonModifier, Mods keys = {})
+        {
+            press (a, button, keys);
+            for (int i = 1; i <= steps; ++i)
+                mouse (a + (b - a) * ((float) i / (float) steps), button.withFlags (keys.getRawFlags()));
+            release (b, keys);
+        }
+        void wheel (juce::Point<float> p, float deltaY, int notches = 1, Mods keys = {})
+        {
+            move (p, keys);
+            for (int i = 0; i < notches; ++i)
+            {
+                time += 30;
+                juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
+                juce::ModifierKeys::currentModifiers = keys;
+                editor->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, time, w);
+            }
+            juce::ModifierKeys::currentModifiers = {};
+        }
+        // Answers the next dialog or menu, then lets the reply arrive.
+        void answerNext (DialogReply reply) { dialogs().scriptReply (std::move (reply)); }
+
+        FaderPTR& fader() { return page().options.fader; }
+        CV_TOOLS& tools() { return page().options.tools; }
+        juce::Point<float> toolButton (int i) { return at (tools(), ((float) i + 0.5f) / 14.0f, 0.5f); }
+        juce::Point<float> durationButton (int i) { return at (page().options.durationButtons, ((float) i + 0.5f) / 5.0f, 0.5f); }
+        juce::Point<float> track (float f = 0.5f)
+        {
+            const auto t = fader().trackArea.toFloat();
+            return editor->getLocalPoint (&fader(), juce::Point<float> (t.getX() + f * t.getWidth(), t.getCentreY()));
+        }
+
+        // A curve with its last anchor at `lastX` (two straight segments).
+        void threePointsEndingAt (float lastX)
+        {
+            auto& c = curve();
+            const float xs[7] = { 0.0f, lastX / 6.0f, lastX / 3.0f, lastX / 2.0f, 2.0f * lastX / 3.0f, 5.0f * lastX / 6.0f, lastX };
+            for (int i = 0; i < 7; ++i)
+            {
+                c.x[i] = xs[i];
+                c.y[i] = 0.5f;
+            }
+            c.setPointCount (7);
+            e().setCurrentCurve (e().currentCurve);
+        }
+    };
+}
+
+//==============================================================================
+TEST (CurvePageTables, GridDivisionFamiliesAndTheFractionalYStep)
+{
+    int calls = 0;
+    GridSettings g ([&calls] { ++calls; });
+    struct Step { int index; bool keepFamily; int expected; bool called; const char* why; };
+    const Step steps[] = {
+        { 9, true, 10, false, "1/64 straight: 1/64T refused" },
+        { 8, true, 8, true, "1/32 accepted" },
+        { 8, true, 8, false, "the current division again calls nothing" },
+        { 0, true, 0, true, "off always passes" },
+        { 5, false, 5, true, "1/16T without keepFamily: triplet family" },
+        { 6, true, 5, false, "1/16 refused in the triplet family" },
+        { 3, true, 3, true, "1/8T accepted" },
+        { 6, false, 6, true, "1/16 chosen: straight again" },
+        { 15, true, 15, true, "1/512T has no triplet mark: straight" },
+        { 20, false, 16, true, "clamped to 16" },
+        { -3, false, 0, true, "clamped to 0" },
+    };
+    for (const auto& s : steps)
+    {
+        const int before = calls;
+        g.setXDivision (s.index, s.keepFamily);
+        EXPECT_EQ (g.xIndex, s.expected) << s.why;
+        EXPECT_EQ (calls > before, s.called) << s.why;
+    }
+    g.setXDivision (5, false);
+    EXPECT_EQ (g.xLabel, "16T");
+
+    calls = 0;
+    g.setYDivision (4);
+    g.setYDivision (4);
+    EXPECT_EQ (calls, 2) << "the Y choice calls back even when unchanged";
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i)
+    {
+        g.nudgeYDivision (0.5f);
+        seen.push_back (g.yIndex);
+    }
+    EXPECT_EQ (seen, (std::vector<int> { 4, 5, 5, 6, 6, 7 }));
+    for (int i = 0; i < 40; ++i)
+        g.nudgeYDivision (1.0f);
+    EXPECT_EQ (g.yIndex, 16);
+    for (int i = 0; i < 40; ++i)
+        g.nudgeYDivision (-1.0f);
+    EXPECT_EQ (g.yIndex, 0);
+}
+
+TEST (CurvePageTables, TimeGridColumnsRowsAndSteps)
+{
+    TimeGrid grid;
+    EXPECT_EQ (grid.firstColumn, -1);
+    EXPECT_EQ (grid.endColumn, 33);
+    EXPECT_FLOAT_EQ (grid.verticalLines[32][0], 1.0f);
+    EXPECT_FLOAT_EQ (grid.verticalLines[16][5], 0.0f) << "the first rebuild has no ticks";
+    grid.rebuild (0.0, 1.0, 0.0, 1.0, true, false);
+    EXPECT_FLOAT_EQ (grid.verticalLines[16][5], 0.05f);
+    EXPECT_FLOAT_EQ (grid.verticalLines[4][5], 0.03f);
+    EXPECT_FLOAT_EQ (grid.verticalLines[1][5], 0.015f);
+
+    struct Case { double visibleBeats; int step; };
+    for (const auto& c : { Case { 400.0 / 32, 2 }, Case { 1000.0 / 32, 8 }, Case { 319.0 / 32, 1 }, Case { 500.0, 1024 } })
+    {
+        grid.rebuild (0.0, c.visibleBeats, 0.0, 1.0, true, false);
+        EXPECT_EQ (grid.columnStep, c.step) << c.visibleBeats;
+    }
+
+    // Rows only: the column table stays.
+    const auto columnsBefore = grid.verticalLines;
+    const int firstColumn = grid.firstColumn;
+    grid.rebuild (0.0, 2.0, 0.25, 0.75, false, true);
+    EXPECT_EQ (grid.verticalLines, columnsBefore);
+    EXPECT_EQ (grid.firstColumn, firstColumn);
+    EXPECT_EQ (grid.firstRow, 1);
+    EXPECT_EQ (grid.endRow, 3);
+    EXPECT_FLOAT_EQ (grid.horizontalLines[1][1], 0.0f);
+    EXPECT_FLOAT_EQ (grid.horizontalLines[2][1], 0.5f);
+}
+
+TEST_F (CurvePage, PageLayoutOfBothLayoutsAndTheSwitches)
+{
+    auto& prefs = e().appFolders.prefs;
+    prefs.cveHZoom = true;
+    prefs.cveVZoom = true;
+    prefs.cveSegManager = true;
+    prefs.cveExtended = false;
+    prefs.showCvShapes = false;
+    e().editorLink.editorBarHeight = 20;
+    page().setBounds (0, 0, 1000, 200);
+    EXPECT_EQ (page().mainWindow.getHeight(), 142) << "200 - band 20 - options 12 - zoom 12 - segments 14";
+    EXPECT_EQ (page().options.getBounds(), juce::Rectangle<int> (2, 0, 998, 12));
+    EXPECT_EQ (page().zoomVertical.getBounds(), juce::Rectangle<int> (980, 12, 20, 142));
+    EXPECT_EQ (page().rangeHandles.getBounds(), juce::Rectangle<int> (960, 12, 20, 142));
+    EXPECT_EQ (page().mainWindow.getBounds(), juce::Rectangle<int> (2, 12, 958, 142));
+    EXPECT_FALSE (page().shapes.isVisible());
+    EXPECT_EQ (page().shapes.getWidth(), 2);
+
+    prefs.cveVZoom = false;
+    prefs.cveHZoom = false;
+    prefs.cveSegManager = false;
+    prefs.showCvShapes = true;
+    page().resized();
+    EXPECT_EQ (page().mainWindow.getBounds(), juce::Rectangle<int> (35, 12, 965, 168));
+    EXPECT_EQ (page().shapes.getBounds(), juce::Rectangle<int> (0, 0, 35, 200));
+
+    page().setBounds (0, 0, 1286, 1000);
+    EXPECT_EQ (page().shapes.getHeight(), 503) << "45 x 16 x 0.7 truncated";
+
+    prefs.cveExtended = true;
+    page().setBounds (0, 0, 1000, 200);
+    EXPECT_EQ (page().mainWindow.getBounds(), juce::Rectangle<int> (35, 12, 965, 168));
+    EXPECT_FALSE (page().zoomHorizontal.isVisible());
+
+    // Dual: bigger option strip, smaller zoom bar, taller segment bar, no band.
+    prefs.cveExtended = false;
+    prefs.cveHZoom = true;
+    prefs.cveSegManager = true;
+    prefs.showCvShapes = false;
+    soundops::showSection (e(), 0, e().currentCurve, 1);
+    page().setBounds (0, 0, 1000, 400);
+    EXPECT_EQ (page().options.getHeight(), 20);          // int (1.7 x 16) = 27, kept at 20
+    EXPECT_EQ (page().zoomHorizontal.getHeight(), 15);   // int (0.75 x 20)
+    EXPECT_EQ (page().segments.getHeight(), 25);         // int (1.25 x 28) = 35, kept at 25
+    EXPECT_EQ (page().mainWindow.getHeight(), 400 - 20 - 15 - 25);
+}
+
+//==============================================================================
+TEST_F (CurvePage, FaderWheelEntryDialogAndLock)
+{
+    auto& c = curve();
+    c.setLengthMs (10.0);
+    refresh();
+    wheel (track(), 1.0f, 5);
+    EXPECT_NEAR (c.settings.lengthMs, 632.46, 0.05) << "position 0.5 of the logarithmic scale";
+    EXPECT_EQ (c.settings.lengthSamples, (int) (c.settings.lengthMs / 1000.0 * 48000.0));
+    EXPECT_NEAR (c.settings.lengthBeats, c.settings.lengthMs / 500.0, 1e-9);
+
+    // Typed: "3" in beats at 120 bpm; "5" in ms is refused; a double click elsewhere asks nothing.
+    const auto undoBefore = e().undo.latestSequence;
+    answerNext (DialogReply::entry (3, { "3" }));
+    doubleClick (track());
+    pumpMessages (40);
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 1500.0);
+    EXPECT_EQ (dialogs().requests().back().title, "Enter curve duration: ");
+    answerNext (DialogReply::entry (1, { "5" }));
+    doubleClick (track (0.3f));
+    pumpMessages (40);
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 1500.0);
+    EXPECT_TRUE (saidHelp ("invalid value"));
+    EXPECT_GT (e().undo.latestSequence, undoBefore) << "the presses pushed \"cv duration fader\"";
+
+    // Locked: a point at 0.5 of 1,000 ms.
+    threePointsEndingAt (0.5f);
+    c.setLengthMs (1000.0);
+    refresh();
+    click (editor->getLocalPoint (&fader(), fader().lockCell.getCentre().toFloat()));
+    ASSERT_EQ (e().curvePage.durationLocked, 1);
+    wheel (track(), -1.0f, 10);
+    EXPECT_NEAR (c.settings.lengthMs, 500.0, 0.01) << "the lock floor";
+    EXPECT_NEAR (c.x[6], 1.0f, 1e-5f);
+    answerNext (DialogReply::button (0));
+    c.setLengthMs (1000.0);
+    threePointsEndingAt (0.5f);
+    refresh();
+    // Lengthen to 2,000 ms: the point keeps its time and moves to 0.25.
+    fader().setDuration (1000.0);
+    wheel (track(), 1.0f, 1);   // takes the snapshot at 1,000 ms
+    const double after = c.settings.lengthMs;
+    EXPECT_NEAR (c.x[6], (float) (500.0 / after), 1e-4f);
+    click (durationButton (3));   // one beat = 500 ms: the floor, accepted
+    EXPECT_NEAR (c.settings.lengthMs, 500.0, 0.01);
+    c.setLengthMs (2000.0);
+    threePointsEndingAt (0.5f);
+    c.setLengthMs (2000.0);
+    refresh();
+    fader().setDurationChecked (2000.0);   // snapshot at 2,000: the point sits at 1,000 ms
+    EXPECT_NEAR (c.x[6], 0.5f, 1e-5f);
+    fader().setDuration (1000.0);
+    c.x[6] = 0.5f;
+    c.setLengthMs (1000.0);
+    fader().setDurationChecked (2000.0);
+    EXPECT_NEAR (c.x[6], 0.25f, 1e-5f) << "a point at 0.5 of 1,000 ms sits at 0.25 of 2,000 ms";
+
+    // A duration below the floor asks; "no" changes nothing and adds no undo step.
+    const auto serial = e().undo.latestSequence;
+    answerNext (DialogReply::button (2));
+    click (durationButton (0));
+    pumpMessages (40);
+    EXPECT_EQ (dialogs().requests().back().title, "Warning:");
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 2000.0);
+    EXPECT_EQ (e().undo.latestSequence, serial);
+
+    // The lock and scope cells push nothing; the loop cell does and switches the loop.
+    click (editor->getLocalPoint (&fader(), fader().lockCell.getCentre().toFloat()));
+    click (editor->getLocalPoint (&fader(), fader().scopeCell.getCentre().toFloat()));
+    EXPECT_EQ (e().undo.latestSequence, serial);
+    EXPECT_EQ (e().curvePage.scopeFollowsCurve, 1);
+    click (editor->getLocalPoint (&fader(), fader().loopCell.getCentre().toFloat()));
+    EXPECT_EQ (c.settings.beatLoop, 1);
+    EXPECT_GT (e().undo.latestSequence, serial);
+
+    // A right press resets to one beat, also below a lock floor.
+    e().curvePage.durationLocked = 1;
+    click (track(), Mods::rightButtonModifier);
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 500.0);
+}
+
+TEST_F (CurvePage, FaderDragFollowsTheTrackWidth)
+{
+    auto& c = curve();
+    c.setLengthMs (10.0);
+    lengthChanged();
+    const double before = fader().position;
+    // 8 steps of 2 pixels: the tracker gives nothing for its first four updates, and the fader
+    // reads the step the editor tracked at the event before: 3 x 2 px of the editor's width.
+    drag (track (0.1f), track (0.1f) + juce::Point<float> (16.0f, 0.0f), 8);
+    const double expected = 3 * 2.0 / editor->getWidth() * 3.0 * fader().getWidth() / fader().trackArea.getWidth();
+    EXPECT_NEAR (fader().position - before, expected, 1e-6);
+    EXPECT_NEAR (c.settings.lengthMs, fader().positionToDuration (fader().position), 1e-6);
+}
+
+TEST_F (CurvePage, DurationButtonsMenuAndTempoClamps)
+{
+    auto& c = curve();
+    struct Case { double bpm; int button; int menuResult; double ms; };
+    const Case cases[] = {
+        { 120.0, 0, 0, 125.0 }, { 120.0, 1, 0, 187.5 }, { 120.0, 2, 0, 250.0 }, { 120.0, 3, 0, 500.0 },
+        { 120.0, 4, 23, 32000.0 }, { 120.0, 4, 1, 15.625 }, { 120.0, 4, 8, 187.5 },
+        { 20.0, 4, 23, 40000.0 }, { 300.0, 4, 1, 10.0 },
+    };
+    for (const auto& k : cases)
+    {
+        e().setTempo (k.bpm, true);
+        c.setLengthMs (1000.0);
+        if (k.menuResult > 0)
+            answerNext (DialogReply::button (k.menuResult));
+        click (durationButton (k.button));
+        pumpMessages (30);
+        EXPECT_NEAR (c.settings.lengthMs, k.ms, 1e-3) << k.bpm << " bpm, button " << k.button << " entry " << k.menuResult;
+    }
+    // A dismissed menu changes nothing and pushes nothing.
+    c.setLengthMs (1000.0);
+    const auto serial = e().undo.latestSequence;
+    answerNext (DialogReply::dismissal());
+    click (durationButton (4));
+    pumpMessages (30);
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 1000.0);
+    EXPECT_EQ (e().undo.latestSequence, serial);
+}
+
+TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
+{
+    // Sound 0 with one plain oscillator whose level follows curve 1, a ramp from 1 to 0.
+    auto set = [this] (int id, double units)
+    {
+        e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
+        e().applyParameter (0, id, false, 0.0, false, true);
+    };
+    e().appFolders.prefs.fadeAtInit = false;
+    e().limiterLeft.enabled = e().limiterRight.enabled = false;
+    set (190, 0.0);
+    set (35, 0.0);
+    set (36, 1.0);
+    set (52, 1.0);
+    set (50, 1.0);
+    auto& c = curve();
+    c.x[0] = 0.0f; c.y[0] = 0.0f;
+    c.x[1] = 0.33f; c.y[1] = 0.33f;
+    c.x[2] = 0.66f; c.y[2] = 0.66f;
+    c.x[3] = 1.0f; c.y[3] = 1.0f;
+    c.setPointCount (4);
+    c.setSegmentType (0, segLinear, true);
+    c.setLengthMs (400.0);
+    e().setCurrentCurve (1);
+    refresh();
+
+    // The fader halves it: two wheel steps down from 400 ms... then exactly 200 ms typed.
+    answerNext (DialogReply::entry (1, { "200" }));
+    doubleClick (track());
+    pumpMessages (40);
+    ASSERT_DOUBLE_EQ (c.settings.lengthMs, 200.0);
+
+    processor->setPlayConfigDetails (0, 6, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    processor->forceOwnTransport = true;
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (6, 512);
+    for (int start = 0; start < 48000 / 2; start += 512)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+        processor->processBlock (buffer, midi);
+        for (int i = 0; i < 512; ++i)
+            out.push_back (buffer.getSample (0, i));
+    }
+    const auto peak = [&out] (size_t from, size_t to)
+    {
+        float p = 0.0f;
+        for (size_t i = from; i < to && i < out.size(); ++i)
+            p = std::max (p, std::abs (out[i]));
+        return p;
+    };
+    const size_t newEnd = (size_t) (0.2 * 48000.0);
+    EXPECT_GT (peak (0, newEnd / 4), 0.05f) << "the note sounds while the ramp is high";
+    EXPECT_LT (peak (newEnd + 2048, out.size()), 1.0e-4f) << "silent from the new length on";
+}
+
+//==============================================================================
+TEST_F (CurvePage, PitchRangeWheelWithShiftKeepsThePitchesAndReachesTheHost)
+{
+    e().setCurrentCurve (0);
+    refresh();
+    auto& minMax = page().options.minMax;
+    ASSERT_TRUE (minMax.isVisible()) << "shown for curve 0 only";
+    minMax.updatePitchRange();
+    EXPECT_NEAR (minMax.lowFrequency, 27.5, 1e-9);
+    EXPECT_NEAR (minMax.highFrequency, 7040.0, 1e-6);
+
+    auto& c = curve();
+    c.y[3] = 0.25f;    // 24 semitones in -48..48
+    const float untouched = c.y[0];
+    wheel (at (minMax, 0.75f, 0.5f), 1.0f, 12, Mods::shiftModifier);
+    EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMax, 60.0);
+    EXPECT_NEAR (c.y[3], 1.0f - (24.0f + 48.0f) / 108.0f, 1e-4f);
+    (void) untouched;
+    juce::AudioProcessorParameter* hostParam = processor->hostSoundParams[0][7];
+    ASSERT_NE (hostParam, nullptr);
+    EXPECT_NEAR (hostParam->getValue(), e().soundParamValues[0][7], 1e-6f);
+    EXPECT_NEAR (e().soundParams[7].fromNormalised (hostParam->getValue()), 60.0, 1e-3);
+
+    // Without SHIFT the point keeps its y.
+    const float y = c.y[3];
+    wheel (at (minMax, 0.75f, 0.5f), -1.0f, 1);
+    EXPECT_FLOAT_EQ (c.y[3], y);
+    EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMax, 59.0);
+
+    // A right press resets the minimum; the dialog takes Hz against the tuning and refuses 0.
+    click (at (minMax, 0.25f, 0.5f), Mods::rightButtonModifier);
+    EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -48.0);
+    answerNext (DialogReply::entry (2, { "220" }));
+    doubleClick (at (minMax, 0.25f, 0.5f));
+    pumpMessages (40);
+    EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -12.0);
+    answerNext (DialogReply::entry (2, { "0" }));
+    doubleClick (at (minMax, 0.25f, 0.5f));
+    pumpMessages (40);
+    EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -12.0);
+    EXPECT_TRUE (saidHelp ("invalid value"));
+
+    e().setCurrentCurve (2);
+    refresh();
+    EXPECT_FALSE (minMax.isVisible());
+}
+
+//==============================================================================
+TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
+{
+    auto& page0 = e().curvePage;
+    auto& prefs = e().appFolders.prefs;
+    e().setCurrentCurve (3);
+    refresh();
+    move (toolButton (0));   // the strip is hovered from here on
+
+    struct Case
+    {
+        const char* name;
+        int button;
+        Mods mouseButton;
+        std::vector<DialogReply> replies;
+        std::function<bool()> check;
+        bool pushesUndo;
+    };
+    auto points = [this] { return curve().pointCount(); };
+    const Case cases[] = {
+        { "Init", 0, Mods::leftButtonModifier, {}, [&] { return points() == 4; }, true },
+        { "time cursor", 1, Mods::leftButtonModifier, {}, [&] { return page0.showTimeCursor == 1 && (bool) prefs.cvTransport.getValue(); }, false },
+        { "time cursor, right: no toggle", 1, Mods::rightButtonModifier, {}, [&] { return page0.showTimeCursor == 1; }, false },
+        { "wave", 2, Mods::leftButtonModifier, {}, [&] { return page0.showSoundWave == 1; }, false },
+        { "wave, right: clears, no toggle", 2, Mods::rightButtonModifier, {}, [&] { return page0.showSoundWave == 1; }, false },
+        { "datas", 3, Mods::leftButtonModifier, {}, [&] { return page0.showNodeInfo == 1; }, false },
+        { "link", 4, Mods::leftButtonModifier, {}, [&] { return e().curveEditing.workspace.linkTangents == 1; }, false },
+        { "shapes column", 5, Mods::leftButtonModifier, {}, [&] { return (bool) prefs.showCvShapes.getValue() && page().shapes.isVisible(); }, false },
+        { "grid: snap", 6, Mods::leftButtonModifier, { DialogReply::button (1) }, [&] { return e().gridSettings.snap == 1 && page0.gridMenuRequest == 0; }, false },
+        { "grid: cancel", 6, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return e().gridSettings.snap == 1; }, false },
+        { "grid: dismissed", 6, Mods::leftButtonModifier, { DialogReply::dismissal() }, [&] { return page0.gridMenuRequest == 0; }, false },
+        { "grid: quantize XY", 6, Mods::leftButtonModifier, { DialogReply::button (4) }, [&] { return true; }, true },
+        { "grid: X 1/16T", 6, Mods::leftButtonModifier, { DialogReply::button (5 + 5) }, [&] { return e().gridSettings.xIndex == 5 && ! e().gridSettings.straightFamily; }, false },
+        { "grid: Y 8", 6, Mods::leftButtonModifier, { DialogReply::button (22 + 6) }, [&] { return e().gridSettings.yIndex == 6; }, false },
+        { "fuse", 7, Mods::leftButtonModifier, {}, [&] { return page0.fuseRequest == 0; }, true },
+        { "shape: sin 3", 8, Mods::leftButtonModifier, { DialogReply::button (6) }, [&] { return points() > 4; }, true },
+        { "shape: cancel", 8, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return true; }, false },
+        { "shape: dismissed", 8, Mods::leftButtonModifier, { DialogReply::dismissal() }, [&] { return true; }, false },
+        { "draw", 9, Mods::leftButtonModifier, {}, [&] { return page0.drawMode == 1; }, false },
+        { "draw off", 9, Mods::leftButtonModifier, {}, [&] { return page0.drawMode == 0; }, false },
+        { "proc: 2points", 10, Mods::leftButtonModifier, { DialogReply::button (1) }, [&] { return true; }, true },
+        { "proc: Ramp", 10, Mods::leftButtonModifier, { DialogReply::button (30) }, [&] { return true; }, true },
+        { "proc: paste after with no copy", 10, Mods::leftButtonModifier, { DialogReply::button (44) }, [&] { return true; }, true },
+        { "proc: cancel", 10, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return true; }, false },
+        { "proc: lane import dismissed", 10, Mods::leftButtonModifier, { DialogReply::button (97), DialogReply::dismissal() }, [&] { return true; }, false },
+        { "view: zoom vertical", 11, Mods::leftButtonModifier, { DialogReply::button (3) }, [&] { return (bool) prefs.cveVZoom.getValue() && page().zoomVertical.getWidth() > 0; }, false },
+        { "view: cancel", 11, Mods::leftButtonModifier, { DialogReply::button (-1) }, [&] { return (bool) prefs.cveVZoom.getValue(); }, false },
+        { "scope", 12, Mods::leftButtonModifier, {}, [&] { return ! (bool) prefs.oscilloscope.getValue(); }, false },
+        { "extended", 13, Mods::leftButtonModifier, {}, [&] { return (bool) prefs.cveExtended.getValue() && ! page().zoomHorizontal.isVisible(); }, false },
+    };
+    prefs.cvTransport = false;
+    prefs.showCvShapes = false;
+    prefs.cveVZoom = false;
+    prefs.oscilloscope = true;
+    prefs.cveExtended = false;
+    for (const auto& k : cases)
+    {
+        const auto serial = e().undo.latestSequence;
+        const auto requests = dialogs().requests().size();
+        for (const auto& r : k.replies)
+            answerNext (r);
+        click (toolButton (k.button), k.mouseButton);
+        pumpMessages (40);
+        EXPECT_TRUE (k.check()) << k.name;
+        EXPECT_EQ (e().undo.latestSequence != serial, k.pushesUndo) << k.name;
+        if (! k.replies.empty())
+            EXPECT_GT (dialogs().requests().size(), requests) << k.name << " opened its menu";
+        EXPECT_EQ (e().curvePage.lastPressedTool, k.button) << k.name;
+    }
+    EXPECT_EQ (CV_TOOLS::cellAt (5000.0f, 700), 13);
+    EXPECT_EQ (CV_TOOLS::cellAt (-3.0f, 700), 0);
+}
+
+TEST_F (CurvePage, TheLaneImportGivesTheLanesSixtyFourValues)
+{
+    auto& lane = e().sequencer.slots[0].lanes[2];
+    lane.currentPattern = 3;
+    for (int m = 0; m < 64; ++m)
+        lane.values[3][m] = (float) ((m * 37) % 64) / 63.0f;
+    e().setCurrentCurve (5);
+    refresh();
+    const auto serial = e().undo.latestSequence;
+    move (toolButton (10));
+    answerNext (DialogReply::button (97));
+    answerNext (DialogReply::button (3));   // lane 2
+    click (toolButton (10));
+    pumpMessages (60);
+    auto& c = curve();
+    ASSERT_EQ (c.pointCount(), 193);
+    for (int m = 0; m < 64; ++m)
+    {
+        EXPECT_FLOAT_EQ (1.0f - c.y[3 * m], lane.values[3][m]) << m;
+        EXPECT_FLOAT_EQ (c.y[3 * m + 1], c.y[3 * m]) << "handles follow their step " << m;
+        EXPECT_EQ (c.segmentTypes[m], segStep);
+    }
+    EXPECT_FLOAT_EQ (1.0f - c.y[192], lane.values[3][63]) << "the last anchor holds the last step";
+    EXPECT_GT (e().undo.latestSequence, serial) << "the import can be undone";
+}
+
+TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
+{
+    auto& prefs = e().appFolders.prefs;
+    prefs.showCvShapes = true;
+    page().resized();
+    auto& c = curve();
+    // Three straight segments over the whole width.
+    for (int i = 0; i < 10; ++i)
+    {
+        c.x[i] = (float) i / 9.0f;
+        c.y[i] = 0.5f;
+    }
+    c.setPointCount (10);
+    e().resetCurveZoom();
+    refresh();
+    auto& shapes = page().shapes;
+    auto& window = page().mainWindow;
+    ASSERT_TRUE (shapes.isVisible());
+    const auto cell = shapes.cells[0];
+    const auto from = at (shapes, 0.4f, (cell[1] + cell[3]) * 0.5f);
+
+    // Beside the curve (over the option strip): nothing changes but the selection.
+    const int before = c.pointCount();
+    drag (from, at (page().options, 0.5f, 0.5f), 10);
+    EXPECT_EQ (c.pointCount(), before);
+    EXPECT_FALSE (e().curvePage.shapeDrag.active);
+
+    // Onto segment 1 (the drop position is the picture's left edge, 10 px left of the mouse).
+    const auto target = editor->getLocalPoint (&window, juce::Point<float> (window.getWidth() * 0.5f + 10.0f, window.getHeight() * 0.5f));
+    drag (from, target, 10);
+    EXPECT_GT (c.pointCount(), before) << "template 0 replaced segment 1";
+    EXPECT_FLOAT_EQ (c.x[3], 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ (c.x[c.pointCount() - 1], 1.0f);
+    EXPECT_EQ (e().curvePage.shapeDrag.targetSegment, -1) << "idle again";
+}
+
+//==============================================================================
+TEST_F (CurvePage, UndoAndCurveSwitchRetargetFaderAndGridAtTheNextRefresh)
+{
+    int64_t now = juce::Time::currentTimeMillis() + 100000;
+    editor->clock = [&now] { return now; };
+    e().appFolders.prefs.fps = 1;
+    auto tick = [&] { now += 16; editor->onVBlank(); };
+    tick();
+
+    auto& c = curve();
+    c.setLengthMs (500.0);
+    tick();
+    click (durationButton (0));     // 125 ms, undoable
+    ASSERT_DOUBLE_EQ (c.settings.lengthMs, 125.0);
+    tick();
+    EXPECT_NEAR (fader().position, fader().durationToPosition (125.0), 1e-9);
+    soundops::undo (e());
+    tick();
+    EXPECT_DOUBLE_EQ (curve().settings.lengthMs, 500.0);
+    EXPECT_NEAR (fader().position, fader().durationToPosition (500.0), 1e-9);
+
+    // Curve 2 is 4 beats long: the fader and the grid's columns follow it.
+    e().sounds[0].curves.slots[2].setLengthMs (2000.0);
+    e().setCurrentCurve (2);
+    tick();
+    EXPECT_EQ (fader().durationTarget, &e().sounds[0].curves.slots[2].settings.lengthMs);
+    EXPECT_NEAR (fader().position, fader().durationToPosition (2000.0), 1e-9);
+    const auto& grid = e().curveEditing.timeGrid;
+    EXPECT_EQ (grid.endColumn, grid.columns * 4 + 1) << "the columns span four beats";
+}
+
+//==============================================================================
+namespace
+{
+    juce::Image gridShot (BACKGROUND_N_GRID& layer)
+    {
+        juce::Image image (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
+        juce::Graphics g (image);
+        layer.paintEntireComponent (g, false);
+        return image;
+    }
+}
+
+TEST_F (CurvePage, TheGridLayerDrawsFromTheTimeGrid)
+{
+    auto& layer = page().mainWindow.background;
+    layer.setSize (800, 400);
+    e().curveNames[0][1] = {};
+    auto& c = curve();
+    c.setLengthMs (2000.0);   // 4 beats
+    e().resetCurveZoom();
+    const auto& pal = TSKIN::instance().palette;
+
+    // Straight 1/16 (4 columns a beat): bands of 4 columns in every 8, i.e. half a beat wide.
+    e().gridSettings.setXDivision (6, false);
+    auto straight = gridShot (layer);
+    // Triplet 1/16T (3 columns a beat): bands of 6 columns in every 12.
+    e().gridSettings.setXDivision (5, false);
+    auto triplet = gridShot (layer);
+    // X choice 0: no vertical lines, no shading, no time labels.
+    e().gridSettings.setXDivision (0, false);
+    auto none = gridShot (layer);
+    straight.createCopy();
+
+    // The transform maps x to 0.995 x + 2; a row line lies at y = H x 0.5 for 4 rows.
+    const auto checker = pal.CVE.GRID.Checker, bg = pal.CVE.GRID.Bg;
+    const int y = 250;
+    const auto pixel = [y] (juce::Image& img, float fx) { return img.getPixelAt ((int) (0.995f * 800.0f * fx + 2.0f + 0.5f), y); };
+    // Straight: 8 columns of a quarter beat are 2 beats; the first is shaded (a beat is 200 px).
+    EXPECT_EQ (pixel (straight, 0.1f), checker);
+    EXPECT_EQ (pixel (straight, 0.3f), bg);
+    // Triplet: 12 columns at 3 a beat = 4 beats: shaded over the first two beats.
+    EXPECT_EQ (pixel (triplet, 0.4f), checker);
+    EXPECT_EQ (pixel (triplet, 0.6f), bg);
+    // None: no shading and no column line anywhere along the row of pixels.
+    for (int x = 20; x < 780; ++x)
+        EXPECT_EQ (none.getPixelAt (x, y), bg) << x;
+
+    EXPECT_EQ (BACKGROUND_N_GRID::noteValueLabel (3.0 / 8.0), "1/16.");
+    EXPECT_EQ (BACKGROUND_N_GRID::noteValueLabel (0.75), "1/8.");
+    EXPECT_EQ (BACKGROUND_N_GRID::noteValueLabel (0.25), "1/16");
+    EXPECT_EQ (BACKGROUND_N_GRID::noteValueLabel (0.3), "");
+}
+
+TEST_F (CurvePage, StraightenHandlesMovesOnlyTheNeighboursOfTheAnchor)
+{
+    auto& c = curve();
+    c.reset (false);
+    e().setCurrentCurve (1);
+    auto& P = e().curveEditing.workspace.viewPoints;
+    P[1] = { 0.7f, 0.9f };
+    const auto p0 = P[0], p3 = P[3], p2 = P[2];
+    c.straightenHandles (0);
+    EXPECT_FLOAT_EQ (P[1].x, p0.x + (p3.x - p0.x) * 0.333f);
+    EXPECT_FLOAT_EQ (P[1].y, p0.y);
+    EXPECT_EQ (P[2].x, p2.x);
+    EXPECT_EQ (P[0].x, p0.x);
+}
+
+TEST_F (CurvePage, ScreenshotOfThePage)
+{
+    auto& prefs = e().appFolders.prefs;
+    prefs.showCvShapes = true;
+    prefs.cveVZoom = true;
+    prefs.cveSegManager = true;
+    page().resized();
+    e().setCurrentCurve (0);
+    refresh();
+    pumpMessages (50);
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto file = juce::File (QUORBEL_BINARY_DIR).getChildFile ("curve_page.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (shot, out));
+    // The option strip's background and the grid's background are both there.
+    const auto grid = editor->getLocalPoint (&page().mainWindow, juce::Point<int> ((int) (page().mainWindow.getWidth() * 0.45f),
+                                                                                   (int) (page().mainWindow.getHeight() * 0.45f)));
+    EXPECT_EQ (shot.getPixelAt (grid.x, grid.y), TSKIN::instance().palette.CVE.GRID.Bg);
+}
