@@ -346,10 +346,17 @@ TEST_F (CurvePage, FaderWheelEntryDialogAndLock)
     EXPECT_EQ (c.settings.beatLoop, 1);
     EXPECT_GT (e().undo.latestSequence, serial);
 
-    // A right press resets to one beat, also below a lock floor.
-    e().curvePage.durationLocked = 1;
+    // A right press resets to one beat; under the lock it stops at the last point's time.
+    e().curvePage.durationLocked = 0;
     click (track(), Mods::rightButtonModifier);
     EXPECT_DOUBLE_EQ (c.settings.lengthMs, 500.0);
+    threePointsEndingAt (0.8f);
+    c.setLengthMs (1000.0);
+    e().curvePage.durationLocked = 1;
+    click (track(), Mods::rightButtonModifier);
+    EXPECT_NEAR (c.settings.lengthMs, 800.0, 1e-3);
+    EXPECT_NEAR (c.x[6], 1.0f, 1e-6f) << "the point keeps its time";
+    EXPECT_TRUE (saidHelp (" duration is locked. this would affect timing. unlock duration first"));
 }
 
 TEST_F (CurvePage, FaderDragFollowsTheTrackWidth)

@@ -142,7 +142,7 @@ TEST (GridSettings, DefaultsAndDivisionTables)
     // Each triplet division is three quarters of the straight one after it.
     for (int i = 3; i < GridSettings::numDivisions; i += 2)
     {
-        EXPECT_TRUE (grid.xTriplet[i]) << grid.xLabels[i];
+        EXPECT_EQ (grid.xTriplet[i], i != 15) << grid.xLabels[i] << " (1/512T steps with the straight ones)";
         EXPECT_FALSE (grid.xTriplet[i + 1]);
         EXPECT_EQ (grid.xValues[i] * 4, grid.xValues[i + 1] * 3);
     }

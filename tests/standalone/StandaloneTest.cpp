@@ -73,7 +73,8 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
         { "sound selector (SND_SELECTOR.Container_Bg)", 200, 780, 0xff252525 },
         { "top bar (TOP_BAR.Product_Bg)", 600, 842, 0xff353535 },
         { "console (CONSOLE.Bg)", 300, 818, 0xff1e1e1e },
-        { "curve editor (CVE.GRID.Bg)", 600, 400, 0xff202020 },
+        // Above the centre, where the hover bubble of the curve area (the mouse rests there) shows.
+        { "curve editor (CVE.GRID.Bg)", 600, 250, 0xff202020 },
         { "master section (BASE_PALETTE.Bg0)", 1245, 300, 0xff252525 },
     };
     for (const auto& p : points)

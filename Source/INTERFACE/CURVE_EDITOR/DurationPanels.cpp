@@ -160,10 +160,16 @@ void FaderPTR::resetToBeat()
     const bool locked = engine->curvePage.durationLocked != 0;
     if (locked)
         takeLockSnapshot();
-    *durationTarget = engine->timing.msPerBeat;
-    // A reset below the lock floor would push points past the end: the points then keep
-    // their relative places (no rescale), as the warning's "yes" does.
-    if (locked && *durationTarget >= lockFloorMs)
+    double target = engine->timing.msPerBeat;
+    // The lock holds for the reset too: a beat shorter than the last point's time stops at
+    // that time, as a drag does.
+    if (locked && target < lockFloorMs)
+    {
+        engine->fireEditor (engine->onHelpText, juce::String (lockedDragWarning), true);
+        target = lockFloorMs;
+    }
+    *durationTarget = target;
+    if (locked)
         applyLockedScaling();
     afterChange();
 }
