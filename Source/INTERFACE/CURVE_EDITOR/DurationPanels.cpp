@@ -101,13 +101,12 @@ void FaderPTR::applyLockedScaling()
     Curve* c = curve();
     if (! snapshotValid || c == nullptr || durationTarget == nullptr || snapshot == nullptr)
         return;
+    // Runs on every drag step: the points move in place (no whole-state hand-over, which
+    // would silence the blocks of a playing note).
     const float ratio = (float) *durationTarget / snapshotDuration;
-    {
-        const StateGate::ReplaceScope replace (engine->stateGate);
-        for (int i = 0; i < snapshot->pointCount; ++i)
-            c->x[i] = juce::jlimit (0.0f, 1.0f, snapshot->x[i] / ratio);
-        c->markSplinesUnbuilt();
-    }
+    for (int i = 0; i < snapshot->pointCount; ++i)
+        c->x[i] = juce::jlimit (0.0f, 1.0f, snapshot->x[i] / ratio);
+    c->markSplinesUnbuilt();
     c->copyPointsToWorkspace (c->pointCount());
     engine->setCurrentCurve (engine->currentCurve);
     pendingCut = true;
