@@ -474,11 +474,9 @@ TEST_F (CurvePage, PitchRangeWheelWithShiftKeepsThePitchesAndReachesTheHost)
 
     auto& c = curve();
     c.y[3] = 0.25f;    // 24 semitones in -48..48
-    const float untouched = c.y[0];
     wheel (at (minMax, 0.75f, 0.5f), 1.0f, 12, Mods::shiftModifier);
     EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMax, 60.0);
     EXPECT_NEAR (c.y[3], 1.0f - (24.0f + 48.0f) / 108.0f, 1e-4f);
-    (void) untouched;
     juce::AudioProcessorParameter* hostParam = processor->hostSoundParams[0][7];
     ASSERT_NE (hostParam, nullptr);
     EXPECT_NEAR (hostParam->getValue(), e().soundParamValues[0][7], 1e-6f);
@@ -502,6 +500,13 @@ TEST_F (CurvePage, PitchRangeWheelWithShiftKeepsThePitchesAndReachesTheHost)
     pumpMessages (40);
     EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -12.0);
     EXPECT_TRUE (saidHelp ("invalid value"));
+
+    // A re-map into an empty range is refused: the curve stays as it was.
+    const float kept = c.y[3];
+    minMax.shownMin = -12;
+    minMax.shownMax = 59;
+    minMax.rescaleCurve (0, 0, true);
+    EXPECT_FLOAT_EQ (c.y[3], kept);
 
     e().setCurrentCurve (2);
     refresh();
