@@ -541,8 +541,11 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     const bool anyAudible = std::any_of (std::begin (audible), std::end (audible), [] (bool a) { return a; });
     const bool anyActive = std::any_of (std::begin (finalStage), std::end (finalStage), [] (bool a) { return a; })
                            || std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
-    if (! anyAudible && ! anyActive && ! anyRing && ! scopeOn && (limiterSettled || ! e.limiterLeft.enabled))
+    if (! anyAudible && ! anyActive && ! anyRing && (limiterSettled || ! e.limiterLeft.enabled))
     {
+        if (scopeOn)
+            for (int j = 0; j < n; ++j)
+                pushScopeSample (e.spectrum, 0.0f);
         for (int s = 0; s < DataManager::numSounds; ++s)
             if (soundOut[s] != nullptr)
                 std::fill (soundOut[s], soundOut[s] + n, 0.0f);

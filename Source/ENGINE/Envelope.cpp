@@ -41,6 +41,18 @@ void Envelope::updateStageLengths()
     releaseLength = releaseMs.getNextValue() * k;
 }
 
+double Envelope::ShapeCache::at (double s, double t) noexcept
+{
+    if (s == 0.0)
+        return t;
+    if (s != shape)
+    {
+        shape = s;
+        denominator = 1.0 - std::exp (20.0 * s);
+    }
+    return (1.0 - std::exp (20.0 * s * t)) / denominator;
+}
+
 double Envelope::shapeCurve (double s, double t)
 {
     if (s == 0.0)
@@ -95,7 +107,11 @@ float Envelope::tick (int pos)
     }
 
     attackMarks[pos] = false;
-    updateStageLengths();
+    // The lengths follow the time controls while they glide (or the rate or speed changed);
+    // settled, they are what the last update made.
+    if (timeScale.isSmoothing() || attackMs.isSmoothing() || holdMs.isSmoothing() || decayMs.isSmoothing()
+        || releaseMs.isSmoothing() || sampleRate / 1000.0 * speed != samplesPerMs)
+        updateStageLengths();
     const double n = position;
 
     stage = n < attackEnd ? stageAttack : n < holdEnd ? stageHold : n < decayEnd ? stageDecay : stageSustain;
@@ -113,7 +129,7 @@ float Envelope::tick (int pos)
             const double t = (n - releaseStart) / (releaseEnd - releaseStart);
             const double s = releaseShape.getNextValue();
             const double e = releaseLevel.getNextValue();
-            value = shapeCurve (s, t) * (e - releaseFromValue) + releaseFromValue;
+            value = shapes[2].at (s, t) * (e - releaseFromValue) + releaseFromValue;
         }
     }
     else
@@ -126,7 +142,7 @@ float Envelope::tick (int pos)
                     attackMarks[pos] = true;
                 const double t = (n - attackStart) / (attackEnd - attackStart);
                 const double s = attackShape.getNextValue();
-                const double c = shapeCurve (s, t);
+                const double c = shapes[0].at (s, t);
                 const double p = peakLevel.getNextValue();
                 const double i = initialLevel.getNextValue();
                 value = c * (p - i) + i;
@@ -141,7 +157,7 @@ float Envelope::tick (int pos)
                 const double s = decayShape.getNextValue();
                 const double u = sustainLevel.getNextValue();
                 const double p = peakLevel.getNextValue();
-                value = shapeCurve (s, t) * (u - p) + p;
+                value = shapes[1].at (s, t) * (u - p) + p;
                 break;
             }
             default:

@@ -20,6 +20,14 @@ public:
     float tick (int pos);
     static double shapeCurve (double shape, double t);
 
+    // shapeCurve with the shape's denominator kept while the shape stays (attack, decay, release).
+    struct ShapeCache
+    {
+        double shape = 0.0, denominator = 1.0;
+        double at (double s, double t) noexcept;
+    };
+    ShapeCache shapes[3];
+
     // Note events, applied after the step of the sample where the note starts or ends.
     void trigger();
     void release();

@@ -4,6 +4,7 @@
 
 #include "ENGINE/DataManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -113,10 +114,18 @@ void DataManager::processNoteReleases()
         if (! slot.soundOn)
             continue;
         const auto& player = slot.midiPlayer;
+        const bool events = std::any_of (player.triggerLane, player.triggerLane + n, [] (uint8_t t) { return t != 0; })
+                            || std::any_of (player.releaseLane, player.releaseLane + n, [] (uint8_t r) { return r != 0; });
         for (auto* env : slot.envelopeList)
         {
             if (! env->enabled)
                 continue;
+            if (! env->active && ! env->fadingOut && ! events)
+            {
+                // An envelope at rest stays at rest: its block is silent.
+                std::fill (env->output, env->output + n, 0.0f);
+                continue;
+            }
             for (int j = 0; j < n; ++j)
             {
                 env->tick (j);

@@ -161,7 +161,8 @@ void DataManager::renderSound (int s)
         }
 
         for (int o = 0; o < 2; ++o)
-            slot.generators[o].samplerPlayFrames = r.osc[o].accumulatedPhase * 44100.0 / juce::jmax (1.0, tuningA4);
+            if (r.osc[o].kind == 7)   // the sampler plays 44.1 kHz frames at the oscillator's pitch (A4: as recorded)
+                slot.generators[o].samplerPlayFrames = r.osc[o].accumulatedPhase * 44100.0 / juce::jmax (1.0, tuningA4);
         const double a = OscillatorVoice::stepOutput (c, 0, j);
         const double b = OscillatorVoice::stepOutput (c, 1, j);
 
