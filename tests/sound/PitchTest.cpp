@@ -37,6 +37,17 @@ TEST (Pitch, NoteSixtyNineIsA440AtEveryRateAndOversampling)
     }
 }
 
+TEST (Pitch, TheSoundsGlobalPitchMovesBothOscillators)
+{
+    Rig rig (48000.0, 512);
+    plainSine (rig);
+    rig.set (0, 3, 1.0);       // global octave +1
+    rig.set (0, 4, -12.0);     // global semitones -12
+    rig.set (0, 8, 7.0);       // transpose +7
+    auto out = rig.play (24000, 69);
+    EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 24000), 440.0 * std::exp2 (7.0 / 12.0), 0.5);
+}
+
 TEST (Pitch, KeytrackOffHoldsThePitch)
 {
     Rig rig (48000.0, 256);

@@ -58,7 +58,7 @@ namespace
     {
         v.wholeOctave = (int) std::trunc (v.octave - c.render.oversampling.log2Factor);
         v.octaveSemitones = 12.0 * v.wholeOctave + v.finePitch;
-        v.pitchBase = v.semitones + c.render.globalPitch;
+        v.pitchBase = v.semitones + c.slot.totalPitch;
     }
 
     void setPitch (OscillatorContext& c, OscillatorState& v, double pitch) noexcept

@@ -246,8 +246,7 @@ struct SoundRenderState
     int abMode = 0;
     SmoothedFloat abMix;
 
-    // Pitch of the sound (semitones): the sum the oscillators add, and the pitch envelope.
-    double globalPitch = 0.0;
+    // The pitch envelope and keytracking of the sound (its global pitch is the slot's totalPitch).
     bool keytrackOn = false;
     bool keytrackAfterMarker = false; // "Keytrack type"
     bool pitchEnvelopeOn = false;
