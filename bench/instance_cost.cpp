@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "ENGINE/PluginProcessor.h"
-#include "FILES/DatabaseInstaller.h"
+#include "BenchMain.h"
 
 namespace
 {
@@ -159,18 +159,5 @@ BENCHMARK (BM_IdleBlock)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // A database folder of the run's own, so no instance reads or writes the user's.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("quorbel-bench-" + juce::String (getpid()));
-    setenv ("QUORBEL_DATABASE_PATH", root.getChildFile ("database").getFullPathName().toRawUTF8(), 1);
-    setenv ("QUORBEL_SETTINGS_FILE", root.getChildFile ("quorbel.settings").getFullPathName().toRawUTF8(), 1);
-    DatabaseInstaller::install (root.getChildFile ("database"));
-
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    root.deleteRecursively();
-    return 0;
+    return runBenchmarksWithOwnDatabase (argc, argv, "quorbel-bench");
 }
