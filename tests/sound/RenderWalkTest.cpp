@@ -212,11 +212,14 @@ TEST (RenderWalk, RenderingAllocatesNothing)
         rig.set (0, oscId (0, o), 1.0);
     rig.set (0, oscId (0, 81), 6.0);            // the oscillator filter, designed on first use
     rig.set (0, oscId (0, 1), 5.0);             // the FFT kind rebuilds on the audio thread
+    rig.set (0, oscId (1, 0), 1.0);
+    rig.set (0, oscId (1, 1), 3.0);             // the hybrid kind hands its bank to the worker
     rig.play (1024);
     juce::AudioBuffer<float> buffer (6, 512);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
     rig.e.sounds[0].generators[0].wave.rebuildRequested = true;
+    rig.e.sounds[0].generators[1].wave.rebuildRequested = true;
     juce::MidiBuffer none;
     AllocationCheck check;
     for (int k = 0; k < 8; ++k)
