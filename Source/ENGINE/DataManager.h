@@ -705,6 +705,8 @@ public:
     // Builds the additive and hybrid tables off the audio thread; stopped first at destruction.
     Generator* generatorList[numSounds * 2] {};
     std::unique_ptr<TableBuildWorker> tableWorker;
+    // Builds every table a render asked for now, on the calling thread (offline renders).
+    void runPendingTableBuilds() noexcept { if (tableWorker != nullptr) tableWorker->runPending(); }
 
 private:
     void writeLogHeader();

@@ -1,5 +1,6 @@
 #include "ENGINE/EffectState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -190,12 +191,43 @@ void EqBandSet::applyBand (int band) noexcept
 }
 
 //==============================================================================
+namespace
+{
+    void carryRampOn (juce::LinearSmoothedValue<float>& smoother, float* block, bool& fresh, int& flatCount, int count) noexcept
+    {
+        count = juce::jlimit (0, RampBuffer::maxBlock, count);
+        if (fresh)
+        {
+            fresh = false;
+            return;
+        }
+        if (smoother.isSmoothing())
+        {
+            for (int n = 0; n < count; ++n)
+                block[n] = smoother.getNextValue();
+            flatCount = 0;
+        }
+        else if (flatCount < count)
+        {
+            std::fill (block, block + count, smoother.getCurrentValue());
+            flatCount = count;
+        }
+    }
+}
+
 void RampBuffer::render (float target, int count) noexcept
 {
     smoother.setTargetValue (target);
     count = juce::jlimit (0, maxBlock, count);
     for (int n = 0; n < count; ++n)
         block[n] = smoother.getNextValue();
+    fresh = true;
+    flatCount = 0;
+}
+
+void RampBuffer::carryOn (int count) noexcept
+{
+    carryRampOn (smoother, block, fresh, flatCount, count);
 }
 
 void MacroRamps::render (int index, float target, int count) noexcept
@@ -207,6 +239,14 @@ void MacroRamps::render (int index, float target, int count) noexcept
     count = juce::jlimit (0, maxBlock, count);
     for (int n = 0; n < count; ++n)
         blocks[index][n] = s.getNextValue();
+    fresh[index] = true;
+    flatCount[index] = 0;
+}
+
+void MacroRamps::carryOn (int count) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        carryRampOn (smoothers[k], blocks[k], fresh[k], flatCount[k], count);
 }
 
 //==============================================================================

@@ -98,9 +98,14 @@ struct RampBuffer
 
     RampBuffer() { smoother.reset (256); }
     void render (float target, int count) noexcept;
+    // Per block: the ramp goes on where the last block left it (a block that render() just
+    // wrote is kept), so a source read every block never jumps back to its old value.
+    void carryOn (int count) noexcept;
 
     float block[maxBlock] {};
     juce::LinearSmoothedValue<float> smoother;
+    bool fresh = false;     // render() wrote this block
+    int flatCount = 0;      // the block holds the settled value over this many samples
 };
 
 struct MacroRamps
@@ -109,10 +114,13 @@ struct MacroRamps
 
     MacroRamps() { for (auto& s : smoothers) s.reset (256); }
     void render (int index, float target, int count) noexcept;
+    void carryOn (int count) noexcept;   // as RampBuffer::carryOn, for the four macros
 
     float blocks[4][maxBlock] {};
     int32_t reserved = 0;
     juce::LinearSmoothedValue<float> smoothers[4];
+    bool fresh[4] {};
+    int flatCount[4] {};
 };
 
 // State of one sound's spectral module: its work buffers, its own frequency shifter, the

@@ -39,6 +39,25 @@ void Envelope::updateStageLengths()
     decayLength = decayMs.getNextValue() * k;
     decayEnd = holdEnd + decayLength;
     releaseLength = releaseMs.getNextValue() * k;
+    lengthInputs[0] = timeScale.getCurrentValue();
+    lengthInputs[1] = attackMs.getCurrentValue();
+    lengthInputs[2] = holdMs.getCurrentValue();
+    lengthInputs[3] = decayMs.getCurrentValue();
+    lengthInputs[4] = releaseMs.getCurrentValue();
+    lengthRate = samplesPerMs;
+}
+
+bool Envelope::lengthsCurrent() const noexcept
+{
+    // A gliding control moves the lengths every sample; a control set or skipped straight
+    // to its value, or a new rate or speed, moves them once.
+    if (timeScale.isSmoothing() || attackMs.isSmoothing() || holdMs.isSmoothing() || decayMs.isSmoothing()
+        || releaseMs.isSmoothing())
+        return false;
+    return lengthRate == sampleRate / 1000.0 * speed
+           && lengthInputs[0] == timeScale.getCurrentValue() && lengthInputs[1] == attackMs.getCurrentValue()
+           && lengthInputs[2] == holdMs.getCurrentValue() && lengthInputs[3] == decayMs.getCurrentValue()
+           && lengthInputs[4] == releaseMs.getCurrentValue();
 }
 
 double Envelope::ShapeCache::at (double s, double t) noexcept
@@ -107,10 +126,7 @@ float Envelope::tick (int pos)
     }
 
     attackMarks[pos] = false;
-    // The lengths follow the time controls while they glide (or the rate or speed changed);
-    // settled, they are what the last update made.
-    if (timeScale.isSmoothing() || attackMs.isSmoothing() || holdMs.isSmoothing() || decayMs.isSmoothing()
-        || releaseMs.isSmoothing() || sampleRate / 1000.0 * speed != samplesPerMs)
+    if (! lengthsCurrent())
         updateStageLengths();
     const double n = position;
 

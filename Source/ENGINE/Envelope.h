@@ -28,6 +28,12 @@ public:
     };
     ShapeCache shapes[3];
 
+    // The time controls the stage lengths were last computed from (scale, attack, hold,
+    // decay, release, samples per ms): settled controls that still match need no update.
+    float lengthInputs[5] {};
+    double lengthRate = 0.0;
+    bool lengthsCurrent() const noexcept;
+
     // Note events, applied after the step of the sample where the note starts or ends.
     void trigger();
     void release();

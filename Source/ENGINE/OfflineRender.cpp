@@ -1,7 +1,8 @@
 // The processor's offline renderers: one note of a sound into a wavetable, a sound with its
 // sequencer into the process-wide render buffer, and a sound's sequenced notes as a MIDI file.
 // Each runs the block steps on the own transport at 2,048 samples, outside the audio callback;
-// its caller sets offlineRendering first and the renderer clears it.
+// its caller sets offlineRendering first and the renderer clears it. Tables that a block asked
+// for are built before the next block, so a render does not depend on the worker's timing.
 
 #include "ENGINE/PluginProcessor.h"
 
@@ -103,6 +104,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
         e.stepLfosAndEnvelopes();
         if (e.audioHooks.renderSound)
             e.audioHooks.renderSound (s);
+        e.runPendingTableBuilds();
         e.playSampleCounter += renderBlock;
     }
 
@@ -168,6 +170,7 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
         if (e.audioHooks.renderSound)
             for (int t : list)
                 e.audioHooks.renderSound (t);
+        e.runPendingTableBuilds();
 
         if (target != nullptr)
         {

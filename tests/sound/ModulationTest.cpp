@@ -68,6 +68,19 @@ TEST (Modulation, ACurveSourceRowFollowsItsCurve)
     EXPECT_NEAR (rig.e.curveSourceValue (0, 3, 511), rig.e.sounds[0].curves.evaluate (3, q - std::trunc (q)), 1e-6);
 }
 
+TEST (Modulation, AModWheelMovedOnceHoldsItsNewValueInLaterBlocks)
+{
+    Rig rig (48000.0, 512);
+    plainSine (rig);
+    matrixRow (rig, 20, semitonesA, 0.5);   // "Mod_wheel" at full scale is +12 semitones
+    rig.set (0, 59, 1.0);                   // the wheel moves once, ramping over the next block
+
+    auto out = rig.play (24000);
+    // Every later block holds the wheel where it went: a steady A5, not a glide per block.
+    EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 24000), 880.0, 0.5);
+    EXPECT_EQ (rig.e.sounds[0].modWheelRamp.block[0], 1.0f);
+}
+
 TEST (Modulation, BipolarRowsAndRefreshRate)
 {
     Rig rig (48000.0, 512);

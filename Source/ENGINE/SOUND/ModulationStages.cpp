@@ -108,11 +108,13 @@ float DataManager::curveSourceValue (int s, int curve, int j) const
 void DataManager::fillModulationSources (int s)
 {
     auto& blocks = modSources[s];
-    const auto& slot = sounds[s];
+    auto& slot = sounds[s];
     const auto& player = slot.midiPlayer;
     const int n = juce::jlimit (0, maxBlockSize, timing.blockSize);
     if (! slot.soundOn)
         return;
+    slot.modWheelRamp.carryOn (n);
+    slot.macroRamps.carryOn (n);
     const float perSample = (float) (1.0 / (timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0));
     for (int j = 0; j < n; ++j)
     {
