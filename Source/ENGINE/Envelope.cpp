@@ -1,5 +1,6 @@
 #include "ENGINE/Envelope.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -44,20 +45,38 @@ void Envelope::updateStageLengths()
     lengthInputs[2] = holdMs.getCurrentValue();
     lengthInputs[3] = decayMs.getCurrentValue();
     lengthInputs[4] = releaseMs.getCurrentValue();
-    lengthRate = samplesPerMs;
+    lengthRate = sampleRate;
+    lengthSpeed = speed;
 }
 
-bool Envelope::lengthsCurrent() const noexcept
+bool Envelope::holdSteadyBlock (int n) noexcept
 {
-    // A gliding control moves the lengths every sample; a control set or skipped straight
-    // to its value, or a new rate or speed, moves them once.
-    if (timeScale.isSmoothing() || attackMs.isSmoothing() || holdMs.isSmoothing() || decayMs.isSmoothing()
-        || releaseMs.isSmoothing())
+    n = juce::jlimit (0, maxBlock, n);
+    if (! active || retriggerFading || ! lengthsCurrent())
         return false;
-    return lengthRate == sampleRate / 1000.0 * speed
-           && lengthInputs[0] == timeScale.getCurrentValue() && lengthInputs[1] == attackMs.getCurrentValue()
-           && lengthInputs[2] == holdMs.getCurrentValue() && lengthInputs[3] == decayMs.getCurrentValue()
-           && lengthInputs[4] == releaseMs.getCurrentValue();
+    const double last = (double) position + n - 1;   // the position of the block's last tick
+    double v;
+    if (released)
+    {
+        // Ended from the first tick on: n > releaseEnd holds for every tick.
+        if (! ((double) position > releaseStart && (double) position > releaseEnd))
+            return false;
+        stage = stageEnded;
+        v = releaseLevel.getCurrentValue();
+    }
+    else
+    {
+        if ((double) position < decayEnd || sustainLevel.isSmoothing() || last >= 2147483647.0)
+            return false;
+        stage = stageSustain;
+        v = sustainLevel.getCurrentValue();
+        releaseFromValue = v;
+    }
+    value = v;
+    std::fill (attackMarks, attackMarks + n, false);
+    std::fill (output, output + n, clamp01 (v));
+    position += n;
+    return true;
 }
 
 double Envelope::ShapeCache::at (double s, double t) noexcept

@@ -31,8 +31,24 @@ public:
     // The time controls the stage lengths were last computed from (scale, attack, hold,
     // decay, release, samples per ms): settled controls that still match need no update.
     float lengthInputs[5] {};
-    double lengthRate = 0.0;
-    bool lengthsCurrent() const noexcept;
+    double lengthRate = 0.0, lengthSpeed = 0.0;
+    bool lengthsCurrent() const noexcept
+    {
+        // A gliding control moves the lengths every sample; a control set or skipped straight
+        // to its value, or a new rate or speed, moves them once.
+        if (timeScale.isSmoothing() || attackMs.isSmoothing() || holdMs.isSmoothing() || decayMs.isSmoothing()
+            || releaseMs.isSmoothing())
+            return false;
+        return lengthRate == sampleRate && lengthSpeed == speed
+               && lengthInputs[0] == timeScale.getCurrentValue() && lengthInputs[1] == attackMs.getCurrentValue()
+               && lengthInputs[2] == holdMs.getCurrentValue() && lengthInputs[3] == decayMs.getCurrentValue()
+               && lengthInputs[4] == releaseMs.getCurrentValue();
+    }
+
+    // A block without note events in which the envelope holds one value (sustaining, or ended
+    // after its release, with nothing gliding) is written at once, exactly as `n` ticks would
+    // write it. Returns false, having done nothing, when the block needs ticking.
+    bool holdSteadyBlock (int n) noexcept;
 
     // Note events, applied after the step of the sample where the note starts or ends.
     void trigger();

@@ -158,3 +158,51 @@ TEST (Envelope, ShapeCurveAndDeclickLengths)
     EXPECT_EQ (env[2].retriggerFadeLength, 104);
     EXPECT_EQ (env[3].retriggerFadeLength, 0);
 }
+
+TEST (Envelope, ASteadyBlockWrittenAtOnceEqualsTickingIt)
+{
+    // Two envelopes through one note; one takes the steady-block shortcut wherever it can.
+    Envelope ticked, held;
+    for (auto* e : { &ticked, &held })
+    {
+        configure (*e, 48000.0, 2.0f, 1.0f, 3.0f, 4.0f, 0.1f, 1.0f, 0.6f, 0.2f);
+        e->trigger();
+    }
+    constexpr int block = 64;
+    int shortcuts = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        if (b == 20)
+            for (auto* e : { &ticked, &held })
+                e->release();
+        for (int j = 0; j < block; ++j)
+            ticked.tick (j);
+        if (held.holdSteadyBlock (block))
+            ++shortcuts;
+        else
+            for (int j = 0; j < block; ++j)
+                held.tick (j);
+        for (int j = 0; j < block; ++j)
+            ASSERT_EQ (held.output[j], ticked.output[j]) << "block " << b << ", sample " << j;
+        ASSERT_EQ (held.position, ticked.position);
+        ASSERT_EQ (held.stage, ticked.stage);
+        ASSERT_EQ (held.value, ticked.value);
+    }
+    EXPECT_GT (shortcuts, 20);   // sustain before the release and the held release level after it
+
+    // A sustain level on its way somewhere, or a time control set straight to a new value,
+    // takes the ticking path; the new lengths then apply.
+    Envelope e;
+    configure (e, 48000.0, 1.0f, 0.0f, 1.0f, 4.0f, 0.0f, 1.0f, 0.6f, 0.0f);
+    e.trigger();
+    for (int j = 0; j < 200; ++j)
+        e.tick (j);
+    EXPECT_TRUE (e.holdSteadyBlock (block));
+    e.sustainLevel.setTargetValue (0.3f);
+    EXPECT_FALSE (e.holdSteadyBlock (block));
+    e.sustainLevel.setCurrentAndTargetValue (0.3f);
+    e.attackMs.setCurrentAndTargetValue (500.0f);
+    EXPECT_FALSE (e.holdSteadyBlock (block));
+    e.tick (0);
+    EXPECT_DOUBLE_EQ (e.attackEnd, 500.0 * 48.0);
+}

@@ -126,6 +126,8 @@ void DataManager::processNoteReleases()
                 std::fill (env->output, env->output + n, 0.0f);
                 continue;
             }
+            if (! events && env->holdSteadyBlock (n))
+                continue;
             for (int j = 0; j < n; ++j)
             {
                 env->tick (j);
