@@ -127,6 +127,11 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
 
         routeMidi (midi, midiStart, n);
         handleMidiMessages (midi, midiStart, n);
+        e.uiNotes.drain ([&e] (int sound, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
+        {
+            if (sound >= 0 && sound < DataManager::numSounds)
+                e.sounds[sound].midiPlayer.collectEvent (0, status, d1, d2);
+        });
         for (auto& slot : e.sounds)
             slot.midiPlayer.step();
 

@@ -29,6 +29,7 @@
 #include "ENGINE/PolyLinkSet.h"
 #include "ENGINE/Records.h"
 #include "ENGINE/StateGate.h"
+#include "ENGINE/UiNoteQueue.h"
 #include "ENGINE/UndoRing.h"
 #include "FILES/ProgramList.h"
 #include "SEQUENCER/SequencerModel.h"
@@ -562,6 +563,9 @@ public:
     bool polyActive = false;
     int dispatchCode = 0;
     OldestNoteLists oldestNotes;
+
+    // Notes played from the interface, taken by the next block (see UiNoteQueue.h).
+    UiNoteQueue uiNotes;
 
     juce::MidiMessage lastMidiMessage;
     double lastMidiMessageTime = 0.0;

@@ -54,6 +54,11 @@ struct EditorLink
     std::atomic<bool> scopeLockChanged { false };
     std::atomic<bool> spectralDisplayDirty { false };
 
+    // The last exported ".wav" or ".mid" file ("empty" until one is made) and every file
+    // exported so far: the top bar offers them for dragging out.
+    juce::String lastGeneratedFile { "empty" };
+    juce::StringArray generatedFiles;
+
     // Reads and clears an atomic mark.
     static bool take (std::atomic<bool>& mark) noexcept { return mark.load (std::memory_order_relaxed) && mark.exchange (false); }
 };

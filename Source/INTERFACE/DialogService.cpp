@@ -144,7 +144,11 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
         window->setLookAndFeel (look);
 
     for (const auto& field : request.fields)
+    {
         window->addTextEditor (field.name, field.text, field.label);
+        if (auto* editor = window->getTextEditor (field.name); editor != nullptr && (field.maxLength > 0 || field.allowedCharacters.isNotEmpty()))
+            editor->setInputRestrictions (field.maxLength, field.allowedCharacters);
+    }
     for (const auto& combo : request.combos)
     {
         window->addComboBox (combo.name, combo.items, combo.label);

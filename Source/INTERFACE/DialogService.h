@@ -48,6 +48,8 @@ struct DialogField
     juce::String name;        // the text editor's name ("text")
     juce::String text;        // initial contents
     juce::String label;       // shown beside it
+    int maxLength = 0;                  // 0: no limit
+    juce::String allowedCharacters;     // empty: any
 };
 
 struct DialogCombo

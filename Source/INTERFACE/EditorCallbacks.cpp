@@ -29,7 +29,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
             if (auto* p = processor.hostMasterParams[index])
                 p->updateFromEngine();
         if (index >= 0 && index <= 4)
-            repaintAll (rightSide);
+            refreshMaster();
     };
     e.onViewCommand = [this]
     {
@@ -43,10 +43,16 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     e.onGridChanged = [this] { repaintAll (cvEditor); };
     e.onProgramApplied = [this]
     {
-        repaintAll (rightSide);
+        refreshMaster();
+        for (int sound = 0; sound < DataManager::numSounds; ++sound)
+            topHeader.soundSelector.fadersArea.refreshFader (sound);
         engine->fireEditor (engine->onSoundChanged);
     };
-    e.onEffectOrderChanged = [this] { repaintAll (paramsEditor); };
+    e.onEffectOrderChanged = [this]
+    {
+        paramsEditor.fxOrder.reloadFromSound();
+        repaintAll (paramsEditor);
+    };
     e.onUndoChanged = [this] { repaintAll (undoList); };
     e.onPanelToggle = [this] { undoList.setVisible (! undoList.isVisible()); };
     e.onGeneratorChanged = [this] { if (engine->pageShown[1]) repaintAll (paramsEditor); };
@@ -96,6 +102,12 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     topBar.pgmTools.onShowPresetList = [this] { presetListRequest (true); };
     topBar.onShowPresetList = [this] { presetListRequest (true); };
     topHeader.soundSelector.onShowPresetList = [this] { presetListRequest (false); };
+    topHeader.soundSelector.fadersArea.onFaderChanged = [this] { repaintAll (paramsEditor); };
+    leftSide.keyboard.onKeyPressed = [this] (int note)
+    {
+        squareTopRight.note = juce::jlimit (0, 127, note);
+        repaintAll (squareTopRight);
+    };
     bottomSide.contextTools.onShowPresetList = [this] { presetListRequest (false); };
     leftSide.midiMonitor.onShowMidiMap = [this] (bool show)
     {
@@ -161,6 +173,9 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
 
     if (id == -2 || id == -3)
     {
+        for (int s = 0; s < DataManager::numSounds; ++s)
+            if (id == -3 || s == sound)
+                topHeader.soundSelector.fadersArea.refreshFader (s);
         repaintAll (topHeader.soundSelector);
         repaintAll (paramsEditor);
         return;
@@ -170,6 +185,8 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
 
     if (id == 0 && engine->pageShown[0])
         repaintAll (cvEditor);
+    if (id == 2)
+        topHeader.soundSelector.fadersArea.refreshFader (sound);
     if (id == 2 || id == 53)
         repaintAll (topHeader.soundSelector);
     repaintAll (paramsEditor);
@@ -210,7 +227,15 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
         engine->sequencer.selectSoundView (engine->currentSound);
         engine->sequencer.redraw = 1;
     }
+    paramsEditor.fxOrder.reloadFromSound();
     repaintAll (cvSelector);
+}
+
+void Quorbel_AudioProcessorEditor::refreshMaster()
+{
+    rightSide.masterFader.refreshFromEngine();
+    rightSide.limiterFader.refreshFromEngine();
+    repaintAll (rightSide);
 }
 
 void Quorbel_AudioProcessorEditor::skinRefresh()

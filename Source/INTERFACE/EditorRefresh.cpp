@@ -64,9 +64,14 @@ void Quorbel_AudioProcessorEditor::refresh()
 
     // 9 .. 12.
     if (take (e.soundApplied))
+    {
+        for (int s = 0; s < DataManager::numSounds; ++s)
+            topHeader.soundSelector.fadersArea.refreshFader (s);
+        paramsEditor.fxOrder.reloadFromSound();
         repaintAll (topHeader.soundSelector);
+    }
     if (take (e.master.masterDirty))
-        repaintAll (rightSide);
+        refreshMaster();
     if (take (e.presetLoaded))
     {
         repaintAll (topBar);
@@ -85,10 +90,16 @@ void Quorbel_AudioProcessorEditor::refresh()
     if (e.hostNotify.hostChangedParam)
         for (int s = 0; s < DataManager::numSounds; ++s)
             if (auto* volume = processor.hostSoundParams[s][2]; volume != nullptr && take (volume->hostTouched))
+            {
+                topHeader.soundSelector.fadersArea.refreshFader (s);
                 repaintAll (topHeader.soundSelector);
+            }
     if (take (e.hostNotify.hostChangedMasterParam))
         if (e.hostNotify.lastHostMasterIndex >= 0 && e.hostNotify.lastHostMasterIndex <= 4)
-            repaintAll (rightSide);
+            refreshMaster();
+
+    // Meters: the master pair, the limiter's reduction, the sounds' meters and MIDI lights.
+    refreshMeters();
 
     // 18. Curve editor.
     if (shown[0])
@@ -169,4 +180,30 @@ void Quorbel_AudioProcessorEditor::refreshOverlay()
     overlay.backgroundImage = picture;
     overlay.setVisible (true);
     repaintAll (topHeader.soundSelector);
+}
+
+void Quorbel_AudioProcessorEditor::refreshMeters()
+{
+    auto& e = *engine;
+    if (! isOn (e.appFolders.prefs.vuMeters))
+        return;
+    if (rightSide.isVisible())
+    {
+        auto& fader = rightSide.masterFader;
+        fader.refreshMeters();
+        requestRepaint (fader, fader.leftStrip.getUnion (fader.rightStrip));
+        if (e.limiterLeft.enabled)
+        {
+            auto& limiter = rightSide.limiterFader;
+            limiter.refreshReduction();
+            requestRepaint (limiter, limiter.reductionStrip);
+        }
+    }
+    auto& selector = topHeader.soundSelector;
+    for (int s = 0; s < DataManager::numSounds; ++s)
+        if (e.sounds[s].soundOn)
+        {
+            requestRepaint (selector, selector.faderStrips[s]);
+            requestRepaint (selector, selector.midiLights[s]);
+        }
 }

@@ -1,31 +1,15 @@
 #include "INTERFACE/FramePanels.h"
 #include "ENGINE/DataManager.h"
 
-TOP_BAR::TOP_BAR() : FramePanel ("TOP_BAR")
+PARAMS_EDITOR::PARAMS_EDITOR() : FramePanel ("PARAMS_EDITOR")
 {
-    addAndMakeVisible (pgmTools);
+    addAndMakeVisible (fxOrder);
+    fxOrder.onChanged = [this] { repaint(); };
 }
 
-TOP_HEADER::TOP_HEADER() : FramePanel ("TOP_HEADER")
+void PARAMS_EDITOR::resized()
 {
-    setOpaque (true);
-    addAndMakeVisible (tabSelector);
-    addAndMakeVisible (soundSelector);
-    soundSelector.setComponentID ("sound_selector");
-}
-
-void TOP_HEADER::resized()
-{
-    const int W = getWidth(), H = getHeight();
-    const int c = (int) ((float) W * 0.52f);
-    soundSelector.setBounds (0, 0, c, H);
-    tabSelector.setBounds (c, 2, juce::jmax (0, juce::jmax (0, W - 4) - c + 2), juce::jmax (0, H - 4));
-}
-
-RIGHT_SIDE::RIGHT_SIDE() : FramePanel ("RIGHT_SIDE")
-{
-    for (auto* c : std::initializer_list<juce::Component*> { &masterFader, &limiterFader, &limiterParams, &masterTools })
-        addAndMakeVisible (c);
+    fxOrder.setBounds (0, 0, getWidth(), juce::jmax (18, (int) ((float) getHeight() * 0.03f)));
 }
 
 void OVERLAY::paint (juce::Graphics& g)

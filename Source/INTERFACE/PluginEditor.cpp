@@ -158,9 +158,11 @@ void Quorbel_AudioProcessorEditor::distributePointers()
              &topHeader.soundSelector, &leftSide, &leftSide.keyboard, &leftSide.midiMonitor, &rightSide,
              &rightSide.masterFader, &rightSide.limiterFader, &rightSide.limiterParams, &rightSide.masterTools,
              &bottomSide, &bottomSide.console, &bottomSide.contextTools, &paramsEditor, &listPresets, &squareTopLeft,
-             &squareTopRight, &about, &splash, &sequencerPage, &refArea, &midiMenu, &overlay, &undoList })
+             &squareTopRight, &about, &splash, &sequencerPage, &refArea, &midiMenu, &overlay, &undoList,
+             &topHeader.soundSelector.fadersArea, &paramsEditor.fxOrder })
         panel->engine = engine;
     cvEditor.wire (engine, &dragTracker);
 
     about.buildPreferencesPanel (*engine);
+    paramsEditor.fxOrder.viewport = &jovView;
 }

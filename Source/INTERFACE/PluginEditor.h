@@ -142,6 +142,8 @@ private:
     void parameterRefresh (int sound, int id);
     void pageRefresh();
     void soundChangeRefresh();
+    void refreshMaster();
+    void refreshMeters();
     void skinRefresh();
     void presetListRequest (bool programMode);
     void showCurveJobProgress (CurveJob& job);

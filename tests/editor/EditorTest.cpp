@@ -164,6 +164,7 @@ TEST_F (EditorShell, TheRefreshRepaintsWhatTheMarksSayAndNothingElse)
     auto& e = engine();
     auto& prefs = e.appFolders.prefs;
     prefs.transport = false;
+    prefs.vuMeters = false;     // meters refresh on every cycle (see the frame panel tests)
     prefs.showFps = false;
     prefs.showBubble = false;
     prefs.fps = 1;
