@@ -46,7 +46,8 @@ namespace
         g.drawRect (0, 0, w, h, 1);
     }
 
-    juce::String dbText (float dB) { return juce::String (dB, 2); }
+    // Two decimals; a value that rounds to zero reads "0.00", never "-0.00".
+    juce::String dbText (float dB) { return std::abs (dB) < 0.005f ? juce::String ("0.00") : juce::String (dB, 2); }
 }
 
 //==============================================================================
@@ -185,6 +186,12 @@ void MASTER_FADER::paint (juce::Graphics& g)
     metersOn = (int) engine->appFolders.prefs.vuMeters.getValue() == 1;
     const float valueFont = juce::jlimit (11.5f, 15.0f, 12.0f * engine->uiScale);
 
+    // Under the handle; drawn before the meters, which an opaque fill would otherwise hide.
+    const auto fader = p.Fader;
+    g.setColour (juce::Colour::fromHSV (fader.getHue(), fader.getSaturation() * 0.5f, fader.getBrightness(), fader.getFloatAlpha()));
+    const int top = juce::jmin (cursor.getY(), H);
+    g.fillRect (cursor.getX() + 2, top, juce::jmax (W - 4, 0), H - top);
+
     juce::Rectangle<int>* bars[2] { &leftBar, &rightBar };
     if (metersOn)
         for (int c = 0; c < 2; ++c)
@@ -194,11 +201,11 @@ void MASTER_FADER::paint (juce::Graphics& g)
             bar.setTop (juce::jmin ((int) barTop[c], bottom));
             g.setGradientFill (clip ? clipGradient : normalGradient);
             g.fillRect (bar);
-            // Scan lines over the bar, in phase with its bottom.
-            const int odd = bar.getHeight() % 2;
-            for (int y = bar.getY() - odd, row = 0; y < bottom + odd; ++y, ++row)
+            // Scan lines over the bar, in phase with its bottom: every second row, the two
+            // checker colours taking turns, so the level's gradient shows between them.
+            for (int y = bottom - 2, row = 0; y >= bar.getY(); y -= 2, ++row)
             {
-                g.setColour (((bottom - y) % 2 == 0) ? p.Checker_A : p.Checker_B);
+                g.setColour (row % 2 == 0 ? p.Checker_A : p.Checker_B);
                 g.fillRect (bar.getX(), y, bar.getWidth(), 1);
             }
             g.setGradientFill (clip ? clipGradient : normalGradient);
@@ -208,12 +215,6 @@ void MASTER_FADER::paint (juce::Graphics& g)
             else
                 g.fillRect (centreX, py, W - centreX, 1);
         }
-
-    // Under the handle.
-    const auto fader = p.Fader;
-    g.setColour (juce::Colour::fromHSV (fader.getHue(), fader.getSaturation() * 0.5f, fader.getBrightness(), fader.getFloatAlpha()));
-    const int top = juce::jmin (cursor.getY(), H);
-    g.fillRect (cursor.getX() + 2, top, juce::jmax (W - 4, 0), H - top);
 
     g.setColour (p.Cursor_Shadow);
     g.fillRect (cursor.getX(), cursor.getY() + 3, W, 3);

@@ -1,0 +1,690 @@
+// The frame's panels driven with synthetic mouse events inside a real editor on a real
+// processor: each gesture is checked in the engine (values, applied state, undo, what the
+// processor outputs), dialogs and menus answered through the dialog service's script.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/EngineRecords.h"
+#include "ENGINE/SoundOperations.h"
+#include "FILES/DatabaseInstaller.h"
+#include "FILES/PresetFiles.h"
+#include "INTERFACE/FrameHelpers.h"
+#include "INTERFACE/PluginEditor.h"
+#include "PLATFORM/Platform.h"
+#include "MessagePump.h"
+#include "../foundation/TestEnvironment.h"
+
+namespace
+{
+    using Mods = juce::ModifierKeys;
+    const Mods left { Mods::leftButtonModifier };
+    const Mods right { Mods::rightButtonModifier };
+    const Mods ctrl { Mods::ctrlModifier };
+
+    struct PanelFixture : ::testing::Test
+    {
+        ScopedTempFolder temp;
+        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
+        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        std::unique_ptr<Quorbel_AudioProcessor> processor;
+        std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
+        static constexpr double rate = 48000.0;
+        static constexpr int block = 512;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            processor = std::make_unique<Quorbel_AudioProcessor>();
+            processor->setPlayConfigDetails (0, 6, rate, block);
+            processor->prepareToPlay (rate, block);
+            processor->forceOwnTransport = true;
+            engine().appFolders.prefs.fadeAtInit = false;
+            editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+            ASSERT_NE (editor, nullptr);
+        }
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+        }
+        DataManager& engine() { return processor->getEngine(); }
+        DialogService& dialogs() { return editor->getDialogs(); }
+
+        //======================================================================
+        juce::MouseEvent event (juce::Component& c, juce::Point<float> p, Mods mods, int clicks = 1)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &c, &c, now, pressAt, now, clicks, false);
+        }
+        // Each event reaches the component, then the editor's own listener (the drag tracker).
+        void down (juce::Component& c, juce::Point<float> p, Mods mods = left)
+        {
+            pressAt = p;
+            const auto e = event (c, p, mods);
+            c.mouseDown (e);
+            editor->mouseDown (e);
+        }
+        void drag (juce::Component& c, juce::Point<float> p, Mods mods = left)
+        {
+            const auto e = event (c, p, mods);
+            c.mouseDrag (e);
+            editor->mouseDrag (e);
+        }
+        void up (juce::Component& c, juce::Point<float> p, Mods mods = left)
+        {
+            const auto e = event (c, p, mods);
+            c.mouseUp (e);
+            editor->mouseUp (e);
+        }
+        void click (juce::Component& c, juce::Point<float> p, Mods mods = left)
+        {
+            down (c, p, mods);
+            up (c, p, mods);
+        }
+        void wheel (juce::Component& c, juce::Point<float> p, float deltaY, Mods mods = {})
+        {
+            juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
+            c.mouseWheelMove (event (c, p, mods), w);
+        }
+        void doubleClick (juce::Component& c, juce::Point<float> p)
+        {
+            c.mouseDoubleClick (event (c, p, left, 2));
+        }
+        static juce::Point<float> centreOf (juce::Rectangle<int> r) { return r.getCentre().toFloat(); }
+
+        //======================================================================
+        // Renders `samples` with a note on sound 0 from the start (note < 0: none); returns the peak.
+        float render (int samples, int note = 48)
+        {
+            juce::AudioBuffer<float> buffer (6, block);
+            float peak = 0.0f;
+            for (int start = 0; start < samples; start += block)
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (start == 0 && note >= 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+                processor->processBlock (buffer, midi);
+                peak = juce::jmax (peak, buffer.getMagnitude (0, 0, block), buffer.getMagnitude (1, 0, block));
+            }
+            return peak;
+        }
+
+        int undoEntries (const juce::String& label)
+        {
+            int n = 0;
+            for (auto& slot : engine().undo.slots)
+                n += (! slot.empty && slot.label == label) ? 1 : 0;
+            return n;
+        }
+
+        juce::Point<float> pressAt;
+    };
+}
+
+using FramePanels = PanelFixture;
+
+//==============================================================================
+TEST (FrameHelpers, FaderScaleSizeMenuLoadTextAndVersion)
+{
+    // Fader position <-> gain on the fast log scale.
+    EXPECT_NEAR (frame::faderPositionOfGain (2.0f), 1.0f, 1.0e-4f);
+    EXPECT_NEAR (frame::faderPositionOfGain (1.0f), 0.90881f, 2.0e-5f);
+    EXPECT_NEAR (frame::faderPositionOfGain (0.001f), 0.0f, 1.0e-4f);
+
+    struct SizeCase { int item; juce::Rectangle<int> displays; int w, h; };
+    const SizeCase sizes[] {
+        { 9, { 0, 0, 2560, 1400 }, 2100, 1400 },     // "max": the height limits it
+        { 2, { 0, 0, 3840, 2160 }, 1279, 853 },      // "defaut": 853 x 1.5 = 1279.5, truncated
+        { 1, { 0, 0, 1920, 1080 }, 1080, 720 },      // "min"
+        { 9, { 0, 0, 1920, 1080 }, 1620, 1080 },
+        { 4, { 0, 0, 3840, 2160 }, 1599, 1066 },     // 1600 / 1.5 = 1066.67
+    };
+    for (const auto& c : sizes)
+    {
+        const auto r = frame::sizeForMenuItem (c.item, c.displays);
+        EXPECT_EQ (r.getWidth(), c.w) << c.item;
+        EXPECT_EQ (r.getHeight(), c.h) << c.item;
+    }
+    EXPECT_TRUE (frame::sizeForMenuItem (0, { 0, 0, 1920, 1080 }).isEmpty()) << "a dismissed menu changes nothing";
+
+    EXPECT_EQ (MASTER_TOOLS::loadText (5), "cpu _5 %");
+    EXPECT_EQ (MASTER_TOOLS::loadText (42), "cpu 42 %");
+    EXPECT_EQ (MASTER_TOOLS::loadText (100), "cpu 100 %");
+    EXPECT_EQ (frame::titleText(), "  QUORBEL 1.3.031");
+    EXPECT_EQ (SQUARE_TOP_RIGHT::noteName (69), "A3");
+    EXPECT_EQ (SQUARE_TOP_RIGHT::noteName (60), "C3");
+}
+
+//==============================================================================
+TEST_F (FramePanels, MasterFaderGesturesMoveTheMasterVolumeAndWhatIsHeard)
+{
+    auto& e = engine();
+    auto& fader = editor->rightSide.masterFader;
+    ASSERT_GT (fader.getHeight(), 100);
+    const float H = (float) fader.getHeight();
+    const float x = (float) fader.getWidth() * 0.5f;
+
+    // Value <-> dB text: 1 is +6.02 dB, the 0 dB position reads 0.00, 0 is silence.
+    struct TextCase { float value; juce::String text; };
+    for (const auto& c : { TextCase { 1.0f, "6.02" }, TextCase { frame::faderPositionOfGain (1.0f), "0.00" }, TextCase { 0.0f, "-inf" } })
+    {
+        e.masterParamValues[0] = c.value;
+        fader.applyValue (false);
+        EXPECT_EQ (fader.dBText, c.text) << c.value;
+    }
+
+    e.masterParamValues[0] = frame::faderPositionOfGain (1.0f);
+    fader.applyValue (false);
+    e.masterParamValues[1] = 0.0f;      // limiter off: the output follows the gain alone
+    e.applyMasterParam (1, false);
+    render (8192);
+    render (block, -1);      // the volume's short ramp ends
+    const float loud = render (8192);
+    ASSERT_GT (loud, 0.01f) << "the default sound plays";
+
+    // A press and drag to half height: value 0.5, one undo entry for the gesture.
+    const int before = undoEntries ("master volume");
+    down (fader, { x, H * 0.2f });
+    for (float y : { 0.3f, 0.4f, 0.5f })
+        drag (fader, { x, H * y });
+    up (fader, { x, H * 0.5f });
+    EXPECT_NEAR (e.masterParamValues[0], 0.5f, 0.01f);
+    EXPECT_NEAR (e.master.volume.getTargetValue(), 0.001f * std::pow (2000.0f, e.masterParamValues[0]), 1.0e-4f);
+    EXPECT_EQ (undoEntries ("master volume"), before + 1);
+    EXPECT_NEAR (static_cast<juce::AudioProcessorParameter*> (processor->hostMasterParams[0])->getValue(), e.masterParamValues[0], 1.0e-6f) << "the host is told";
+    render (block, -1);
+    const float quiet = render (8192);
+    EXPECT_LT (quiet, loud * 0.2f) << "what is heard follows the fader (-27 dB; the sound varies per note)";
+    EXPECT_GT (quiet, 0.0f);
+
+    // A Ctrl wheel notch moves a tenth of a plain notch.
+    const float v = e.masterParamValues[0];
+    wheel (fader, { x, H * 0.5f }, 1.0f, ctrl);
+    EXPECT_NEAR (e.masterParamValues[0], v + 0.001f, 1.0e-5f);
+    wheel (fader, { x, H * 0.5f }, 1.0f);
+    EXPECT_NEAR (e.masterParamValues[0], v + 0.011f, 1.0e-5f);
+    EXPECT_EQ (undoEntries ("master volume"), before + 3);
+
+    // A right click resets to 0 dB.
+    click (fader, { x, H * 0.9f }, right);
+    EXPECT_NEAR (e.masterParamValues[0], 0.90881f, 1.0e-4f);
+    EXPECT_NEAR (e.master.volume.getTargetValue(), 1.0f, 1.0e-3f);
+
+    // The value dialog: typed dB, clamped; text that is no number reads 0 dB.
+    for (const auto& [typed, expected] : { std::pair<const char*, float> { "-6", -6.0f }, { "99", 6.02f }, { "abc", 0.0f } })
+    {
+        dialogs().scriptReply (DialogReply::entry (1, { typed }));
+        doubleClick (fader, { x, H * 0.5f });
+        pumpMessages (30);
+        EXPECT_NEAR (20.0f * std::log10 (e.master.volume.getTargetValue()), expected, 0.02f) << typed;
+    }
+    EXPECT_EQ (dialogs().requests().back().title, "Master volume");
+    EXPECT_EQ (dialogs().requests().back().fields.at (0).label, "value: -60.00-6.02");
+
+    // A layout shows the value and writes none: no undo, no host change, no apply.
+    e.master.masterDirty = false;
+    e.masterParamValues[0] = 0.25f;     // as if a host wrote it without applying
+    editor->setSize (1400, 933);
+    EXPECT_FALSE (e.master.masterDirty);
+    EXPECT_FLOAT_EQ (e.masterParamValues[0], 0.25f);
+}
+
+TEST_F (FramePanels, LimiterClickTogglesAndADragOnlyMovesTheThreshold)
+{
+    auto& e = engine();
+    auto& params = editor->rightSide.limiterParams;
+    const auto zone0 = centreOf (params.zones[0]);
+    const bool wasOn = e.limiterLeft.enabled;
+
+    click (params, zone0);
+    EXPECT_NE (e.limiterLeft.enabled, wasOn) << "a click switches";
+    EXPECT_EQ (e.limiterRight.enabled, e.limiterLeft.enabled);
+    click (params, zone0);
+    EXPECT_EQ (e.limiterLeft.enabled, wasOn);
+
+    // Press and drag upward: the threshold rises, the switch stays.
+    const float threshold = e.masterParamValues[2];
+    down (params, zone0);
+    for (int i = 1; i <= 10; ++i)
+        drag (params, zone0 - juce::Point<float> (0.0f, (float) i * 4.0f));
+    up (params, zone0);
+    EXPECT_EQ (e.limiterLeft.enabled, wasOn) << "a drag never switches";
+    EXPECT_GT (e.masterParamValues[2], threshold);
+    EXPECT_NEAR (e.limiterLeft.threshold, 20.0f * std::log10 ((float) e.masterParams[2].fromNormalised (e.masterParamValues[2])), 1.0e-3f);
+
+    // A right click restores the threshold's default without switching.
+    click (params, zone0, right);
+    EXPECT_NEAR (e.masterParams[2].fromNormalised (e.masterParamValues[2]), 0.99, 1.0e-4);
+    EXPECT_EQ (e.limiterLeft.enabled, wasOn);
+
+    // The peak zone restarts the peak hold; typed release values are clamped.
+    e.master.left.peak = e.master.right.peak = 0.7;
+    click (params, centreOf (params.zones[3]));
+    EXPECT_DOUBLE_EQ (e.master.left.peak, 0.001);
+    dialogs().scriptReply (DialogReply::entry (1, { "500" }));
+    params.showValueDialog (2);
+    pumpMessages (30);
+    EXPECT_NEAR (e.limiterLeft.releaseMs, 200.0f, 1.0e-3f);
+
+    // The limiter fader: a right click gives the threshold default.
+    auto& fader = editor->rightSide.limiterFader;
+    e.masterParamValues[2] = 0.5f;
+    click (fader, { 2.0f, 10.0f }, right);
+    EXPECT_NEAR (e.masterParams[2].fromNormalised (e.masterParamValues[2]), 0.99, 1.0e-4);
+}
+
+TEST_F (FramePanels, MuteSilencesTheOutputWhileTheMetersMove)
+{
+    auto& e = engine();
+    auto& tools = editor->rightSide.masterTools;
+    e.masterParamValues[0] = frame::faderPositionOfGain (1.0f);
+    e.applyMasterParam (0, false);
+
+    click (tools, centreOf (tools.rows[2]));
+    ASSERT_TRUE (e.masterMute);
+    e.master.left.peak = e.master.right.peak = 0.001;
+    EXPECT_EQ (render (8192), 0.0f) << "nothing reaches the output";
+    EXPECT_GT (e.master.left.peak, 0.01) << "the meters still measure the mix";
+
+    auto& fader = editor->rightSide.masterFader;
+    fader.refreshMeters();
+    EXPECT_LT (fader.barTop[0], (float) fader.getHeight() - 1.0f) << "the left bar rises";
+
+    click (tools, centreOf (tools.rows[2]));
+    EXPECT_FALSE (e.masterMute);
+    EXPECT_GT (render (8192), 0.01f);
+}
+
+//==============================================================================
+TEST_F (FramePanels, ATabPressSetsItsPageFlagsAndShowsThePage)
+{
+    auto& e = engine();
+    auto& tabs = editor->topHeader.tabSelector;
+    struct Case { int tab; bool flags[4]; bool about; juce::Component* shown; };
+    const Case cases[] {
+        { 3, { false, false, false, true }, false, &editor->sequencerPage },
+        { 1, { true, true, true, false }, false, &editor->paramsEditor },
+        { 2, { false, true, false, false }, false, &editor->paramsEditor },
+        { 4, { false, false, false, false }, true, &editor->about },
+        { 0, { true, false, false, false }, false, &editor->cvEditor },
+    };
+    for (const auto& c : cases)
+    {
+        // No move first: the press picks the tab under it, not the one hovered before.
+        click (tabs, centreOf (tabs.tabs[c.tab]));
+        EXPECT_EQ (e.currentSection, c.tab);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (e.pageShown[i], c.flags[i]) << "tab " << c.tab << " flag " << i;
+        EXPECT_EQ (e.pageFlag, c.about);
+        EXPECT_TRUE (c.shown->isVisible()) << "tab " << c.tab;
+    }
+    EXPECT_EQ (tabs.tabAt (tabs.getWidth() - 1), 4) << "the last pixel column is tab 4";
+}
+
+TEST_F (FramePanels, SoundSelectorSelectsMutesRenamesAndDragSwaps)
+{
+    auto& e = engine();
+    auto& selector = editor->topHeader.soundSelector;
+
+    click (selector, centreOf (selector.cells[2]));
+    EXPECT_EQ (e.currentSound, 2);
+
+    // The mute strip: only an exact 0 becomes 1.
+    e.soundParamValues[1][0] = 0.3f;
+    click (selector, centreOf (selector.muteStrips[1]));
+    EXPECT_EQ (e.soundParamValues[1][0], 0.0f);
+    EXPECT_FALSE (e.sounds[1].soundOn);
+    click (selector, centreOf (selector.muteStrips[1]));
+    EXPECT_EQ (e.soundParamValues[1][0], 1.0f);
+    EXPECT_TRUE (e.sounds[1].soundOn);
+
+    // Rename: the dialog's text, cut to eight allowed characters.
+    dialogs().scriptReply (DialogReply::entry (1, { "Kick/..Long name" }));
+    doubleClick (selector, centreOf (selector.cells[3]));
+    pumpMessages (30);
+    EXPECT_EQ (e.soundNames[3], "Kick..Lo");
+    EXPECT_EQ (dialogs().requests().back().fields.at (0).maxLength, 8);
+    doubleClick (selector, centreOf (selector.muteStrips[3]));
+    EXPECT_EQ (dialogs().requests().back().title, "Edit sound name") << "no second dialog from a mute strip";
+
+    // Drag-swap: sound 0 and 2 exchange names and values; 30 px or less is no drag.
+    e.soundNames[0] = "zero";
+    e.soundNames[2] = "two";
+    e.soundParamValues[0][2] = 0.2f;
+    e.soundParamValues[2][2] = 0.8f;
+    const auto from = centreOf (selector.cells[0]);
+    down (selector, from);
+    drag (selector, from + juce::Point<float> (30.0f, 0.0f));
+    up (selector, from + juce::Point<float> (30.0f, 0.0f));
+    EXPECT_EQ (e.soundNames[0], "zero") << "a drag of 30 px swaps nothing";
+
+    const auto to = centreOf (selector.cells[2]);
+    down (selector, from);
+    drag (selector, (from + to) * 0.5f);
+    drag (selector, to);
+    up (selector, to);
+    EXPECT_EQ (e.soundNames[0], "two");
+    EXPECT_EQ (e.soundNames[2], "zero");
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][2], 0.8f);
+    EXPECT_FLOAT_EQ (e.soundParamValues[2][2], 0.2f);
+    EXPECT_EQ (e.currentSound, 2);
+}
+
+TEST_F (FramePanels, VolumeFadersSetEachSoundsVolumeAndUndoTheirOwnSound)
+{
+    auto& e = engine();
+    auto& area = editor->topHeader.soundSelector.fadersArea;
+    soundops::selectSound (e, 0);
+
+    // A press on sound 2's fader records sound 2's parameters, not the current sound's.
+    const float before = e.soundParamValues[2][2];
+    down (area.faders[2], { 5.0f, 5.0f });
+    area.mouseDown (event (area.faders[2], { 5.0f, 5.0f }, left));     // the area listens to its faders
+    area.faders[2].setValue (-12.0, juce::sendNotificationSync);
+    up (area.faders[2], { 5.0f, 5.0f });
+    EXPECT_NEAR (e.soundParams[2].fromNormalised (e.soundParamValues[2][2]), -12.0, 1.0e-3);
+    const UndoSnapshot* snapshot = nullptr;
+    for (auto& slot : e.undo.slots)
+        if (! slot.empty && slot.label == "sound volume fader")
+            snapshot = &slot;
+    ASSERT_NE (snapshot, nullptr);
+    EXPECT_EQ (snapshot->sound, 2);
+    EXPECT_FLOAT_EQ (snapshot->params[2], before);
+    EXPECT_EQ (e.currentSound, 0);
+
+    // A change made elsewhere reaches the fader through the refresh; 0 shows no text.
+    e.soundParamValues[1][2] = (float) e.soundParams[2].toNormalised (6.0);
+    area.refreshFader (1);
+    pumpMessages (30);
+    EXPECT_NEAR (area.faders[1].getValue(), 6.0, 1.0e-3);
+    EXPECT_EQ (area.faders[1].getTextFromValue (0.0), "");
+    EXPECT_EQ (area.faders[1].getValueFromText ("-INF"), -100.0);
+}
+
+//==============================================================================
+TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
+{
+    auto& e = engine();
+    auto& tools = editor->topBar.pgmTools;
+    auto button = [&] (int i) { return centreOf (tools.buttons[i]); };
+
+    click (tools, button (7));
+    EXPECT_TRUE (e.slotFlags.memoryAEmpty);
+    EXPECT_EQ (editor->bottomSide.console.helpText, "A memory is empty..");
+
+    // Stored into A, changed, recalled: the program is back byte for byte.
+    e.soundNames[1] = "stored";
+    click (tools, button (7), right);
+    auto stored = std::make_unique<quorbel::records::ProgramRecord>();
+    quorbel::records::storeProgram (e, *stored);
+    e.soundNames[1] = "changed";
+    e.soundParamValues[1][2] = 0.123f;
+    click (tools, button (7));
+    auto recalled = std::make_unique<quorbel::records::ProgramRecord>();
+    quorbel::records::storeProgram (e, *recalled);
+    EXPECT_EQ (std::memcmp (stored.get(), recalled.get(), sizeof (*stored)), 0);
+    EXPECT_EQ (e.soundNames[1], "stored");
+
+    // "<" and ">" step through the program folder; the top bar shows the name.
+    for (const char* name : { "alpha", "beta", "gamma" })
+    {
+        e.soundNames[0] = name;
+        ASSERT_TRUE (presets::writePreset (e, e.appFolders.pgmFolder.getChildFile (juce::String (name) + ".pgm"), presetProgram));
+    }
+    e.programList.scanFolder (e.appFolders.pgmFolder);
+    e.programList.currentIndex = -1;
+    click (tools, button (3));
+    EXPECT_EQ (e.programList.currentName, "alpha");
+    EXPECT_EQ (e.soundNames[0], "alpha");
+    click (tools, button (3));
+    EXPECT_EQ (e.programList.currentName, "beta");
+    click (tools, button (2));
+    click (tools, button (2));
+    EXPECT_EQ (e.programList.currentName, "gamma") << "wraps to the last file";
+    EXPECT_EQ (e.soundNames[0], "gamma");
+
+    // Init answered with Cancel changes nothing; with Yup it initialises.
+    dialogs().scriptReply (DialogReply::button (0));
+    click (tools, button (6));
+    pumpMessages (30);
+    EXPECT_EQ (e.soundNames[0], "gamma");
+    dialogs().scriptReply (DialogReply::button (1));
+    click (tools, button (6));
+    pumpMessages (30);
+    EXPECT_EQ (e.programList.currentName, "INIT");
+
+    // View toggles invert their preference with any button.
+    const bool scope = (bool) e.appFolders.prefs.oscilloscope.getValue();
+    click (tools, button (10), right);
+    EXPECT_NE ((bool) e.appFolders.prefs.oscilloscope.getValue(), scope);
+}
+
+TEST_F (FramePanels, PlayNoteQueuesANoteForTheAudioThreadAndTheSoundRenders)
+{
+    auto& e = engine();
+    auto& square = editor->squareTopRight;
+    const float H = (float) square.getHeight();
+    soundops::selectSound (e, 0);
+    render (2048, -1);
+
+    // A right press at mid height picks note 63 at velocity 100.
+    down (square, { 5.0f, H * 0.5f }, right);
+    EXPECT_EQ (square.note, (int) ((1.0f - 0.5f) * 127.0f));
+    EXPECT_EQ (e.uiNotes.pending(), 1);
+    juce::AudioBuffer<float> buffer (6, block);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (e.sounds[0].midiPlayer.currentNote, 63);
+    EXPECT_EQ (e.sounds[0].midiPlayer.velocity, 100);
+    EXPECT_GT (render (4096, -1), 0.001f) << "the sound renders";
+
+    // The wheel during the held note changes the next note, and the release ends the held one.
+    wheel (square, { 5.0f, H * 0.5f }, 1.0f);
+    EXPECT_EQ (square.note, 64);
+    up (square, { 5.0f, H * 0.5f }, right);
+    int offNote = -1;
+    e.uiNotes.drain ([&offNote] (int, juce::uint8 status, juce::uint8 d1, juce::uint8)
+                     { if ((status & 0xf0) == 0x80) offNote = d1; });
+    EXPECT_EQ (offNote, 63);
+
+    // A left press plays the chosen note at the height's velocity; the wheel stops at 127.
+    down (square, { 5.0f, 0.0f });
+    int velocity = -1;
+    e.uiNotes.drain ([&velocity] (int, juce::uint8, juce::uint8, juce::uint8 d2) { velocity = d2; });
+    EXPECT_EQ (velocity, 127);
+    up (square, { 5.0f, 0.0f });
+    for (int i = 0; i < 100; ++i)
+        wheel (square, { 5.0f, 5.0f }, 1.0f);
+    EXPECT_EQ (square.note, 127);
+}
+
+TEST_F (FramePanels, TransportSquareStartsStopsAndSetsTheTempo)
+{
+    auto& e = engine();
+    auto& square = editor->squareTopLeft;
+    render (block, -1);      // the own transport runs
+    ASSERT_TRUE (e.ownTransport);
+
+    click (square, centreOf (square.bottomHalf));
+    EXPECT_NE (e.sequencer.playing, 0);
+    click (square, centreOf (square.bottomHalf));
+    EXPECT_EQ (e.sequencer.playing, 0);
+
+    e.setTempo (120.0, false);
+    click (square, centreOf (square.topHalf), right);
+    EXPECT_DOUBLE_EQ (e.timing.tempo, 150.0);
+    wheel (square, centreOf (square.topHalf), 1.0f, ctrl);
+    EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9);
+    wheel (square, centreOf (square.bottomHalf), 1.0f);
+    EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9) << "only the top half takes the wheel";
+}
+
+//==============================================================================
+TEST_F (FramePanels, ContextToolbarActsOnThePagesPresetKind)
+{
+    auto& e = engine();
+    auto& bar = editor->bottomSide.contextTools;
+    auto& tabs = editor->topHeader.tabSelector;
+    auto cell = [&] (int i) { return centreOf (bar.cells[i]); };
+    auto& console = editor->bottomSide.console;
+
+    struct Case { int page; const char* label; const char* emptyPaste; std::function<bool()> copied; };
+    const Case cases[] {
+        { 0, "Cvp", " no cv in memory", [&] { return ! e.slotFlags.clipboardCurveEmpty; } },
+        { 1, "Snp", " no snp in memory", [&] { return ! e.slotFlags.clipboardSoundEmpty; } },
+        { 2, "Snp", " no snp in memory", [&] { return ! e.slotFlags.clipboardSoundEmpty; } },
+        { 3, "Sqp", " no sqp in memory", [&] { return ! e.slotFlags.clipboardSequencerEmpty; } },
+        { 4, "Cvp", "", [&] { return false; } },
+    };
+    for (const auto& c : cases)
+    {
+        click (tabs, centreOf (tabs.tabs[c.page]));
+        EXPECT_EQ (CVP_TOOLS::labelOfPage (e.currentSection), c.label);
+        e.slotFlags.clipboardCurveEmpty = e.slotFlags.clipboardSoundEmpty = e.slotFlags.clipboardSequencerEmpty = true;
+        console.setHelpText ({}, false);
+        click (bar, cell (8));
+        EXPECT_EQ (console.helpText, c.emptyPaste) << "page " << c.page;
+        EXPECT_EQ (console.errorFlag, c.page != 4);
+        click (bar, cell (7));
+        EXPECT_EQ (c.copied(), c.page != 4) << "page " << c.page;
+    }
+
+    // Copy and paste a curve through the clipboard: one undo entry.
+    click (tabs, centreOf (tabs.tabs[0]));
+    e.copyCurrentCurve();
+    click (bar, cell (8));
+    EXPECT_EQ (console.helpText, " curve pasted from clipboard");
+    EXPECT_EQ (undoEntries ("paste curve"), 1);
+
+    // Init of a sound asks; Cancel changes nothing.
+    click (tabs, centreOf (tabs.tabs[2]));
+    e.soundParamValues[e.currentSound][2] = 0.1f;
+    dialogs().scriptReply (DialogReply::button (0));
+    click (bar, cell (6));
+    pumpMessages (30);
+    EXPECT_FLOAT_EQ (e.soundParamValues[e.currentSound][2], 0.1f);
+    EXPECT_EQ (dialogs().requests().back().title, "Init Sound");
+
+    // Undo with the right button only toggles the history list.
+    const bool shown = editor->undoList.isVisible();
+    click (bar, cell (10), right);
+    EXPECT_NE (editor->undoList.isVisible(), shown);
+
+    // A press outside every cell does nothing.
+    click (bar, { 0.0f, (float) bar.getHeight() - 1.0f });
+    EXPECT_EQ (bar.pressedCell, -1);
+}
+
+//==============================================================================
+TEST_F (FramePanels, EffectOrderStripGesturesAndModuleOrders)
+{
+    auto& e = engine();
+    click (editor->topHeader.tabSelector, centreOf (editor->topHeader.tabSelector.tabs[2]));
+    auto& strip = editor->paramsEditor.fxOrder;
+    ASSERT_TRUE (strip.isShowing() || strip.getWidth() > 0);
+    const int s = e.currentSound;
+    auto order = [&] { return std::vector<int> (e.sounds[s].moduleOrder, e.sounds[s].moduleOrder + 20); };
+    auto identity = [] { std::vector<int> v (20); for (int i = 0; i < 20; ++i) v[(size_t) i] = i; return v; };
+    const float y = (float) strip.getHeight() * 0.5f;
+    auto cellX = [&] (int i) { return (float) strip.items[(size_t) i].rect.getCentreX(); };
+
+    click (strip, { cellX (0), y }, right);
+    ASSERT_EQ (order(), identity());
+
+    // Drag the first cell to the sixth place.
+    const float to = cellX (5) + 2.0f;
+    down (strip, { cellX (0), y });
+    for (int k = 1; k <= 5; ++k)
+        drag (strip, { cellX (0) + (to - cellX (0)) * (float) k / 5.0f, y });
+    up (strip, { to, y });
+    auto moved = identity();
+    moved.erase (moved.begin());
+    moved.insert (moved.begin() + 5, 0);
+    EXPECT_EQ (order(), moved);
+    EXPECT_EQ (editor->jovView.getScrollOnDragMode(), juce::Viewport::ScrollOnDragMode::all) << "page scrolling is back";
+
+    // A click switches the module; switching on also unfolds its group (the id below).
+    click (strip, { cellX (0), y }, right);
+    const int filterSwitch = e.soundParams.moduleSwitchIds[3];
+    ASSERT_GT (filterSwitch, 0);
+    e.soundParamValues[s][filterSwitch] = 0.0f;
+    e.soundParamValues[s][filterSwitch - 1] = 0.0f;
+    click (strip, { cellX (3), y });
+    EXPECT_EQ (e.soundParamValues[s][filterSwitch], 1.0f);
+    EXPECT_EQ (e.soundParamValues[s][filterSwitch - 1], 1.0f);
+    EXPECT_TRUE (strip.items[3].on);
+    click (strip, { cellX (3), y });
+    EXPECT_EQ (e.soundParamValues[s][filterSwitch], 0.0f);
+    EXPECT_EQ (e.soundParamValues[s][filterSwitch - 1], 1.0f) << "switching off leaves the group open";
+
+    // "AMP" has no switch; a drag from outside every cell moves nothing.
+    const auto values = std::vector<float> (e.soundParamValues[s], e.soundParamValues[s] + 610);
+    click (strip, { cellX (4), y });
+    EXPECT_EQ (std::vector<float> (e.soundParamValues[s], e.soundParamValues[s] + 610), values);
+    const float gap = (float) strip.getWidth() - 0.5f;
+    down (strip, { gap, y });
+    drag (strip, { cellX (2), y });
+    up (strip, { cellX (2), y });
+    EXPECT_EQ (order(), identity());
+}
+
+//==============================================================================
+TEST_F (FramePanels, ScreenshotWhileANotePlays)
+{
+    auto& e = engine();
+    auto& prefs = e.appFolders.prefs;
+    prefs.vuMeters = true;
+    click (editor->topHeader.tabSelector, centreOf (editor->topHeader.tabSelector.tabs[1]));   // "Dual"
+    e.masterParamValues[0] = frame::faderPositionOfGain (1.0f);
+    e.applyMasterParam (0, false);
+    e.soundParamValues[3][0] = 0.0f;        // sound 3 muted
+    e.applyParameter (3, 0, true, 0.0, false, true);
+
+    render (16384);
+    render (2 * block);     // a new note: the last block is loud
+    for (int i = 0; i < 10; ++i)
+        editor->refresh();
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto file = juce::File (QUORBEL_BINARY_DIR).getChildFile ("frame_panels.png");
+    file.deleteFile();
+    if (auto out = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *out);
+
+    auto pixelIn = [&] (juce::Component& c, juce::Point<int> local)
+    {
+        return image.getPixelAt (editor->getLocalPoint (&c, local).x, editor->getLocalPoint (&c, local).y);
+    };
+    const auto& skin = TSKIN::instance().palette;
+
+    // The left meter bar rises: beside it (x 2) the fill under the handle, in it the bar.
+    auto& fader = editor->rightSide.masterFader;
+    ASSERT_LT (fader.barTop[0], (float) fader.getHeight() - 40.0f);
+    const int barY = fader.getHeight() - 30;
+    EXPECT_NE (pixelIn (fader, { fader.leftBar.getX() + 2, barY }), pixelIn (fader, { 2, barY }));
+
+    // The selected tab's label is drawn in its selected colour somewhere in the tab.
+    auto& tabs = editor->topHeader.tabSelector;
+    bool selectedLabel = false;
+    const auto r = tabs.tabs[1];
+    const auto tabBg = frame::withBrightnessFactor (skin.TAB.Buttons_Bg, 0.8f);
+    for (int x = r.getX(); x < r.getRight() && ! selectedLabel; ++x)
+        for (int y = r.getY(); y < r.getBottom() && ! selectedLabel; ++y)
+            selectedLabel = pixelIn (tabs, { x, y }).getBrightness() > tabBg.getBrightness() + 0.4f;
+    EXPECT_TRUE (selectedLabel);
+
+    // A muted cell has no switch colour in its mute strip; an unmuted one has.
+    auto& selector = editor->topHeader.soundSelector;
+    const auto strip3 = selector.muteStrips[3].getCentre(), strip0 = selector.muteStrips[0].getCentre();
+    EXPECT_NE (pixelIn (selector, strip3), pixelIn (selector, strip0));
+
+    // An effect order cell is drawn in the cell colour.
+    auto& strip = editor->paramsEditor.fxOrder;
+    const auto cell = strip.items[0].rect;
+    EXPECT_EQ (pixelIn (strip, { cell.getX() + 3, cell.getBottom() - 3 }), frame::withBrightnessFactor (skin.PE.FX_CHAIN.Cell, 0.9f, true));
+}
