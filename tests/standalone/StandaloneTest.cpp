@@ -69,13 +69,13 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     struct Point { const char* where; int x, y; unsigned int argb; };
     const Point points[] = {
         { "oscilloscope (SCOPE.Bg)", 400, 60, 0xff1c1c1c },
-        { "top header (BASE_PALETTE.Bg0)", 900, 780, 0xff252525 },
-        { "sound selector (SND_SELECTOR.Container_Bg)", 200, 780, 0xff252525 },
-        { "top bar (TOP_BAR.Product_Bg)", 600, 842, 0xff353535 },
+        { "page tab (TAB.Buttons_Bg at 0.8 brightness)", 900, 780, 0xff2f2f2f },
+        { "sound selector (SND_SELECTOR.Container_Bg)", 200, 782, 0xff252525 },
+        { "program name (TOP_BAR.Patch_Bg)", 450, 842, 0xff252525 },
         { "console (CONSOLE.Bg)", 300, 818, 0xff1e1e1e },
         // Above the centre, where the hover bubble of the curve area (the mouse rests there) shows.
         { "curve editor (CVE.GRID.Bg)", 600, 250, 0xff202020 },
-        { "master section (BASE_PALETTE.Bg0)", 1245, 300, 0xff252525 },
+        { "master fader (MSR.VOLUME.Fader under the handle)", 1245, 300, 0xff404040 },
     };
     for (const auto& p : points)
         EXPECT_EQ (juce::String::toHexString ((int) at (p.x, p.y)), juce::String::toHexString ((int) p.argb)) << p.where;
