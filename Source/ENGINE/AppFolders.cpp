@@ -1,6 +1,11 @@
 #include "ENGINE/AppFolders.h"
 #include "PLATFORM/Platform.h"
 
+// The build check's address built in; empty unless the build sets one.
+#ifndef QUORBEL_BUILD_CHECK_URL
+ #define QUORBEL_BUILD_CHECK_URL ""
+#endif
+
 ConfigValues::ConfigValues()
 {
     fadeAtInit.referTo (juce::Value (audio.fadeAtInit.get()));
@@ -10,6 +15,7 @@ ConfigValues::ConfigValues()
     gridYChoice = 8;
     tempo = 150.0;
     text = juce::String();
+    buildCheckUrl = juce::String (QUORBEL_BUILD_CHECK_URL);
     firstLaunch = true;
 }
 

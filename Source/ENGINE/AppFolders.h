@@ -40,7 +40,8 @@ struct ConfigValues
                 paramsDragMode, scopeHideInfos, spliterCvParams, spliterScope, layoutType,
                 lockAspectRatio, showCvShapes, showMaster, declic, cveExtended, cveHZoom, cveVZoom,
                 cveSegManager, dftLinkTan, dotsData, gridXChoice, gridYChoice, tempo, lastSizeX,
-                lastSizeY, fadeAtInit, firstLaunch, text;
+                lastSizeY, fadeAtInit, firstLaunch, text,
+                buildCheckUrl;            // the build check's address; empty: no check
 
     // The sources of the preferences read on the audio thread, kept alive here even if a
     // Value is pointed elsewhere.
@@ -52,8 +53,8 @@ struct ConfigValues
 
     ConfigValues();
 
-    // Every value back to its built-in default, except the grid choices, the tempo and
-    // the text value; the first-launch value becomes false.
+    // Every value back to its built-in default, except the grid choices, the tempo, the
+    // text value and the build check's address; the first-launch value becomes false.
     void resetToDefaults();
 };
 

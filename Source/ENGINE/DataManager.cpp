@@ -8,32 +8,6 @@
 
 #include <cstring>
 
-namespace
-{
-    // Runs the online build check away from the constructing thread and logs its result.
-    class BuildCheckThread : public juce::Thread
-    {
-    public:
-        explicit BuildCheckThread (DataManager& e) : juce::Thread ("Quorbel build check"), engine (e) {}
-
-        void run() override
-        {
-            BuildCheck result = engine.buildCheck;
-            engine.runBuildCheck (result);
-            if (threadShouldExit())
-                return;
-
-            engine.buildCheck = result;
-            if (engine.buildCheckTarget != nullptr)
-                *engine.buildCheckTarget = result.newerFound ? 1 : 0;
-            engine.logBuildCheckResult();
-        }
-
-    private:
-        DataManager& engine;
-    };
-}
-
 DataManager::DataManager()
     : gridSettingsChanged ([this] {
           gridSettings.xIndex = juce::jlimit (0, GridSettings::numDivisions - 1, (int) gridSettings.xIndex);
@@ -82,14 +56,14 @@ DataManager::DataManager()
     std::memset (monoInput, 0, sizeof (monoInput));
 
     linkAudioPath();
+    setupPresetHandlers();
 }
 
 DataManager::~DataManager()
 {
     if (tableWorker != nullptr)
         tableWorker->stop();
-    if (buildCheckThread != nullptr)
-        buildCheckThread->stopThread (10000);
+    stopBuildCheck();
 }
 
 //==============================================================================
@@ -108,26 +82,21 @@ juce::String DataManager::getBuildName()
 
 juce::String DataManager::getLocalBuildText()
 {
-    const juce::String text (buildVersionText);
-    const int number = text.removeCharacters (".").getIntValue();
-    if (number <= 9999)
-        return text;
-
-    // "1.0.3031" -> "3031" -> "1.3.031"
-    const auto rest = text.substring (4);
-    return "1." + rest.dropLastCharacters (3) + "." + rest.getLastCharacters (3);
+    // "1.0.3031" -> "1.3.031"
+    return formatBuildText (buildVersionText, 9999);
 }
 
 void DataManager::logBuildCheckResult()
 {
-    if (buildCheck.errorFlag)
+    const auto check = getBuildCheckResult();
+    if (check.errorFlag)
     {
-        logMessage (buildCheck.errorText);
+        logMessage (check.errorText);
         return;
     }
 
-    if (buildCheck.newerFound)
-        logMessage ("#info: A new quorbel version exists (" + buildCheck.buildText + ") can go to web site to download.");
+    if (check.newerFound)
+        logMessage ("#info: A new quorbel version exists (" + check.buildText + ") can go to web site to download.");
     else
         logMessage ("Quorbel is running latest version :)");
 }
@@ -193,6 +162,7 @@ void DataManager::init()
     logMessage ("_Initializing Params");
     buildParamTables();
     setTempo (timing.tempo, true);   // every timing value from the start tempo, rate and block size
+    readConfig (false);
     {
         const auto& config = appFolders.configPath;
         if (config.isEmpty() || juce::File (config).isDirectory() || ! juce::File (config).exists())
@@ -226,14 +196,14 @@ void DataManager::init()
     logMessage ("_Initializing MATRIX POINTERS");
     MatrixEngine::initMatrices (*this);
 
-    // The online build check runs only when it is part of the build, asked for, and
-    // this is the first processor of the process.
-    if (runBuildCheck && (bool) appFolders.prefs.checkForUpdates.getValue() && instanceNumber == 0)
+    // The online build check runs when asked for, an address is set and this is the first
+    // processor of the process, on a thread of its own: start-up never waits for it.
+    if ((bool) appFolders.prefs.checkForUpdates.getValue() && instanceNumber == 0
+        && ! BuildCheck::endpointFor (appFolders.prefs.buildCheckUrl.getValue().toString()).isEmpty())
     {
         logMessage (logSeparator);
         logMessage ("Checking for available updates...");
-        buildCheckThread = std::make_unique<BuildCheckThread> (*this);
-        buildCheckThread->startThread();
+        startBuildCheck();
     }
 
     // Sound 0, curve 0, loaded into the curve editor's workspace.

@@ -31,7 +31,8 @@
 #include "ENGINE/StateGate.h"
 #include "ENGINE/UiNoteQueue.h"
 #include "ENGINE/UndoRing.h"
-#include "FILES/ProgramList.h"
+#include "FILES/BuildCheck.h"
+#include "FILES/PresetTypeHandler.h"
 #include "SEQUENCER/SequencerModel.h"
 
 class DataManager;
@@ -52,16 +53,6 @@ struct PhaseRealign
     int dragX = 0;
     int dragY = 0;
     int offsetSamples = 4096;             // round(position * samples per beat), 0..88,199
-};
-
-// The online build check's state and result.
-struct BuildCheck
-{
-    juce::String errorText;
-    juce::String buildText;
-    bool newerFound = false;
-    bool errorFlag = false;
-    bool usePost = true;
 };
 
 // A draggable splitter bar of the editor.
@@ -315,12 +306,17 @@ public:
     PhaseRealign phaseRealigns[numSounds];
 
     uint8_t* buildCheckTarget = nullptr;
+    // The online build check: its result (written by the check's thread under the lock),
+    // and the thread. startBuildCheck runs a check on that thread when an address is set
+    // (start-up: the first processor, with CHECK_FOR_UPDATES on; the About page: on demand)
+    // and returns false when none was started; the result lines reach the log when it ends.
+    // Destroying the engine cancels a running check.
     BuildCheck buildCheck;
-    // Runs the online check into the given record; empty while the check is not part of
-    // the build. Start-up runs it on a thread of its own so that a slow or absent network
-    // never holds up the host; the result lines reach the log when it is done.
-    std::function<void (BuildCheck&)> runBuildCheck;
+    juce::CriticalSection buildCheckLock;
     std::unique_ptr<juce::Thread> buildCheckThread;
+    bool startBuildCheck();
+    void stopBuildCheck();
+    BuildCheck getBuildCheckResult() const;
 
     float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
     float uiScale = 1.0f;
@@ -446,6 +442,14 @@ public:
     bool fitReferenceToCurves (short level);
 
     double tuningA4 = 440.0;
+    int paramDragMode = 0;                // engine copy of PARAMS_DRAG_MODE (0 XY, 1 X, 2 Y)
+
+    // The preferences file (see FILES/Preferences.h for keys, defaults and ranges). Both
+    // return whether the file was read / written; message boxes only with showMessages.
+    bool readConfig (bool showMessages);
+    bool writeConfig (bool showMessages);
+    // Every preference back to its default, and the engine copies with them.
+    void resetPreferences();
     std::unique_ptr<juce::FileLogger> logger;
     AppFolders appFolders;
     HostNotify hostNotify;
@@ -629,7 +633,6 @@ public:
     quorbel::records::SoundRecord clipboardSound;
     quorbel::records::SqpRecord clipboardSequencer;
     quorbel::records::ProgramRecord programRecords[3];
-    ProgramList programList;
     StateGate stateGate;
 
     //==========================================================================
@@ -711,6 +714,14 @@ public:
     std::unique_ptr<TableBuildWorker> tableWorker;
     // Builds every table a render asked for now, on the calling thread (offline renders).
     void runPendingTableBuilds() noexcept { if (tableWorker != nullptr) tableWorker->runPending(); }
+
+    // The folder-based preset kinds: program, curve, sound and sequencer, in that order
+    // (set up by the constructor). The program handler's list is the host's program list.
+    PresetTypeHandler presetHandlers[4];
+    PresetTypeHandler& programList = presetHandlers[0];
+    // The handler of a preset kind (0..3); null for the other kinds.
+    PresetTypeHandler* presetHandlerFor (int kind) noexcept;
+    void setupPresetHandlers();
 
 private:
     void writeLogHeader();

@@ -46,7 +46,14 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
 
     viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
     hostParamNotice.action = [this] { flushPendingHostParams(); };
-    programLoadedNotice.action = [this] { engine.fireEditor (engine.onPresetLoaded); };
+    programLoadedNotice.action = [this]
+    {
+        // The program's name texts, left by the audio thread's load.
+        auto& programs = engine.programList;
+        if (const int index = programs.currentIndex.load(); index >= 0 && index < programs.size())
+            programs.setCurrentFile (programs.fileAt (index));
+        engine.fireEditor (engine.onPresetLoaded);
+    };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
 }

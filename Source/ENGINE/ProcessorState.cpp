@@ -26,13 +26,10 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // The current skin file is created when it is missing, never replaced here.
     engine.saveSkin (false);
 
-    // The user's MIDI map travels beside the state as "default.mmp".
+    // The preferences, and the user's MIDI map as "default.mmp", are saved beside the state.
+    engine.writeConfig (false);
     if (const auto mmp = defaultMidiMapFile(); mmp != juce::File() && mmp.getParentDirectory().isDirectory())
-    {
-        auto map = std::make_unique<records::MmpRecord>();
-        records::storeMidiMapRecord (engine, *map);
-        presetfiles::writePresetFile (mmp, map.get(), sizeof (*map));
-    }
+        presets::writePreset (engine, mmp, presetMidiMap);
 
     engine.logMessage ("HOST getState Request: Sending CHUNK");
 
@@ -72,6 +69,7 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
         records::applyProgram (engine, work, true);
         engine.logMessage ("_Decompressing Chunk success");
         engine.programList.currentName = "reloaded";
+        engine.programList.displayText = "reloaded";
         engine.presetLoaded = true;
     }
     else
@@ -108,7 +106,7 @@ void Quorbel_AudioProcessor::updateAllHostParams()
 //==============================================================================
 int Quorbel_AudioProcessor::getCurrentProgram()
 {
-    return juce::jmax (0, engine.programList.currentIndex);
+    return juce::jmax (0, engine.programList.currentIndex.load());
 }
 
 void Quorbel_AudioProcessor::setCurrentProgram (int index)
@@ -136,7 +134,7 @@ void Quorbel_AudioProcessor::changeProgramName (int index, const juce::String& n
         return;
 
     const auto moved = list.renameProgram (index, newName);
-    list.scanFolder (list.folder);
+    list.scanFolder (list.getScannedFolder());
     updateHostDisplay();
     if (moved != juce::File())
         list.setCurrentFile (moved);

@@ -218,6 +218,14 @@ namespace quorbel::presetfiles
         return r;
     }
 
+    DecodeResult decodeZipBytes (const void* data, size_t size, size_t expected, juce::MemoryBlock& out)
+    {
+        out.reset();
+        if (data == nullptr || size == 0)
+            return {};
+        return decodeZip (data, size, expected, out);
+    }
+
     DecodeResult decodeHostChunk (const void* data, size_t size, size_t expected, juce::MemoryBlock& out)
     {
         out.reset();

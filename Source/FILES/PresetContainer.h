@@ -28,6 +28,9 @@ namespace quorbel::presetfiles
     // exactly `expected` bytes; on failure `out` is left empty.
     DecodeResult decodePresetBytes (const void* data, size_t size, size_t expected, juce::MemoryBlock& out);
 
+    // ZIP only: the first entry of an archive when its declared size is `expected`.
+    DecodeResult decodeZipBytes (const void* data, size_t size, size_t expected, juce::MemoryBlock& out);
+
     // Host chunk rules: bare when the size matches, nothing above it; below it the first
     // ZIP entry of the expected size, else any zlib stream that inflates to exactly that size.
     DecodeResult decodeHostChunk (const void* data, size_t size, size_t expected, juce::MemoryBlock& out);

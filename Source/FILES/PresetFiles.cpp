@@ -108,6 +108,16 @@ namespace presets
         if (kind == presetWav)
             return false;
 
+        // Loading a file makes its folder the one its kind steps through. A program chosen by
+        // the host or a MIDI program change is a file of the list itself, so its list is never
+        // rescanned there (that may be the audio thread).
+        auto* handler = e.presetHandlerFor (kind);
+        if (handler != nullptr && ! (kind == presetProgram && quiet))
+            handler->setScannedFolder (file.getParentDirectory());
+        // Threads that hold editor calls back (the audio thread during a MIDI program change)
+        // leave the name texts to the message thread's notice.
+        const bool heldThread = e.editorCallsHeldOn.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+
         const auto name = file.getFileName();
         const auto expected = recordSize (kind);
         juce::MemoryBlock record;
@@ -117,6 +127,9 @@ namespace presets
             help (e, " ERROR: ----- " + name + " is NOT a valid preset file ! ----- #" + juce::String (result.count), true);
             return false;
         }
+
+        if (handler != nullptr)
+            handler->currentIndex = handler->indexOf (file);
 
         const int s = clampSound (e.currentSound);
         switch (kind)
@@ -141,9 +154,10 @@ namespace presets
             case presetProgram:
                 std::memcpy (static_cast<void*> (&e.programRecords[0]), record.getData(), expected);
                 records::applyProgram (e, e.programRecords[0], quiet);
-                e.programList.setCurrentFile (file);
+                if (! heldThread)
+                    e.programList.setCurrentFile (file);
                 if (! quiet)
-                    help (e, "PGM: | " + e.programList.currentName + " | successfully loaded ", false);
+                    help (e, "PGM: | " + e.programList.displayText + " | successfully loaded ", false);
                 e.fireEditor (e.onPresetLoaded);
                 break;
             case presetMidiMap:
@@ -156,4 +170,32 @@ namespace presets
         e.presetLoaded = true;
         return true;
     }
+}
+
+PresetTypeHandler* DataManager::presetHandlerFor (int kind) noexcept
+{
+    switch (kind)
+    {
+        case presetProgram:   return &presetHandlers[0];
+        case presetCurve:     return &presetHandlers[1];
+        case presetSound:     return &presetHandlers[2];
+        case presetSequencer: return &presetHandlers[3];
+        default:              return nullptr;
+    }
+}
+
+void DataManager::setupPresetHandlers()
+{
+    struct Kind { int kind; juce::File* folder; };
+    const Kind kinds[] = { { presetProgram, &appFolders.pgmFolder }, { presetCurve, &appFolders.cvpFolder },
+                           { presetSound, &appFolders.snpFolder }, { presetSequencer, &appFolders.sqpFolder } };
+
+    for (const auto& k : kinds)
+        presetHandlerFor (k.kind)->setup (
+            k.kind,
+            [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); },
+            &presetLoaded,
+            [this] (const juce::File& file, int kind, bool whole) { presets::readPreset (*this, file, kind, whole, -1, false); },
+            k.folder,
+            [this] (const juce::File& file, int kind) { return presets::writePreset (*this, file, kind); });
 }

@@ -8,6 +8,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "PLATFORM/Platform.h"
 #include "TestEnvironment.h"
+#include "FakeHttpServer.h"
 
 namespace
 {
@@ -132,50 +133,81 @@ TEST (Startup, ConfigFilePresentMeansNoConfigError)
     EXPECT_FALSE (processor.engine.appFolders.folderError);
 }
 
-TEST (Startup, FailedBuildCheckNeverClaimsLatestVersion)
+// The check runs on a thread of its own: start-up ends while the server still holds its
+// reply, and the result reaches the log afterwards; a failed check never claims the latest.
+TEST (Startup, BuildCheckNeverHoldsUpStartUpAndLogsItsOutcome)
 {
-    Database db;
-    auto engine = std::make_unique<DataManager>();
-    engine->appFolders.prefs.checkForUpdates = true;
-    std::atomic<bool> release { false };
-    engine->runBuildCheck = [&release] (BuildCheck& check) {
-        while (! release)
-            juce::Thread::sleep (5);
-        check.errorFlag = true;
-        check.errorText = "Connection error, check program has internet access.";
+    ScopedEnv noProxy ("no_proxy", "*");
+    struct Case { int status; const char* reply; const char* expected; };
+    const Case cases[] = {
+        { 200, "<VERSION><BUILD>1.0.3032</BUILD></VERSION>", "#info: A new quorbel version exists (1.3.032) can go to web site to download." },
+        { 200, "<VERSION><BUILD>1.0.3031</BUILD></VERSION>", "Quorbel is running latest version :)" },
+        { 500, "<html>down</html>", "Connection error, check program has internet access." },
     };
 
-    // Start-up does not wait for the check.
-    engine->init();
-    auto lines = db.logLines();
-    EXPECT_TRUE (lines.contains ("Checking for available updates..."));
-    EXPECT_TRUE (lines.contains ("* END OF DATA MANAGER INIT SUCESS *"));
-    EXPECT_FALSE (lines.contains ("Connection error, check program has internet access."));
+    for (const auto& c : cases)
+    {
+        Database db;
+        FakeHttpServer server (c.status, c.reply, FakeHttpServer::Mode::holdUntilReleased);
+        db.root.getChildFile ("quorbel_config.xml").replaceWithText (
+            "<QUORBEL_CONFIG><VALUE name=\"CHECK_FOR_UPDATES\" val=\"1\"/>"
+            "<VALUE name=\"BUILD_CHECK_URL\" val=\"" + server.address() + "\"/></QUORBEL_CONFIG>");
 
-    release = true;
-    ASSERT_TRUE (engine->buildCheckThread->waitForThreadToExit (5000));
-    lines = db.logLines();
-    EXPECT_TRUE (lines.contains ("Connection error, check program has internet access."));
-    EXPECT_FALSE (lines.contains ("Quorbel is running latest version :)"));
+        auto engine = std::make_unique<DataManager>();
+        engine->init();
+        auto lines = db.logLines();
+        EXPECT_TRUE (lines.contains ("Checking for available updates..."));
+        EXPECT_TRUE (lines.contains ("* END OF DATA MANAGER INIT SUCESS *"));
+        EXPECT_FALSE (lines.contains (c.expected));
 
-    // A successful check that finds nothing newer says so; a newer build is announced.
-    engine->buildCheck = {};
-    engine->logBuildCheckResult();
-    engine->buildCheck.newerFound = true;
-    engine->buildCheck.buildText = "1.3.032";
-    engine->logBuildCheckResult();
-    lines = db.logLines();
-    EXPECT_TRUE (lines.contains ("Quorbel is running latest version :)"));
-    EXPECT_TRUE (lines.contains ("#info: A new quorbel version exists (1.3.032) can go to web site to download."));
+        server.release();
+        ASSERT_TRUE (engine->buildCheckThread->waitForThreadToExit (10000));
+        lines = db.logLines();
+        EXPECT_TRUE (lines.contains (c.expected)) << c.expected << "\n" << lines.joinIntoString ("\n");
+        if (c.status != 200)
+        {
+            EXPECT_FALSE (lines.contains ("Quorbel is running latest version :)"));
+        }
+        EXPECT_TRUE (server.lastRequestLine().startsWith ("POST /quorbel/public/version.php"));
+        EXPECT_EQ (server.lastBody(), "product=quorbel");
+    }
 }
 
-TEST (Startup, NoBuildCheckWhenItIsNotPartOfTheBuild)
+TEST (Startup, NoBuildCheckWithoutAnAddressOrOverPlainHttpToAnotherComputer)
 {
+    for (const char* address : { "", "http://example.com", "ftp://127.0.0.1" })
+    {
+        Database db;
+        db.root.getChildFile ("quorbel_config.xml").replaceWithText (
+            "<QUORBEL_CONFIG><VALUE name=\"CHECK_FOR_UPDATES\" val=\"1\"/>"
+            "<VALUE name=\"BUILD_CHECK_URL\" val=\"" + juce::String (address) + "\"/></QUORBEL_CONFIG>");
+        auto engine = std::make_unique<DataManager>();
+        engine->init();
+        EXPECT_TRUE ((bool) engine->appFolders.prefs.checkForUpdates.getValue());
+        EXPECT_FALSE (db.logLines().contains ("Checking for available updates...")) << address;
+        EXPECT_EQ (engine->buildCheckThread, nullptr);
+    }
+}
+
+// A host scan builds a processor and drops it at once: a check still waiting for its reply
+// is cancelled, not waited for.
+TEST (Startup, DroppingAProcessorCancelsARunningBuildCheck)
+{
+    ScopedEnv noProxy ("no_proxy", "*");
     Database db;
-    auto engine = std::make_unique<DataManager>();
-    engine->appFolders.prefs.checkForUpdates = true;
-    engine->init();
-    EXPECT_FALSE (db.logLines().contains ("Checking for available updates..."));
+    FakeHttpServer server (200, "", FakeHttpServer::Mode::silent);
+    db.root.getChildFile ("quorbel_config.xml").replaceWithText (
+        "<QUORBEL_CONFIG><VALUE name=\"CHECK_FOR_UPDATES\" val=\"1\"/>"
+        "<VALUE name=\"BUILD_CHECK_URL\" val=\"" + server.address() + "\"/></QUORBEL_CONFIG>");
+
+    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    ASSERT_NE (processor->engine.buildCheckThread, nullptr);
+    for (int i = 0; i < 200 && server.requests() == 0; ++i)
+        juce::Thread::sleep (10);
+    const auto start = juce::Time::getMillisecondCounter();
+    processor.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 4000u);
+    EXPECT_FALSE (db.logLines().contains ("Quorbel is running latest version :)"));
 }
 
 //==============================================================================

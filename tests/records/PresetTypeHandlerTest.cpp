@@ -1,7 +1,10 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "FILES/ProgramList.h"
+#include "FILES/PresetTypeHandler.h"
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -20,10 +23,10 @@ namespace
     };
 }
 
-TEST (ProgramList, NamesOfEveryHostSlot)
+TEST (ProgramHandler, NamesOfEveryHostSlot)
 {
     Folder f { "a kick.pgm", "b snare.pgm", "c tom.pgm", "d sub.pgm", "e zap.pgm", "notes.txt" };
-    ProgramList list;
+    PresetTypeHandler list;
     list.scanFolder (f.pgm());
     ASSERT_EQ (list.size(), 5);
 
@@ -34,17 +37,17 @@ TEST (ProgramList, NamesOfEveryHostSlot)
         EXPECT_TRUE (list.getProgramName (i).startsWith (juce::String (i) + "_"));
 
     Folder one { "only.pgm" };
-    ProgramList single;
+    PresetTypeHandler single;
     single.scanFolder (one.pgm());
     EXPECT_EQ (single.getProgramName (0), "0_");
-    ProgramList empty;
+    PresetTypeHandler empty;
     EXPECT_EQ (empty.fileForSlot (0), juce::File());
 }
 
-TEST (ProgramList, RenameStaysInsideTheProgramFolder)
+TEST (ProgramHandler, RenameStaysInsideTheProgramFolder)
 {
     Folder f { "a.pgm", "b.pgm" };
-    ProgramList list;
+    PresetTypeHandler list;
     list.scanFolder (f.pgm());
 
     // A name that tries to leave the folder lands inside it.
@@ -60,4 +63,43 @@ TEST (ProgramList, RenameStaysInsideTheProgramFolder)
 
     EXPECT_EQ (list.renameProgram (-1, "x"), juce::File());
     EXPECT_EQ (list.renameProgram (2, "x"), juce::File());
+}
+
+// The program list is read on the audio thread by MIDI program changes while the message
+// thread rescans it: a reader only ever sees a whole list, and nothing it holds is freed
+// under it (this test runs under AddressSanitizer too).
+TEST (ProgramHandler, ReadersNeverSeeARescanInProgress)
+{
+    Folder f { "a.pgm", "b.pgm", "c.pgm" };
+    for (int i = 0; i < 40; ++i)
+        f.pgm().getChildFile ("p" + juce::String (i) + ".pgm").replaceWithText ("x");
+    PresetTypeHandler list;
+    list.scanFolder (f.pgm());
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> bad { 0 }, reads { 0 };
+    std::thread reader ([&]
+    {
+        while (! stop)
+        {
+            for (int slot = 0; slot < 60; ++slot)
+            {
+                const auto file = list.fileForSlot (slot);
+                if (file.getParentDirectory() != f.pgm() || file.getFileExtension() != ".pgm")
+                    ++bad;
+                const int n = list.size();
+                if (n != 43)
+                    ++bad;
+                ++reads;
+            }
+        }
+    });
+
+    for (int i = 0; i < 300; ++i)
+        list.scanFolder (f.pgm());
+    while (reads.load() < 1000)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ (bad.load(), 0);
 }

@@ -1,0 +1,443 @@
+#include "FILES/PresetTypeHandler.h"
+
+#include <thread>
+
+namespace
+{
+    const char* extensionOf (int kind) noexcept
+    {
+        switch (kind)
+        {
+            case presetCurve:     return ".cvp";
+            case presetSound:     return ".snp";
+            case presetSequencer: return ".sqp";
+            default:              return ".pgm";
+        }
+    }
+
+    bool sameFolder (const juce::File& a, const juce::File& b)
+    {
+        return a == b;   // juce::File compares paths the way the platform's file system does
+    }
+
+    // A folder's sub-folders, hidden ones and symbolic links left out, by name.
+    juce::Array<juce::File> subFolders (const juce::File& folder)
+    {
+        juce::Array<juce::File> result;
+        for (const auto& child : folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
+            if (! child.isSymbolicLink())
+                result.add (child);
+
+        struct ByName
+        {
+            static int compareElements (const juce::File& a, const juce::File& b)
+            {
+                return a.getFileName().compareNatural (b.getFileName());
+            }
+        } byName;
+        result.sort (byName);
+        return result;
+    }
+
+    // Visits every folder below root in pre-order until the visitor returns true.
+    bool walkFolders (const juce::File& root, int depth, const std::function<bool (const juce::File&)>& visit)
+    {
+        if (depth >= PresetTypeHandler::maxWalkDepth)
+            return false;
+        for (const auto& child : subFolders (root))
+        {
+            if (visit (child) || walkFolders (child, depth + 1, visit))
+                return true;
+        }
+        return false;
+    }
+
+    // The text after the last separator of either kind (the whole text when there is none).
+    int lastSeparator (const juce::String& path)
+    {
+        return juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
+    }
+}
+
+//==============================================================================
+PresetTypeHandler::PresetTypeHandler (int k)
+    : owned (std::make_unique<FileList>())
+{
+    published.store (owned.get());
+    setup (k, {}, nullptr, {}, nullptr, {});
+}
+
+PresetTypeHandler::~PresetTypeHandler() = default;
+
+void PresetTypeHandler::setup (int k, MessageCallback messageFn, bool* nameDirtyFlag, LoadCallback loadFn,
+                               juce::File* folder, SaveCallback saveFn)
+{
+    kind = juce::jlimit ((int) presetCurve, (int) presetProgram, k);
+    extension = extensionOf (kind);
+    wildcard = "*" + extension;
+    onMessage = std::move (messageFn);
+    nameDirty = nameDirtyFlag;
+    onLoad = std::move (loadFn);
+    kindFolder = folder;
+    onSave = std::move (saveFn);
+}
+
+void PresetTypeHandler::message (const juce::String& text, bool warning) const
+{
+    if (onMessage)
+        onMessage (text, warning);
+}
+
+void PresetTypeHandler::load (const juce::String& path, bool whole) const
+{
+    if (onLoad && path.isNotEmpty())
+        onLoad (juce::File (path), kind, whole);
+}
+
+//==============================================================================
+void PresetTypeHandler::publish (std::unique_ptr<FileList> next)
+{
+    std::unique_ptr<FileList> old (std::move (owned));
+    owned = std::move (next);
+    published.store (owned.get());
+    // A reader that took the old list before the swap has counted itself in first.
+    while (readers.load() != 0)
+        std::this_thread::yield();
+    old.reset();
+}
+
+void PresetTypeHandler::scanFolder (const juce::File& folder)
+{
+    auto next = std::make_unique<FileList>();
+    next->folder = folder;
+
+    if (folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+        struct ByName
+        {
+            static int compareElements (const juce::File& a, const juce::File& b)
+            {
+                return a.getFileName().compareNatural (b.getFileName());
+            }
+        } byName;
+        files.sort (byName);
+        for (const auto& f : files)
+            if (f.getFileExtension().equalsIgnoreCase (extension))
+                next->paths.add (f.getFullPathName());
+    }
+
+    const int count = next->paths.size();
+    {
+        const juce::ScopedLock sl (writerLock);
+        publish (std::move (next));
+    }
+
+    message (" Found " + juce::String (count) + " " + extension + " files in | "
+                 + folder.getFullPathName() + juce::File::getSeparatorString(), false);
+}
+
+void PresetTypeHandler::rescan()
+{
+    scanFolder (kindFolder != nullptr ? *kindFolder : juce::File());
+}
+
+void PresetTypeHandler::setScannedFolder (const juce::File& folder)
+{
+    if (! sameFolder (folder, getScannedFolder()))
+        scanFolder (folder);
+}
+
+juce::File PresetTypeHandler::getScannedFolder() const
+{
+    ++readers;
+    juce::File folder = published.load()->folder;
+    --readers;
+    return folder;
+}
+
+int PresetTypeHandler::size() const noexcept
+{
+    ++readers;
+    const int n = published.load()->paths.size();
+    --readers;
+    return n;
+}
+
+juce::String PresetTypeHandler::fileAt (int index) const
+{
+    ++readers;
+    juce::String path = published.load()->paths[index];
+    --readers;
+    return path;
+}
+
+juce::StringArray PresetTypeHandler::getFiles() const
+{
+    ++readers;
+    juce::StringArray paths = published.load()->paths;
+    --readers;
+    return paths;
+}
+
+int PresetTypeHandler::indexOf (const juce::File& file) const
+{
+    const auto path = file.getFullPathName();
+    ++readers;
+    const int index = published.load()->paths.indexOf (path, ! juce::File::areFileNamesCaseSensitive());
+    --readers;
+    return index;
+}
+
+bool PresetTypeHandler::hasPresets (const juce::File& folder) const
+{
+    if (! folder.isDirectory())
+        return false;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (entry.getFile().getFileExtension().equalsIgnoreCase (extension))
+            return true;
+    return false;
+}
+
+//==============================================================================
+juce::File PresetTypeHandler::findNextFolder() const
+{
+    const auto scanned = getScannedFolder();
+    const auto parent = scanned.getParentDirectory();
+    if (scanned == juce::File() || parent == scanned || ! parent.isDirectory())
+        return scanned;
+
+    juce::File result = scanned;
+    bool metScanned = false;
+    walkFolders (parent, 0, [&] (const juce::File& folder)
+    {
+        if (sameFolder (folder, scanned))
+        {
+            metScanned = true;
+            return false;
+        }
+        if (metScanned && hasPresets (folder))
+        {
+            result = folder;
+            return true;
+        }
+        return false;
+    });
+    return result;
+}
+
+juce::File PresetTypeHandler::findPreviousFolder() const
+{
+    const auto scanned = getScannedFolder();
+    const auto parent = scanned.getParentDirectory();
+    if (scanned == juce::File() || parent == scanned || ! parent.isDirectory())
+        return scanned;
+
+    juce::File result = hasPresets (parent) ? parent : scanned;
+    walkFolders (parent, 0, [&] (const juce::File& folder)
+    {
+        if (sameFolder (folder, scanned))
+            return true;
+        if (hasPresets (folder))
+            result = folder;
+        return false;
+    });
+    return result;
+}
+
+void PresetTypeHandler::loadPrevious (bool whole)
+{
+    if (size() <= 0)
+        rescan();
+    if (size() <= 0)
+        return;
+
+    const int index = juce::jmax (-1, currentIndex.load() - 1);
+    currentIndex = index;
+    if (index >= 0)
+    {
+        load (fileAt (index), whole);
+        return;
+    }
+
+    const auto folder = findPreviousFolder();
+    if (sameFolder (folder, getScannedFolder()))
+    {
+        message (" no more valid files in prev folder", true);
+        return;
+    }
+    scanFolder (folder);
+    load (fileAt (size() - 1), whole);
+}
+
+void PresetTypeHandler::loadNext (bool whole)
+{
+    if (size() <= 0)
+        rescan();
+    const int count = size();
+    if (count <= 0)
+        return;
+
+    const int index = juce::jmin (count, currentIndex.load() + 1);
+    currentIndex = index;
+    if (index < count)
+    {
+        load (fileAt (index), whole);
+        return;
+    }
+
+    const auto folder = findNextFolder();
+    if (sameFolder (folder, getScannedFolder()))
+    {
+        message (" no more valid files in next folder", true);
+        return;
+    }
+    scanFolder (folder);
+    load (fileAt (0), true);
+}
+
+void PresetTypeHandler::showLoadDialog (juce::Component* parent)
+{
+    message (" loading " + extension + " preset file...", false);
+
+    juce::File start;
+    const int index = currentIndex.load();
+    if (index >= 0 && index < size())
+        start = juce::File (fileAt (index));
+    if (start == juce::File() || start.isDirectory() || ! start.existsAsFile())
+        start = kindFolder != nullptr ? *kindFolder : juce::File();
+
+    // The framework's own chooser; its filter takes the extension in either case.
+    const auto filter = wildcard.trim().isEmpty() ? juce::String ("*") : wildcard + ";" + wildcard.toUpperCase();
+    chooser = std::make_unique<juce::FileChooser> ("Choose " + extension + " preset file ", start, filter, false, false, parent);
+
+    std::weak_ptr<int> alive = lifeToken;
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this, alive, parent] (const juce::FileChooser& fc)
+    {
+        const auto chosen = fc.getResult();
+        if (alive.expired() || chosen == juce::File() || chosen.isDirectory() || ! chosen.existsAsFile())
+            return;
+
+        auto finish = [this, chosen] (bool whole)
+        {
+            load (chosen.getFullPathName(), whole);
+            if (kindFolder != nullptr)
+                *kindFolder = chosen.getParentDirectory();
+            scanFolder (chosen.getParentDirectory());
+        };
+
+        if (kind != presetSound)
+        {
+            finish (true);
+            return;
+        }
+
+        auto* window = new juce::AlertWindow ("Also load Sequencer datas ?", {}, juce::MessageBoxIconType::NoIcon, parent);
+        window->addButton ("Yup", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        window->addButton ("Nope", 2);
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, finish] (int result)
+        {
+            if (! alive.expired())
+                finish (result == 1);
+        }), true);
+    });
+}
+
+//==============================================================================
+void PresetTypeHandler::setCurrentFile (const juce::String& path)
+{
+    const int b = lastSeparator (path);
+    const int d = path.lastIndexOfChar ('.');
+    currentFileName = path.substring (b + 1);
+    currentName = d > b + 1 ? path.substring (b + 1, d) : currentFileName;
+    displayText = "| " + juce::String (currentIndex.load()).paddedLeft ('0', 3) + " | " + currentFileName;
+
+    if (kind == presetProgram && nameDirty != nullptr)
+        *nameDirty = true;
+}
+
+juce::File PresetTypeHandler::fileForSlot (int index) const
+{
+    if (index < 0)
+        return {};
+    ++readers;
+    const auto& paths = published.load()->paths;
+    const juce::String path = paths.isEmpty() ? juce::String() : paths[juce::jmin (index, paths.size() - 1)];
+    --readers;
+    return path.isEmpty() ? juce::File() : juce::File (path);
+}
+
+juce::String PresetTypeHandler::getProgramName (int index) const
+{
+    juce::String text = juce::String (index) + "_";
+    const auto paths = getFiles();
+    if (paths.size() < 2)
+        return text;
+
+    const auto path = paths[juce::jlimit (0, paths.size() - 1, index)];
+    const int b = lastSeparator (path);
+    const int d = path.lastIndexOfChar ('.');
+    if (b + 1 < d)
+        return text + path.substring (b + 1, d);
+    if (b >= 0)
+        return text + path.substring (b + 1);
+    return text + path;
+}
+
+juce::String PresetTypeHandler::cleanProgramName (const juce::String& name)
+{
+    auto clean = juce::File::createLegalFileName (name.removeCharacters ("/\\")).trim();
+    while (clean.startsWithChar ('.'))
+        clean = clean.substring (1).trim();
+    return clean.substring (0, 200);
+}
+
+juce::File PresetTypeHandler::renameProgram (int index, const juce::String& newName)
+{
+    if (index < 0 || index >= size())
+        return {};
+
+    const juce::File source (fileAt (index));
+    const auto stem = cleanProgramName (newName);
+    if (stem.isEmpty() || ! source.existsAsFile())
+        return {};
+
+    const auto target = source.getParentDirectory().getChildFile (stem + extension);
+    if (target.getParentDirectory() != source.getParentDirectory())
+        return {};
+    if (target != source)
+        source.moveFileTo (target);
+    return target;
+}
+
+//==============================================================================
+T_Presettype fileTypeFromExtension (const juce::String& extension)
+{
+    struct Entry { const char* text; T_Presettype kind; };
+    static constexpr Entry entries[] = {
+        { ".pgm", presetProgram }, { ".cvp", presetCurve }, { ".snp", presetSound },
+        { ".sqp", presetSequencer }, { ".mmp", presetMidiMap }, { ".wav", presetWav },
+    };
+    for (const auto& e : entries)
+        if (extension.equalsIgnoreCase (e.text))
+            return e.kind;
+    return presetOther;
+}
+
+void askYesNoCancel (const juce::String& title, const juce::String& message, bool withNo,
+                     juce::Component* component, std::function<void (int)> onAnswer)
+{
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::QuestionIcon, component);
+    window->addButton ("Yup", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    if (withNo)
+        window->addButton ("Nope", 2);
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    if (component != nullptr)
+        window->centreAroundComponent (component, window->getWidth(), window->getHeight());
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([onAnswer] (int result)
+    {
+        if (onAnswer)
+            onAnswer (result);
+    }), true);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <functional>
+
+#include "FILES/PresetFiles.h"
+
+// One folder-based preset kind (program, curve, sound, sequencer): its file pattern, the
+// folder scanned for it with the list of its files, the position of the last loaded file,
+// the name texts of the current file, and previous / next / the load dialog.
+//
+// Threads: everything runs on the message thread, except that the program handler's list
+// is also read on the audio thread (a MIDI program change) and on the host's thread (a
+// host program choice). The list is published as an immutable snapshot: a rescan builds a
+// new one beside it, swaps it in and frees the old one only once no reader holds it, so a
+// reader never waits, never locks and never sees a list being rebuilt.
+class PresetTypeHandler
+{
+public:
+    using MessageCallback = std::function<void (const juce::String& text, bool warning)>;
+    using LoadCallback = std::function<void (const juce::File& file, int kind, bool whole)>;
+    using SaveCallback = std::function<bool (const juce::File& file, int kind)>;
+
+    // A handler of the given kind (0 curve, 1 sound, 2 sequencer, 3 program). The kind folder
+    // is the folder the first previous / next scans and the load dialog changes; the dirty
+    // flag is set when the program's name texts change. Any callback may be left empty.
+    explicit PresetTypeHandler (int kind = presetProgram);
+    ~PresetTypeHandler();
+
+    void setup (int kind, MessageCallback message, bool* nameDirtyFlag, LoadCallback load,
+                juce::File* kindFolder, SaveCallback save);
+
+    int getKind() const noexcept { return kind; }
+    const juce::String& getWildcard() const noexcept { return wildcard; }
+    const juce::String& getExtension() const noexcept { return extension; }
+
+    //==========================================================================
+    // The file list. scanFolder fills it from the folder's files that match the wildcard
+    // (not recursive, extension compared without regard to case, sorted by name) and makes
+    // the folder the scanned folder.
+    void scanFolder (const juce::File& folder);
+    // Scans the kind folder.
+    void rescan();
+    // Follows a loaded file: rescans when the folder is not the scanned folder.
+    void setScannedFolder (const juce::File& folder);
+    juce::File getScannedFolder() const;
+
+    // Any thread: the number of files, one full path (empty when out of range), all of them.
+    int size() const noexcept;
+    juce::String fileAt (int index) const;
+    juce::StringArray getFiles() const;
+    // Any thread: the list position of a file, -1 when it is not in the list.
+    int indexOf (const juce::File& file) const;
+
+    // True when the folder itself holds at least one file of the kind.
+    bool hasPresets (const juce::File& folder) const;
+
+    //==========================================================================
+    // Stepping. Both walk the folders below the scanned folder's parent in pre-order
+    // (sub-folders before the next sibling, siblings by name, symbolic links never
+    // followed) and return the scanned folder when there is no other.
+    juce::File findNextFolder() const;
+    juce::File findPreviousFolder() const;
+
+    // Load the previous / next file of the list, moving into the neighbouring folder that
+    // holds files of the kind at either end. The flag goes to the load callback (a step into
+    // the next folder always passes true).
+    void loadPrevious (bool whole);
+    void loadNext (bool whole);
+
+    // Opens the kind's file chooser (asynchronous); a chosen file is loaded (a sound after
+    // asking whether to load its sequencer too) and its folder becomes the kind folder.
+    void showLoadDialog (juce::Component* parent);
+
+    //==========================================================================
+    // Current file and its name texts (base name, file name, "| 007 | name.pgm").
+    // Setting the current file derives them from its path and the current index.
+    void setCurrentFile (const juce::String& path);
+    void setCurrentFile (const juce::File& file) { setCurrentFile (file.getFullPathName()); }
+
+    std::atomic<int> currentIndex { -1 };
+    juce::String displayText { "INIT" }, currentFileName { "INIT" }, currentName { "INIT" };
+
+    //==========================================================================
+    // Program handler services for the host: the file of a host slot (slots past the end
+    // repeat the last file), the slot's name, and renaming a slot's file inside the folder.
+    juce::File fileForSlot (int index) const;
+    juce::String getProgramName (int index) const;
+    juce::File renameProgram (int index, const juce::String& newName);
+    // A host-supplied name made safe as the stem of a file in the folder; empty when unusable.
+    static juce::String cleanProgramName (const juce::String& name);
+
+    // Folders walked at most this deep below the scanned folder's parent.
+    static constexpr int maxWalkDepth = 32;
+
+private:
+    struct FileList
+    {
+        juce::File folder;
+        juce::StringArray paths;
+    };
+
+    void publish (std::unique_ptr<FileList> next);
+    void message (const juce::String& text, bool warning) const;
+    void load (const juce::String& path, bool whole) const;
+
+    int kind = presetProgram;
+    juce::String wildcard, extension;
+    MessageCallback onMessage;
+    LoadCallback onLoad;
+    SaveCallback onSave;
+    bool* nameDirty = nullptr;
+    juce::File* kindFolder = nullptr;
+
+    // The published list, the one owner of it, and the readers inside it right now.
+    std::atomic<const FileList*> published;
+    std::unique_ptr<FileList> owned;
+    mutable std::atomic<int> readers { 0 };
+    juce::CriticalSection writerLock;     // rescans from the message and the host's thread
+
+    std::unique_ptr<juce::FileChooser> chooser;
+    // Dialog callbacks that outlive the handler see this expire and do nothing.
+    std::shared_ptr<int> lifeToken = std::make_shared<int> (0);
+
+    JUCE_DECLARE_NON_COPYABLE (PresetTypeHandler)
+};
+
+// The kind of a file by its extension (".pgm", ".cvp", ".snp", ".sqp", ".mmp", ".wav",
+// compared without regard to case); anything else is presetOther.
+T_Presettype fileTypeFromExtension (const juce::String& extension);
+
+// Asks a yes / no / cancel question in an asynchronous alert window ("Yup" with Return,
+// "Nope" only when withNo, "Cancel" with Escape) centred on the component; the answer
+// (1 yes, 2 no, 0 cancel) reaches the callback on the message thread.
+void askYesNoCancel (const juce::String& title, const juce::String& message, bool withNo,
+                     juce::Component* component, std::function<void (int)> onAnswer);

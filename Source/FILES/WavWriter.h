@@ -1,0 +1,12 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// Writes 32-bit float samples as a mono WAV file: a 16-byte "fmt " chunk (format 3, IEEE
+// float) and the "data" chunk, nothing else, all numbers little-endian. The file is written
+// beside the target and moved over it only when complete, so a failed write leaves any
+// previous file as it was.
+//
+// dataBytes is the number of samples x 4. Returns an error naming the file when it cannot be
+// written (or the arguments are unusable).
+juce::Result writeFloatWavFile (const juce::File& file, const void* samples, int dataBytes, int sampleRate);

@@ -1,0 +1,292 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "ENGINE/PluginProcessor.h"
+#include "FILES/Preferences.h"
+#include "FilesTestSupport.h"
+
+namespace
+{
+    void resetViewFlags()
+    {
+        auto& f = CurveEditorViewFlags::get();
+        f.extended = false;
+        f.horizontalZoom = true;
+        f.verticalZoom = false;
+        f.segmentManager = false;
+    }
+
+    struct Pref { const char* key; juce::Value ConfigValues::* value; juce::var changed; };
+
+    // Every preference the file carries from its Value, with a value other than its default.
+    const Pref changedPrefs[] = {
+        { "FPS", &ConfigValues::fps, 4 },
+        { "SHOW_FPS", &ConfigValues::showFps, true },
+        { "OSCILLOSCOPE", &ConfigValues::oscilloscope, false },
+        { "KEYBOARD", &ConfigValues::keyboard, true },
+        { "KEY_CURRENT", &ConfigValues::keyCurrent, false },
+        { "TRANSPORT", &ConfigValues::transport, false },
+        { "CV_TRANSPORT", &ConfigValues::cvTransport, true },
+        { "WAVFORM_IN_CV_EDITOR", &ConfigValues::waveformInCvEditor, false },
+        { "WAVFORMS_INTERPOLATION", &ConfigValues::waveformsInterpolation, false },
+        { "VU_METERS", &ConfigValues::vuMeters, false },
+        { "VU_ATTACK", &ConfigValues::vuAttack, 0.35 },
+        { "VU_RELEASE", &ConfigValues::vuRelease, 0.55 },
+        { "QUALITY_WT", &ConfigValues::qualityWt, 2 },
+        { "QUALITY_SAMPLER", &ConfigValues::qualitySampler, 1 },
+        { "TUNING", &ConfigValues::tuning, 432.5 },
+        { "DISABLE_SEQUENCER", &ConfigValues::disableSequencer, true },
+        { "DISABLE_LOAD_MMP_PRESETS", &ConfigValues::disableLoadMmpPresets, false },
+        { "DISABLE_LOAD_MASTER_PRESETS", &ConfigValues::disableLoadMasterPresets, true },
+        { "DISABLE_LOAD_BPM", &ConfigValues::disableLoadBpm, true },
+        { "SHOW_BUBBLE", &ConfigValues::showBubble, false },
+        { "USE_OPENGL_UI", &ConfigValues::useOpenGlUi, true },
+        { "SEND_MIDI_OUT", &ConfigValues::sendMidiOut, true },
+        { "DISABLE_SPLASH", &ConfigValues::disableSplash, true },
+        { "CHECK_FOR_UPDATES", &ConfigValues::checkForUpdates, true },
+        { "SAMPLER_NORMALIZE", &ConfigValues::samplerNormalize, false },
+        { "SAMPLER_STEREO_REDUCE_VOL", &ConfigValues::samplerStereoReduceVol, false },
+        { "SCOPE_HIDE_INFOS", &ConfigValues::scopeHideInfos, true },
+        { "SPLITER_CV_PARAMS", &ConfigValues::spliterCvParams, 0.6 },
+        { "SPLITER_SCOPE", &ConfigValues::spliterScope, 0.3 },
+        { "LAYOUT_TYPE", &ConfigValues::layoutType, 1 },
+        { "FADE_AT_INIT", &ConfigValues::fadeAtInit, false },
+        { "LOCK_ASPECT_RATIO", &ConfigValues::lockAspectRatio, true },
+        { "SHOW_CV_SHAPES", &ConfigValues::showCvShapes, true },
+        { "SHOW_MASTER", &ConfigValues::showMaster, false },
+        { "DECLIC", &ConfigValues::declic, 96 },
+        { "PARAMS_DRAG_MODE", &ConfigValues::paramsDragMode, 2 },
+        { "GRID_X_CHOICE", &ConfigValues::gridXChoice, 7 },
+        { "GRID_Y_CHOICE", &ConfigValues::gridYChoice, 3 },
+    };
+}
+
+// A file written by this build and read at the next start restores every value and engine
+// copy; a key the program does not know survives the save.
+TEST (Preferences, RoundTripRestoresEveryValueAndKeepsUnknownKeys)
+{
+    TempDatabase db;
+    db.config().replaceWithText (configText ({ { "MY_OWN_KEY", "kept" }, { "FPS", "3" } }));
+    {
+        auto a = TempDatabase::startEngine();
+        for (const auto& p : changedPrefs)
+            a->appFolders.prefs.*(p.value) = p.changed;
+        a->scopeSettings.syncIndex = 7;
+        a->scopeSettings.sourceMode = 2;
+        a->scopeSettings.styleA = 1;
+        a->scopeSettings.styleB = 1;
+        a->lastWidth = 1500;
+        a->lastHeight = 900;
+        a->displaySwitches[24] = 1;
+        a->curveEditing.workspace.linkTangentsDefault = 1;
+        CurveEditorViewFlags::get().extended = true;
+        CurveEditorViewFlags::get().horizontalZoom = false;
+        ASSERT_TRUE (a->writeConfig (false));
+    }
+    resetViewFlags();
+
+    auto b = TempDatabase::startEngine();
+    EXPECT_TRUE (db.logLines().contains ("_Restored datas from xml SUCCESS"));
+    for (const auto& p : changedPrefs)
+        EXPECT_EQ ((b->appFolders.prefs.*(p.value)).getValue().toString(), p.changed.toString()) << p.key;
+
+    EXPECT_EQ (b->appFolders.getValue ("MY_OWN_KEY"), "kept");
+    EXPECT_EQ (b->appFolders.getAllProperties().getAllKeys()[0], "MY_OWN_KEY");   // keeps its place
+    EXPECT_DOUBLE_EQ (b->tuningA4, 432.5);
+    EXPECT_EQ (b->wavetableQuality, 2.0f);
+    EXPECT_EQ (b->samplerQuality, 1);
+    EXPECT_EQ (b->paramDragMode, 2);
+    EXPECT_EQ (b->splashMode, 0);
+    EXPECT_FLOAT_EQ (b->cvParamsSplit.position, 0.6f);
+    EXPECT_FLOAT_EQ (b->scopeSplit.position, 0.3f);
+    EXPECT_EQ (b->scopeSettings.syncIndex, 7);
+    EXPECT_EQ (b->scopeSettings.syncValue, b->scopeSettings.syncTimes[7]);
+    EXPECT_EQ (b->scopeSettings.sourceLabel, "sound");
+    EXPECT_EQ (b->scopeSettings.styleA + b->scopeSettings.styleB, 2);
+    EXPECT_EQ (b->lastWidth, 1500);
+    EXPECT_EQ (b->lastHeight, 900);
+    EXPECT_TRUE (b->configReloaded);
+    EXPECT_EQ (b->displaySwitches[24], 1);
+    EXPECT_EQ (b->displaySwitches[26], 1);
+    EXPECT_EQ (b->displaySwitches[27], 0);
+    EXPECT_EQ (b->curveEditing.workspace.linkTangentsDefault, 1);
+    EXPECT_TRUE (CurveEditorViewFlags::get().extended.load());
+    EXPECT_FALSE (CurveEditorViewFlags::get().horizontalZoom.load());
+    EXPECT_FALSE (b->appFolders.prefs.audio.fadeAtInit->isOn());
+    EXPECT_TRUE (b->appFolders.prefs.audio.disableSequencer->isOn());
+    // The file was written once, so this is no first launch.
+    EXPECT_EQ (b->curveEditing.workspace.initSoundRequest, 0);
+    resetViewFlags();
+}
+
+// A key the file lacks, or holds in another case, takes its default, also over a value
+// read before.
+TEST (Preferences, MissingKeysTakeTheirDefaults)
+{
+    TempDatabase db;
+    db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "TUNING", "445" }, { "QUALITY_WT", "1" },
+                                               { "SAMPLER_NORMALIZE", "0" }, { "SPLITER_SCOPE", "0.4" }, { "DECLIC", "0" },
+                                               { "FIRST_LAUNCH", "0" } }));
+    auto e = TempDatabase::startEngine();
+    EXPECT_DOUBLE_EQ (e->tuningA4, 445.0);
+    EXPECT_EQ (e->wavetableQuality, 1.0f);
+    EXPECT_EQ (e->curveEditing.workspace.initSoundRequest, 0);
+
+    const double tempo = e->timing.tempo;
+    db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "tuning", "445" } }));
+    ASSERT_TRUE (e->readConfig (false));
+    const ConfigValues defaults;
+    for (const auto& p : changedPrefs)
+        EXPECT_EQ ((e->appFolders.prefs.*(p.value)).getValue().toString(), (defaults.*(p.value)).getValue().toString()) << p.key;
+    EXPECT_DOUBLE_EQ (e->tuningA4, 440.0);
+    EXPECT_EQ (e->wavetableQuality, 4.0f);
+    EXPECT_TRUE ((bool) e->appFolders.prefs.samplerNormalize.getValue());
+    EXPECT_FLOAT_EQ (e->scopeSplit.position, 0.2f);
+    EXPECT_EQ (e->timing.tempo, tempo);                       // no TEMPO: the tempo stays
+    EXPECT_EQ (e->curveEditing.workspace.initSoundRequest, 1); // no FIRST_LAUNCH: first launch
+}
+
+// Numbers outside their range are kept to it, with a log line naming the key.
+TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
+{
+    TempDatabase db;
+    db.config().replaceWithText (configText ({ { "SCOPE_SYNC_CHOICE", "12" }, { "SCOPE_MODE", "7" }, { "SCOPE_STYLE", "-3" },
+                                               { "DECLIC", "1000" }, { "PARAMS_DRAG_MODE", "-1" }, { "TUNING", "0" },
+                                               { "QUALITY_WT", "9" }, { "QUALITY_SAMPLER", "5" }, { "TEMPO", "10" },
+                                               { "SPLITER_CV_PARAMS", "7" }, { "LAST_SIZE_X", "0" }, { "FPS", "abc" } }));
+    auto e = TempDatabase::startEngine();
+    auto& v = e->appFolders.prefs;
+
+    EXPECT_EQ (e->scopeSettings.syncIndex, 4);
+    EXPECT_EQ (e->scopeSettings.sourceMode, 3);
+    EXPECT_EQ (e->scopeSettings.sourceLabel, "note");
+    EXPECT_EQ ((int) v.declic.getValue(), 256);
+    EXPECT_EQ (e->paramDragMode, 0);
+    EXPECT_DOUBLE_EQ (e->tuningA4, 430.0);
+    EXPECT_DOUBLE_EQ ((double) v.tuning.getValue(), 430.0);
+    EXPECT_EQ (e->wavetableQuality, 4.0f);
+    EXPECT_EQ (e->samplerQuality, 2);
+    EXPECT_DOUBLE_EQ (e->timing.tempo, 20.0);
+    EXPECT_FLOAT_EQ (e->cvParamsSplit.position, e->cvParamsSplit.maximum);
+    EXPECT_EQ (e->lastWidth, Preferences::minEditorSize);
+    EXPECT_EQ ((int) v.fps.getValue(), 1);
+
+    const auto lines = db.logLines();
+    for (auto* key : { "SCOPE_SYNC_CHOICE", "DECLIC", "TUNING", "TEMPO", "QUALITY_WT" })
+        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("_Config value " + juce::String (key) + " out of range")) << key;
+}
+
+// A file of an older build leaves the later group as it was and turns OpenGL off; the root
+// element's name is not examined.
+TEST (Preferences, OlderFileLeavesTheLaterGroupAlone)
+{
+    TempDatabase db;
+    auto e = TempDatabase::startEngine();
+    auto& v = e->appFolders.prefs;
+    v.showFps = true;
+    v.declic = 96;
+    v.layoutType = 1;
+    v.useOpenGlUi = true;
+
+    db.config().replaceWithText (configText ({ { "VERSION", "1.0.3011" }, { "SHOW_FPS", "0" }, { "DECLIC", "32" },
+                                               { "LAYOUT_TYPE", "0" }, { "USE_OPENGL_UI", "1" }, { "KEYBOARD", "1" } },
+                                             "OLD_ROOT"));
+    ASSERT_TRUE (e->readConfig (false));
+    EXPECT_TRUE ((bool) v.showFps.getValue());
+    EXPECT_EQ ((int) v.declic.getValue(), 96);
+    EXPECT_EQ ((int) v.layoutType.getValue(), 1);
+    EXPECT_FALSE ((bool) v.useOpenGlUi.getValue());
+    EXPECT_TRUE ((bool) v.keyboard.getValue());
+}
+
+TEST (Preferences, WrittenFileFormat)
+{
+    TempDatabase db;
+    auto e = TempDatabase::startEngine();
+    ASSERT_TRUE (e->writeConfig (false));
+
+    const auto text = db.config().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QUORBEL_CONFIG>\r\n")) << text;
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray keys;
+    for (auto* child : xml->getChildWithTagNameIterator ("VALUE"))
+        keys.add (child->getStringAttribute ("name"));
+    const juce::StringArray first { "PRODUCT", "VERSION", "FPS", "SHOW_FPS", "OSCILLOSCOPE" };
+    for (int i = 0; i < first.size(); ++i)
+        EXPECT_EQ (keys[i], first[i]);
+    EXPECT_EQ (keys.indexOf ("FIRST_LAUNCH"), keys.indexOf ("DOTS_DATA") + 1);
+    EXPECT_FALSE (keys.contains ("TEMPO"));                   // the plug-in leaves the tempo to its host
+    EXPECT_EQ (xml->getChildByAttribute ("name", "VERSION")->getStringAttribute ("val"), "1.0.3031");
+    EXPECT_EQ (xml->getChildByAttribute ("name", "OSCILLOSCOPE")->getStringAttribute ("val"), "1");
+    EXPECT_EQ (xml->getChildByAttribute ("name", "FIRST_LAUNCH")->getStringAttribute ("val"), "0");
+}
+
+// An unreadable file changes nothing; a write that fails says so and leaves no success message.
+TEST (Preferences, FailuresChangeNothingAndAreReported)
+{
+    TempDatabase db;
+    auto e = TempDatabase::startEngine();
+    e->appFolders.prefs.tuning = 444.0;
+    e->tuningA4 = 444.0;
+
+    db.config().replaceWithText ("<QUORBEL_CONFIG><VALUE name=\"TUNING\" val=\"435\"");
+    EXPECT_FALSE (e->readConfig (false));
+    EXPECT_DOUBLE_EQ (e->tuningA4, 444.0);
+    EXPECT_TRUE (db.logLines().contains ("_Error reading above config file: corrupt or doesn't exist"));
+
+    // The preferences path taken by a folder: nothing is written there, and the log says so.
+    const juce::String error ("_Error writing config file, check write permissions: " + db.config().getFullPathName());
+    db.config().deleteFile();
+    db.config().getChildFile ("inside").createDirectory();
+    EXPECT_FALSE (e->writeConfig (false));
+    EXPECT_TRUE (db.config().getChildFile ("inside").isDirectory());
+    EXPECT_TRUE (db.logLines().contains (error));
+
+    db.config().deleteRecursively();
+    db.root.getChildFile ("quorbel_log.txt").deleteFile();
+    EXPECT_TRUE (e->writeConfig (false));
+    EXPECT_FALSE (db.logLines().contains (error));
+    EXPECT_TRUE (db.config().existsAsFile());
+}
+
+TEST (Preferences, ResetPutsValuesAndEngineCopiesBack)
+{
+    TempDatabase db;
+    auto e = TempDatabase::startEngine();
+    auto& v = e->appFolders.prefs;
+    v.tuning = 431.0;
+    v.qualitySampler = 0;
+    v.gridXChoice = 3;
+    v.declic = 0;
+    Preferences::applyEngineCopies (*e);
+    EXPECT_DOUBLE_EQ (e->tuningA4, 431.0);
+    EXPECT_EQ (e->samplerQuality, 0);
+
+    e->resetPreferences();
+    EXPECT_DOUBLE_EQ (e->tuningA4, 440.0);
+    EXPECT_EQ (e->samplerQuality, 2);
+    EXPECT_EQ ((int) v.declic.getValue(), 48);
+    EXPECT_EQ ((int) v.gridXChoice.getValue(), 3);            // not reset
+    EXPECT_FALSE ((bool) v.firstLaunch.getValue());
+}
+
+// The host's state request also saves the preferences and the MIDI map "default.mmp".
+TEST (Preferences, HostStateRequestSavesThePreferencesAndTheMidiMap)
+{
+    TempDatabase db;
+    Quorbel_AudioProcessor processor;
+    processor.engine.appFolders.prefs.tuning = 447.0;
+    processor.engine.sounds[2].midiLearn[9] = { 1, 5, 64, { 0, 0 } };
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_GT (state.getSize(), 0u);
+    const auto xml = juce::parseXML (db.config());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("name", "TUNING")->getDoubleAttribute ("val"), 447.0);
+    EXPECT_TRUE (db.root.getChildFile ("PRESETS/MMP/default.mmp").existsAsFile());
+
+    Quorbel_AudioProcessor next;
+    EXPECT_DOUBLE_EQ (next.engine.tuningA4, 447.0);
+}

@@ -1,0 +1,203 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "ENGINE/PluginProcessor.h"
+#include "FILES/PresetFiles.h"
+#include "FILES/PresetTypeHandler.h"
+#include "FilesTestSupport.h"
+
+namespace
+{
+    // A sound preset folder tree below SNP, with a symbolic link back to SNP (a loop) and
+    // one to a folder of presets, neither of which the walks may follow:
+    //   SNP: x.snp   SNP/A: a1.snp a2.snp   SNP/A/sub: s1.snp   SNP/B: (none)
+    //   SNP/B/deep: d1.snp   SNP/C: c1.SNP, C/loop -> SNP   SNP/Z -> SNP/A
+    struct Tree
+    {
+        TempDatabase db;
+        std::unique_ptr<Quorbel_AudioProcessor> processor = std::make_unique<Quorbel_AudioProcessor>();
+        DataManager& e = processor->engine;
+        PresetTypeHandler& sounds = *e.presetHandlerFor (presetSound);
+        juce::File snp = db.root.getChildFile ("PRESETS/SNP");
+        juce::StringArray messages;
+
+        Tree()
+        {
+            e.editorOpen = true;
+            e.onHelpText = [this] (const juce::String& text, bool) { messages.add (text); };
+            int n = 0;
+            for (auto* path : { "x.snp", "A/a1.snp", "A/a2.snp", "A/sub/s1.snp", "B/deep/d1.snp", "C/c1.SNP" })
+            {
+                // Each file sets one parameter to its own value, so a load shows which file it was.
+                e.soundParamValues[0][222] = 0.05f * (float) ++n;
+                const auto file = snp.getChildFile (path);
+                file.getParentDirectory().createDirectory();
+                EXPECT_TRUE (presets::writePreset (e, file, presetSound)) << path;
+            }
+            EXPECT_EQ (::symlink (snp.getFullPathName().toRawUTF8(), snp.getChildFile ("C/loop").getFullPathName().toRawUTF8()), 0);
+            EXPECT_EQ (::symlink (snp.getChildFile ("A").getFullPathName().toRawUTF8(), snp.getChildFile ("Z").getFullPathName().toRawUTF8()), 0);
+            e.currentSound = 0;
+            messages.clear();
+        }
+
+        // The file the last step loaded, by the parameter it set ("" when it was none of them).
+        juce::String loaded() const
+        {
+            const int n = juce::roundToInt (e.soundParamValues[0][222] / 0.05f);
+            const char* names[] = { "", "x", "a1", "a2", "s1", "d1", "c1" };
+            return n >= 0 && n <= 6 ? names[n] : "?";
+        }
+        void forget() { e.soundParamValues[0][222] = 0.0f; }
+    };
+}
+
+// Previous and next step through a folder and on into the neighbouring folders that hold
+// presets: sub-folders first, the parent when it holds presets, never through a link.
+TEST (PresetBrowsing, PreviousAndNextWalkTheFolderTree)
+{
+    Tree t;
+    auto& h = t.sounds;
+
+    auto next = [&] { t.forget(); h.loadNext (false); return t.loaded(); };
+    auto previous = [&] { t.forget(); h.loadPrevious (false); return t.loaded(); };
+
+    // Never scanned: the first next scans the kind folder and loads its first file.
+    EXPECT_EQ (next(), "x");
+    EXPECT_EQ (h.getScannedFolder(), t.snp);
+    EXPECT_EQ (h.currentIndex.load(), 0);
+    EXPECT_TRUE (t.messages.contains ("SNP Preset:  x.snp | successfully loaded "));
+
+    EXPECT_EQ (next(), "a1");                               // its sub-folder A comes next
+    EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("A"));
+    EXPECT_EQ (next(), "a2");
+    EXPECT_EQ (next(), "s1");                               // A/sub before A's next sibling
+    EXPECT_EQ (h.currentIndex.load(), 0);
+
+    // Nothing after A/sub below A: the message, again on the next press; previous then
+    // reloads the folder's last file.
+    EXPECT_EQ (next(), "");
+    EXPECT_EQ (t.messages.strings.getLast(), " no more valid files in next folder");
+    EXPECT_EQ (h.currentIndex.load(), 1);
+    EXPECT_EQ (next(), "");
+    EXPECT_EQ (t.messages.strings.getLast(), " no more valid files in next folder");
+    EXPECT_EQ (previous(), "s1");
+
+    // Previous from the first qualifying folder below A goes to A itself (it holds presets).
+    EXPECT_EQ (previous(), "a2");
+    EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("A"));
+
+    // From C (upper-case extension) there is nothing later: C/loop and Z are links.
+    t.forget();
+    presets::readPreset (t.e, t.snp.getChildFile ("C/c1.SNP"), presetSound, false, -1, false);
+    EXPECT_EQ (t.loaded(), "c1");
+    EXPECT_EQ (h.size(), 1);
+    EXPECT_EQ (h.currentIndex.load(), 0);
+    EXPECT_EQ (h.findNextFolder(), t.snp.getChildFile ("C"));
+    EXPECT_EQ (next(), "");
+    EXPECT_EQ (t.messages.strings.getLast(), " no more valid files in next folder");
+    // Previous from C: the last folder with presets before it, B/deep (B has none itself).
+    h.currentIndex = 0;
+    EXPECT_EQ (previous(), "d1");
+    EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("B/deep"));
+    EXPECT_EQ (h.findPreviousFolder(), t.snp.getChildFile ("B/deep"));
+}
+
+TEST (PresetBrowsing, FirstPreviousGoesToThePreviousFolderAndAnEmptyKindSaysNothing)
+{
+    Tree t;
+    auto& h = t.sounds;
+    h.setScannedFolder (t.snp.getChildFile ("A/sub"));
+    EXPECT_EQ (h.currentIndex.load(), -1);
+    h.loadPrevious (false);                                   // -1 - 1 is below 0: previous folder
+    EXPECT_EQ (t.loaded(), "a2");
+
+    auto& sequences = *t.e.presetHandlerFor (presetSequencer);
+    t.messages.clear();
+    sequences.loadNext (false);
+    sequences.loadPrevious (false);
+    EXPECT_EQ (sequences.size(), 0);
+    for (auto& m : t.messages)
+        EXPECT_FALSE (m.contains ("no more")) << m;
+}
+
+// Loading a preset of a kind makes its folder the one the kind steps through and sets the
+// position; a curve, a sequencer and a program do the same as a sound.
+TEST (PresetBrowsing, LoadingFollowsTheFilesFolder)
+{
+    TempDatabase db;
+    Quorbel_AudioProcessor processor;
+    auto& e = processor.engine;
+    const auto folder = db.root.getChildFile ("mine");
+    folder.createDirectory();
+
+    struct Kind { int kind; const char* ext; };
+    for (const auto& k : { Kind { presetCurve, "cvp" }, Kind { presetSequencer, "sqp" }, Kind { presetProgram, "pgm" },
+                           Kind { presetSound, "snp" } })
+    {
+        for (auto* name : { "one.", "two." })
+            ASSERT_TRUE (presets::writePreset (e, folder.getChildFile (name + juce::String (k.ext)), k.kind));
+        auto& h = *e.presetHandlerFor (k.kind);
+        ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("two." + juce::String (k.ext)), k.kind, true, -1, false)) << k.ext;
+        EXPECT_EQ (h.getScannedFolder(), folder) << k.ext;
+        EXPECT_EQ (h.size(), 2) << k.ext;
+        EXPECT_EQ (h.currentIndex.load(), 1) << k.ext;
+        // An invalid file still moves the folder, and is not in the new list.
+        const auto other = db.root.getChildFile ("other");
+        other.createDirectory();
+        other.getChildFile ("bad." + juce::String (k.ext)).replaceWithText ("not a preset");
+        EXPECT_FALSE (presets::readPreset (e, other.getChildFile ("bad." + juce::String (k.ext)), k.kind, true, -1, false));
+        EXPECT_EQ (h.getScannedFolder(), other);
+        other.deleteRecursively();
+    }
+
+    auto& programs = e.programList;
+    ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("two.pgm"), presetProgram, true, -1, false));
+    EXPECT_EQ (programs.currentName, "two");
+    EXPECT_EQ (programs.displayText, "| 001 | two.pgm");
+}
+
+// The host's and a MIDI program change's program choice never rescans the list it indexes.
+TEST (PresetBrowsing, HostProgramChoiceNeverRescansTheList)
+{
+    TempDatabase db;
+    Quorbel_AudioProcessor processor;
+    auto& e = processor.engine;
+    const auto folder = db.root.getChildFile ("PRESETS/PGM");
+    for (auto* name : { "a.pgm", "b.pgm" })
+        ASSERT_TRUE (presets::writePreset (e, folder.getChildFile (name), presetProgram));
+    e.programList.scanFolder (folder);
+    ASSERT_TRUE (presets::writePreset (e, folder.getChildFile ("c.pgm"), presetProgram));
+
+    processor.setCurrentProgram (1);
+    EXPECT_EQ (e.programList.size(), 2);
+    EXPECT_EQ (processor.getCurrentProgram(), 1);
+    EXPECT_EQ (e.programList.currentName, "b");
+}
+
+TEST (PresetTypeHandler, NameTextsAndKinds)
+{
+    PresetTypeHandler h;
+    struct Case { const char* path; int index; const char* base; const char* file; const char* display; };
+    const Case cases[] = {
+        { "/p/kick.pgm", 7, "kick", "kick.pgm", "| 007 | kick.pgm" },
+        { "C:\\presets\\sub bass.pgm", 1234, "sub bass", "sub bass.pgm", "| 1234 | sub bass.pgm" },
+        { "/p/noext", -1, "noext", "noext", "| 0-1 | noext" },
+        { "/p/.hidden", 0, ".hidden", ".hidden", "| 000 | .hidden" },
+    };
+    for (const auto& c : cases)
+    {
+        h.currentIndex = c.index;
+        h.setCurrentFile (juce::String (c.path));
+        EXPECT_EQ (h.currentName, c.base) << c.path;
+        EXPECT_EQ (h.currentFileName, c.file) << c.path;
+        EXPECT_EQ (h.displayText, c.display) << c.path;
+    }
+
+    EXPECT_EQ (fileTypeFromExtension (".pgm"), presetProgram);
+    EXPECT_EQ (fileTypeFromExtension (".SNP"), presetSound);
+    EXPECT_EQ (fileTypeFromExtension (".Wav"), presetWav);
+    EXPECT_EQ (fileTypeFromExtension (".mmp"), presetMidiMap);
+    EXPECT_EQ (fileTypeFromExtension ("snp"), presetOther);
+    EXPECT_EQ (fileTypeFromExtension (".txt"), presetOther);
+}
