@@ -94,20 +94,23 @@ void AppFolders::checkFolderTree()
     auto root = databaseFolder.getFullPathName();
     auto sub = [&root] (const char* name) { return juce::File (Platform::joinPath (root, name)); };
 
-    presetsFolder    = sub ("PRESETS");
-    cvpFolder        = presetsFolder.getChildFile ("CVP");
-    pgmFolder        = presetsFolder.getChildFile ("PGM");
-    snpFolder        = presetsFolder.getChildFile ("SNP");
-    sqpFolder        = presetsFolder.getChildFile ("SQP");
-    mmpFolder        = presetsFolder.getChildFile ("MMP");
-    wavFolder        = sub ("WAV");
-    wavetablesFolder = sub ("WAVTABLES");
-    tempFolder       = sub ("TEMP");
-    skinFolder       = sub ("SKIN");
+    // Derived again on every call (the preferences reader and writer, maybe on the host's
+    // thread); a value that stays the same is not reassigned under a thread copying it.
+    auto set = [] (auto& field, const auto& value) { if (field != value) field = value; };
+    set (presetsFolder,    sub ("PRESETS"));
+    set (cvpFolder,        presetsFolder.getChildFile ("CVP"));
+    set (pgmFolder,        presetsFolder.getChildFile ("PGM"));
+    set (snpFolder,        presetsFolder.getChildFile ("SNP"));
+    set (sqpFolder,        presetsFolder.getChildFile ("SQP"));
+    set (mmpFolder,        presetsFolder.getChildFile ("MMP"));
+    set (wavFolder,        sub ("WAV"));
+    set (wavetablesFolder, sub ("WAVTABLES"));
+    set (tempFolder,       sub ("TEMP"));
+    set (skinFolder,       sub ("SKIN"));
 
-    wavFolderPath        = wavFolder.getFullPathName();
-    wavetablesFolderPath = wavetablesFolder.getFullPathName();
-    exportFolderPath     = tempFolder.getFullPathName();
+    set (wavFolderPath,        wavFolder.getFullPathName());
+    set (wavetablesFolderPath, wavetablesFolder.getFullPathName());
+    set (exportFolderPath,     tempFolder.getFullPathName());
 
     struct Check { const juce::File* folder; const char* message; };
     const Check checks[] = {

@@ -32,6 +32,8 @@ namespace Preferences
         // Reads the keys of a parsed file into the values, with defaults and ranges.
         struct Reader
         {
+            explicit Reader (DataManager& engine) : e (engine) {}
+
             DataManager& e;
             AppFolders& set = e.appFolders;
             ConfigValues& v = e.appFolders.prefs;
@@ -53,32 +55,33 @@ namespace Preferences
             }
 
             // Number types: out-of-range numbers are kept to the range and logged.
-            void asInt (juce::Value& value, const char* key, const juce::Value& fallback, int lo, int hi)
+            template <typename Number>
+            void asNumber (juce::Value& value, const char* key, const juce::Value& fallback, Number lo, Number hi)
             {
                 if (! has (key))
                 {
                     value = fallback.getValue();
                     return;
                 }
-                const int read = text (key).getIntValue();
-                const int kept = juce::jlimit (lo, hi, read);
+                Number read;
+                if constexpr (std::is_integral_v<Number>)
+                    read = text (key).getIntValue();
+                else
+                    read = text (key).getDoubleValue();
+                const Number kept = juce::jlimit (lo, hi, read);
                 if (kept != read)
                     outOfRange (key, kept);
                 value = kept;
             }
 
+            void asInt (juce::Value& value, const char* key, const juce::Value& fallback, int lo, int hi)
+            {
+                asNumber<int> (value, key, fallback, lo, hi);
+            }
+
             void asDouble (juce::Value& value, const char* key, const juce::Value& fallback, double lo, double hi)
             {
-                if (! has (key))
-                {
-                    value = fallback.getValue();
-                    return;
-                }
-                const double read = text (key).getDoubleValue();
-                const double kept = juce::jlimit (lo, hi, read);
-                if (kept != read)
-                    outOfRange (key, kept);
-                value = kept;
+                asNumber<double> (value, key, fallback, lo, hi);
             }
 
             // An integer kept to 0..count-1 with its own fallback for values outside.
@@ -251,7 +254,7 @@ bool DataManager::readConfig (bool showMessages)
     }
 
     appFolders.restoreFromXml (*xml);
-    Preferences::Reader { *this }.read();
+    Preferences::Reader (*this).read();
     configReloaded = true;
 
     Preferences::showBox (showMessages, juce::MessageBoxIconType::NoIcon, "Config file Loaded OK from:", path);

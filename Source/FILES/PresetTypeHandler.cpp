@@ -20,14 +20,8 @@ namespace
         return a == b;   // juce::File compares paths the way the platform's file system does
     }
 
-    // A folder's sub-folders, hidden ones and symbolic links left out, by name.
-    juce::Array<juce::File> subFolders (const juce::File& folder)
+    void sortByName (juce::Array<juce::File>& files)
     {
-        juce::Array<juce::File> result;
-        for (const auto& child : folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
-            if (! child.isSymbolicLink())
-                result.add (child);
-
         struct ByName
         {
             static int compareElements (const juce::File& a, const juce::File& b)
@@ -35,7 +29,17 @@ namespace
                 return a.getFileName().compareNatural (b.getFileName());
             }
         } byName;
-        result.sort (byName);
+        files.sort (byName);
+    }
+
+    // A folder's sub-folders, hidden ones and symbolic links left out, by name.
+    juce::Array<juce::File> subFolders (const juce::File& folder)
+    {
+        juce::Array<juce::File> result;
+        for (const auto& child : folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
+            if (! child.isSymbolicLink())
+                result.add (child);
+        sortByName (result);
         return result;
     }
 
@@ -114,14 +118,7 @@ void PresetTypeHandler::scanFolder (const juce::File& folder)
     if (folder.isDirectory())
     {
         auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
-        struct ByName
-        {
-            static int compareElements (const juce::File& a, const juce::File& b)
-            {
-                return a.getFileName().compareNatural (b.getFileName());
-            }
-        } byName;
-        files.sort (byName);
+        sortByName (files);
         for (const auto& f : files)
             if (f.getFileExtension().equalsIgnoreCase (extension))
                 next->paths.add (f.getFullPathName());
