@@ -97,3 +97,17 @@ TEST (Templates, EveryEmbeddedTemplateIsASoundPreset)
         EXPECT_TRUE (presetfiles::decodeZipBytes (r->data, (size_t) r->size, sizeof (records::SoundRecord), record).ok) << r->name;
     }
 }
+
+TEST (Templates, PicturesAreBuiltIn)
+{
+    struct Picture { const char* name; int width, height; };
+    for (const auto& p : { Picture { "ICON_LARGE2_png", 300, 300 }, Picture { "ICON_SMALL2_png", 48, 48 },
+                           Picture { "VST_LOGO_small_jpg", 200, 64 } })
+    {
+        const auto* r = findEmbeddedResource (p.name);
+        ASSERT_NE (r, nullptr) << p.name;
+        const auto image = juce::ImageFileFormat::loadFrom (r->data, (size_t) r->size);
+        EXPECT_EQ (image.getWidth(), p.width) << p.name;
+        EXPECT_EQ (image.getHeight(), p.height) << p.name;
+    }
+}
