@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <cstdlib>
+#include <unistd.h>
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv
@@ -31,11 +32,14 @@ private:
     juce::String previous;
 };
 
-// A fresh folder under the system temp folder, deleted afterwards.
+// A fresh folder under the system temp folder, deleted afterwards. Its name holds the
+// process id and a random number: test programs running side by side never share one.
 struct ScopedTempFolder
 {
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quorbel_test_", "", false);
+                            .getNonexistentChildFile ("quorbel_test_" + juce::String ((int) ::getpid()) + "_"
+                                                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                                      "", false);
 
     ScopedTempFolder()  { folder.createDirectory(); }
     ~ScopedTempFolder() { folder.setReadOnly (false, true); folder.deleteRecursively(); }
