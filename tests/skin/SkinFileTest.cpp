@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "INTERFACE/SKIN/Skin.h"
-#include "../foundation/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 TEST (SkinFile, WrittenSkinHoldsEveryKeyInOrderAndReadsBackEqual)
 {

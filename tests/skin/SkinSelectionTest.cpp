@@ -9,7 +9,7 @@
 #include "INTERFACE/SKIN/SkinFonts.h"
 #include "INTERFACE/SKIN/SkinPreferences.h"
 #include "PLATFORM/Platform.h"
-#include "../foundation/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 namespace
 {
