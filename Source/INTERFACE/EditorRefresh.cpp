@@ -3,6 +3,7 @@
 
 #include "INTERFACE/PluginEditor.h"
 #include "ENGINE/PluginProcessor.h"
+#include "FILES/EmbeddedResources.h"
 
 namespace
 {
@@ -53,6 +54,10 @@ void Quorbel_AudioProcessorEditor::refresh()
     // 5. The load flash advances in paintOverChildren.
     if (e.editorLink.flashCounter.load() >= 0)
         repaintAll (*this);
+
+    // 6. The first launch starts from the template kick.
+    if (take (e.curveEditing.workspace.initSoundRequest))
+        loadSnpTemplate (e, "init_kick.snp");
 
     // 7. Sound data or selection changed.
     if (take (e.paramsChanged))

@@ -201,3 +201,22 @@ TEST (PresetTypeHandler, NameTextsAndKinds)
     EXPECT_EQ (fileTypeFromExtension ("snp"), presetOther);
     EXPECT_EQ (fileTypeFromExtension (".txt"), presetOther);
 }
+
+// The preset-list parameter touched in the interface fills an empty sound preset list from
+// the kind folder before the browser opens; a host write of it does neither.
+TEST (PresetBrowsing, PresetListParameterFillsAnEmptySoundList)
+{
+    Tree t;
+    int opened = 0;
+    t.e.onPresetListRefresh = [&] { ++opened; };
+    t.sounds.scanFolder (t.db.root.getChildFile ("PRESETS/none"));
+    ASSERT_EQ (t.sounds.size(), 0);
+
+    t.e.applyParameter (0, 607, false, 0.0, false, true);
+    EXPECT_EQ (t.sounds.size(), 0);
+    EXPECT_EQ (opened, 0);
+
+    t.e.applyParameter (0, 607, true, 0.0, false, true);
+    EXPECT_EQ (t.sounds.getFiles(), juce::StringArray (t.snp.getChildFile ("x.snp").getFullPathName()));
+    EXPECT_EQ (opened, 1);
+}

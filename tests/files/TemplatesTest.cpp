@@ -111,3 +111,99 @@ TEST (Templates, PicturesAreBuiltIn)
         EXPECT_EQ (image.getHeight(), p.height) << p.name;
     }
 }
+
+namespace
+{
+    // Plays one note on sound `sound` alone through the processor as a host would; returns the
+    // main left side.
+    std::vector<float> playAlone (Quorbel_AudioProcessor& p, int sound, int samples, double rate, int block)
+    {
+        auto& e = p.getEngine();
+        for (int s = 0; s < DataManager::numSounds; ++s)
+            if (s != sound)
+            {
+                e.soundParamValues[s][0] = 0.0f;
+                e.applyParameter (s, 0, false, 0.0, false, true);
+            }
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (6, block);
+        for (int start = 0; start < samples; start += block)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (sound + 1, 36, (juce::uint8) 127), 0);
+            if (start == block * 4)
+                midi.addEvent (juce::MidiMessage::noteOff (sound + 1, 36), 0);
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+        return out;
+    }
+
+    float peak (const std::vector<float>& x, size_t from, size_t to)
+    {
+        float m = 0.0f;
+        for (size_t i = from; i < std::min (to, x.size()); ++i)
+            m = std::max (m, std::abs (x[i]));
+        return m;
+    }
+
+    // Rising zero crossings per second over x[from, to).
+    double crossingRate (const std::vector<float>& x, double rate, size_t from, size_t to)
+    {
+        int n = 0;
+        for (size_t i = from + 1; i < std::min (to, x.size()); ++i)
+            n += x[i - 1] < 0.0f && x[i] >= 0.0f;
+        return n * rate / (double) (to - from);
+    }
+}
+
+// The six templates the program carries are kicks: each loads by name into the current sound
+// and, played from any key, sounds at once, falls in pitch and dies away within a second.
+TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
+{
+    TempDatabase db;
+    struct Case { const char* file; const char* soundName; int tailFromMs, tailToMs; double lowHz, highHz; };
+    const Case cases[] = {
+        { "init_kick.snp",          "kick",          150, 300, 40.0, 70.0 },
+        { "init_kick_mid.snp",      "kick mid",      60, 140, 90.0, 180.0 },
+        { "init_kick_mid_iir.snp",  "mid iir",  60, 140, 90.0, 180.0 },
+        { "init_kick_sub.snp",      "kick sub",      150, 300, 38.0, 70.0 },
+        { "init_kick_sub_only.snp", "sub only", 150, 300, 40.0, 75.0 },
+        { "init_kick_dual_osc.snp", "dual osc", 150, 300, 40.0, 75.0 },
+    };
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        Quorbel_AudioProcessor p;
+        p.setPlayConfigDetails (0, 6, rate, block);
+        p.prepareToPlay (rate, block);
+        p.forceOwnTransport = true;
+        auto& e = p.getEngine();
+        e.appFolders.prefs.fadeAtInit = false;
+        e.limiterLeft.enabled = e.limiterRight.enabled = false;
+        e.currentSound = 1;
+
+        ASSERT_TRUE (loadSnpTemplate (e, c.file));
+        EXPECT_EQ (e.soundNames[1], c.soundName);
+
+        const auto out = playAlone (p, 1, (int) rate, rate, block);
+        ASSERT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return std::isfinite (v); }));
+        const size_t ms = (size_t) (rate / 1000.0);
+        const float attack = peak (out, 0, 20 * ms);
+        EXPECT_GT (attack, 0.05f);
+        EXPECT_LT (peak (out, 0, out.size()), 4.0f);
+        // Silent in its last quarter second.
+        EXPECT_LT (peak (out, 750 * ms, out.size()), attack * 0.01f);
+        // The pitch falls: the start rings higher than the tail, which sits in the layer's range.
+        const double early = crossingRate (out, rate, 0, 25 * ms);
+        const double late = crossingRate (out, rate, (size_t) c.tailFromMs * ms, (size_t) c.tailToMs * ms);
+        EXPECT_GT (early, late * 1.5);
+        EXPECT_GE (late, c.lowHz);
+        EXPECT_LE (late, c.highHz);
+    }
+}

@@ -6,6 +6,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
 #include "ENGINE/SOUND/ParameterApplyRows.h"
+#include "FILES/PresetFiles.h"
 #include "PARAMS/ModMatrixEngine.h"
 
 #include <cmath>
@@ -183,6 +184,9 @@ namespace
             case 607:
                 if (! c.fromInterface)
                     return End::stop;
+                // The sound presets' list is filled before the browser shows it.
+                if (auto* sounds = e.presetHandlerFor (presetSound); sounds != nullptr && sounds->size() == 0)
+                    sounds->rescan();
                 e.fireEditor (e.onPresetListRefresh);
                 return End::tail;
 
