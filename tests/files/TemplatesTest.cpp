@@ -1,5 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <numeric>
 
 #include "ENGINE/EngineRecords.h"
 #include "ENGINE/PluginProcessor.h"
@@ -176,6 +178,7 @@ TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
     };
     constexpr double rate = 48000.0;
     constexpr int block = 256;
+    std::map<juce::String, double> energy;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
@@ -205,5 +208,8 @@ TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
         EXPECT_GT (early, late * 1.5);
         EXPECT_GE (late, c.lowHz);
         EXPECT_LE (late, c.highHz);
+        energy[c.file] = std::inner_product (out.begin(), out.end(), out.begin(), 0.0);
     }
+    // The IIR mid layer is the mid layer under the sound's high-pass filter: it is heard.
+    EXPECT_LT (energy["init_kick_mid_iir.snp"], energy["init_kick_mid.snp"] * 0.9);
 }
