@@ -12,7 +12,7 @@
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
 #include "../editor/MessagePump.h"
-#include "../foundation/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 // Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).
 void makeWindowManagerAtoms();
