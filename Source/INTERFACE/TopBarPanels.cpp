@@ -34,8 +34,8 @@ namespace
     void overwriteProgram (DataManager& e)
     {
         auto& list = e.programList;
-        const juce::File file = list.currentIndex >= 0 && list.currentIndex < list.files.size()
-                                    ? juce::File (list.files[list.currentIndex]) : juce::File();
+        const auto path = list.fileAt (list.currentIndex);
+        const juce::File file = path.isNotEmpty() ? juce::File (path) : juce::File();
         if (file == juce::File() || ! file.existsAsFile())
         {
             help (e, " no current pgm file to overwrite, use W to save it first", true);
@@ -94,7 +94,7 @@ namespace frame
     void loadNeighbourProgram (DataManager& e, int step)
     {
         auto& list = e.programList;
-        if (list.size() == 0 || list.folder != e.appFolders.pgmFolder)
+        if (list.size() == 0 || list.getScannedFolder() != e.appFolders.pgmFolder)
             list.scanFolder (e.appFolders.pgmFolder);
         if (list.size() == 0)
         {
@@ -103,7 +103,7 @@ namespace frame
         }
         const int n = list.size();
         const int index = list.currentIndex < 0 ? (step > 0 ? 0 : n - 1) : ((list.currentIndex + step) % n + n) % n;
-        presets::readPreset (e, juce::File (list.files[index]), presetProgram, true, 0, false);
+        presets::readPreset (e, juce::File (list.fileAt (index)), presetProgram, true, 0, false);
     }
 
     void askLoadPreset (DataManager& e, int kind)

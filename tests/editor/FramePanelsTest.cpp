@@ -14,7 +14,7 @@
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
-#include "../foundation/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 namespace
 {
