@@ -10,6 +10,8 @@ ConfigValues::ConfigValues()
 {
     fadeAtInit.referTo (juce::Value (audio.fadeAtInit.get()));
     disableSequencer.referTo (juce::Value (audio.disableSequencer.get()));
+    samplerNormalize.referTo (juce::Value (audio.samplerNormalize.get()));
+    samplerStereoReduceVol.referTo (juce::Value (audio.samplerStereoReduceVol.get()));
     resetToDefaults();
     gridXChoice = 12;
     gridYChoice = 8;

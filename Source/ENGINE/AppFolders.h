@@ -48,7 +48,9 @@ struct ConfigValues
     struct AudioCopies
     {
         juce::ReferenceCountedObjectPtr<AudioReadablePref> fadeAtInit { new AudioReadablePref() },
-                                                           disableSequencer { new AudioReadablePref() };
+                                                           disableSequencer { new AudioReadablePref() },
+                                                           samplerNormalize { new AudioReadablePref() },
+                                                           samplerStereoReduceVol { new AudioReadablePref() };
     } audio;
 
     ConfigValues();

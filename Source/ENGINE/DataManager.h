@@ -19,6 +19,7 @@
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
 #include "ENGINE/SOUND/SoundEngine.h"
+#include "ENGINE/SOUND/SamplerFiles.h"
 #include "CURVES/CurveEditState.h"
 #include "CURVES/CurveReduction.h"
 #include "CURVES/GuideFit.h"
@@ -640,6 +641,13 @@ public:
     // oscillators through its module chain; the modulation stages bring the matrix rows and
     // the automation lanes to the parameters at sample resolution. Audio thread.
     void initSoundEngine();                               // start-up: wiring, tables, worker
+    // Sampler slots (SOUND/SamplerEngine.cpp): start-up links and loader; the poly-mode copy
+    // of sample paths to the linked sounds; a generator's previous (0) or next (1) file.
+    void wireSamplerSlots();
+    void syncSamplerSlots (int sound);
+    void stepSamplerFile (int sound, int generator, int direction);
+    // Loads a file into a generator of the current sound (a WAV preset; -1: oscillator A).
+    bool loadWavIntoGenerator (const juce::File& file, int generator);
     void renderSound (int sound);
     void clearSoundBlock (int sound);
     void takeGeneratorOutput (int sound);
@@ -722,6 +730,8 @@ public:
     // The handler of a preset kind (0..3); null for the other kinds.
     PresetTypeHandler* presetHandlerFor (int kind) noexcept;
     void setupPresetHandlers();
+    // What the sampler slots link to, with the loader thread; stopped before the generators go.
+    SamplerServices samplerServices;
 
 private:
     void writeLogHeader();

@@ -175,14 +175,22 @@ namespace quorbel::records
         if (sound == e.currentSound)
             e.soundNameCurrent = e.soundNames[sound];
 
+        // Each generator's stored path; the sampler kinds load the file (found again by name
+        // under the database folder when it moved). A MIDI program change recalls sounds on
+        // the audio thread, which reads no file: the sampler loader takes the paths there.
         const auto database = e.appFolders.databaseFolder;
         const char* paths[2] = { r.samplePathA, r.samplePathB };
         for (int g = 0; g < 2; ++g)
         {
-            const auto stored = readFixedText (paths[g], 256);
-            auto& sampler = slot.generators[g].samplerSlot;
-            sampler.filePath = resolveStoredSamplePath (database, stored);
-            sampler.displayLabel = juce::File (sampler.filePath).getFileNameWithoutExtension();
+            auto& generator = slot.generators[g];
+            if (e.samplerServices.onAudioThread())
+            {
+                char stored[257] {};
+                std::memcpy (stored, paths[g], 256);
+                e.samplerServices.loader.post (generator.samplerSlotIndex(), stored, SamplerLoader::Request::storedPath);
+                continue;
+            }
+            generator.applyStoredSamplePath (resolveStoredSamplePath (database, readFixedText (paths[g], 256)));
         }
 
         auto& realign = e.phaseRealigns[sound];

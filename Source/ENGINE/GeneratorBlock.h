@@ -1,8 +1,11 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,57 +89,73 @@ struct GeneratorSyncText
     juce::String label, valueText;
 };
 
+// The loop-in and loop-out record of a generator's sampler: fractions of the sample's length
+// and the frames derived from them by Generator::updateSampleRange.
 struct SamplerLoop
 {
-    int mode = 0;
+    int mode = 0;                         // 1: the loop is on
     float loopIn = 0.33f, loopOut = 0.66f;
-    float settingA = 0.33f, settingB = 0.33f;
-    double loopStartFrames = 0.0;
-    double scaleA = 1.0, scaleB = 1.0, offset = 0.0;
-    float settingC = 0.33f, settingD = 0.66f, settingE = 0.33f;
+    double loopInFrame = 0.0, loopOutFrame = 0.0, lastLoopFrame = 0.0;
+    float loopSpanRatio = 0.0f;
+    double loopLength = 0.0;
+    // Loop-in and loop-out relative to the play range, and the width between them.
+    float relativeIn = 0.33f, relativeOut = 0.66f, width = 0.33f;
 };
 
-// The sampler part of a generator: the chosen file, its range and up to 881,999 frames.
+struct SamplerServices;
+
+// The sampler part of a generator: the chosen file, its range and up to 881,999 frames at
+// 44.1 kHz (see Source/ENGINE/SOUND/SamplerFiles.cpp for loading and stepping).
 struct SamplerSlot
 {
-    static constexpr int maxFrames = 882000;   // 20 s at 44.1 kHz
+    static constexpr int maxFrames = 882000;          // 20 s at 44.1 kHz
+    static constexpr int lastFrameIndex = maxFrames - 1;
 
     explicit SamplerSlot (SamplerLoop* loop, const int* kind);
 
     SamplerLoop* samplerLoop;
     const int* generatorKind;
-    juce::String folderPath;
-    juce::String missingText { "-not found-" };
-    juce::String invalidText { "invalid" };
-    juce::String defaultFile;            // relative to the database folder
-    juce::Array<juce::File> folderFiles;
-    int32_t fileIndex = -1;
-    uint8_t flags[2] {};
+    SamplerServices* services = nullptr;              // the engine's folders, readers and loader
+    juce::String folderPath;                          // listed when the folder asked for is missing
+    juce::String missingText { "-not found-" };       // label prefix
+    juce::String invalidText { "invalid" };           // what resolveSamplerPath gives when it finds nothing
+    juce::String defaultFile;                         // reload fallback, relative to the WAVTABLES folder
+    juce::Array<juce::File> folderFiles;              // the *.wav files of the current folder
+    int32_t fileIndex = -1;                           // the current file's place in folderFiles
+    bool loaded = false;
+    bool samplerKind = false;                         // set once the generator is a sampler kind
     int32_t lengthFrames = 0;
-    int32_t segmentFrames = 0;
-    double speed = 1.0;
+    int32_t segmentFrames = 0;                        // play span, then the loop span
+    double speed = 1.0;                               // span per hundred: length / 100 x span ratio
     float startFraction = 0.0f, endFraction = 1.0f, offsetFraction = 0.0f, segmentFraction = 1.0f;
-    double startOffset = 0.0, startPosition = 0.0, endPosition = 1.0, lastPosition = 1.0;
+    double startOffset = 0.0, startPosition = 0.0, endPosition = 0.0, lastFrame = 0.0;
+    double lastPosition = 1.0;                        // the cycler's last read position
 
-    // The frames: mono (the mix of the file's channels), left and right, maxFrames each.
-    // They take memory when a sample first loads: ensureFrames() (off the audio thread,
-    // before anything is written) makes all three; frames() gives nullptr until then, and
-    // the oscillator treats a slot without frames as silent.
+    // The frames: mono (the mix of the file's channels), left and right, maxFrames each, in
+    // one of two stores. The audio thread reads the live one; a load fills the other off the
+    // audio thread and hands it over, then gives the old one's memory back once no block can
+    // still be reading it. A store takes memory only when a load first writes it; frames()
+    // gives nullptr until then, and the oscillator treats a slot without frames as silent.
     enum Channel { mono = 0, left = 1, right = 2 };
     float* frames (int channel) const noexcept
     {
-        auto* all = frameStore.get();
+        auto* all = stores[liveStore.load (std::memory_order_acquire)].get();
         return all != nullptr ? all + (size_t) juce::jlimit (0, 2, channel) * (size_t) maxFrames : nullptr;
     }
-    bool ensureFrames() noexcept { return frameStore.ensure() != nullptr; }
-    bool hasFrames() const noexcept { return frameStore.isMade(); }
-    // All three buffers back to zeros; the memory they held is handed back until written again.
-    void clearFrames() noexcept { frameStore.clear(); }
+    bool ensureFrames() noexcept { return stores[liveStore.load()].ensure() != nullptr; }
+    bool hasFrames() const noexcept { return stores[0].isMade() || stores[1].isMade(); }
+    // The live frames back to zeros; the memory they held is handed back until written again.
+    void clearFrames() noexcept { stores[liveStore.load()].clear(); }
 
-    juce::String filePath, displayLabel, extraText;
+    juce::String filePath;                            // the file last asked for, the one read after a load
+    juce::String displayLabel;
+    juce::String storedPath;                          // the path a poly-mode copy brought in
+    std::atomic<bool> refreshRequested { false };     // set by every load attempt; the editor redraws
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::mutex loadLock;                              // loads from the message and loader threads
 
-private:
-    LazyFloats frameStore { (size_t) maxFrames * 3 };
+    LazyFloats stores[2] { LazyFloats { (size_t) maxFrames * 3 }, LazyFloats { (size_t) maxFrames * 3 } };
+    std::atomic<int> liveStore { 0 };
 };
 
 // One oscillator block of a sound (A or B): construction values, its sampler slot, band
@@ -220,6 +239,33 @@ public:
     bool postBuild (int kindOfBuild) noexcept;
     // The factor that pins the FFT's inverse to x[n] = (1/N) sum of the spectrum.
     float measureInverseScale() noexcept;
+
+    //==========================================================================
+    // The sampler slot's files (Source/ENGINE/SOUND/SamplerFiles.cpp): the message thread or
+    // the engine's sampler loader, never the audio thread (it posts to the loader instead).
+
+    // Loads a file into the slot at 44.1 kHz, trimmed and, by the preferences, reduced and
+    // normalised; for the wavetable kind it also becomes the bank. False when nothing loaded.
+    bool loadSamplerWav (const juce::String& path);
+    // Every derived frame position from the length and the fractions. Any thread.
+    void updateSampleRange() noexcept;
+    void chooseSamplerWav();
+    void onSamplerFileChosen (const juce::File& chosen);
+    void nextSamplerWav();
+    void previousSamplerWav();
+    void reloadSamplerWav();
+    // Loads the path when it is a file here, else the file of that name under the database
+    // folder, else only shows the path as not found.
+    void loadSamplerPath (const juce::String& path);
+    // A sound record's stored path: loaded for the sampler kinds (2, 7, 8), kept otherwise.
+    void applyStoredSamplePath (const juce::String& path);
+    juce::String resolveSamplerPath (const juce::String& path) const;
+    void setSamplerLabel (const juce::String& text);
+    void scanSamplerFolder (const juce::String& folder);
+    juce::String nextSamplerFolder() const;
+    juce::String previousSamplerFolder() const;
+    bool isSamplerKind() const noexcept { return generatorKind == 2 || generatorKind == 7 || generatorKind == 8; }
+    int samplerSlotIndex() const noexcept { return soundIndex * 2 + generatorIndex; }
 
     int soundIndex = 0;
     int generatorIndex = 0;            // 0 A, 1 B

@@ -20,6 +20,7 @@ public:
     bool enterBlock() noexcept
     {
         audioThread.store (juce::Thread::getCurrentThreadId());
+        blocksEntered.fetch_add (1);
         inBlock.store (true);
         if (writers.load() == 0)
             return true;
@@ -44,6 +45,23 @@ public:
     void endReplace() noexcept { writers.fetch_sub (1); }
 
     bool isReplacing() const noexcept { return writers.load() != 0; }
+
+    // True on the audio thread inside a block (where no file may be read).
+    bool isInBlockOnThisThread() const noexcept
+    {
+        return inBlock.load() && audioThread.load() == juce::Thread::getCurrentThreadId();
+    }
+
+    // Any thread but the audio thread: returns once no block that began before the call is
+    // still running, so memory that block may have read can be reused. Blocks go on playing.
+    void waitForRunningBlock() const noexcept
+    {
+        if (isInBlockOnThisThread())
+            return;
+        const auto seen = blocksEntered.load();
+        while (inBlock.load() && blocksEntered.load() == seen)
+            std::this_thread::yield();
+    }
     int getSkippedBlocks() const noexcept { return skippedBlocks.load (std::memory_order_relaxed); }
 
     // RAII forms of the two sides.
@@ -67,4 +85,5 @@ private:
     std::atomic<bool> inBlock { false };
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> skippedBlocks { 0 };
+    std::atomic<uint32_t> blocksEntered { 0 };
 };

@@ -102,11 +102,12 @@ namespace presets
         return true;
     }
 
-    bool readPreset (DataManager& e, const juce::File& file, int kind, bool whole, int /*oscillator*/, bool quiet)
+    bool readPreset (DataManager& e, const juce::File& file, int kind, bool whole, int oscillator, bool quiet)
     {
-        // WAV samples go to the sampler of the sound engine; they hold no record.
+        // A WAV holds no record: it goes to the sampler of an oscillator of the current sound
+        // (-1, the folder menu's oscillator, is A until that menu records another).
         if (kind == presetWav)
-            return false;
+            return e.loadWavIntoGenerator (file, oscillator < 0 ? 0 : oscillator);
 
         // Loading a file makes its folder the one its kind steps through. A program chosen by
         // the host or a MIDI program change is a file of the list itself, so its list is never

@@ -6,7 +6,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
-#include "ReferenceTestFiles.h"
+#include "TestWavFiles.h"
 
 #include <cmath>
 #include <cstring>
@@ -372,8 +372,8 @@ TEST (EngineCurveServices, ApplyingAComputedCurve)
 // A synthetic kick's guides fitted into curves 0 and 1 under 1,024 points track the guides.
 TEST (EngineCurveServices, FittedKickTracksItsGuides)
 {
-    ReferenceTestFiles files;
-    const auto wav = files.write ("kick.wav", { ReferenceTestFiles::kick (44100.0, 0.4) }, 44100.0);
+    TestWavFiles files;
+    const auto wav = files.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.4) }, 44100.0);
 
     EngineRig rig;
     auto& slot = rig.e.sounds[rig.e.currentSound];
@@ -448,8 +448,8 @@ TEST (EngineCurveServices, ReducingACurve)
 // The reference's amplitude dots as the current curve: 341 dots fit, 342 do not.
 TEST (EngineCurveServices, ReferenceEnvelopeToCurve)
 {
-    ReferenceTestFiles files;
-    const auto wav = files.write ("kick.wav", { ReferenceTestFiles::kick (44100.0, 0.6) }, 44100.0);
+    TestWavFiles files;
+    const auto wav = files.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.6) }, 44100.0);
     EngineRig rig;
     ReferenceSettings request;
     request.path = wav.getFullPathName();

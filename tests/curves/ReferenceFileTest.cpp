@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CURVES/ReferenceFile.h"
-#include "ReferenceTestFiles.h"
+#include "TestWavFiles.h"
 
 #include <cmath>
 
@@ -38,8 +38,8 @@ namespace
 // guide decays; the pre-filter's delay is taken out of the crossing positions.
 TEST (ReferenceFile, KickGivesFallingPitchAndDecayingAmplitude)
 {
-    ReferenceTestFiles files;
-    const auto wav = files.write ("kick.wav", { ReferenceTestFiles::kick (44100.0, 0.6) }, 44100.0);
+    TestWavFiles files;
+    const auto wav = files.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.6) }, 44100.0);
 
     ReferenceRig rig;
     EXPECT_FALSE (rig.ref.hasStorage());   // nothing is allocated before a reference loads
@@ -99,8 +99,8 @@ TEST (ReferenceFile, KickGivesFallingPitchAndDecayingAmplitude)
 // reported and leave the loaded reference as it was.
 TEST (ReferenceFile, BadInputLeavesTheLoadedReference)
 {
-    ReferenceTestFiles files;
-    const auto good = files.write ("good.wav", { ReferenceTestFiles::kick (44100.0, 0.3) }, 44100.0);
+    TestWavFiles files;
+    const auto good = files.write ("good.wav", { TestWavFiles::kick (44100.0, 0.3) }, 44100.0);
     const auto silent = files.write ("silent.wav", { std::vector<float> (4000, 0.0f) }, 44100.0);
     const auto foreign = files.folder.getChildFile ("notes.wav");
     foreign.replaceWithText ("this is a text file, not a wave file");
@@ -158,7 +158,7 @@ TEST (ReferenceFile, BadInputLeavesTheLoadedReference)
 // channel does not start from what the first one left in the interpolator.
 TEST (ReferenceFile, StereoFileAtAnotherRateIsSummedChannelByChannel)
 {
-    ReferenceTestFiles files;
+    TestWavFiles files;
     const int n = 4800;
     std::vector<float> left ((size_t) n, 0.5f), right ((size_t) n, 0.0f);
     for (int i = 0; i < 400; ++i)   // a smooth start, so the interpolator does not overshoot
@@ -180,7 +180,7 @@ TEST (ReferenceFile, StereoFileAtAnotherRateIsSummedChannelByChannel)
 // often the smoothing is repeated.
 TEST (ReferenceFile, ShortReferenceSmoothsToFiniteGuides)
 {
-    ReferenceTestFiles files;
+    TestWavFiles files;
     std::vector<float> burst (240, 0.0f);
     for (size_t i = 0; i < 200; ++i)
         burst[i] = (float) (std::sin (0.3 * (double) i) * std::exp (-(double) i / 120.0));
@@ -214,7 +214,7 @@ TEST (ReferenceFile, ShortReferenceSmoothsToFiniteGuides)
 // guides' boundary entries and the two passes of moving average.
 TEST (ReferenceFile, AnalysisBoundariesAndAverages)
 {
-    ReferenceTestFiles files;
+    TestWavFiles files;
     ReferenceRig rig;
     ReferenceSettings request;
     request.preFilter = false;

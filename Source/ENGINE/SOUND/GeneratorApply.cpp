@@ -29,22 +29,7 @@ namespace
     }
 
     // Play and loop ranges of a sampler slot in frames, from its fractions.
-    void updateSampleRange (Generator& g) noexcept
-    {
-        auto& slot = g.samplerSlot;
-        auto& loop = g.samplerLoop;
-        const double length = juce::jlimit (0, SamplerSlot::maxFrames - 1, (int) slot.lengthFrames);
-        if (slot.startFraction >= slot.endFraction)
-        {
-            slot.startFraction = 0.0f;
-            slot.endFraction = 1.0f;
-        }
-        const double offset = length * slot.offsetFraction;
-        slot.startPosition = juce::jlimit (0.0, (double) SamplerSlot::maxFrames - 1, length * slot.startFraction + offset);
-        slot.endPosition = juce::jlimit (0.0, (double) SamplerSlot::maxFrames - 1, length * slot.endFraction + offset);
-        if (loop.loopIn >= loop.loopOut)
-            loop.loopOut = loop.loopIn;
-    }
+    void updateSampleRange (Generator& g) noexcept { g.updateSampleRange(); }
 }
 
 void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double offset, bool modulating, bool)
@@ -117,17 +102,40 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
             v.kind = whole;
             gen.generatorKind = whole;
             rebuildRule (changed, false);
+            // A sampler kind chosen on the page plays its file (or the fallback file).
+            if (changed && fromInterface && s == currentSound && gen.isSamplerKind())
+            {
+                gen.reloadSamplerWav();
+                if (polyActive)
+                    syncSamplerSlots (s);
+            }
             break;
         }
         case 2:
         {
-            const bool changed = v.waveform != whole;
+            const int previous = v.waveform;
+            const bool changed = previous != whole;
             v.waveform = whole;
             if ((v.kind == 7 || v.kind == 8) && whole < 3)
                 gen.wave.samplerChannel = whole;
+            // The wavetable kind's sources and the samplers' "load" entry open the chooser;
+            // the samplers' choice then stays what it was.
+            const bool samplerLoad = (v.kind == 7 || v.kind == 8) && whole == 3;
+            if (fromInterface && (v.kind == 2 || samplerLoad) && (! polyActive || s == 0))
+                gen.chooseSamplerWav();
+            if (samplerLoad)
+            {
+                v.waveform = previous;
+                stored = (float) soundParams[id].toNormalised (previous);
+            }
             rebuildRule (false, changed);
             break;
         }
+        case 4:
+        case 5:
+            if (fromInterface && on)
+                stepSamplerFile (s, g, o == 5 ? 1 : 0);
+            break;
         case 6:
             setSmoothed (v.shape, (float) value, true);
             rebuildRule (false, false);

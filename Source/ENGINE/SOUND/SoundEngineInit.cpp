@@ -79,4 +79,5 @@ void DataManager::initSoundEngine()
     if (tableWorker == nullptr)
         tableWorker = std::make_unique<TableBuildWorker> (generatorList, numSounds * 2);
     tableWorker->start();
+    wireSamplerSlots();
 }

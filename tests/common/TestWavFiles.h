@@ -5,14 +5,14 @@
 #include <functional>
 #include <vector>
 
-// Reference WAV files made by the tests, in a temporary folder of their own.
-struct ReferenceTestFiles
+// WAV files made by the tests, in a temporary folder of their own.
+struct TestWavFiles
 {
     juce::TemporaryFile folderName;
     juce::File folder { folderName.getFile() };
 
-    ReferenceTestFiles() { folder.createDirectory(); }
-    ~ReferenceTestFiles() { folder.deleteRecursively(); }
+    TestWavFiles() { folder.createDirectory(); }
+    ~TestWavFiles() { folder.deleteRecursively(); }
 
     // Writes the channels as a 32-bit float WAV file.
     juce::File write (const juce::String& name, const std::vector<std::vector<float>>& channels, double rate) const

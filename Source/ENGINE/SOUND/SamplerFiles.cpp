@@ -1,0 +1,697 @@
+// The generators' sampler slots: loading a file at 44.1 kHz, trimming, reducing and
+// normalising it, handing the frames to the audio thread, stepping through folders, finding
+// stored files again, and the loader thread for loads asked for on the audio thread.
+
+#include "ENGINE/SOUND/SamplerFiles.h"
+#include "ENGINE/AppFolders.h"
+#include "ENGINE/EngineRecords.h"
+#include "ENGINE/GeneratorBlock.h"
+#include "ENGINE/StateGate.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int maxFrames = SamplerSlot::maxFrames;
+    constexpr int lastFrameIndex = SamplerSlot::lastFrameIndex;
+    constexpr double samplerRate = 44100.0;
+    constexpr float silenceLevel = 0.001f;
+
+    bool sameFile (const juce::String& a, const juce::String& b) { return a.equalsIgnoreCase (b); }
+
+    juce::String nameWithoutExtension (const juce::String& path)
+    {
+        const auto name = storedFileName (path);
+        const int dot = name.lastIndexOfChar ('.');
+        return dot > 0 ? name.substring (0, dot) : name;
+    }
+
+    juce::File localFile (const juce::String& path)
+    {
+        return isLocalPath (path) ? juce::File (path) : juce::File();
+    }
+
+    bool isFileHere (const juce::String& path)
+    {
+        return isLocalPath (path) && juce::File (path).existsAsFile();
+    }
+
+    // The folder of a path as text ("" for a path of another system).
+    juce::String folderOf (const juce::String& path)
+    {
+        return isLocalPath (path) ? juce::File (path).getParentDirectory().getFullPathName() : juce::String();
+    }
+
+    juce::String tooLongText()
+    {
+        return "File is too long..max allowed is: " + juce::String (maxFrames) + " samples ~ "
+             + juce::String (20.0, 2) + " seconds at 44.1k";
+    }
+}
+
+//==============================================================================
+namespace
+{
+    // ".wav" in any letter case: files copied from Windows often say ".WAV".
+    bool isWavName (const juce::File& file) { return file.getFileExtension().equalsIgnoreCase (".wav"); }
+}
+
+bool folderHasWavFiles (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return false;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (isWavName (entry.getFile()))
+            return true;
+    return false;
+}
+
+juce::Array<juce::File> wavFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+    if (! folder.isDirectory())
+        return files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (isWavName (entry.getFile()))
+            files.add (entry.getFile());
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+    return files;
+}
+
+void walkSubfolders (const juce::File& root, const std::function<bool (const juce::File&)>& visit)
+{
+    // An explicit stack: depth first, children in name order, no symbolic link followed.
+    std::vector<juce::File> pending;
+    const auto pushChildren = [&pending] (const juce::File& folder)
+    {
+        juce::Array<juce::File> children;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories,
+                                                                juce::File::FollowSymlinks::no))
+            if (! entry.getFile().isSymbolicLink())
+                children.add (entry.getFile());
+        std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
+                   { return a.getFileName().compareNatural (b.getFileName()) < 0; });
+        for (int i = children.size(); --i >= 0;)
+            pending.push_back (children.getReference (i));
+    };
+
+    if (! root.isDirectory())
+        return;
+    pushChildren (root);
+    while (! pending.empty())
+    {
+        const auto folder = pending.back();
+        pending.pop_back();
+        if (! visit (folder))
+            return;
+        pushChildren (folder);
+    }
+}
+
+juce::String storedFileName (const juce::String& path)
+{
+    const int cut = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
+    return path.substring (cut + 1);
+}
+
+bool isLocalPath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+}
+
+//==============================================================================
+juce::String SamplerServices::lastFolder() const
+{
+    const juce::ScopedLock hold (lock);
+    return lastSamplerFolder;
+}
+
+void SamplerServices::setLastFolder (const juce::String& folder)
+{
+    const juce::ScopedLock hold (lock);
+    lastSamplerFolder = folder;
+}
+
+bool SamplerServices::normalise() const
+{
+    return folders == nullptr || folders->prefs.audio.samplerNormalize->isOn();
+}
+
+bool SamplerServices::reduceStereoVolume() const
+{
+    return folders == nullptr || folders->prefs.audio.samplerStereoReduceVol->isOn();
+}
+
+juce::File SamplerServices::databaseFolder() const    { return folders != nullptr ? folders->databaseFolder : juce::File(); }
+juce::File SamplerServices::wavFolder() const         { return folders != nullptr ? folders->wavFolder : juce::File(); }
+juce::File SamplerServices::wavetablesFolder() const  { return folders != nullptr ? folders->wavetablesFolder : juce::File(); }
+
+bool SamplerServices::onAudioThread() const noexcept
+{
+    return gate != nullptr && gate->isInBlockOnThisThread();
+}
+
+//==============================================================================
+SamplerLoader::SamplerLoader() : juce::Thread ("Quorbel sampler loader") {}
+
+SamplerLoader::~SamplerLoader()
+{
+    stop();
+}
+
+void SamplerLoader::setGenerators (Generator* const* list, int count)
+{
+    generatorCount = juce::jlimit (0, maxSlots, count);
+    for (int i = 0; i < generatorCount; ++i)
+        generators[i] = list[i];
+}
+
+void SamplerLoader::start()
+{
+    if (! isThreadRunning())
+        startThread();
+}
+
+void SamplerLoader::stop()
+{
+    stopThread (10000);
+}
+
+void SamplerLoader::post (int slot, const char* utf8Path, Request request) noexcept
+{
+    if (slot < 0 || slot >= maxSlots)
+        return;
+    auto& box = boxes[slot];
+    box.sequence.fetch_add (1, std::memory_order_acq_rel);          // odd: being written
+    int i = 0;
+    for (; i < pathBytes - 1 && utf8Path != nullptr && utf8Path[i] != 0; ++i)
+        box.path[i].store (utf8Path[i], std::memory_order_relaxed);
+    box.path[i].store (0, std::memory_order_relaxed);
+    box.request.store ((int) request, std::memory_order_relaxed);
+    box.sequence.fetch_add (1, std::memory_order_release);          // even: complete
+}
+
+bool SamplerLoader::hasPending() const noexcept
+{
+    for (int i = 0; i < generatorCount; ++i)
+        if (boxes[i].sequence.load (std::memory_order_acquire) != boxes[i].taken)
+            return true;
+    return false;
+}
+
+int SamplerLoader::runPending()
+{
+    const juce::ScopedLock hold (runLock);
+    int done = 0;
+    for (int i = 0; i < generatorCount; ++i)
+    {
+        auto& box = boxes[i];
+        const uint32_t before = box.sequence.load (std::memory_order_acquire);
+        if (before == box.taken || (before & 1) != 0)
+            continue;
+        char path[pathBytes];
+        for (int k = 0; k < pathBytes; ++k)
+            path[k] = box.path[k].load (std::memory_order_relaxed);
+        const auto request = (Request) box.request.load (std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (box.sequence.load (std::memory_order_relaxed) != before)
+            continue;                   // rewritten meanwhile: take it on the next round
+        box.taken = before;
+        path[pathBytes - 1] = 0;
+
+        auto* generator = generators[i];
+        if (generator == nullptr)
+            continue;
+        if (request == Request::reload)
+            generator->reloadSamplerWav();
+        else
+        {
+            const auto* services = generator->samplerSlot.services;
+            const auto database = services != nullptr ? services->databaseFolder() : juce::File();
+            generator->applyStoredSamplePath (quorbel::records::resolveStoredSamplePath (database, juce::String::fromUTF8 (path)));
+        }
+        ++done;
+    }
+    return done;
+}
+
+void SamplerLoader::run()
+{
+    while (! threadShouldExit())
+    {
+        runPending();
+        wait (20);
+    }
+}
+
+//==============================================================================
+void Generator::updateSampleRange() noexcept
+{
+    auto& slot = samplerSlot;
+    auto& loop = samplerLoop;
+    slot.lengthFrames = juce::jlimit (0, lastFrameIndex, (int) slot.lengthFrames);
+    const double length = slot.lengthFrames;
+    if (slot.startFraction >= slot.endFraction)
+    {
+        slot.startFraction = 0.0f;
+        slot.endFraction = 1.0f;
+    }
+    slot.startOffset = length * slot.offsetFraction;
+    slot.startPosition = juce::jlimit (0.0, (double) lastFrameIndex, length * slot.startFraction + slot.startOffset);
+    slot.endPosition = juce::jlimit (0.0, (double) lastFrameIndex, length * slot.endFraction + slot.startOffset);
+    slot.lastFrame = juce::jmax (0.0, slot.endPosition - 1.0);
+    slot.segmentFrames = (int32_t) std::abs (slot.endPosition - slot.startPosition);
+    slot.segmentFraction = length > 0.0 ? (float) (slot.segmentFrames / length) : 0.0f;
+    slot.speed = length / 100.0 * slot.segmentFraction;
+    if (generatorKind == 7 || generatorKind == 8)
+        slot.samplerKind = true;
+
+    if (loop.loopIn >= loop.loopOut)
+        loop.loopOut = loop.loopIn;
+    loop.loopInFrame = juce::jlimit (0.0, (double) lastFrameIndex, length * loop.loopIn);
+    loop.loopOutFrame = juce::jlimit (0.0, (double) lastFrameIndex, length * loop.loopOut);
+    loop.lastLoopFrame = juce::jmax (0.0, loop.loopOutFrame - 1.0);
+    slot.segmentFrames = (int32_t) std::abs (loop.loopOutFrame - loop.loopInFrame);
+    loop.loopSpanRatio = length > 0.0 ? (float) (slot.segmentFrames / length) : 0.0f;
+    loop.loopLength = juce::jlimit (0.0, (double) lastFrameIndex, loop.loopOutFrame - loop.loopInFrame);
+    const float playSpan = slot.endFraction - slot.startFraction;
+    loop.relativeIn = (loop.loopIn - slot.startFraction) / playSpan;
+    loop.relativeOut = (loop.loopOut - slot.startFraction) / playSpan;
+    loop.width = loop.relativeOut - loop.relativeIn;
+}
+
+void Generator::setSamplerLabel (const juce::String& text)
+{
+    samplerSlot.displayLabel = samplerSlot.missingText + text;
+}
+
+namespace
+{
+    // A file read and brought to 44.1 kHz: its first one or two channels, `length` frames.
+    struct ReadSample
+    {
+        juce::AudioBuffer<float> channels;
+        int length = 0;
+        juce::String error;
+    };
+
+    ReadSample readAt44k (juce::AudioFormatManager& formats, const juce::File& file)
+    {
+        ReadSample result;
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+        {
+            result.error = "not a readable audio file";
+            return result;
+        }
+        const auto frames = reader->lengthInSamples;
+        const int channelCount = (int) reader->numChannels;
+        const double rate = reader->sampleRate;
+        if (frames > lastFrameIndex)
+        {
+            result.error = tooLongText();
+            return result;
+        }
+        if (frames <= 0 || channelCount < 1 || ! (rate > 0.0))
+        {
+            result.error = "holds no samples";
+            return result;
+        }
+
+        const int used = juce::jmin (2, channelCount);
+        const int fileFrames = (int) frames;
+        juce::AudioBuffer<float> raw (used, fileFrames);
+        if (! reader->read (&raw, 0, fileFrames, 0, true, used > 1))
+        {
+            result.error = "could not be read";
+            return result;
+        }
+
+        if (rate == samplerRate)
+        {
+            result.channels = std::move (raw);
+            result.length = fileFrames;
+            return result;
+        }
+
+        // Lagrange resampling to 44.1 kHz, each channel from a fresh interpolator.
+        const int length = juce::jmin (maxFrames, (int) std::ceil ((double) fileFrames * samplerRate / rate));
+        result.channels.setSize (used, length);
+        for (int c = 0; c < used; ++c)
+        {
+            juce::LagrangeInterpolator interpolator;
+            interpolator.reset();
+            interpolator.process (rate / samplerRate, raw.getReadPointer (c), result.channels.getWritePointer (c),
+                                  length, fileFrames, 0);
+        }
+        result.length = length;
+        return result;
+    }
+}
+
+bool Generator::loadSamplerWav (const juce::String& path)
+{
+    auto& slot = samplerSlot;
+    auto* services = slot.services;
+    const std::lock_guard<std::mutex> hold (slot.loadLock);
+    const auto finish = [&slot] (bool result) { slot.refreshRequested.store (true); return result; };
+
+    // The file itself, else a file of that name in the kind's standard folder.
+    juce::String resolved;
+    if (isFileHere (path))
+        resolved = path;
+    else if (services != nullptr && storedFileName (path).isNotEmpty())
+    {
+        const auto folder = generatorKind == 2 ? services->wavetablesFolder() : services->wavFolder();
+        if (folder != juce::File())
+            resolved = folder.getChildFile (storedFileName (path)).getFullPathName();
+    }
+
+    if (! isFileHere (resolved))
+    {
+        // Missing: the slot keeps its frames and says so.
+        slot.filePath = path;
+        slot.loaded = false;
+        setSamplerLabel (nameWithoutExtension (path));
+        if (services != nullptr)
+            services->report ("Sampler: file not found: " + path);
+        return finish (false);
+    }
+
+    const juce::File file (resolved);
+    if (services == nullptr || services->formats == nullptr)
+        return finish (false);
+
+    // A file that cannot be read, is empty or too long is reported and changes nothing.
+    auto sample = readAt44k (*services->formats, file);
+    if (sample.error.isNotEmpty())
+    {
+        services->report ("Sampler: " + file.getFullPathName() + ": " + sample.error);
+        return finish (false);
+    }
+
+    // The new frames go into the store the audio thread is not reading.
+    const int live = slot.liveStore.load (std::memory_order_acquire);
+    const int spare = 1 - live;
+    float* base = slot.stores[spare].ensure();
+    if (base == nullptr)
+    {
+        services->report ("Sampler: no memory for " + file.getFullPathName());
+        return finish (false);
+    }
+    slot.stores[spare].clear();
+    float* mono = base;
+    float* left = base + maxFrames;
+    float* right = base + 2 * (size_t) maxFrames;
+
+    // Mono mix, peak and the last frame above silence.
+    const int length = sample.length;
+    const float* c0 = sample.channels.getReadPointer (0);
+    const float* c1 = sample.channels.getNumChannels() > 1 ? sample.channels.getReadPointer (1) : nullptr;
+    const float mix = c1 != nullptr && services->reduceStereoVolume() ? 0.5f : 1.0f;
+    float peak = 0.0f;
+    int kept = length;
+    int lastAudible = -1;
+    for (int i = 0; i < length; ++i)
+    {
+        const float n = (c1 != nullptr ? c0[i] + c1[i] : c0[i]) * mix;
+        mono[i] = n;
+        peak = juce::jmax (peak, std::abs (n));
+        if (std::abs (n) > silenceLevel)
+            lastAudible = i;
+    }
+    if (lastAudible >= 0)
+        kept = lastAudible + 1;
+
+    const float gain = services->normalise() && peak > 0.0f ? 1.0f / peak : 1.0f;
+    for (int i = 0; i < kept; ++i)
+    {
+        mono[i] *= gain;
+        left[i] = c0[i] * gain;
+        right[i] = c1 != nullptr ? c1[i] * gain : 0.0f;
+    }
+    std::fill (mono + kept, mono + length, 0.0f);
+
+    // Hand over: the range follows the new length, then the audio thread reads the new store;
+    // the old one's memory goes back once no block can still be reading it.
+    slot.lengthFrames = kept;
+    updateSampleRange();
+    slot.liveStore.store (spare, std::memory_order_release);
+    if (services->gate != nullptr)
+        services->gate->waitForRunningBlock();
+    slot.stores[live].clear();
+
+    slot.loaded = true;
+    slot.filePath = resolved;
+    slot.displayLabel = nameWithoutExtension (resolved);
+    services->setLastFolder (file.getParentDirectory().getFullPathName());
+    const auto askedFolder = folderOf (path);
+    scanSamplerFolder (askedFolder.isNotEmpty() ? askedFolder : file.getParentDirectory().getFullPathName());
+    slot.fileIndex = -1;
+    for (int i = 0; i < slot.folderFiles.size(); ++i)
+        if (sameFile (slot.folderFiles.getReference (i).getFullPathName(), resolved))
+            slot.fileIndex = i;
+
+    // The wavetable kind reads the file as its bank of 2,048-value frames (0..1).
+    if (generatorKind == 2)
+    {
+        auto& bank = wave.bank;
+        if (float* data = generationTable.ensure())
+        {
+            bank.ready.store (false, std::memory_order_release);
+            if (services->gate != nullptr)
+                services->gate->waitForRunningBlock();
+            const int count = juce::jlimit (1, WavetableBank::maxFrames, kept / WavetableBank::frameLength);
+            const size_t values = (size_t) WavetableBank::maxFrames * WavetableBank::frameLength;
+            for (size_t i = 0; i < values; ++i)
+                data[i] = (mono[i] + 1.0f) * 0.5f;
+            bank.setFrameCount (count);
+            bank.ready.store (true, std::memory_order_release);
+            wave.tableChanged.store (true, std::memory_order_release);
+        }
+    }
+    return finish (true);
+}
+
+void Generator::scanSamplerFolder (const juce::String& folder)
+{
+    auto& slot = samplerSlot;
+    auto target = localFile (folder);
+    if (! target.isDirectory())
+        target = localFile (slot.folderPath);
+    slot.folderFiles.clearQuick();
+    slot.folderFiles.minimiseStorageOverheads();
+    if (target.isDirectory())
+        slot.folderFiles = wavFilesIn (target);
+}
+
+juce::String Generator::nextSamplerFolder() const
+{
+    const auto current = folderOf (samplerSlot.filePath);
+    juce::String result = current;
+    const auto parent = localFile (current).getParentDirectory();
+    if (current.isEmpty() || ! parent.isDirectory())
+        return result;
+    bool met = false;
+    walkSubfolders (parent, [&] (const juce::File& folder)
+    {
+        const auto path = folder.getFullPathName();
+        if (sameFile (path, current))
+        {
+            met = true;
+            return true;
+        }
+        if (met && folderHasWavFiles (folder))
+        {
+            result = path;
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+juce::String Generator::previousSamplerFolder() const
+{
+    const auto current = folderOf (samplerSlot.filePath);
+    juce::String result = current;
+    const auto parent = localFile (current).getParentDirectory();
+    if (current.isEmpty() || ! parent.isDirectory())
+        return result;
+    if (folderHasWavFiles (parent))
+        result = parent.getFullPathName();
+    walkSubfolders (parent, [&] (const juce::File& folder)
+    {
+        const auto path = folder.getFullPathName();
+        if (sameFile (path, current))
+            return false;
+        if (folderHasWavFiles (folder))
+            result = path;
+        return true;
+    });
+    return result;
+}
+
+void Generator::nextSamplerWav()
+{
+    auto& slot = samplerSlot;
+    if (slot.folderFiles.isEmpty())
+        scanSamplerFolder (folderOf (slot.filePath));
+    if (slot.folderFiles.isEmpty())
+    {
+        setSamplerLabel ("clic to load");
+        return;
+    }
+    const int count = slot.folderFiles.size();
+    slot.fileIndex = juce::jmin (count, slot.fileIndex + 1);
+    if (slot.fileIndex < count)
+    {
+        const auto file = slot.folderFiles[slot.fileIndex];
+        slot.displayLabel = file.getFileNameWithoutExtension();
+        loadSamplerWav (file.getFullPathName());
+        return;
+    }
+    const auto folder = nextSamplerFolder();
+    if (sameFile (folder, folderOf (slot.filePath)))
+        return;
+    scanSamplerFolder (folder);
+    if (! slot.folderFiles.isEmpty())
+        loadSamplerWav (slot.folderFiles.getFirst().getFullPathName());
+}
+
+void Generator::previousSamplerWav()
+{
+    auto& slot = samplerSlot;
+    if (slot.folderFiles.isEmpty())
+        scanSamplerFolder (folderOf (slot.filePath));
+    if (slot.folderFiles.isEmpty())
+    {
+        setSamplerLabel ("clic to load");
+        return;
+    }
+    slot.fileIndex = juce::jmax (-1, juce::jmin (slot.folderFiles.size(), slot.fileIndex) - 1);
+    if (slot.fileIndex >= 0)
+    {
+        const auto file = slot.folderFiles[slot.fileIndex];
+        slot.displayLabel = file.getFileNameWithoutExtension();
+        loadSamplerWav (file.getFullPathName());
+        return;
+    }
+    const auto folder = previousSamplerFolder();
+    if (sameFile (folder, folderOf (slot.filePath)))
+        return;
+    scanSamplerFolder (folder);
+    if (! slot.folderFiles.isEmpty())
+        loadSamplerWav (slot.folderFiles.getLast().getFullPathName());
+}
+
+void Generator::reloadSamplerWav()
+{
+    auto& slot = samplerSlot;
+    if (slot.services != nullptr && slot.services->onAudioThread())
+    {
+        slot.services->loader.post (samplerSlotIndex(), nullptr, SamplerLoader::Request::reload);
+        return;
+    }
+    if (loadSamplerWav (slot.filePath))
+        return;
+    if (slot.services != nullptr)
+        loadSamplerWav (slot.services->wavetablesFolder().getChildFile (slot.defaultFile).getFullPathName());
+}
+
+juce::String Generator::resolveSamplerPath (const juce::String& path) const
+{
+    const auto name = storedFileName (path);
+    const auto database = samplerSlot.services != nullptr ? samplerSlot.services->databaseFolder() : juce::File();
+    if (name.isEmpty() || ! database.isDirectory())
+        return samplerSlot.invalidText;
+
+    // The database folder itself, then every folder below it in walk order.
+    juce::String found;
+    const auto look = [&] (const juce::File& folder)
+    {
+        const auto candidate = folder.getChildFile (name);
+        if (candidate.existsAsFile() && candidate.getFileName() == name)
+        {
+            found = candidate.getFullPathName();
+            return false;
+        }
+        return true;
+    };
+    if (look (database))
+        walkSubfolders (database, look);
+    return found.isNotEmpty() ? found : samplerSlot.invalidText;
+}
+
+void Generator::loadSamplerPath (const juce::String& path)
+{
+    if (isFileHere (path))
+    {
+        loadSamplerWav (path);
+        return;
+    }
+    const auto found = resolveSamplerPath (path);
+    if (found != samplerSlot.invalidText)
+        loadSamplerWav (found);
+    else
+        setSamplerLabel (path);
+}
+
+void Generator::applyStoredSamplePath (const juce::String& path)
+{
+    auto& slot = samplerSlot;
+    if (slot.services != nullptr && slot.services->onAudioThread())
+    {
+        // The audio thread reads no file and allocates nothing: the loader takes it from here.
+        slot.services->loader.post (samplerSlotIndex(), path.toRawUTF8(), SamplerLoader::Request::storedPath);
+        return;
+    }
+    if (! isSamplerKind() || path.isEmpty())
+    {
+        slot.filePath = path;
+        slot.displayLabel = nameWithoutExtension (path);
+        return;
+    }
+    if (isFileHere (path))
+    {
+        loadSamplerWav (path);
+        return;
+    }
+    const auto found = resolveSamplerPath (path);
+    if (found == slot.invalidText)
+    {
+        slot.filePath = path;
+        setSamplerLabel (path);
+        slot.refreshRequested.store (true);
+        return;
+    }
+    if (! (slot.loaded && sameFile (found, slot.filePath)))
+        loadSamplerWav (found);
+}
+
+void Generator::chooseSamplerWav()
+{
+    auto& slot = samplerSlot;
+    if (slot.services == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    slot.chooser = std::make_unique<juce::FileChooser> ("Choose sampler wav file: ",
+                                                        localFile (slot.services->lastFolder()), "*.wav");
+    slot.chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                               [this] (const juce::FileChooser& chooser) { onSamplerFileChosen (chooser.getResult()); });
+}
+
+void Generator::onSamplerFileChosen (const juce::File& chosen)
+{
+    auto& slot = samplerSlot;
+    if (chosen == juce::File() || ! chosen.existsAsFile())
+        return;
+    loadSamplerWav (chosen.getFullPathName());
+    if (slot.services != nullptr)
+        slot.services->setLastFolder (chosen.getParentDirectory().getFullPathName());
+    scanSamplerFolder (folderOf (slot.filePath));
+    slot.fileIndex = -1;
+    for (int i = 0; i < slot.folderFiles.size(); ++i)
+        if (sameFile (slot.folderFiles.getReference (i).getFullPathName(), chosen.getFullPathName()))
+            slot.fileIndex = i;
+}

@@ -1,0 +1,385 @@
+// The generators' sampler slots: WAV files loaded at 44.1 kHz within the frame limit, trimmed,
+// reduced and normalised by the preferences, played at their pitch through the processor;
+// bad files reported with the slot left as it was; folders stepped through; stored sounds and
+// WAV presets loading their files, also when a recall comes from the audio thread.
+#include <gtest/gtest.h>
+#include "SoundTestRig.h"
+#include "TestWavFiles.h"
+#include "ENGINE/EngineRecords.h"
+#include "FILES/PresetFiles.h"
+
+#include <cmath>
+#include <numeric>
+
+using namespace soundtest;
+
+namespace
+{
+    std::vector<float> sine (double hz, double rate, int frames, float level = 0.5f, float offset = 0.0f)
+    {
+        std::vector<float> s ((size_t) frames);
+        for (int i = 0; i < frames; ++i)
+            s[(size_t) i] = offset + level * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+        return s;
+    }
+
+    juce::String logText (DataManager& e) { return e.appFolders.logFile.loadFileAsString(); }
+
+    Generator& oscA (Rig& rig, int sound = 0) { return rig.e.sounds[sound].generators[0]; }
+
+    // Sound 0 plays oscillator A as a sampler (kind 7) of its mono channel; B is off.
+    void samplerSound (Rig& rig)
+    {
+        rig.set (0, oscId (1, 0), 0.0);
+        rig.set (0, oscId (0, 1), 7.0);
+        rig.set (0, oscId (0, 2), 0.0);
+        rig.set (0, 41, 5.0);
+    }
+
+    // A copy of the slot's mono frames up to its length, to tell whether a load changed them.
+    std::vector<float> monoFrames (const Generator& g)
+    {
+        const float* f = g.samplerSlot.frames (SamplerSlot::mono);
+        return f == nullptr ? std::vector<float>() : std::vector<float> (f, f + g.samplerSlot.lengthFrames);
+    }
+}
+
+TEST (Sampler, LoadsAtEveryRateWithinTheFrameLimit)
+{
+    TestWavFiles files;
+    Rig rig;
+    auto& g = oscA (rig);
+    // Offset sines stay above the trimming threshold to the last frame.
+    struct Case { double rate; int frames; bool loads; int length; };
+    const Case cases[] = {
+        { 44100.0, 881999, true, 881999 },
+        { 44100.0, 882000, false, 0 },
+        { 96000.0, 900000, false, 0 },           // would fit after conversion: the file's own length counts
+        { 48000.0, 48000, true, 44100 },
+        { 96000.0, 96000, true, 44100 },
+        { 22050.0, 1000, true, 2000 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.rate) + "_" + juce::String (c.frames) + ".wav";
+        const auto wav = files.write (name, { sine (100.0, c.rate, c.frames, 0.3f, 0.5f) }, c.rate);
+        EXPECT_EQ (g.loadSamplerWav (wav.getFullPathName()), c.loads) << name;
+        if (c.loads)
+        {
+            EXPECT_EQ (g.samplerSlot.lengthFrames, c.length) << name;
+            EXPECT_EQ (g.samplerSlot.filePath, wav.getFullPathName());
+            EXPECT_EQ (g.samplerSlot.displayLabel, wav.getFileNameWithoutExtension());
+            // Normalised by default: the largest value is 1.
+            const auto mono = monoFrames (g);
+            float peak = 0.0f;
+            for (float v : mono)
+                peak = std::max (peak, std::abs (v));
+            EXPECT_NEAR (peak, 1.0f, 1.0e-3f) << name;
+        }
+    }
+    EXPECT_TRUE (logText (rig.e).contains ("File is too long..max allowed is: 882000 samples ~ 20.00 seconds at 44.1k"));
+}
+
+TEST (Sampler, PlaysAtItsPitchThroughTheProcessor)
+{
+    // A 441 Hz sine recorded at each rate plays 441 Hz at note 69 (A4 plays the file as it is),
+    // at an output rate of 48 kHz.
+    TestWavFiles files;
+    for (double fileRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Rig rig (48000.0, 512);
+        samplerSound (rig);
+        const auto wav = files.write ("a" + juce::String ((int) fileRate) + ".wav", { sine (441.0, fileRate, (int) fileRate) }, fileRate);
+        ASSERT_TRUE (oscA (rig).loadSamplerWav (wav.getFullPathName()));
+        auto out = rig.play (24000);
+        ASSERT_TRUE (allFinite (out));
+        EXPECT_GT (peakOf (out, 2400, 24000), 0.1f) << fileRate;
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 24000), 441.0, 0.5) << fileRate;
+    }
+}
+
+TEST (Sampler, BadFilesAreReportedAndChangeNothing)
+{
+    TestWavFiles files;
+    Rig rig;
+    auto& g = oscA (rig);
+    const auto good = files.write ("good.wav", { sine (200.0, 44100.0, 4410, 0.4f, 0.2f) }, 44100.0);
+    ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
+    const auto frames = monoFrames (g);
+    const float* live = g.samplerSlot.frames (SamplerSlot::mono);
+
+    // Not a sound file, a WAV cut inside its header, an empty file, one too long.
+    const auto text = files.folder.getChildFile ("notes.wav");
+    text.replaceWithText ("these are not samples");
+    const auto cut = files.folder.getChildFile ("cut.wav");
+    juce::MemoryBlock bytes;
+    good.loadFileAsData (bytes);
+    cut.replaceWithData (bytes.getData(), 30);
+    const auto empty = files.folder.getChildFile ("empty.wav");
+    empty.create();
+    const auto tooLong = files.write ("long.wav", { std::vector<float> (882000, 0.5f) }, 44100.0);
+
+    for (const auto& bad : { text, cut, empty, tooLong })
+    {
+        EXPECT_FALSE (g.loadSamplerWav (bad.getFullPathName())) << bad.getFileName();
+        EXPECT_TRUE (g.samplerSlot.loaded);
+        EXPECT_EQ (g.samplerSlot.filePath, good.getFullPathName());
+        EXPECT_EQ (g.samplerSlot.displayLabel, "good");
+        EXPECT_EQ (g.samplerSlot.frames (SamplerSlot::mono), live);
+        EXPECT_EQ (monoFrames (g), frames) << bad.getFileName();
+        EXPECT_TRUE (logText (rig.e).contains ("Sampler: " + bad.getFullPathName())) << bad.getFileName();
+    }
+
+    // A missing file: not loaded, its name shown as not found, the frames kept and logged.
+    const auto missing = files.folder.getChildFile ("gone.wav").getFullPathName();
+    EXPECT_FALSE (g.loadSamplerWav (missing));
+    EXPECT_FALSE (g.samplerSlot.loaded);
+    EXPECT_EQ (g.samplerSlot.displayLabel, "-not found-gone");
+    EXPECT_EQ (monoFrames (g), frames);
+    EXPECT_TRUE (logText (rig.e).contains ("Sampler: file not found: " + missing));
+}
+
+TEST (Sampler, TrimsReducesAndNormalisesByThePreferences)
+{
+    TestWavFiles files;
+    Rig rig;
+    auto& g = oscA (rig);
+    auto& prefs = rig.e.appFolders.prefs;
+
+    // Identical channels: the mono mix is one channel with the stereo reduction, twice it without.
+    auto tail = sine (300.0, 44100.0, 5000, 0.25f);
+    std::fill (tail.end() - 1000, tail.end(), 0.0005f);                  // 1,000 frames below 0.001
+    const auto stereo = files.write ("stereo.wav", { tail, tail }, 44100.0);
+    struct Case { bool reduce, normalise; float monoPeak, leftPeak; };
+    const Case cases[] = { { true, false, 0.25f, 0.25f }, { false, false, 0.5f, 0.25f }, { false, true, 1.0f, 0.5f } };
+    for (const auto& c : cases)
+    {
+        prefs.samplerStereoReduceVol = c.reduce;
+        prefs.samplerNormalize = c.normalise;
+        ASSERT_TRUE (g.loadSamplerWav (stereo.getFullPathName()));
+        EXPECT_LE (g.samplerSlot.lengthFrames, 4000);
+        EXPECT_GT (g.samplerSlot.lengthFrames, 3990);
+        const float* mono = g.samplerSlot.frames (SamplerSlot::mono);
+        const float* left = g.samplerSlot.frames (SamplerSlot::left);
+        const float* right = g.samplerSlot.frames (SamplerSlot::right);
+        float monoPeak = 0.0f, leftPeak = 0.0f;
+        for (int i = 0; i < SamplerSlot::maxFrames; ++i)
+        {
+            monoPeak = std::max (monoPeak, std::abs (mono[i]));
+            leftPeak = std::max (leftPeak, std::abs (left[i]));
+            ASSERT_EQ (left[i], right[i]) << i;
+        }
+        EXPECT_NEAR (monoPeak, c.monoPeak, 1.0e-3f) << c.reduce << c.normalise;
+        EXPECT_NEAR (leftPeak, c.leftPeak, 1.0e-3f) << c.reduce << c.normalise;
+        EXPECT_EQ (mono[g.samplerSlot.lengthFrames + 10], 0.0f);          // the trimmed tail is gone
+    }
+
+    // A file silent throughout keeps its length and stays undivided.
+    prefs.samplerNormalize = true;
+    const auto silent = files.write ("silent.wav", { std::vector<float> (3000, 0.0f) }, 44100.0);
+    ASSERT_TRUE (g.loadSamplerWav (silent.getFullPathName()));
+    EXPECT_EQ (g.samplerSlot.lengthFrames, 3000);
+    EXPECT_EQ (juce::FloatVectorOperations::findMaximum (g.samplerSlot.frames (SamplerSlot::mono), 3000), 0.0f);
+
+    // The play range: a start past the end becomes the whole sample.
+    g.samplerSlot.startFraction = 0.6f;
+    g.samplerSlot.endFraction = 0.4f;
+    g.updateSampleRange();
+    EXPECT_EQ (g.samplerSlot.startFraction, 0.0f);
+    EXPECT_EQ (g.samplerSlot.endFraction, 1.0f);
+    EXPECT_EQ (g.samplerSlot.endPosition, 3000.0);
+}
+
+TEST (Sampler, TheWavetableKindReadsTheFileAsItsBank)
+{
+    TestWavFiles files;
+    Rig rig;
+    rig.set (0, oscId (0, 1), 2.0);
+    auto& g = oscA (rig);
+    for (auto [frames, count] : { std::pair { 10000, 4 }, { 1000, 1 } })
+    {
+        const auto wav = files.write ("table" + juce::String (frames) + ".wav", { sine (441.0, 44100.0, frames, 0.5f, 0.3f) }, 44100.0);
+        ASSERT_TRUE (g.loadSamplerWav (wav.getFullPathName()));
+        const auto& bank = g.wave.bank;
+        EXPECT_TRUE (bank.ready.load());
+        EXPECT_EQ (bank.frameCount, count) << frames;
+        const float* mono = g.samplerSlot.frames (SamplerSlot::mono);
+        const float* data = g.generationTable.get();
+        ASSERT_NE (data, nullptr);
+        for (int i : { 0, 100, 2047, 2048, 5000 })
+            EXPECT_FLOAT_EQ (data[i], (mono[i] + 1.0f) * 0.5f) << i;
+    }
+}
+
+TEST (Sampler, StepsThroughFilesAndFolders)
+{
+    // root/a: 1, 2 (and a link back to root), root/b: 3, root/c: none, root/d: 4.WAV.
+    TestWavFiles files;
+    const auto root = files.folder.getChildFile ("root");
+    const auto tone = sine (200.0, 44100.0, 441, 0.5f, 0.2f);
+    for (auto path : { "a/1.wav", "a/2.wav", "b/3.wav", "d/4.WAV" })
+    {
+        root.getChildFile (path).getParentDirectory().createDirectory();
+        files.write (juce::String ("root/") + path, { tone }, 44100.0);
+    }
+    root.getChildFile ("c").createDirectory();
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("a/loop"), true));
+
+    Rig rig;
+    rig.set (0, oscId (0, 1), 7.0);
+    auto& g = oscA (rig);
+    ASSERT_TRUE (g.loadSamplerWav (root.getChildFile ("a/1.wav").getFullPathName()));
+    EXPECT_EQ (g.samplerSlot.fileIndex, 0);
+
+    const auto labelAfter = [&] (bool next) { next ? g.nextSamplerWav() : g.previousSamplerWav(); return g.samplerSlot.displayLabel; };
+    EXPECT_EQ (labelAfter (true), "2");
+    EXPECT_EQ (labelAfter (true), "3");      // past the folder's last file: the next folder with WAVs
+    EXPECT_EQ (labelAfter (true), "4");      // c holds none
+    EXPECT_EQ (labelAfter (true), "4");      // nothing after d: nothing changes
+    EXPECT_EQ (g.samplerSlot.filePath, root.getChildFile ("d/4.WAV").getFullPathName());
+    EXPECT_EQ (labelAfter (false), "4");     // back from past the end: the last file again
+    EXPECT_EQ (labelAfter (false), "3");     // before d's first file: the nearest earlier folder
+    EXPECT_EQ (labelAfter (false), "2");
+    EXPECT_EQ (labelAfter (false), "1");
+    EXPECT_EQ (labelAfter (false), "1");     // nothing before a, root holds no WAV
+    EXPECT_TRUE (g.samplerSlot.loaded);
+
+    // Through the oscillator's previous and next parameters, as the page presses them (from
+    // before the first file, next comes to the first one again).
+    const auto press = [&] (int offset)
+    {
+        rig.e.soundParamValues[0][oscId (0, offset)] = 1.0f;
+        rig.e.applyParameter (0, oscId (0, offset), true, 0.0, false, true);
+        return g.samplerSlot.displayLabel;
+    };
+    EXPECT_EQ (press (5), "1");
+    EXPECT_EQ (press (5), "2");
+    EXPECT_EQ (press (4), "1");
+
+    // An empty folder list with no file to rescan from says so.
+    Rig fresh;
+    fresh.set (0, oscId (0, 1), 7.0);
+    oscA (fresh).nextSamplerWav();
+    EXPECT_EQ (oscA (fresh).samplerSlot.displayLabel, "-not found-clic to load");
+}
+
+TEST (Sampler, StoredPathsAreFoundAgainOnThisSystem)
+{
+    // A sample below the database folder, named by paths written elsewhere.
+    Rig rig;
+    rig.set (0, oscId (0, 1), 7.0);
+    auto& e = rig.e;
+    const auto folder = e.appFolders.wavFolder.getChildFile ("sampler_test_kits");
+    folder.createDirectory();
+    TestWavFiles files;
+    const auto made = files.write ("kit_kick.wav", { sine (60.0, 44100.0, 4410, 0.5f, 0.2f) }, 44100.0);
+    const auto kick = folder.getChildFile ("kit_kick.wav");
+    ASSERT_TRUE (made.copyFileTo (kick));
+
+    auto record = std::make_unique<quorbel::records::SoundRecord>();
+    quorbel::records::storeSound (e, *record, 0);
+    const juce::String stored[] = {
+        "C:\\Users\\someone\\Documents\\QUORBEL\\WAV\\sampler_test_kits\\kit_kick.wav",   // another machine
+        "WAV\\sampler_test_kits\\kit_kick.wav",                                         // relative, Windows separators
+        kick.getFullPathName(),
+    };
+    for (const auto& path : stored)
+    {
+        Rig target;
+        target.set (0, oscId (0, 1), 7.0);
+        std::memset (record->samplePathA, 0, sizeof (record->samplePathA));
+        path.copyToUTF8 (record->samplePathA, sizeof (record->samplePathA));
+        quorbel::records::applySound (target.e, *record, 0, false, false, true);
+        const auto& slot = oscA (target).samplerSlot;
+        EXPECT_TRUE (slot.loaded) << path;
+        EXPECT_EQ (slot.filePath, kick.getFullPathName()) << path;
+        EXPECT_EQ (slot.lengthFrames, 4410) << path;
+    }
+
+    // A name found nowhere: not loaded, the stored text shown as not found.
+    Rig target;
+    target.set (0, oscId (0, 1), 7.0);
+    std::memset (record->samplePathA, 0, sizeof (record->samplePathA));
+    juce::String ("D:\\elsewhere\\nowhere.wav").copyToUTF8 (record->samplePathA, sizeof (record->samplePathA));
+    quorbel::records::applySound (target.e, *record, 0, false, false, true);
+    EXPECT_FALSE (oscA (target).samplerSlot.loaded);
+    EXPECT_EQ (oscA (target).samplerSlot.displayLabel, "-not found-D:\\elsewhere\\nowhere.wav");
+    EXPECT_FALSE (oscA (target).samplerSlot.hasFrames());
+    folder.deleteRecursively();
+}
+
+TEST (Sampler, ASoundPresetNamingASamplePlaysTheSameInAFreshProcessor)
+{
+    TestWavFiles files;
+    const auto wav = files.write ("body.wav", { sine (150.0, 48000.0, 24000, 0.6f) }, 48000.0);
+    const auto preset = files.folder.getChildFile ("with_sample.snp");
+
+    Rig source;
+    samplerSound (source);
+    ASSERT_TRUE (oscA (source).loadSamplerWav (wav.getFullPathName()));
+    ASSERT_TRUE (presets::writePreset (source.e, preset, presetSound));
+    const auto heard = source.play (12000);
+
+    Rig target;
+    ASSERT_TRUE (presets::readPreset (target.e, preset, presetSound, false, -1, false));
+    EXPECT_TRUE (oscA (target).samplerSlot.loaded);
+    const auto replayed = target.play (12000);
+    ASSERT_EQ (heard.size(), replayed.size());
+    EXPECT_GT (peakOf (heard, 0, heard.size()), 0.1f);
+    // A recalled sound starts its smoothers a little apart from one edited live (well below
+    // 1e-2); a missing or different sample would be heard at full level.
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_NEAR (heard[i], replayed[i], 1.0e-2f) << i;
+}
+
+TEST (Sampler, AWavPresetLoadsIntoTheChosenOscillator)
+{
+    TestWavFiles files;
+    const auto wav = files.write ("drop.wav", { sine (90.0, 44100.0, 2000, 0.5f, 0.1f) }, 44100.0);
+    Rig rig;
+    auto& b = rig.e.sounds[0].generators[1];
+    b.flag = false;
+    EXPECT_TRUE (presets::readPreset (rig.e, wav, presetWav, false, 1, false));
+    EXPECT_TRUE (b.samplerSlot.loaded);
+    EXPECT_EQ (b.samplerSlot.lengthFrames, 2000);
+    EXPECT_TRUE (b.flag);
+    EXPECT_FALSE (oscA (rig).samplerSlot.hasFrames());
+
+    // -1 is oscillator A; a file that is no WAV is refused.
+    EXPECT_TRUE (presets::readPreset (rig.e, wav, presetWav, false, -1, false));
+    EXPECT_TRUE (oscA (rig).samplerSlot.loaded);
+    const auto text = files.folder.getChildFile ("readme.wav");
+    text.replaceWithText ("text");
+    EXPECT_FALSE (presets::readPreset (rig.e, text, presetWav, false, 1, false));
+    EXPECT_EQ (b.samplerSlot.filePath, wav.getFullPathName());
+}
+
+TEST (Sampler, ARecallOnTheAudioThreadLeavesTheFileToTheLoader)
+{
+    // A MIDI program change recalls sounds inside a block: the file is read by the loader,
+    // and the block goes on with what was loaded.
+    TestWavFiles files;
+    const auto first = files.write ("first.wav", { sine (100.0, 44100.0, 1000, 0.5f, 0.2f) }, 44100.0);
+    const auto second = files.write ("second.wav", { sine (100.0, 44100.0, 3000, 0.5f, 0.2f) }, 44100.0);
+    Rig rig;
+    rig.set (0, oscId (0, 1), 7.0);
+    auto& slot = oscA (rig).samplerSlot;
+    ASSERT_TRUE (oscA (rig).loadSamplerWav (first.getFullPathName()));
+    rig.e.samplerServices.loader.stop();             // the test takes the requests itself
+
+    auto record = std::make_unique<quorbel::records::SoundRecord>();
+    quorbel::records::storeSound (rig.e, *record, 0);
+    std::memset (record->samplePathA, 0, sizeof (record->samplePathA));
+    second.getFullPathName().copyToUTF8 (record->samplePathA, sizeof (record->samplePathA));
+
+    ASSERT_TRUE (rig.e.stateGate.enterBlock());
+    quorbel::records::applySound (rig.e, *record, 0, false, false, true);
+    EXPECT_EQ (slot.lengthFrames, 1000);
+    EXPECT_TRUE (rig.e.samplerServices.loader.hasPending());
+    rig.e.stateGate.leaveBlock();
+
+    EXPECT_EQ (rig.e.samplerServices.loader.runPending(), 2);     // both oscillators' paths
+    EXPECT_EQ (slot.filePath, second.getFullPathName());
+    EXPECT_EQ (slot.lengthFrames, 3000);
+    EXPECT_FALSE (rig.e.samplerServices.loader.hasPending());
+}
