@@ -383,3 +383,25 @@ TEST (Sampler, ARecallOnTheAudioThreadLeavesTheFileToTheLoader)
     EXPECT_EQ (slot.lengthFrames, 3000);
     EXPECT_FALSE (rig.e.samplerServices.loader.hasPending());
 }
+
+TEST (Sampler, PolyModeCopiesTheMastersSamplesToItsSounds)
+{
+    // "01 | 23": sound 0 leads 1, sound 2 leads 3. Stepping sound 0's file brings sound 1 along.
+    TestWavFiles files;
+    const auto tone = sine (120.0, 44100.0, 800, 0.5f, 0.2f);
+    files.folder.getChildFile ("kit").createDirectory();
+    const auto first = files.write ("kit/1.wav", { tone }, 44100.0);
+    const auto second = files.write ("kit/2.wav", { tone }, 44100.0);
+    Rig rig;
+    for (int s = 0; s < 4; ++s)
+        rig.set (s, oscId (0, 1), 7.0);
+    rig.e.polyType = 2;
+    rig.e.polyActive = true;
+    ASSERT_TRUE (oscA (rig).loadSamplerWav (first.getFullPathName()));
+    rig.e.stepSamplerFile (0, 0, 1);
+    EXPECT_EQ (oscA (rig).samplerSlot.filePath, second.getFullPathName());
+    EXPECT_EQ (oscA (rig, 1).samplerSlot.filePath, second.getFullPathName());
+    EXPECT_TRUE (oscA (rig, 1).samplerSlot.loaded);
+    EXPECT_FALSE (oscA (rig, 2).samplerSlot.hasFrames());
+    EXPECT_FALSE (oscA (rig, 3).samplerSlot.hasFrames());
+}
