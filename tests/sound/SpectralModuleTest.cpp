@@ -5,7 +5,7 @@
 #include "AllocationCheck.h"
 #include "SoundTestRig.h"
 
-#include "ENGINE/SOUND/Spectralizer.h"
+#include "ENGINE/SOUND/SpectralModule.h"
 
 using namespace soundtest;
 
