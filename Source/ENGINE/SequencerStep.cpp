@@ -49,6 +49,22 @@ namespace
         SequencerStep::start (e);
     }
 
+    // A chain cell double-clicked on the page: on the own transport the play position moves
+    // to the start of that cell (four beats each); a host's transport is left alone.
+    void carryOutChainJumps (DataManager& e) noexcept
+    {
+        for (auto& slot : e.sequencer.slots)
+        {
+            const int cell = slot.chain.jumpRequest.exchange (-1, std::memory_order_acq_rel);
+            if (cell < 0 || ! e.ownTransport)
+                continue;
+            const double samplesPerBar = 4.0 * e.timing.samplesPerBeat;
+            e.playSampleCounter = (decltype (e.playSampleCounter)) std::floor (cell * samplesPerBar);
+            e.playBeats = e.wrapBeats = (double) e.playSampleCounter / e.timing.samplesPerBeat;
+            e.playBar = e.previousPlayBar = (decltype (e.playBar)) cell;
+        }
+    }
+
     // Each chain cell lasts one bar; eight cells span eight bars and the chain range loops a
     // part of them. A cell whose value differs from the last block's selects its pattern;
     // when the block's end lies in a cell of another value, its pattern's events are built
@@ -209,6 +225,7 @@ namespace SequencerStep
     {
         auto& m = e.sequencer;
         carryOutTransportRestart (e);
+        carryOutChainJumps (e);
         carryOutPlayerStops (e);
 
         if (! m.playing)

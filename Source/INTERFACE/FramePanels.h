@@ -46,7 +46,6 @@ public:
 };
 
 QUORBEL_PLAIN_PANEL (REF_AREA, skin->palette.REF.Bg)
-QUORBEL_PLAIN_PANEL (SEQUENCER, skin->palette.SEQ.BASE.Container)
 QUORBEL_PLAIN_PANEL (MIDI_MENU, skin->palette.BASE_PALETTE.Bg1)
 
 // Preset browser: shown over the content area while open.

@@ -10,6 +10,7 @@
 #include "INTERFACE/FramePanels.h"
 #include "INTERFACE/FrameSides.h"
 #include "INTERFACE/HoverBubble.h"
+#include "INTERFACE/SequencerPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
 class Quorbel_AudioProcessor;

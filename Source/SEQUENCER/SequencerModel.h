@@ -120,6 +120,21 @@ struct TrigorLane
     void fitGates (int first, int end, bool randomise, float factor);
     void fillCycle (int first, int end, bool backwards);
     void clearWithGates();
+
+    // Page gestures (message thread; LaneGestures.cpp).
+    static constexpr float rowTop = 0.1f, rowBottom = 0.149f, gateBottom = 0.247f;
+    juce::uint8 dragging = 0, hover = 0, paintStarted = 0, painting = 0, gateMode = 0, infoShown = 0;
+    float paintValue = 1.0f, maximumGate = 1.0f;
+    int editedStep = -1, gateDragStep = -1;
+    int ctrlFirst = 0, ctrlEnd = seq::stepsPerPattern;
+    juce::String infoText;
+    int onStepAt (float x, float y) const noexcept;
+    int lastOnAtOrBefore (int step) const noexcept;
+    void drawVelocity (float x, float y);
+    void adjustGateAndVelocity (float gateDelta, float velocityDelta, bool all);
+    bool handleDown (float x, float y, bool doubleClick, bool right, bool middle, int lastTriggered);
+    bool handleMove (float x, float y, float gateDelta, float velocityDelta, bool ctrl, bool right, bool middle, int lastTriggered);
+    bool endDrag();
 };
 
 struct GatorLane
@@ -153,6 +168,14 @@ struct GatorLane
     void stepPoints (int step, Point out[3]) const noexcept;
     void rebuildEnvelope();
     float valueAt (double position) noexcept;   // audio thread: smoothed gain at a position
+
+    // Page gestures (message thread).
+    float x0 = 0.035f, x1 = 0.55f, y0 = 0.25f, y1 = 0.3f;
+    juce::uint8 gestureActive = 0, hover = 0, drawing = 0;
+    int editedStep = -1, resetState = 0;
+    void setValueAt (float x, float y);
+    void press (float x, float y, bool doubleClick, bool right);
+    bool release();
 };
 
 struct PianoRoll
@@ -189,6 +212,16 @@ struct ChainorLane
     int endPattern = 0;
 
     void resetCells();
+
+    // Page gestures (message thread).
+    float x0 = 0.293f, x1 = 0.46f, y0 = 0.05f, y1 = 0.09f;
+    juce::uint8 busy = 0, held = 0, cellDrag = 0, hover = 0;
+    int dragCell = 0, pressedCell = -1;
+    int cellAt (float x) noexcept;
+    bool handleDown (float x, float y, bool doubleClick, bool right);
+    bool handleUp();
+    // A double click asks to jump to a cell; the engine's stepping serves it (-1: none).
+    std::atomic<int> jumpRequest { -1 };
     static int patternOf (float cellValue) noexcept { return seq::clampPattern ((int) (cellValue * 7.0f)); }
 };
 

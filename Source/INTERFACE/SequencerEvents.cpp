@@ -1,0 +1,454 @@
+// The sequencer page's mouse: every event becomes one dispatcher call, which offers it to
+// the page's areas in a fixed order; the first area that takes it consumes it.
+
+#include "INTERFACE/SequencerPage.h"
+#include "ENGINE/DataManager.h"
+#include "ENGINE/EngineRecords.h"
+#include "ENGINE/SequencerStep.h"
+#include "ENGINE/SoundOperations.h"
+#include "INTERFACE/SAMPLE/DragTracker.h"
+
+#include <cstring>
+
+namespace
+{
+    bool in (float x, float y, float l, float t, float r, float b) noexcept { return x >= l && x < r && y >= t && y < b; }
+    bool inInclusive (float x, float y, float l, float t, float r, float b) noexcept { return x >= l && x <= r && y >= t && y <= b; }
+
+    constexpr float onOff[4] { 0.505f, 0.005f, 0.55f, 0.09f }, panic[4] { 0.24f, 0.005f, 0.29f, 0.04f },
+                    preset[4] { 0.18f, 0.005f, 0.235f, 0.04f }, chainBt[4] { 0.264f, 0.05f, 0.29f, 0.09f },
+                    swing[4] { 0.465f, 0.005f, 0.5f, 0.09f }, swingAmount[4] { 0.465f, 0.06f, 0.5f, 0.09f },
+                    roll[4] { 0.035f, 0.35f, 0.55f, 0.95f };
+    bool in (float x, float y, const float (&r)[4]) noexcept { return in (x, y, r[0], r[1], r[2], r[3]); }
+
+    bool gridInside (const CellGridSelector& g, float x, float y) noexcept { return in (x, y, g.left, g.top, g.right, g.bottom); }
+}
+
+//==============================================================================
+void SEQUENCER::positionFrom (const juce::MouseEvent& e)
+{
+    pointerX = getWidth() > 0 ? e.position.x / (float) getWidth() : 0.0f;
+    pointerY = getHeight() > 0 ? e.position.y / (float) getHeight() : 0.0f;
+}
+
+void SEQUENCER::applyCursor()
+{
+    if (engine != nullptr)
+        setMouseCursor (engine->sequencer.requestedCursor);
+}
+
+void SEQUENCER::mouseMove (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+    positionFrom (e);
+    const auto* t = engine->editorLink.dragTracker;
+    dispatchSequencerMouse (2, pointerX, pointerY, false, e.mods.isRightButtonDown(), 0.0f, t != nullptr && t->horizontal, false);
+    applyCursor();
+    engine->sequencer.stepChanged = 1;
+}
+
+void SEQUENCER::mouseDrag (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+    ctrlHeld = e.mods.isCtrlDown();
+    shiftHeld = e.mods.isShiftDown();
+    positionFrom (e);
+    const auto* t = engine->editorLink.dragTracker;
+    dispatchSequencerMouse (2, pointerX, pointerY, false, e.mods.isRightButtonDown(), 0.0f, t != nullptr && t->horizontal,
+                            e.mods.isMiddleButtonDown());
+    repaint();
+    applyCursor();
+}
+
+// Press, double click and release take the event's own position: a press without a move
+// before it (a touch, or the first click after the page appeared) lands where it was made.
+void SEQUENCER::mouseDown (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+    ctrlHeld = e.mods.isCtrlDown();
+    shiftHeld = e.mods.isShiftDown();
+    mouseHeld = true;
+    positionFrom (e);
+    dispatchSequencerMouse (0, pointerX, pointerY, false, e.mods.isRightButtonDown(), 0.0f, false, e.mods.isMiddleButtonDown());
+    repaint();
+}
+
+void SEQUENCER::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+    positionFrom (e);
+    dispatchSequencerMouse (0, pointerX, pointerY, true, false, 0.0f, false, false);
+    repaint();
+}
+
+void SEQUENCER::mouseUp (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+    ctrlHeld = shiftHeld = mouseHeld = false;
+    positionFrom (e);
+    dispatchSequencerMouse (1, pointerX, pointerY, false, false, 0.0f, false, false);
+    repaint();
+}
+
+void SEQUENCER::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (engine == nullptr)
+        return;
+    positionFrom (e);
+    const float sign = wheel.deltaY > 0.0f ? 1.0f : (wheel.deltaY < 0.0f ? -1.0f : 0.0f);
+    dispatchSequencerMouse (3, pointerX, pointerY, false, false, sign, false, e.mods.isMiddleButtonDown());
+    repaint();
+}
+
+//==============================================================================
+// An undo step is kept only when the gesture changed the sound's sequence: the state before
+// the press is compared with the state at release, so presses that change nothing do not
+// push real edits out of the history.
+void SEQUENCER::finishUndo()
+{
+    if (! undoPending)
+        return;
+    undoPending = false;
+    auto& e = *engine;
+    if (undoSound != seq::clampSound (e.currentSound))
+        return;
+    if (undoAfter == nullptr)
+        undoAfter = std::make_unique<quorbel::records::SqpRecord>();
+    std::memset (undoAfter.get(), 0, sizeof (*undoAfter));
+    quorbel::records::storeSequencerRecord (e, *undoAfter, undoSound);
+    if (std::memcmp (undoAfter.get(), undoBefore.get(), sizeof (*undoAfter)) != 0)
+        soundops::pushSequencerUndo (e, *undoBefore, "seq edit");
+}
+
+void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleClick, bool right, float wheel,
+                                        bool horizontalDrag, bool middle)
+{
+    if (engine == nullptr)
+        return;
+    auto& e = *engine;
+    auto& m = e.sequencer;
+    const int s = m.currentSoundIndex();
+    if (! e.pageShown[3] || ! e.sounds[s].soundOn)
+        return;
+    auto& slot = m.slots[s];
+    auto help = [&e] (const juce::String& text) { if (e.editorOpen) e.fireEditor (e.onHelpText, text, false); };
+
+    const auto* tracker = e.editorLink.dragTracker;
+    const float dx = tracker != nullptr ? (float) tracker->normalisedDx : 0.0f;
+    const float dy = tracker != nullptr ? (float) tracker->normalisedDy : 0.0f;
+    const bool hDominant = tracker != nullptr && tracker->horizontal;
+    const bool vDominant = tracker != nullptr && tracker->vertical;
+
+    m.requestCursor (juce::MouseCursor::NormalCursor);
+    for (auto& pad : m.xyPads)
+        if (pad.handleMouse (kind, x, y, right))
+            return;
+
+    if (kind == 3)
+    {
+        if (! in (x, y, roll) || middle)
+            return;
+        auto& pr = slot.pianoRoll;
+        pr.lowestNote = juce::jlimit (0, 128 - juce::jlimit (12, 128, pr.visibleSpan), pr.lowestNote + (int) wheel * 3);
+        m.redraw = 1;
+        return;
+    }
+
+    if (kind == 2)
+    {
+        if (in (x, y, onOff))
+            help ("Turn sequencer on off for this sound");
+        else if (in (x, y, panic))
+            help ("Panic: kills eventual stucked notes.");
+
+        if (slot.loop.mouseMove (x, y, dy, hDominant, vDominant))
+            return;
+
+        // Rate: after a press on it, dragging keeps choosing by height.
+        auto& rate = m.rateSelector;
+        rate.hoverAt (x, y);
+        if (ratePressed && mouseHeld)
+        {
+            const float cx = juce::jlimit (rate.left + 0.001f, rate.right - 0.001f, x);
+            if (gridInside (rate, cx, y))
+            {
+                const int cell = rate.cellAt (cx, y);
+                if (cell != m.shownRate)
+                {
+                    rate.selectCell (cell);
+                    rate.refreshAllCells();
+                    m.setPatternRate (s);
+                }
+            }
+            return;
+        }
+
+        auto& chain = slot.chain;
+        const bool inChain = inInclusive (x, y, chain.x0, chain.y0, chain.x1, chain.y1);
+        if (inChain && ! chainHover)
+            help ("Pattern Chainor | clic n Y drag a cell to set its pattern NB. Rclic = reset. DbleClic = jump.");
+        chainHover = inChain;
+        if (chain.range.dragging)
+            chain.range.mouseMove (x, y, dy, true, false);
+        else if (chain.held && chain.cellDrag)
+            chain.cells[chain.dragCell] = juce::jlimit (0.0f, 1.0f, chain.cells[chain.dragCell] + dy * -10.0f);
+        if (chain.busy && mouseHeld)
+            return;
+
+        if (m.patternSelector.hoverAt (x, y))
+            return;
+
+        if (slot.trigger.handleMove (x, y, horizontalDrag ? dx : 0.0f, horizontalDrag ? 0.0f : dy, ctrlHeld, right, middle,
+                                     slot.trigger.lastOnStep))
+            return;
+
+        auto& volume = slot.volume;
+        const bool inVolume = inInclusive (x, y, volume.x0, volume.y0, volume.x1, volume.y1);
+        if (inVolume && ! volumeHover)
+            help ("Gator | Extra volume lane. Rclic toggle reset 0-1");
+        volumeHover = inVolume;
+        if (inVolume)
+            m.requestCursor (juce::MouseCursor::PointingHandCursor);
+        if (volume.drawing)
+            volume.setValueAt (x, y);
+        if (volume.gestureActive && mouseHeld)
+            return;
+
+        auto toolHover = [&] (CellGridSelector& grid, int& remembered, juce::String (*text) (int))
+        {
+            if (! gridInside (grid, x, y))
+                return false;
+            const int cell = grid.cellAt (x, y);
+            if (cell >= 0 && cell != remembered)
+            {
+                remembered = cell;
+                help (text (cell));
+            }
+            return true;
+        };
+        if (toolHover (m.patternToolGrid, lastPatternToolHelp, patternToolHelpText))
+            return;
+        if (toolHover (m.laneToolGrid, lastLaneToolHelp, laneToolHelpText))
+        {
+            m.redraw = 1;
+            return;
+        }
+
+        const auto& sc = m.scaleGrid;
+        const bool inScale = in (x, y, sc.x0, sc.y0, sc.x1, sc.y1);
+        if (inScale && ! scaleHover)
+            help (CellGrid::helpText);
+        scaleHover = inScale;
+        if (inScale)
+            return;
+
+        if (in (x, y, swing))
+            help ("Swing. Lclic = toggle on off. Rclic = reset. Drag Y = adjust.");
+        if (swingPressed && mouseHeld)
+        {
+            if (dx == 0.0f && dy == 0.0f)
+                return;
+            swingDragged = true;
+            auto& sw = slot.swing[seq::clampPattern (slot.currentPattern)];
+            if (swingGridDrag)
+                sw.setGridIndex (sw.gridIndex - dy * 30.0f);
+            else if (swingAmountDrag)
+                sw.setAmount (juce::jlimit (0.0f, 1.0f, sw.amount - dy * 5.0f));
+            m.buildNoteEvents (s);
+            return;
+        }
+
+        slot.trigger.ctrlFirst = slot.loop.quantStartIndex;
+        slot.trigger.ctrlEnd = slot.loop.quantEndIndex;
+        return;
+    }
+
+    if (kind == 1)
+    {
+        ratePressed = false;
+        bool consumed = slot.trigger.endDrag() || slot.volume.release();
+        for (auto* grid : { &m.rateSelector, &m.patternSelector, &m.patternToolGrid, &m.laneToolGrid })
+            consumed = consumed || grid->mouseUp();
+        consumed = consumed || slot.chain.handleUp() || slot.loop.mouseUp();
+        if (! consumed && swingPressed)
+        {
+            auto& sw = slot.swing[seq::clampPattern (slot.currentPattern)];
+            if (! swingDragged)
+            {
+                sw.on = sw.on ? 0 : 1;
+                m.buildNoteEvents (s);
+            }
+        }
+        swingPressed = swingAmountDrag = swingGridDrag = swingDragged = false;
+        finishUndo();
+        return;
+    }
+
+    // Press.
+    if (in (x, y, panic))
+    {
+        m.notifySoundChanged (s);
+        m.buildNoteEvents (s);
+        return;
+    }
+    if (in (x, y, preset))
+    {
+        e.fireEditor (e.onPresetListRefresh);
+        return;
+    }
+
+    if (in (x, y, 0.0f, 0.0f, 1.0f, 1.0f))
+    {
+        if (undoBefore == nullptr)
+            undoBefore = std::make_unique<quorbel::records::SqpRecord>();
+        std::memset (undoBefore.get(), 0, sizeof (*undoBefore));
+        quorbel::records::storeSequencerRecord (e, *undoBefore, s);
+        undoPending = true;
+        undoSound = s;
+    }
+
+    if (m.laneToolGrid.mouseDown (x, y, ctrlHeld, right))
+        return;
+    if (pressPianoRoll (x, y, right))
+    {
+        slot.chain.chainOn = 0;
+        return;
+    }
+    if (slot.trigger.handleDown (x, y, doubleClick, right, middle, slot.trigger.lastOnStep))
+    {
+        slot.chain.chainOn = 0;
+        return;
+    }
+    auto& volume = slot.volume;
+    if (inInclusive (x, y, volume.x0, volume.y0, volume.x1, volume.y1))
+    {
+        volume.press (x, y, doubleClick, right);
+        slot.chain.chainOn = 0;
+        return;
+    }
+    if (m.patternToolGrid.mouseDown (x, y, ctrlHeld, right))
+        return;
+
+    if (m.rateSelector.mouseDown (x, y, false, false))
+    {
+        ratePressed = true;
+        if (e.midiLearnArmed)
+        {
+            e.midiLearnSound = s;
+            e.midiLearnId = 600;
+        }
+        else
+        {
+            m.setPatternRate (s);
+            SequencerStep::syncSeqPatternParams (e, s, false);
+        }
+        return;
+    }
+    if (m.patternSelector.mouseDown (x, y, false, false))
+    {
+        if (e.midiLearnArmed)
+        {
+            e.midiLearnSound = s;
+            e.midiLearnId = 599;
+            return;
+        }
+        for (int k = 0; k < seq::numSounds; ++k)
+        {
+            if (k != s && ! right)
+                continue;
+            m.playerStopRequests.fetch_or (1 << k);
+            m.selectPattern (k, m.shownPattern, true);
+            m.slots[k].currentPattern = m.shownPattern;
+            m.slots[k].chain.chainOn = 0;
+            SequencerStep::syncSeqPatternParams (e, k, true);
+        }
+        m.patternSelector.refreshAllCells();
+        return;
+    }
+    if (slot.loop.mouseDown (x, y, doubleClick, right))
+        return;
+    if (in (x, y, chainBt))
+    {
+        slot.chain.chainOn = slot.chain.chainOn ? 0 : 1;
+        return;
+    }
+    if (in (x, y, onOff))
+    {
+        slot.sequencerOn = slot.sequencerOn ? 0 : 1;
+        if (! slot.sequencerOn)
+        {
+            slot.volume.currentVolume = 1.0f;
+            m.playerStopRequests.fetch_or (1 << s);
+        }
+        return;
+    }
+    if (slot.chain.handleDown (x, y, doubleClick, right))
+        return;
+    if (m.scaleGrid.handleClick (x, y, right))
+        return;
+    if (in (x, y, swing))
+    {
+        auto& sw = slot.swing[seq::clampPattern (slot.currentPattern)];
+        if (right)
+        {
+            sw.reset();
+            m.buildNoteEvents (s);
+        }
+        else
+        {
+            swingPressed = true;
+            swingDragged = false;
+            swingAmountDrag = in (x, y, swingAmount);
+            swingGridDrag = ! swingAmountDrag;
+        }
+        return;
+    }
+}
+
+//==============================================================================
+// The piano roll: a click in a column sets that step's note to the clicked row and switches
+// the step on (a right click switches it off).
+bool SEQUENCER::pressPianoRoll (float x, float y, bool right)
+{
+    if (! in (x, y, roll))
+        return false;
+    auto& m = engine->sequencer;
+    auto& slot = m.slots[m.currentSoundIndex()];
+    auto& trigger = slot.trigger;
+    auto& pr = slot.pianoRoll;
+    const int p = seq::clampPattern (trigger.currentPattern);
+    const int n = juce::jlimit (1, seq::stepsPerPattern, trigger.stepCount);
+    const int rows = juce::jlimit (12, 128, pr.visibleSpan);
+    const int lowest = juce::jlimit (0, 128 - rows, pr.lowestNote);
+    const int column = juce::jlimit (0, n - 1, (int) ((float) n * (x - roll[0]) / (roll[2] - roll[0])));
+    const int note = juce::jlimit (0, 127, lowest + (int) ((float) rows * (roll[3] - y) / (roll[3] - roll[1])));
+
+    if (right)
+    {
+        if (trigger.on[p][column] == 1.0f && (pr.notes[p][column] & 0x7f) == note)
+        {
+            trigger.on[p][column] = 0.0f;
+            if (column == trigger.lastOnStep)
+                m.playerStopRequests.fetch_or (1 << m.currentSoundIndex());
+        }
+    }
+    else
+    {
+        pr.notes[p][column] = (juce::uint8) note;
+        if (trigger.on[p][column] != 1.0f)
+        {
+            trigger.on[p][column] = 1.0f;
+            trigger.velocity[p][column] = 1.0f;
+            trigger.length[p][column] = 0.9f / (float) n;
+        }
+        trigger.fitGate (column);
+    }
+    trigger.refresh();
+    m.buildNoteEvents (m.currentSoundIndex());
+    return true;
+}
