@@ -161,6 +161,7 @@ void DataManager::init()
 
     logMessage ("_Initializing Params");
     buildParamTables();
+    initParamPageState();
     setTempo (timing.tempo, true);   // every timing value from the start tempo, rate and block size
     readConfig (false);
     {
@@ -192,6 +193,7 @@ void DataManager::init()
     slotFlags.memoryAEmpty = true;
     slotFlags.memoryBEmpty = true;
     updateFilterMode (currentSound);
+    sequencer.initLayout();
 
     logMessage ("_Initializing MATRIX POINTERS");
     MatrixEngine::initMatrices (*this);

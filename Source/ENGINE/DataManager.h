@@ -10,8 +10,10 @@
 #include "ENGINE/AudioPath.h"
 #include "ENGINE/EngineTiming.h"
 #include "ENGINE/EditorLink.h"
+#include "ENGINE/EngineMemberRecords.h"
 #include "ENGINE/EngineViewState.h"
 #include "ENGINE/CurvePageState.h"
+#include "ENGINE/PAGE/ParamPage.h"
 #include "ENGINE/LazyFloats.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
@@ -26,6 +28,7 @@
 #include "CURVES/ReferenceFile.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
+#include "PARAMS/ParamVisibility.h"
 #include "PARAMS/SoundParamTable.h"
 #include "ENGINE/PolyLinkSet.h"
 #include "ENGINE/Records.h"
@@ -54,6 +57,10 @@ struct PhaseRealign
     int dragX = 0;
     int dragY = 0;
     int offsetSamples = 4096;             // round(position * samples per beat), 0..88,199
+
+    static constexpr int maxOffset = 88199;
+    // Off, a quarter of a beat, the offset for that position.
+    void reset (double samplesPerBeat) noexcept;
 };
 
 // A draggable splitter bar of the editor.
@@ -257,8 +264,8 @@ public:
     void applyLfoParam (int sound, int id, bool edit, double amount, bool modulating);
     // Stores a normalised value and applies it as from the interface; optionally refreshes the page.
     void setParamAndApply (int sound, int id, float value, bool refreshPage);
-    // Asks the parameters page to show the new value of `id` (-1: every parameter).
-    void refreshParamPage (int id);
+    // Asks the parameters page to show the new value of `id` (-1: lays the whole page out).
+    void refreshParamPage (int id) { refreshParamPage (id < 0, id, false, false); }
     void resetPeakTrackers (int sound);
     // The filter module's engine switches from its on switch and engine; the design build.
     void updateFilterMode (int sound);
@@ -486,6 +493,68 @@ public:
     FilterResponse filterResponse;
     double viewTransforms[11] { 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1 };
     ParamInteraction paramInteraction;
+
+    //==========================================================================
+    // Parameters page services (ENGINE/PAGE): the page data and previews, the mouse handling,
+    // and the editing and display services the pages call. Message thread, except where a
+    // comment says otherwise.
+    ParamPageState paramPage;
+    PageShowSwitches pageSwitches;
+
+    // Lays out the page of the current sound (all), or the column of a group-header line (id,
+    // column flag clear), or rebuilds one entry's colours, bar and texts (id). Only while the
+    // parameters page is shown or with force. Any thread: off the message thread it only marks
+    // the request, which the editor's refresh makes (runPageRefresh).
+    void refreshParamPage (bool all, int id, bool columnFlag, bool force);
+    void measureParamPage();
+    // Every id's page state back to its start values (start-up).
+    void initParamPageState();
+    // The editor's refresh cycle, while the parameters page is shown: the page refreshes asked
+    // for off the message thread, a sound change, and the previews of the current sound.
+    // True when something the page draws changed.
+    bool runPageRefresh();
+
+    // Mouse events of the parameters page: kind 0 press, 1 release, 2 move or drag, 3 wheel;
+    // x and y as fractions of the page; wheelDelta for kind 3.
+    void handleParamMouse (int kind, float x, float y, int unused, float wheelDelta);
+    bool isPolyFollower (int sound) const noexcept;
+
+    // Previews (ENGINE/PAGE/PagePreviews.cpp).
+    void updateGeneratorPreview (int oscillator);
+    void refreshShapePreviews (int sound);
+    void buildShapePreview (int sound, ShapePreview& preview);
+
+    // Display services.
+    void applyTableRowToParams (int row, int sound);
+    bool usesSeedSource (int sound, int oscillator) const;
+    bool isBinsSource (int sound, int oscillator) const;
+    // The texts of a choice as a sound shows it: the oscillators' wave choices list the
+    // sources of that sound's generator kind, whatever the shared descriptor holds.
+    int choiceIndex (int sound, int id, double normalised) const;
+    juce::String choiceText (int sound, int id, int index) const;
+    juce::String valueText (int sound, int id, double normalised) const;
+
+    // Editing services (ENGINE/PAGE/ParamEditing.cpp).
+    void showAutomationAssignDialog (int lane, juce::Component* parent);
+    void stepOscillatorSource (int sound, int oscillator, int direction);
+    void setOscillatorKind (int sound, int oscillator, int kind, bool resetSource);
+    void reapplyOscEngineParams();
+    void reapplyEnvelopeSwitches();
+    void reapplyAfterRecall();
+    float getSectionHue (int section) const;
+    float getCurveHue (int curve) const;
+    void syncOscFilterOversampling (int sound);
+    juce::String formatCurvePointTime (int sound, int curve, int point) const;
+    juce::String formatCurvePointValue (int sound, int curve, int point) const;
+    double curveValueToFrequency (int sound, int curve, int point) const;
+    double frequencyToCurveValue (int sound, bool useOscB, double hz) const;
+    double semitonesToCurveValue (int sound, double semitones) const;
+    double updateTimingDerived();
+    // The oscillators' sampler files (the wavetable, sampler and cycler kinds): the next (1) or
+    // previous (0) file of the folder, the current file again, the file chooser.
+    void stepSamplerFile (int sound, int oscillator, int direction);
+    void reloadSamplerFile (int sound, int oscillator);
+    void chooseSamplerFile (int sound, int oscillator);
 
     //==========================================================================
     // Editor callbacks: no-ops until the editor installs its own; fired through

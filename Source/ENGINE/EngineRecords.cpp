@@ -196,8 +196,7 @@ namespace quorbel::records
         auto& realign = e.phaseRealigns[sound];
         if (version < versionPhaseRealign)
         {
-            realign.realignOn = realign.secondFlag = false;
-            setRealignPosition (e, sound, 0.25);
+            realign.reset (e.timing.samplesPerBeat);
         }
         else
         {

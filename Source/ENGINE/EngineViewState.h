@@ -164,11 +164,21 @@ struct FilterResponse
     bool filterResponseDirty = true;
 };
 
-// Last touched parameter and drag state of the parameters page.
+// The parameters page's mouse handling: the pressed and hovered controls, the last touched
+// one (read by the automation assign dialog), lane recording and the open choice list.
 struct ParamInteraction
 {
-    int64_t lastTouched = -1;
-    int values[4] { 106, 106, -1, 0 };
-    bool dragging = false;
-    int step = 0;
+    int pressedParam = -1;            // -1 while no press is in progress
+    int hoveredParam = -1;
+    int lastTouchedParam = 106;
+    int lastReleasedParam = 106;
+    int laneTouchParam = -1;          // recorded into an automation lane, -1 none
+    int laneTouchIndex = 0;
+    bool choicePopupOpen = false;
+    int choiceUnderMouse = 0;
+
+    // The matrix target pick of the gesture: the parameter chosen as target, its value when
+    // chosen and the running drag position.
+    int pickedParam = -1;
+    float pickStart = 0.0f, pickCurrent = 0.0f;
 };

@@ -227,6 +227,14 @@ namespace soundops
     {
         e.currentSound = clampSound (sound);
         e.soundNameCurrent = e.soundNames[e.currentSound];
+        if (e.pageShown[1])
+        {
+            e.reapplyEnvelopeSwitches();
+            e.reapplyOscEngineParams();
+            e.updateFilterMode (e.currentSound);
+            e.computeFilterResponse (e.currentSound);
+            e.refreshParamPage (-1);
+        }
         if (e.pageShown[3])
             e.sequencer.slots[e.currentSound].pianoRoll.fitNoteRange();
         e.sequencer.selectSoundView (e.currentSound);
@@ -237,6 +245,13 @@ namespace soundops
 
     void refreshCurrentSound (DataManager& e)
     {
+        if (e.pageShown[1] || e.pageShown[2])
+        {
+            e.reapplyEnvelopeSwitches();
+            e.reapplyOscEngineParams();
+            e.updateFilterMode (clampSound (e.currentSound));
+            e.refreshParamPage (-1);
+        }
         if (e.pageShown[3])
             e.sequencer.slots[clampSound (e.currentSound)].pianoRoll.fitNoteRange();
         e.paramsChanged = true;
@@ -314,10 +329,7 @@ namespace soundops
         e.soundParamValues[sound][oscBSwitchId] = 0.0f;
         e.applySoundParam (sound, oscBSwitchId, false, 0.0);
 
-        auto& realign = e.phaseRealigns[sound];
-        realign.realignOn = realign.secondFlag = false;
-        realign.position = 0.25;
-        realign.offsetSamples = juce::jlimit (0, 88199, (int) std::lround (0.25 * e.timing.samplesPerBeat));
+        e.phaseRealigns[sound].reset (e.timing.samplesPerBeat);
         for (int i = 0; i < quorbel::records::moduleOrderRead; ++i)
             e.sounds[sound].moduleOrder[i] = i;
 
@@ -390,13 +402,7 @@ namespace soundops
     void refreshAutomationTargets (DataManager& e)
     {
         for (auto& lane : e.sequencer.slots[clampSound (e.currentSound)].lanes)
-        {
-            const auto& d = e.soundParams[juce::jlimit (0, DataManager::numSoundParams - 1, lane.targetId)];
-            lane.targetId = juce::jlimit (0, DataManager::numSoundParams - 1, (int) d.id);
-            lane.automatable = d.automatable != 0 ? 1 : 0;
-            lane.idText = lane.automatable ? juce::String (lane.targetId) : juce::String ("+");
-            lane.targetName = lane.automatable ? juce::String (d.name) : juce::String();
-        }
+            AutomationTarget::setFromParam (lane, e.soundParams[juce::jlimit (0, DataManager::numSoundParams - 1, lane.targetId)]);
     }
 
     void resetMarkedParamGroups (DataManager& e)

@@ -153,7 +153,12 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
     {
         window->addComboBox (combo.name, combo.items, combo.label);
         if (auto* box = window->getComboBoxComponent (combo.name))
-            box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
+        {
+            if (combo.selected >= 0)
+                box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
+            else
+                box->setSelectedId (0, juce::dontSendNotification);
+        }
     }
     for (const auto& button : request.buttons)
         window->addButton (button.text, button.result, button.key);
@@ -172,8 +177,10 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
             for (const auto& field : fieldNames)
                 reply.texts.add (w->getTextEditorContents (field.name));
             for (const auto& combo : comboNames)
-                if (auto* box = w->getComboBoxComponent (combo.name))
-                    reply.choices.add (box->getSelectedItemIndex());
+            {
+                auto* box = w->getComboBoxComponent (combo.name);
+                reply.choices.add (box != nullptr ? box->getSelectedItemIndex() : -1);
+            }
         }
         done (reply);
     }), true);

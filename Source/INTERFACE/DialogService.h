@@ -56,7 +56,7 @@ struct DialogCombo
 {
     juce::String name;        // the combo box's name
     juce::StringArray items;
-    int selected = 0;         // index of the item shown first
+    int selected = 0;         // index of the item shown first (-1: none)
     juce::String label;
 };
 
@@ -67,7 +67,7 @@ struct DialogRequest
     juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
     std::vector<DialogButton> buttons;          // message, question, text entry
     std::vector<DialogField> fields;            // text entry
-    std::vector<DialogCombo> combos;            // text entry: choices below the fields
+    std::vector<DialogCombo> combos;            // alerts, questions, text entry: drop-down lists below the fields
     juce::PopupMenu menu;                       // menu
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
@@ -79,7 +79,7 @@ struct DialogReply
 {
     int result = 0;                   // button result, menu item id; 1 when files were chosen; 0 dismissed
     juce::StringArray texts;          // text entry: each field's text, in field order
-    juce::Array<int> choices;         // text entry: each combo's chosen item index, in order
+    juce::Array<int> choices;         // each combo's chosen item index (-1 none), in order
     juce::Array<juce::File> files;    // file chooser: the chosen files
 
     bool dismissed() const noexcept { return result == 0 && files.isEmpty(); }

@@ -59,7 +59,7 @@ namespace
         MatrixPick& pick() override                { return engine.matrixPick; }
 
         void resetGroupParams (int sound, int headerId) override { GroupEngine::resetGroupParams (engine, sound, headerId); }
-        void refreshParamPage (int) override       { engine.paramsChanged = true; }
+        void refreshParamPage (int id) override    { engine.refreshParamPage (id); }
         void notifyParamChanged (int sound, int id) override { engine.fireEditor (engine.onParamChanged, sound, id); }
         void openSourceMenu (int row, int sourceParam) override { MatrixEngine::showSourceMenu (engine, row, sourceParam); }
 

@@ -7,6 +7,8 @@
 
 // Mapping kinds of a parameter descriptor. Codes are stored in no file but are compared
 // by number all over the engine, so they keep their values.
+struct PageShowSwitches;
+
 enum class ParamType : int32_t
 {
     Linear             = 0,
@@ -66,6 +68,11 @@ struct ParamDescriptor
     double getDefaultNormalised() const;
 
     ParamType type() const noexcept { return (ParamType) typeCode; }
+
+    // The parameters page's visibility filter (ParamVisibility.cpp): an effect module's
+    // parameter, and whether the page shows this parameter under the given "Show:" switches.
+    bool isEffectParam() const noexcept;
+    bool isShownOnPage (const PageShowSwitches& show) const noexcept;
     bool displayFlag (int number) const noexcept { return displayFlags[(size_t) (number - 1)] != 0; }
     void setDisplayFlag (int number, bool on) noexcept { displayFlags[(size_t) (number - 1)] = on ? 1 : 0; }
 

@@ -192,9 +192,20 @@ int oscillatorSource (const SoundView& view, int oscillator) noexcept
 
 bool usesSeedSource (int kind, int code) noexcept
 {
-    if (code < 0 || code >= 128)
+    if (code < 0 || code >= 128 || ! (kind == 1 || kind == 3 || kind == 4 || kind == 5))
         return false;
     return sourceNameOf (kind, code).find (" sd") != std::string::npos;
+}
+
+bool isBinsSource (const SoundView& view, int oscillator) noexcept
+{
+    for (int o = 0; o < 2; ++o)
+        if (oscillatorKind (view, o) == 5 && oscillatorSource (view, o) == 10)
+            return true;
+    const int kind = oscillatorKind (view, oscillator), code = oscillatorSource (view, oscillator);
+    if (code < 0 || code >= 128 || ! (kind == 3 || kind == 4 || kind == 5))
+        return false;
+    return sourceNameOf (kind, code).find ("bins") != std::string::npos;
 }
 
 void computeGroupFlags (const SoundView& view, GroupFlags& out) noexcept

@@ -27,8 +27,13 @@ namespace ParamGroups
     // Generator kind and source code of oscillator 0 (A) or 1 (B) of a sound.
     int oscillatorKind (const SoundView& view, int oscillator) noexcept;
     int oscillatorSource (const SoundView& view, int oscillator) noexcept;
-    // The source `code` of generator kind `kind` is driven by a random seed (" sd").
+    // The source `code` of generator kind `kind` is driven by a random seed (" sd"): only the
+    // noise, hybrid, additive and FFT kinds (1, 3, 4, 5) have seeded sources.
     bool usesSeedSource (int kind, int code) noexcept;
+    // Oscillator 0 or 1 is built from spectral bins: either oscillator is the FFT kind with
+    // source 10 ("A:pha B:mag bins", which combines both), or this one's hybrid, additive or
+    // FFT source names "bins".
+    bool isBinsSource (const SoundView& view, int oscillator) noexcept;
 
     // Per-sound cache of every kind's on and deployed state.
     struct GroupFlags

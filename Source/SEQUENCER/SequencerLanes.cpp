@@ -432,13 +432,20 @@ void AutomationLane::computeBlockValues (int samples) noexcept
     currentPoint = juce::jlimit (0, N - 1, (int) (N * position));
     if (recording)
         recordFaderValue (recordFaderY);
+    // A parameter held on the parameters page records its live value into the lane.
+    const bool touched = laneTouched;
+    if (touched)
+    {
+        recordValue = std::isfinite (laneLiveValue) ? juce::jlimit (0.0f, 1.0f, laneLiveValue) : 0.0f;
+        writeRecordValue (recordValue);
+    }
 
     currentValue = values[seq::clampPattern (currentPattern)][currentPoint];
-    if (recording)
+    if (recording || touched)
         currentValue = recordValue;
     if (xyRecording)
         drawValueAt();
-    if (recording || xyRecording)
+    if (recording || xyRecording || touched)
         std::fill (blockValues, blockValues + samples, recordValue);
 
     previousPoint = currentPoint;

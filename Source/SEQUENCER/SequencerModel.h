@@ -347,6 +347,8 @@ struct SeqSoundSlot
     // Set by the stepping for the block when this sound's lanes were stepped: only then do
     // the enabled automation lanes' blockValues belong to the block being rendered.
     bool lanesCurrent = false;
+    // Set when the page's default layout has been given to this sound's widgets.
+    bool layoutDone = false;
 
     SeqSoundSlot();
     void resetSwingSettings();
@@ -448,6 +450,10 @@ public:
     void recordXyPad (int pad, bool pressed, int xLane, int yLane, float x, float y);
 
     void requestCursor (juce::MouseCursor::StandardCursorType type) noexcept { requestedCursor = type; }
+
+    // The page's default layout: every widget of the four sounds and the model's grids placed
+    // in page units and laid out (start-up). Data is left as it is.
+    void initLayout();
 
 private:
     void bindCallbacks();

@@ -296,7 +296,10 @@ void CellGridSelector::build (int* value, float l, float r, float t, float b, in
     cellCount = columns * rows;
     cells.assign ((size_t) cellCount, {});
     for (int i = 0; i < cellCount; ++i)
+    {
         cells[(size_t) i].label = labels[i];
+        cells[(size_t) i].grid = this;
+    }
     helpText = help;
     onClick = std::move (click);
     chosenVisibleRest = chosenVisible = value != nullptr ? 1 : 0;

@@ -88,11 +88,15 @@ struct LaneFader
 // free grid reports each click to its owner.
 struct CellGridSelector
 {
+    // One cell of a selector grid (SelectorCell): its box and label, the flag it shows, and
+    // the colours it is drawn in (fill, border, text).
     struct Cell
     {
         seq::Box box;
         juce::String label;
         juce::uint8* ownFlag = nullptr;
+        const CellGridSelector* grid = nullptr;
+        juce::uint32 fillColour = 0xff252525, borderColour = 0xff555555, textColour = 0xff707070;
         juce::uint8 chosen = 0;          // drawn in the "on" colours
     };
 
@@ -127,6 +131,8 @@ struct CellGridSelector
     bool dragSelect (float x, float y, bool mouseIsDown);
     bool mouseUp();
 };
+
+using SelectorCell = CellGridSelector::Cell;
 
 // The scale grid: twelve note cells, each on or off; MIDI note n belongs to cell (n + 3) mod 12.
 struct CellGrid

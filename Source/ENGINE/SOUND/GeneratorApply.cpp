@@ -100,7 +100,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         {
             const bool changed = v.kind != whole;
             v.kind = whole;
-            gen.generatorKind = whole;
+            setOscillatorKind (s, g, whole, false);
             rebuildRule (changed, false);
             // A sampler kind chosen on the page plays its file (or the fallback file).
             if (changed && fromInterface && s == currentSound && gen.isSamplerKind())
@@ -118,15 +118,16 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
             v.waveform = whole;
             if ((v.kind == 7 || v.kind == 8) && whole < 3)
                 gen.wave.samplerChannel = whole;
-            // The wavetable kind's sources and the samplers' "load" entry open the chooser;
-            // the samplers' choice then stays what it was.
+            // The wavetable kind's sources and the samplers' "load" entry open the chooser
+            // (asynchronous); the samplers' choice then returns to the channel it showed.
             const bool samplerLoad = (v.kind == 7 || v.kind == 8) && whole == 3;
             if (fromInterface && (v.kind == 2 || samplerLoad) && (! polyActive || s == 0))
-                gen.chooseSamplerWav();
+                chooseSamplerFile (s, g);
             if (samplerLoad)
             {
                 v.waveform = previous;
-                stored = (float) soundParams[id].toNormalised (previous);
+                stored = (float) juce::jlimit (0.0, 1.0, soundParams[id].toNormalised ((double) previous, true));
+                refreshParamPage (id);
             }
             rebuildRule (false, changed);
             break;
@@ -134,7 +135,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         case 4:
         case 5:
             if (fromInterface && on)
-                stepSamplerFile (s, g, o == 5 ? 1 : 0);
+                stepOscillatorSource (s, g, o == 5 ? 1 : 0);
             break;
         case 6:
             setSmoothed (v.shape, (float) value, true);
@@ -177,9 +178,11 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         case 63: v.voices[1].volume = dbToGain (value); break;
         case 68: v.voices[2].volume = dbToGain (value); break;
         case 76: setSmoothed (v.volume, (float) dbToGain (value), jump); break;
-        case 28: v.syncType = whole; break;
+        case 28: v.syncType = whole; gen.syncText.syncMode = whole; break;
         case 29:
             v.syncValue = juce::jmax (1, whole);
+            gen.syncText.syncBeat = whole;
+            gen.syncText.syncLength = (float) v.syncValue;
             v.syncShift = (int) (n * 24.0 - 12.0);
             v.userCycleFactor = (int) (n * 7.0 + 1.0);
             if (gen.samplerSlot.lengthFrames > 0)

@@ -464,12 +464,6 @@ void DataManager::setParamAndApply (int s, int id, float value, bool refreshPage
         refreshParamPage (id);
 }
 
-void DataManager::refreshParamPage (int)
-{
-    paramsChanged = true;
-    fireEditor (onParamApplied);
-}
-
 void DataManager::resetPeakTrackers (int s)
 {
     if (s >= 0 && s < numSounds)

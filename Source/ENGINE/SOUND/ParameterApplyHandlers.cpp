@@ -27,30 +27,10 @@ namespace
     // parameters 63, 64 and 65 of the sound, and of sounds 1..3 when poly mode was on.
     void takeFilterTypeChoice (DataManager& e, int sound, bool polyWasOn, int itemId)
     {
-        const auto* entry = filterTypes().findEntry (itemId);
-        if (entry == nullptr)
-            return;
-
-        const auto applyTo = [&e, entry] (int s)
-        {
-            const int ids[3] = { 63, 64, 65 };
-            const double units[3] = { (double) entry->engine, (double) entry->mode, (double) entry->design };
-            for (int i = 0; i < 3; ++i)
-            {
-                e.soundParamValues[s][ids[i]] = (float) juce::jlimit (0.0, 1.0, e.soundParams[ids[i]].toNormalised (units[i]));
-                e.applyParameter (s, ids[i], false, 0.0, false, true);
-            }
-        };
-
-        applyTo (sound);
-        e.refreshParamPage (-1);
+        e.applyTableRowToParams (itemId, sound);
         if (polyWasOn)
-        {
             for (int s = 1; s < DataManager::numSounds; ++s)
-                applyTo (s);
-            e.refreshParamPage (-1);
-        }
-        e.fireEditor (e.onViewCommand);
+                e.applyTableRowToParams (itemId, s);
     }
 }
 
@@ -142,15 +122,6 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
             buildFilterDesigns (s);
     }
     unit.responseChanged = true;
-}
-
-void DataManager::computeFilterResponse (int s)
-{
-    if (s >= 0 && s < numSounds)
-    {
-        sounds[s].filterUnit.responseChanged = true;
-        sounds[s].effects.eqResponseDirty = true;
-    }
 }
 
 //==============================================================================
