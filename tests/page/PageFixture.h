@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "ENGINE/PluginProcessor.h"
+#include "../apply/ApplyFixture.h"
 #include "ENGINE/SoundOperations.h"
 
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
@@ -17,32 +17,15 @@ inline void pumpMessages (int milliseconds = 30)
             juce::Thread::sleep (1);
 }
 
-// One started processor shared by a suite; each test starts from fresh sounds with the
-// parameters page shown and laid out, sound 0 current.
-class PageFixture : public ::testing::Test
+// The parameter apply's suite fixture (one started processor, fresh sounds per test), with
+// the parameters page shown and laid out, sound 0 current.
+class PageFixture : public ApplyFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        processor = new Quorbel_AudioProcessor();
-        processor->getEngine().editorOpen = false;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete processor;
-        processor = nullptr;
-    }
-
     void SetUp() override
     {
+        ApplyFixture::SetUp();
         auto& e = engine();
-        e.setPolyType (0);
-        e.timing.sampleRate = 44100.0;
-        e.setBlockSize (512);
-        e.prepare();
-        e.setTempo (150.0, true);
-        e.initAllSounds (false);
         e.pageSwitches = {};
         e.paramInteraction = {};
         e.matrixPick.pickActive = 0;
@@ -54,22 +37,7 @@ protected:
         e.refreshParamPage (true, -1, false, false);
     }
 
-    static DataManager& engine() { return processor->getEngine(); }
     static float& value (int sound, int id) { return engine().soundParamValues[sound][id]; }
-
-    // Stores a value in the parameter's units and applies it as a preset does.
-    static void set (int sound, int id, double units)
-    {
-        auto& e = engine();
-        e.soundParamValues[sound][id] = (float) juce::jlimit (0.0, 1.0, e.soundParams[id].toNormalised (units));
-        e.applyParameter (sound, id, false, 0.0, false, true);
-    }
-
-    static void setNormalised (int sound, int id, float v)
-    {
-        engine().soundParamValues[sound][id] = v;
-        engine().applyParameter (sound, id, false, 0.0, false, true);
-    }
 
     static EdgeRect control (int id) { return engine().layoutRects.paramControls[id]; }
     static juce::Point<float> centreOf (int id)
@@ -77,6 +45,4 @@ protected:
         const auto r = control (id);
         return { (r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f };
     }
-
-    static inline Quorbel_AudioProcessor* processor = nullptr;
 };
