@@ -365,6 +365,11 @@ public:
     juce::MidiMessage lastLearntMessage;
     bool midiLearnFlag = false;
 
+    // The preset folder menu hands each chosen item id to onFileCommand (no-op until the
+    // folder menu's file handling installs its own).
+    std::function<void (unsigned itemId)> onFileCommand = [] (unsigned) {};
+    FolderMenu folderMenu { [this] (int itemId) { onFileCommand ((unsigned) itemId); } };
+
     SplitterState cvParamsSplit { 0.5f, 0.1f, 0.9f, false, 0, 50, 20, 0.5f, false };
     SplitterState scopeSplit { 0.2f, 0.03f, 0.5f, false, 0, 50, 20, 0.2f, false };
 

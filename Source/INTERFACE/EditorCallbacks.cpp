@@ -97,6 +97,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     scope.onLayoutChanged = [this] { resized(); };
     about.onLayoutChanged = [this] { resized(); };
     about.onParamsPageColoursChanged = [this] { repaintAll (paramsEditor); };
+    paramsEditor.onChanged = [this] { repaintAll (paramsEditor); };
     topBar.pgmTools.onLayoutChanged = [this] { resized(); };
     topBar.pgmTools.onHelpLine = [this] (const juce::String& text) { engine->fireEditor (engine->onHelpText, text, false); };
     topBar.pgmTools.onShowPresetList = [this] { presetListRequest (true); };

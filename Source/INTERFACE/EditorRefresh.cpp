@@ -126,15 +126,20 @@ void Quorbel_AudioProcessorEditor::refresh()
             repaintAll (cvEditor);
     }
 
-    // 19. Parameters page.
+    // 19. Parameters page: each host change of the current sound rebuilds its entry; then the
+    // page's own refresh (entries asked for off the message thread, a sound change, previews).
     if (shown[1])
     {
         const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
         bool changed = false;
         if (take (e.hostNotify.hostChangedParam))
-            for (auto* p : processor.hostSoundParams[sound])
-                if (p != nullptr)
-                    changed |= take (p->hostTouched);
+            for (int id = 0; id < HostParams::soundParams; ++id)
+                if (auto* p = processor.hostSoundParams[sound][id]; p != nullptr && take (p->hostTouched))
+                {
+                    e.refreshParamPage (id);
+                    changed = true;
+                }
+        changed |= e.runPageRefresh();
         changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
         if (changed)
             repaintAll (paramsEditor);

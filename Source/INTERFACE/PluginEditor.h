@@ -11,6 +11,7 @@
 #include "INTERFACE/FrameSides.h"
 #include "INTERFACE/HoverBubble.h"
 #include "INTERFACE/SequencerPage.h"
+#include "INTERFACE/ParamsEditor.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
 class Quorbel_AudioProcessor;

@@ -1,0 +1,441 @@
+// The parameters page through the editor: synthetic mouse events on PARAMS_EDITOR, handed
+// to the page and then to the editor (which listens to every panel's mouse) as the framework
+// does, edit the real engine, host parameters and undo ring; host changes come back through
+// the refresh cycle.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/SoundOperations.h"
+#include "FILES/DatabaseInstaller.h"
+#include "INTERFACE/PluginEditor.h"
+#include "PARAMS/ModMatrix.h"
+#include "PLATFORM/Platform.h"
+#include "MessagePump.h"
+#include "../foundation/TestEnvironment.h"
+
+namespace
+{
+    constexpr int abMix = 49;      // a continuous, automatable parameter of the first column
+
+    // The host's side of a parameter: its value changes and gestures.
+    struct HostSide : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<bool> gestures;
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
+    };
+
+    struct ParamsPage : ::testing::Test
+    {
+        ScopedTempFolder temp;
+        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
+        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        std::unique_ptr<Quorbel_AudioProcessor> processor;
+        std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
+        int64_t time = 1000;
+        juce::Point<float> downAt;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            processor = std::make_unique<Quorbel_AudioProcessor>();
+            editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+            ASSERT_NE (editor, nullptr);
+            editor->setVisible (true);     // hit tests only find visible components
+
+            auto& e = engine();
+            e.appFolders.prefs.paramsDragMode = 0;
+            soundops::showSection (e, 0, 0, 2);     // the parameters page alone
+            ASSERT_TRUE (editor->paramsEditor.isVisible() && editor->jovView.isVisible());
+            e.refreshParamPage (true, -1, false, false);
+            ASSERT_TRUE (reachable (abMix));
+        }
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+        }
+
+        DataManager& engine() { return processor->getEngine(); }
+        PARAMS_EDITOR& page() { return editor->paramsEditor; }
+        float& value (int id) { return engine().soundParamValues[engine().currentSound][id]; }
+        void set (int id, float v)
+        {
+            value (id) = v;
+            engine().applyParameter (engine().currentSound, id, false, 0.0, false, true);
+            engine().refreshParamPage (id);
+        }
+
+        // The centre of a parameter's control, in the page's pixels.
+        juce::Point<float> centreOf (int id)
+        {
+            const auto r = engine().layoutRects.paramControls[id];
+            return { (r.left + r.right) * 0.5f * (float) page().getWidth(), (r.top + r.bottom) * 0.5f * (float) page().getHeight() };
+        }
+
+        // The pointer over this parameter reaches the page (not a panel above its viewport).
+        bool reachable (int id)
+        {
+            return editor->getComponentAt (editor->getLocalPoint (&page(), centreOf (id)).roundToInt()) == &page();
+        }
+
+        juce::MouseEvent eventAt (juce::Point<float> at, juce::ModifierKeys mods, bool dragged = false)
+        {
+            time += 20;
+            const auto now = juce::Time (time);
+            return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, juce::MouseInputSource::defaultPressure,
+                     juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                     juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &page(), &page(),
+                     now, downAt, now, 1, dragged };
+        }
+
+        // Each event goes to the page first, then to the editor, which listens to every panel.
+        void moveTo (juce::Point<float> at)
+        {
+            const auto e = eventAt (at, {});
+            page().mouseMove (e);
+            editor->mouseMove (e);
+        }
+        void press (juce::Point<float> at, juce::ModifierKeys mods)
+        {
+            moveTo (at);
+            downAt = at;
+            const auto e = eventAt (at, mods);
+            page().mouseDown (e);
+            editor->mouseDown (e);
+        }
+        void send (juce::Point<float> at, juce::ModifierKeys mods)
+        {
+            const auto e = eventAt (at, mods, true);
+            page().mouseDrag (e);
+            editor->mouseDrag (e);
+        }
+        // A release carries the button that was held.
+        void release (juce::Point<float> at, juce::ModifierKeys held)
+        {
+            const auto e = eventAt (at, held, true);
+            page().mouseUp (e);
+            editor->mouseUp (e);
+        }
+        void click (int id, juce::ModifierKeys mods)
+        {
+            const auto at = centreOf (id);
+            press (at, mods);
+            release (at, mods);
+        }
+
+        // A drag of (dx, dy) times the editor's size. The editor's drag tracker ignores the
+        // first four steps of a gesture and the page reads the step of the previous event,
+        // so four small steps open the gesture and one more closes it.
+        void drag (int id, float dx, float dy, juce::ModifierKeys keys = {})
+        {
+            const auto held = keys.withFlags (juce::ModifierKeys::leftButtonModifier);
+            auto at = centreOf (id);
+            press (at, held);
+            for (int i = 0; i < 4; ++i)
+            {
+                at.x += i % 2 == 0 ? 1.0f : -1.0f;
+                send (at, held);
+            }
+            at += { dx * (float) editor->storedWidth, dy * (float) editor->storedHeight };
+            send (at, held);
+            send (at + juce::Point<float> { 0.0f, 0.5f }, held);
+            release (at, held);
+        }
+
+        void wheel (int id, float delta, juce::ModifierKeys keys = {}) { wheelAt (centreOf (id), delta, keys); }
+        void wheelAt (juce::Point<float> at, float delta, juce::ModifierKeys keys = {})
+        {
+            moveTo (at);
+            const juce::MouseWheelDetails w { 0.0f, delta, false, false, false };
+            page().mouseWheelMove (eventAt (at, keys), w);
+        }
+
+        int undoCount() const { return processor->getEngine().undo.latestSequence; }
+        juce::String lastUndoLabel() const
+        {
+            const auto& ring = processor->getEngine().undo;
+            return ring.current >= 0 ? ring.slots[ring.current].label : juce::String();
+        }
+
+        // The first parameter of this type the page shows in full view that is no group
+        // header and no envelope parameter.
+        int shownParamOfType (ParamType type, int after = -1)
+        {
+            auto& e = engine();
+            for (int p = 0; p < e.soundParams.definedParamCount; ++p)
+            {
+                const int id = e.soundParams.displayOrder[p];
+                if (id <= after || id < 0 || id >= 1024)
+                    continue;
+                const auto& d = e.soundParams[id];
+                const auto r = e.layoutRects.paramControls[id];
+                if (d.typeCode == (int) type && d.automatable && ! d.groupHeader && ! d.springsBack
+                    && e.paramPage.hidden[id] == 0 && r.right - r.left > 0.01f && r.bottom < 0.95f && r.top > 0.05f
+                    && d.groupKind != 20 && d.groupKind != 21 && d.groupKind != 22 && d.groupKind != 27
+                    && reachable (id))
+                    return id;
+            }
+            return -1;
+        }
+    };
+}
+
+TEST_F (ParamsPage, DragEditsTheEngineTheHostAndTheUndoRingOnce)
+{
+    auto& e = engine();
+    auto* host = processor->hostSoundParams[0][abMix];
+    ASSERT_NE (host, nullptr);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+
+    struct Case { int dragMode; juce::ModifierKeys keys; float dx, dy, expected; };
+    const Case cases[] = {
+        { 0, {}, 0.1f, 0.0f, 0.6f },
+        { 0, ctrl, 0.1f, 0.0f, 0.06f },
+        { 2, {}, 0.1f, 0.0f, 0.0f },      // vertical only
+        { 1, {}, 0.0f, -0.05f, 0.0f },    // horizontal only
+        { 2, {}, 0.0f, -0.05f, 0.3f },    // up raises the value
+    };
+    for (const auto& c : cases)
+    {
+        set (abMix, 0.2f);
+        e.appFolders.prefs.paramsDragMode = c.dragMode;
+        HostSide listener;
+        host->addListener (&listener);
+        const int undoBefore = undoCount();
+
+        drag (abMix, c.dx, c.dy, c.keys);
+        host->removeListener (&listener);
+
+        const float expected = 0.2f + c.expected;
+        EXPECT_NEAR (value (abMix), expected, 1e-4f) << c.dragMode;
+        EXPECT_NEAR (e.sounds[0].render.abMix.getTargetValue(), expected, 1e-4f) << "applied";
+        EXPECT_NEAR (host->get(), expected, 1e-4f) << "the host sees the engine value";
+        EXPECT_EQ (undoCount(), undoBefore + 1) << "one undo entry per press";
+        EXPECT_EQ (lastUndoLabel(), "AB mix changed");
+        EXPECT_EQ (listener.gestures, (std::vector<bool> { true, false })) << "one gesture around the drag";
+        EXPECT_EQ (e.paramInteraction.pressedParam, -1);
+    }
+}
+
+TEST_F (ParamsPage, WheelSteps)
+{
+    auto& e = engine();
+    e.pageSwitches.allowZoom = false;
+    const int switchId = shownParamOfType (ParamType::Switch);
+    const int choiceId = shownParamOfType (ParamType::Choice);
+    const int integerId = shownParamOfType (ParamType::Integer);
+    ASSERT_GE (switchId, 0);
+    ASSERT_GE (choiceId, 0);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    const auto& choice = e.soundParams[choiceId];
+    const float secondChoice = (float) choice.toNormalised (1.0, true);
+
+    struct Case { const char* name; int id; float start; float delta; juce::ModifierKeys keys; float expected; };
+    std::vector<Case> cases {
+        { "continuous up", abMix, 0.5f, 1.0f, {}, 0.6f },
+        { "continuous down, fine", abMix, 0.5f, -1.0f, ctrl, 0.49f },
+        { "continuous clamps", abMix, 0.95f, 1.0f, {}, 1.0f },
+        { "switch at 0", switchId, 0.0f, 1.0f, {}, 1.0f },
+        { "switch at 0.5", switchId, 0.5f, 1.0f, {}, 0.0f },
+        { "choice up the list", choiceId, secondChoice, 1.0f, {}, (float) choice.toNormalised (0.0, true) },
+    };
+    // Down the list, unless the next entry is the end marker.
+    const bool thirdExists = choice.choiceCount > 2 && e.choiceText (0, choiceId, 2) != "---";
+    cases.push_back ({ "choice down the list", choiceId, secondChoice, -1.0f, {},
+                       thirdExists ? (float) choice.toNormalised (2.0, true) : secondChoice });
+    if (integerId >= 0)
+    {
+        const auto& d = e.soundParams[integerId];
+        const double lo = d.fromNormalised (0.0);
+        cases.push_back ({ "integer one unit", integerId, (float) d.toNormalised (lo), 1.0f, {}, (float) d.toNormalised (lo + 1.0) });
+    }
+    for (const auto& c : cases)
+    {
+        set (c.id, c.start);
+        const int undoBefore = undoCount();
+        wheel (c.id, c.delta, c.keys);
+        EXPECT_NEAR (value (c.id), c.expected, 1e-5f) << c.name << " (id " << c.id << ")";
+        EXPECT_EQ (undoCount(), undoBefore + 1) << c.name;
+    }
+}
+
+TEST_F (ParamsPage, ZoomHoldsTheWheelForASecond)
+{
+    auto& e = engine();
+    e.pageSwitches.allowZoom = true;
+    int64_t now = 500000;
+    e.paramPage.clock = [&now] { return now; };
+    auto& view = e.paramPage.views[0];
+    set (abMix, 0.5f);
+
+    // Over empty space the wheel zooms.
+    const juce::Point<float> empty { page().getWidth() - 2.0f, page().getHeight() - 2.0f };
+    moveTo (empty);
+    ASSERT_EQ (e.paramInteraction.hoveredParam, -1);
+    wheelAt (empty, 1.0f);
+    EXPECT_NEAR (view.zoom, 1.1f, 1e-6f);
+
+    // Within the hold a wheel over a parameter keeps zooming; after it, it edits.
+    now += 500;
+    wheel (abMix, 1.0f);
+    EXPECT_NEAR (view.zoom, 1.2f, 1e-6f);
+    EXPECT_EQ (value (abMix), 0.5f);
+    now += 1000;
+    wheel (abMix, 1.0f);
+    EXPECT_NEAR (view.zoom, 1.2f, 1e-6f);
+    EXPECT_NEAR (value (abMix), 0.6f, 1e-6f);
+}
+
+TEST_F (ParamsPage, RightClickResetsTheParameterOrTheHeadersGroupOnly)
+{
+    auto& e = engine();
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    // A plain parameter returns to its default at once.
+    set (abMix, 0.9f);
+    click (abMix, right);
+    EXPECT_FLOAT_EQ (value (abMix), (float) e.soundParams[abMix].getDefaultNormalised());
+
+    // A group header resets the members of its group, and nothing else.
+    int header = -1, member = -1;
+    for (int id = 0; id < e.soundParams.definedParamCount && member < 0; ++id)
+    {
+        const auto& d = e.soundParams[id];
+        if (! d.groupHeader || d.groupKind == 0 || e.paramPage.hidden[id] != 0 || ! reachable (id))
+            continue;
+        for (int m = 0; m < e.soundParams.definedParamCount; ++m)
+        {
+            const auto& md = e.soundParams[m];
+            if (m != id && md.groupKind == d.groupKind && ! md.groupHeader && md.typeCode == (int) ParamType::Linear
+                && m != abMix)
+            {
+                header = id;
+                member = m;
+                break;
+            }
+        }
+    }
+    ASSERT_GE (member, 0);
+    const float memberDefault = (float) e.soundParams[member].getDefaultNormalised();
+    const float changed = memberDefault < 0.5f ? 0.8f : 0.1f;
+    set (member, changed);
+    set (abMix, 0.9f);
+    click (header, right);
+    EXPECT_FLOAT_EQ (value (member), memberDefault) << e.soundParams[member].name;
+    EXPECT_FLOAT_EQ (value (abMix), 0.9f) << "outside the group";
+}
+
+TEST_F (ParamsPage, ALinkedPolyFollowerRefusesDragsUntilUnlinked)
+{
+    auto& e = engine();
+    e.polyActive = true;
+    e.polyType = 1;
+    soundops::showSection (e, 1, 0, 2);
+    e.refreshParamPage (true, -1, false, false);
+    ASSERT_EQ (e.currentSound, 1);
+    set (abMix, 0.2f);
+    ASSERT_TRUE (e.polyLinks[1].isLinked (abMix));
+
+    drag (abMix, 0.1f, 0.0f);
+    EXPECT_EQ (value (abMix), 0.2f);
+    EXPECT_TRUE (editor->bubble.text.startsWith ("POLY MODE")) << editor->bubble.text;
+
+    click (abMix, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_FALSE (e.polyLinks[1].isLinked (abMix));
+    drag (abMix, 0.1f, 0.0f);
+    EXPECT_NEAR (value (abMix), 0.8f, 1e-4f);
+    e.polyActive = false;
+}
+
+TEST_F (ParamsPage, MatrixPickSetsTheRowsTargetAndItsAmountByDrag)
+{
+    auto& e = engine();
+    auto& pick = e.matrixPick;
+    pick.pickActive = 1;
+    pick.pickTargetParam = MatrixLayout::firstSlotId + 1;
+    pick.pickAmountParam = MatrixLayout::firstSlotId + 3;
+    set (abMix, 0.4f);
+
+    drag (abMix, 0.0f, -0.25f / 6.0f);     // up by a quarter of the range
+    const auto& target = e.soundParams[pick.pickTargetParam];
+    EXPECT_NEAR (target.fromNormalised (value (pick.pickTargetParam)), (double) abMix, 0.5);
+    EXPECT_NEAR (value (pick.pickAmountParam), (0.25f + 1.0f) * 0.5f, 2e-3f);
+    EXPECT_EQ (value (abMix), 0.4f) << "the chosen parameter itself does not move";
+    EXPECT_EQ (pick.pickActive, 0) << "the release ends the pick";
+}
+
+TEST_F (ParamsPage, LearnArmingThenAControllerThroughTheProcessorMovesTheParameter)
+{
+    auto& e = engine();
+    set (abMix, 0.2f);
+    e.midiLearnMode = true;
+    click (abMix, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (e.midiLearnArmed);
+    EXPECT_EQ (e.midiLearnId, abMix);
+    EXPECT_EQ (e.midiLearnSound, 0);
+
+    processor->setPlayConfigDetails (0, 6, 44100.0, 256);
+    processor->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (6, 256);
+    auto run = [&] (int controllerValue)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, controllerValue), 0);
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+    };
+    run (10);     // learns the controller
+    EXPECT_FALSE (e.midiLearnArmed);
+    run (127);
+    EXPECT_NEAR (value (abMix), 1.0f, 1e-6f);
+    processor->releaseResources();
+}
+
+TEST_F (ParamsPage, AHostChangeRebuildsItsEntryThroughTheRefreshAndRepaintsThePage)
+{
+    auto& e = engine();
+    set (abMix, 0.2f);
+    const auto before = e.paramPage.valueTexts[abMix];
+    const auto barBefore = e.layoutRects.paramBars[abMix];
+
+    int64_t now = 100000;
+    editor->clock = [&now] { return now; };
+    std::set<juce::Component*> repainted;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int>) { repainted.insert (&c); };
+    e.appFolders.prefs.fps = 1;
+    editor->onVBlank();
+    repainted.clear();
+
+    processor->hostSoundParams[0][abMix]->setValueNotifyingHost (0.9f);
+    EXPECT_NEAR (value (abMix), 0.9f, 1e-6f);
+    EXPECT_EQ (e.paramPage.valueTexts[abMix], before) << "nothing is rebuilt on the host's thread";
+
+    now += 16;
+    editor->onVBlank();
+    EXPECT_EQ (repainted.count (&page()), 1u);
+    EXPECT_NE (e.paramPage.valueTexts[abMix], before);
+    EXPECT_EQ (e.paramPage.valueTexts[abMix].trim(), e.valueText (0, abMix, 0.9).trim());
+    EXPECT_GT (e.layoutRects.paramBars[abMix].right, barBefore.right) << "the value bar follows";
+}
+
+TEST_F (ParamsPage, TheShowMenuWritesTheSwitchesAndLaysThePageOut)
+{
+    auto& e = engine();
+    auto& dialogs = editor->getDialogs();
+    dialogs.scriptReply (DialogReply::button (3));   // "maximal mode"
+    page().showDisplayMenu();
+    pumpMessages();
+    const auto& asked = dialogs.requests().back();
+    EXPECT_EQ (asked.kind, DialogKind::menu);
+    EXPECT_TRUE (e.pageSwitches.showLfos && e.pageSwitches.showMatrix && e.pageSwitches.showFxAll);
+
+    dialogs.scriptReply (DialogReply::button (6));   // "lfos" toggles
+    page().showDisplayMenu();
+    pumpMessages();
+    EXPECT_FALSE (e.pageSwitches.showLfos);
+    EXPECT_TRUE (e.pageSwitches.showMatrix);
+}
