@@ -555,9 +555,8 @@ public:
     double frequencyToCurveValue (int sound, bool useOscB, double hz) const;
     double semitonesToCurveValue (int sound, double semitones) const;
     double updateTimingDerived();
-    // The oscillators' sampler files (the wavetable, sampler and cycler kinds): the next (1) or
-    // previous (0) file of the folder, the current file again, the file chooser.
-    void stepSamplerFile (int sound, int oscillator, int direction);
+    // The oscillators' sampler files (the wavetable, sampler and cycler kinds): the current
+    // file again (or the fallback file), the asynchronous file chooser.
     void reloadSamplerFile (int sound, int oscillator);
     void chooseSamplerFile (int sound, int oscillator);
 

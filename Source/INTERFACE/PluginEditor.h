@@ -11,7 +11,6 @@
 #include "INTERFACE/FrameSides.h"
 #include "INTERFACE/HoverBubble.h"
 #include "INTERFACE/SequencerPage.h"
-#include "INTERFACE/ParamsEditor.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
 class Quorbel_AudioProcessor;

@@ -13,7 +13,7 @@
 #include "PARAMS/ModMatrix.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
-#include "../foundation/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 namespace
 {

@@ -405,3 +405,29 @@ TEST (Sampler, PolyModeCopiesTheMastersSamplesToItsSounds)
     EXPECT_FALSE (oscA (rig, 2).samplerSlot.hasFrames());
     EXPECT_FALSE (oscA (rig, 3).samplerSlot.hasFrames());
 }
+
+TEST (Sampler, ThePageStepsAndReloadsFilesAsHeard)
+{
+    // The oscillator's "next" button and a kind change made on the page reach the files: the
+    // next file plays, and choosing the sampler kind again reads its file from disk anew.
+    TestWavFiles files;
+    files.folder.getChildFile ("kit").createDirectory();
+    const auto first = files.write ("kit/1.wav", { sine (441.0, 44100.0, 44100) }, 44100.0);
+    const auto second = files.write ("kit/2.wav", { sine (882.0, 44100.0, 44100) }, 44100.0);
+    Rig rig (48000.0, 512);
+    samplerSound (rig);
+    ASSERT_TRUE (oscA (rig).loadSamplerWav (first.getFullPathName()));
+    const auto heard = [&] { const auto out = rig.play (24000); return measureFrequency (out, 48000.0, 2400, 24000); };
+    EXPECT_NEAR (heard(), 441.0, 0.5);
+
+    rig.e.setParamAndApply (0, oscId (0, 5), 1.0f, true);
+    EXPECT_EQ (oscA (rig).samplerSlot.filePath, second.getFullPathName());
+    EXPECT_NEAR (heard(), 882.0, 1.0);
+
+    const auto kind = [&] (double k) { rig.e.setParamAndApply (0, oscId (0, 1), (float) rig.e.soundParams[oscId (0, 1)].toNormalised (k), true); };
+    kind (0.0);
+    files.write ("kit/2.wav", { sine (661.5, 44100.0, 44100) }, 44100.0);
+    kind (7.0);
+    EXPECT_EQ (oscA (rig).samplerSlot.filePath, second.getFullPathName());
+    EXPECT_NEAR (heard(), 661.5, 1.0);
+}

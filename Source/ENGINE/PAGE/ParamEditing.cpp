@@ -205,6 +205,25 @@ void DataManager::setOscillatorKind (int s, int o, int kind, bool resetSource)
         reloadSamplerFile (s, o);
 }
 
+void DataManager::reloadSamplerFile (int s, int o)
+{
+    if (s < 0 || s >= numSounds || o < 0 || o > 1)
+        return;
+    auto& gen = sounds[s].generators[o];
+    if (! gen.isSamplerKind())
+        return;
+    gen.reloadSamplerWav();
+    if (polyActive)
+        syncSamplerSlots (s);
+}
+
+void DataManager::chooseSamplerFile (int s, int o)
+{
+    if (s < 0 || s >= numSounds || o < 0 || o > 1)
+        return;
+    sounds[s].generators[o].chooseSamplerWav();
+}
+
 //==============================================================================
 void DataManager::reapplyOscEngineParams()
 {
@@ -298,7 +317,7 @@ namespace
         const auto& r = e.sounds[juce::jlimit (0, DataManager::numSounds - 1, s)].render;
         const auto& v = r.osc[oscB ? 1 : 0];
         return { std::trunc (r.pitchEnvMin), std::trunc (r.pitchEnvMax),
-                 12.0 * v.octave + v.semitones + v.finePitch + r.globalPitch };
+                 12.0 * v.octave + v.semitones + v.finePitch + e.sounds[juce::jlimit (0, DataManager::numSounds - 1, s)].totalPitch };
     }
 
     const Curve* curveOf (const DataManager& e, int s, int c)
