@@ -558,6 +558,14 @@ public:
     // The oscillators' sampler files (the wavetable, sampler and cycler kinds): the current
     // file again (or the fallback file), the asynchronous file chooser.
     void reloadSamplerFile (int sound, int oscillator);
+    // The drop of a modulation drag (paramPage.modDrag) on parameter `target`: the first free
+    // matrix row of the current sound gets the source and target, full amount, and the sound,
+    // the matrix and (when asked) the source are switched on; one undo step. False when the
+    // target may not be modulated, is the drag's own source, or all 16 rows are in use.
+    bool dropModulationOn (int target);
+    // Folds every group of the current sound, or unfolds every group that is on; the page is
+    // laid out again.
+    void toggleMarkedParams();
     void chooseSamplerFile (int sound, int oscillator);
 
     //==========================================================================

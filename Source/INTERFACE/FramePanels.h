@@ -10,6 +10,7 @@
 #include "INTERFACE/HeaderPanels.h"
 #include "INTERFACE/MasterPanels.h"
 #include "INTERFACE/TopBarPanels.h"
+#include "INTERFACE/ParamsPage.h"
 
 //==============================================================================
 // The panels below are the frame's components whose own drawing and handling are not built
@@ -94,42 +95,6 @@ class UNDO_LIST : public FramePanel
 public:
     UNDO_LIST() : FramePanel ("UNDO_LIST") {}
     juce::Colour background() const override { return juce::Colour (0x80303030); }
-};
-
-// The parameters page; it holds the effect order strip along its top. Its drawing (the grid,
-// previews and choice list) is not built yet. What is built is its link to the engine: every
-// mouse event is handed to the engine's mouse handling with the page's mouse state and the
-// pointer as fractions of the page's size, and the "Show:" menu writes the engine's display
-// switches. Message thread only.
-class PARAMS_EDITOR : public FramePanel
-{
-public:
-    PARAMS_EDITOR();
-    juce::Colour background() const override { return skin->palette.PE.BASE.Container; }
-    void resized() override;
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-
-    // The "Show:" menu at the mouse (through the dialog service); the chosen item goes to
-    // applyDisplayMenuItem.
-    void showDisplayMenu();
-    // Items 1..12 set or toggle the display switches, 14 toggles "allow zoom"; the page is laid
-    // out again and repainted.
-    void applyDisplayMenuItem (int item);
-
-    // Asked after every forwarded event; the editor points it at its own repaint path.
-    std::function<void()> onChanged = [this] { repaint(); };
-
-    FXORDER fxOrder;
-
-private:
-    enum Kind { press = 0, release = 1, move = 2, wheel = 3 };
-    void forward (Kind kind, const juce::MouseEvent& event, bool buttonHeld, float wheelDelta = 0.0f);
-    void copyFilterCloseBox();
 };
 
 #undef QUORBEL_PLAIN_PANEL

@@ -18,6 +18,9 @@ struct PageShowSwitches
 
     // The page menu's "allow zoom" option: the wheel zooms the page unless it edits a parameter.
     bool allowZoom = true;
+    // The page's drawing options: group and edge shadows, darkened cells of switched-off groups.
+    bool showShadows = true;
+    bool darkenOffGroups = true;
 
     // "minimal mode", "minimal + chain", "maximal mode".
     void minimalMode() noexcept         { setAll (false); showFxChain = false; }

@@ -337,6 +337,7 @@ TEST_F (ParamsPage, ALinkedPolyFollowerRefusesDragsUntilUnlinked)
     soundops::showSection (e, 1, 0, 2);
     e.refreshParamPage (true, -1, false, false);
     ASSERT_EQ (e.currentSound, 1);
+    set (0, 1.0f);                        // the page edits only a sound that is on
     set (abMix, 0.2f);
     ASSERT_TRUE (e.polyLinks[1].isLinked (abMix));
 
@@ -438,4 +439,181 @@ TEST_F (ParamsPage, TheShowMenuWritesTheSwitchesAndLaysThePageOut)
     pumpMessages();
     EXPECT_FALSE (e.pageSwitches.showLfos);
     EXPECT_TRUE (e.pageSwitches.showMatrix);
+}
+
+//==============================================================================
+// The page's own parts: value popup, hover help, fold, modulation drags, the choice list and
+// what it draws.
+namespace
+{
+    constexpr int cutoff = 68;
+
+    // Records the help lines the engine sends, then passes them on.
+    struct HelpLines
+    {
+        DataManager& e;
+        std::function<void (const juce::String&, bool)> previous;
+        juce::StringArray lines;
+        explicit HelpLines (DataManager& engine) : e (engine), previous (engine.onHelpText)
+        {
+            e.onHelpText = [this] (const juce::String& text, bool flag) { lines.add (text); previous (text, flag); };
+        }
+        ~HelpLines() { e.onHelpText = previous; }
+    };
+
+    // The amount of each matrix row that has a target, -1 when none is free.
+    int usedRows (DataManager& e, int sound)
+    {
+        int used = 0;
+        for (const auto& row : e.soundMatrices[sound].rows)
+            used += row.target > 0 ? 1 : 0;
+        return used;
+    }
+}
+
+TEST_F (ParamsPage, TheValuePopupReadsANumberClampsAndReports)
+{
+    auto& e = engine();
+    HelpLines help (e);
+    auto& dialogs = editor->getDialogs();
+    const auto& d = e.soundParams[cutoff];
+
+    struct Case { const char* text; double expected; };
+    const Case cases[] = { { "12 kHz", 12.0 * 1.0 }, { "880", 880.0 }, { "99999", d.maxValue }, { "abc", d.minValue } };
+    for (const auto& c : cases)
+    {
+        dialogs.scriptReply (DialogReply::entry (1, { c.text }));
+        const int before = undoCount();
+        page().openValuePopup (cutoff);
+        pumpMessages();
+        EXPECT_EQ (dialogs.requests().back().kind, DialogKind::textEntry);
+        EXPECT_EQ (undoCount(), before + 1) << c.text;
+        const double expected = juce::jlimit (d.minValue, d.maxValue, c.expected);
+        EXPECT_NEAR (d.fromNormalised ((double) value (cutoff)), expected, expected * 1e-3 + 1e-3) << c.text;
+        EXPECT_EQ (help.lines[help.lines.size() - 1], juce::String (d.name) + " set to: " + juce::String (expected, 2)) << c.text;
+    }
+    EXPECT_NEAR (static_cast<juce::AudioProcessorParameter*> (processor->hostSoundParams[0][cutoff])->getValue(), value (cutoff), 1e-6);
+
+    // Ring modulation amount: its range mode decides how the entry is read.
+    auto& ring = e.soundParams[417];
+    for (int mode : { 0, 1, 2 })
+    {
+        set (416, (float) e.soundParams[416].toNormalised ((double) mode));
+        dialogs.scriptReply (DialogReply::entry (1, { "100" }));
+        page().openValuePopup (417);
+        pumpMessages();
+        const double expected = mode == 1 ? 0.6 : mode == 2 ? 0.51 : ring.toNormalised (juce::jlimit (ring.minValue, ring.maxValue, 100.0));
+        EXPECT_NEAR (value (417), expected, 1e-5) << mode;
+    }
+
+    // Switches and headers open nothing.
+    const auto asked = dialogs.requests().size();
+    page().openValuePopup (0);
+    pumpMessages();
+    EXPECT_EQ (dialogs.requests().size(), asked);
+}
+
+TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
+{
+    auto& e = engine();
+    HelpLines help (e);
+    const auto at = centreOf (abMix);
+    moveTo (at);
+    moveTo (at + juce::Point<float> { 1.0f, 0.0f });
+    ASSERT_EQ (help.lines.size(), 1);
+    EXPECT_TRUE (help.lines[0].startsWith (juce::String (abMix) + " | "));
+    moveTo ({ (float) page().getWidth() - 2.0f, (float) page().getHeight() - 2.0f });
+    moveTo ({ (float) page().getWidth() - 3.0f, (float) page().getHeight() - 2.0f });
+    ASSERT_EQ (help.lines.size(), 2);
+    EXPECT_TRUE (help.lines[1].startsWith ("Rclic empty area"));
+}
+
+TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
+{
+    auto& e = engine();
+    const int target = abMix;
+    ASSERT_TRUE (reachable (target));
+    ASSERT_EQ (usedRows (e, 0), 0);
+
+    // A curve dragged from the curve selector: the editor's release drops it.
+    auto& drag = e.paramPage.modDrag;
+    drag.armed = drag.moved = true;
+    drag.sourceIndex = 34 + 3;
+    EXPECT_TRUE (page().dropModulation (centreOf (target)));
+    EXPECT_FALSE (drag.armed);
+    const auto& t = e.soundParams;
+    const float* v = e.soundParamValues[0];
+    const auto& rows = e.soundMatrices[0].rows;
+    EXPECT_EQ (rows[0].source, 37);
+    EXPECT_EQ (rows[0].target, target);
+    EXPECT_EQ (v[MatrixLayout::amountId (0)], 1.0f);
+    EXPECT_GE (v[MatrixLayout::onId], 0.5f);
+
+    // A source's handle pressed and released without moving is a plain press on it.
+    const int lfoCell = 454;
+    if (reachable (lfoCell) && e.layoutRects.paramControls[lfoCell].right > e.layoutRects.paramControls[lfoCell].left)
+    {
+        const auto r = e.layoutRects.paramControls[lfoCell];
+        const juce::Point<float> handle { r.left * (float) page().getWidth() + 2.0f, r.top * (float) page().getHeight() + 2.0f };
+        const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        press (handle, held);
+        EXPECT_TRUE (drag.armed);
+        release (handle, held);
+        EXPECT_FALSE (drag.armed);
+        EXPECT_EQ (usedRows (e, 0), 1);
+
+        // Dragged to the cutoff: the second row.
+        press (handle, held);
+        send (centreOf (target), held);
+        EXPECT_TRUE (drag.moved);
+        release (centreOf (target), held);
+        EXPECT_EQ (usedRows (e, 0), 2);
+        EXPECT_EQ (rows[1].source, 0);
+        EXPECT_EQ (rows[1].target, target);
+    }
+
+    // With every row in use nothing changes.
+    for (int r = 0; r < MatrixLayout::rowCount; ++r)
+        if (rows[r].target <= 0)
+            set (MatrixLayout::targetId (r), v[MatrixLayout::targetId (0)]);
+    ASSERT_EQ (usedRows (e, 0), MatrixLayout::rowCount);
+    const auto before = std::vector<float> (v, v + 1024);
+    drag.armed = drag.moved = true;
+    drag.sourceIndex = 34;
+    EXPECT_FALSE (page().dropModulation (centreOf (target)));
+    EXPECT_EQ (std::vector<float> (v, v + 1024), before);
+}
+
+TEST_F (ParamsPage, FoldButtonAndRightClickOnEmptySpace)
+{
+    auto& e = engine();
+    const bool deployedBefore = groupsDeployed();
+    const auto fold = page().foldButton.getCentre().toFloat();
+    ASSERT_FALSE (page().foldButton.isEmpty());
+    press (fold, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    release (fold, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_NE (groupsDeployed(), deployedBefore);
+    juce::ignoreUnused (e);
+}
+
+TEST_F (ParamsPage, ItDrawsItsGridAndPreviews)
+{
+    auto& e = engine();
+    e.refreshParamPage (true, -1, false, true);
+    auto shot = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorbel-params-page.png");
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+    // Oscillator A plays a sine: its trace crosses the middle of its box at the box's centre.
+    const auto& r = e.layoutRects.paramControls[100];
+    const int cx = juce::roundToInt ((r.left + r.right) * 0.5f * (float) page().getWidth());
+    const int cy = juce::roundToInt ((r.top + r.bottom) * 0.5f * (float) page().getHeight());
+    float brightest = 0.0f;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+        brightest = std::max (brightest, shot.getPixelAt (cx, y).getBrightness());
+    EXPECT_GT (brightest, 0.6f);
+    EXPECT_LT (shot.getPixelAt (cx, juce::roundToInt (r.top * (float) page().getHeight()) + 6).getBrightness(), 0.5f);
 }

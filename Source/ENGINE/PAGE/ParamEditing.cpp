@@ -433,3 +433,51 @@ bool DataManager::isBinsSource (int s, int o) const
 {
     return ParamGroups::isBinsSource (viewOf (*this, s), o);
 }
+
+//==============================================================================
+bool DataManager::dropModulationOn (int target)
+{
+    auto& drag = paramPage.modDrag;
+    const int s = juce::jlimit (0, numSounds - 1, currentSound);
+    if (target < 0 || target >= soundParams.definedParamCount || soundParams[target].automatable == 0
+        || target == drag.sourceParam || (target >= MatrixLayout::firstId && target <= MatrixLayout::lastId))
+        return false;
+
+    auto* values = soundParamValues[s];
+    int row = -1;
+    for (int r = 0; r < MatrixLayout::rowCount && row < 0; ++r)
+        if (soundMatrices[s].rows[r].target <= 0)
+            row = r;
+    if (row < 0)
+        return false;
+
+    soundops::pushUndo (*this, 2, "Matrix modulation added");
+    const auto set = [&] (int id, double normalised)
+    {
+        // Applied as the host would: a matrix row's source or target taken from the page
+        // itself would start the row's own pick.
+        values[id] = (float) juce::jlimit (0.0, 1.0, normalised);
+        applyParameter (s, id, false, 0.0, false, true);
+        fireEditor (onParamChanged, s, id);
+    };
+    set (MatrixLayout::sourceId (row), soundParams[MatrixLayout::sourceId (row)].toNormalised ((double) drag.sourceIndex));
+    set (MatrixLayout::targetId (row), soundParams[MatrixLayout::targetId (row)].toNormalised ((double) target));
+    set (MatrixLayout::amountId (row), 1.0);
+    set (0, 1.0);
+    set (MatrixLayout::onId, 1.0);
+    if (drag.switchOn && drag.sourceParam >= 0)
+        set (drag.sourceParam, 1.0);
+    refreshParamPage (-1);
+    paramsChanged = true;
+    return true;
+}
+
+void DataManager::toggleMarkedParams()
+{
+    const int s = juce::jlimit (0, numSounds - 1, currentSound);
+    ::toggleMarkedParams (soundParams, soundParamValues[s],
+                          [this] (int kind) { return GroupEngine::isGroupOn (*this, kind); },
+                          [this, s] (int id) { applyParameter (s, id, true, 0.0, false, true); fireEditor (onParamChanged, s, id); });
+    refreshParamPage (-1);
+    paramsChanged = true;
+}

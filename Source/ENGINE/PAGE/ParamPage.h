@@ -86,6 +86,21 @@ struct PageRects
     int choiceItemCount = 0;
 };
 
+// A modulation source dragged onto a parameter: from the page's source cells (an LFO, an
+// envelope, a macro...) or from the curve selector (source 34 + curve, no source parameter).
+// Armed at the press, moved past 3 pixels, dropped by the editor's release.
+struct ModulationDrag
+{
+    bool armed = false;
+    bool moved = false;               // also the page's assign mode while dragging
+    bool labelVisible = false;
+    int sourceParam = -1;             // the source's own parameter, -1 for a curve
+    int sourceIndex = 0;              // the matrix source code
+    bool switchOn = false;            // the drop also switches the source's parameter on
+    juce::String name;
+    juce::Rectangle<int> label;       // page pixels
+};
+
 // The page data of every parameter id and the page's working values.
 struct ParamPageState
 {
@@ -124,6 +139,8 @@ struct ParamPageState
     EdgeRect oscPreviewRects[2];
     EdgeRect lfoPreviewRects[4];
     EdgeRect lfoBarRects[4];
+
+    ModulationDrag modDrag;
 
     // Mouse state the page writes before each call of the mouse handling.
     bool pageMouseDown = false;       // set on press and drag, cleared on release and plain moves

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <functional>
+
+#include "INTERFACE/FramePanel.h"
+#include "INTERFACE/EffectOrderStrip.h"
+
+// The parameters page: every parameter of the current sound as a cell of the grid the
+// engine lays out (DataManager::refreshParamPage), with the previews of the oscillators,
+// LFOs, shapes, envelopes, filter, EQ and spectral module, the choice list, the top strip
+// ("show", fold, "panic") and the effect order strip. Mouse events go to the engine's page
+// handling (drags, wheel, resets, choices, matrix pick, learn, pan and zoom, poly links); the
+// page itself handles the top strip, hover help, the value popup, the modulation-source drag
+// and the oscillators' file menus. Message thread only.
+class PARAMS_EDITOR : public FramePanel
+{
+public:
+    PARAMS_EDITOR();
+    ~PARAMS_EDITOR() override;
+
+    juce::Colour background() const override { return skin->palette.PE.BASE.Container; }
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void visibilityChanged() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    // The "Show:" menu at the mouse (through the dialog service); the chosen item goes to
+    // applyDisplayMenuItem.
+    void showDisplayMenu();
+    // Items 1..12 set or toggle the display switches, 13 shadows, 14 "allow zoom", 15 darken
+    // off groups, 16 routing wires; the page is laid out again and repainted.
+    void applyDisplayMenuItem (int item);
+
+    // The value popup of a parameter (asynchronous, through the dialog service); the typed
+    // text goes to applyPopupText.
+    void openValuePopup (int id);
+    // The popup's text read as a number (a unit after it is ignored; no number reads 0),
+    // clamped to the range (parameter 417 by its range mode), stored, applied, sent to the
+    // host and reported on the help line.
+    void applyPopupText (int id, const juce::String& text);
+
+    // The help line of the hovered parameter, sent once per change of it.
+    void updateHoverHelp();
+
+    // The editor's release of a modulation drag over this page (position in page pixels):
+    // writes the first free matrix row from the drag's source to the parameter there.
+    // True when a row was written.
+    bool dropModulation (juce::Point<float> position);
+
+    // Asked after every forwarded event; the editor points it at its own repaint path.
+    std::function<void()> onChanged = [this] { repaint(); };
+    // The oscillator's "e" button: opens the sample editor for oscillator 0 (A) or 1 (B).
+    // The sample editor is not built: the editor installs what it has.
+    std::function<void (int oscillator)> onOpenSampleEditor = [] (int) {};
+    // The oscillators' file areas open the folder menu of their WAV folder (0 A, 1 B).
+    std::function<void (int oscillator)> onOscillatorFileMenu = [] (int) {};
+
+    FXORDER fxOrder;
+
+    // Read by tests and the editor.
+    juce::Rectangle<int> showButton, foldButton, panicButton;
+    juce::Rectangle<int> sampleEditorButtons[2];
+    juce::Rectangle<int> choiceListBounds;
+    juce::Rectangle<int> filterPreviewBounds, eqPreviewBounds;
+    int lastHelpParam = -2;
+
+private:
+    enum Kind { press = 0, release = 1, move = 2, wheel = 3 };
+    void forward (Kind kind, const juce::MouseEvent& event, bool buttonHeld, float wheelDelta = 0.0f);
+    void copyFilterCloseBox();
+    bool soundOn() const;
+    void changed();
+
+    // Painters (ParamsPagePaint.cpp and ParamsPagePreviews.cpp).
+    juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
+    juce::Rectangle<int> cellPixels (int id) const;
+    void drawParameterGrid (juce::Graphics&);
+    void drawTopButtons (juce::Graphics&);
+    void drawChoiceList (juce::Graphics&);
+    void drawPitchReadout (juce::Graphics&);
+    void drawEdgeShadows (juce::Graphics&);
+    void drawPolyModeOverlay (juce::Graphics&);
+    void drawModulationLabel (juce::Graphics&);
+    void drawOscillatorPreview (juce::Graphics&, int oscillator);
+    void drawOscillatorInfo (juce::Graphics&);
+    void drawOscillator3dView (juce::Graphics&);
+    void drawSampleEditorButtons (juce::Graphics&);
+    void drawLfoPreview (juce::Graphics&, int lfo);
+    void drawShapePreview (juce::Graphics&, int id, const float* table, bool enabled);
+    void drawMatrixDepthBars (juce::Graphics&);
+    void drawFilterPreview (juce::Graphics&);
+    void drawEqPreview (juce::Graphics&);
+    juce::Font pageFont (float height, int style = juce::Font::plain) const;
+
+    float fontHeight = 12.0f;
+    float textBrightness = 1.0f;
+    bool buttonPressed = false;
+    bool overShow = false, overFold = false, overPanic = false;
+    bool helpShow = false, helpFold = false, helpPanic = false;
+    juce::Point<float> pressPoint;
+    juce::Rectangle<int> oscInfoStrips[2], oscOuterBoxes[2];
+    juce::Path lastFilterPath;
+};
