@@ -432,6 +432,9 @@ void Quorbel_AudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 {
     const auto p = event.getEventRelativeTo (this).getPosition();
     mouseIsDown = false;
+    // A modulation drag started outside the parameters page (the curve selector) drops here.
+    if (engine->paramPage.modDrag.moved)
+        paramsEditor.dropModulation (event.getEventRelativeTo (&paramsEditor).position);
     if (engine->cvParamsSplit.dragging)
     {
         engine->cvParamsSplit.dragging = false;

@@ -69,7 +69,7 @@ public:
     juce::Rectangle<int> showButton, foldButton, panicButton;
     juce::Rectangle<int> sampleEditorButtons[2];
     juce::Rectangle<int> choiceListBounds;
-    juce::Rectangle<int> filterPreviewBounds, eqPreviewBounds;
+    juce::Rectangle<int> filterPreviewBounds, eqPreviewBounds, envelopeBounds[4];
     int lastHelpParam = -2;
 
 private:
@@ -95,6 +95,7 @@ private:
     void drawSampleEditorButtons (juce::Graphics&);
     void drawLfoPreview (juce::Graphics&, int lfo);
     void drawShapePreview (juce::Graphics&, int id, const float* table, bool enabled);
+    void drawEnvelopePreview (juce::Graphics&, int envelope);
     void drawMatrixDepthBars (juce::Graphics&);
     void drawFilterPreview (juce::Graphics&);
     void drawEqPreview (juce::Graphics&);

@@ -64,6 +64,9 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
     drawParameterGrid (g);
     drawFilterPreview (g);
     drawEqPreview (g);
+    for (int envelope : { 0, 1, 2, 3 })
+        if (envelope != 1 || isOn (engine->soundParamValues[s], 61))
+            drawEnvelopePreview (g, envelope);
     drawOscillator3dView (g);
     drawOscillatorInfo (g);
     drawMatrixDepthBars (g);
@@ -1027,3 +1030,94 @@ void PARAMS_EDITOR::drawEqPreview (juce::Graphics& g)
     g.drawRect (box, 1);
 }
 
+
+//==============================================================================
+void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
+{
+    auto& e = *engine;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const float* values = e.soundParamValues[s];
+    const auto& pe = skin->palette.PE;
+    // Per envelope: its preview cell, first knob (attack; then hold, decay, sustain, release,
+    // attack shape, peak, decay shape, release shape, initial, multiplier, release value),
+    // group kind and hue.
+    const int cells[] = { 35, 76, 15, 432 }, firsts[] = { 37, 77, 16, 433 }, kinds[] = { 20, 21, 27, 22 };
+    const float hues[] = { pe.ADSR.Hue_Amp, pe.ADSR.Hue_Filter, pe.ADSR.Hue_Pitch, pe.ADSR.Hue_Aux };
+    const auto& rel = e.layoutRects.paramControls[cells[envelope]];
+    const auto box = pixels (rel.left, rel.top, rel.right, rel.bottom);
+    envelopeBounds[envelope] = box;
+    if (box.isEmpty() || e.paramPage.hidden[cells[envelope]])
+        return;
+    g.setColour (pe.ADSR.Bg);
+    g.fillRect (box);
+    if (! isOn (values, cells[envelope]))
+    {
+        g.setColour (pe.ADSR.Text);
+        g.setFont (pageFont (fontHeight));
+        g.drawText ("ADSR off", box, juce::Justification::centredRight, true);
+        return;
+    }
+
+    const int a0 = firsts[envelope];
+    const auto units = [&] (int k) { return e.soundParams[a0 + k].fromNormalised ((double) values[a0 + k]); };
+    const double attack = values[a0], hold = values[a0 + 1], decay = values[a0 + 2], release = values[a0 + 4];
+    const double sustain = units (3), peak = units (6), initial = units (9), releaseEnd = units (11);
+    const double attackShape = units (5), decayShape = units (7), releaseShape = units (8);
+    const auto bend = [] (double q, double r) { return q == 0.0 ? r : (1.0 - std::exp (20.0 * q * r)) / (1.0 - std::exp (20.0 * q)); };
+
+    const double scale = 1.0 + 0.5 * (1.0 - hold);
+    const double ea = 0.25 * attack * scale, eb = 0.25 * (attack + hold) * scale, ec = eb + 0.25 * decay * scale;
+    const float x = (float) box.getX(), w = (float) box.getWidth(), top = (float) box.getY(), h = (float) box.getHeight();
+    const auto at = [&] (double fraction, double level) { return juce::Point<float> (x + w * (float) fraction, top + h * (float) (1.0 - juce::jlimit (0.0, 1.0, level))); };
+
+    g.setColour (pe.ADSR.Lines);
+    for (double f : { ea, eb, ec, 0.75 })
+        g.fillRect (juce::Rectangle<float> (x + w * (float) f, top + 1.0f, 1.0f, juce::jmax (0.0f, h - 2.0f)));
+
+    juce::Path path;
+    path.startNewSubPath (x, top + h);
+    for (int i = 0; i < 32; ++i)
+    {
+        const double r = i / 31.0;
+        path.lineTo (at (ea * r, initial + (peak - initial) * bend (attackShape, r)));
+    }
+    path.lineTo (at (eb, peak));
+    for (int i = 0; i < 32; ++i)
+    {
+        const double r = i / 31.0;
+        path.lineTo (at (eb + (ec - eb) * r, peak + (sustain - peak) * bend (decayShape, r)));
+    }
+    path.lineTo (at (0.75, sustain));
+    for (int i = 0; i < 32; ++i)
+    {
+        const double r = i / 31.0;
+        path.lineTo (at (0.75 + 0.25 * release * r, sustain + (releaseEnd - sustain) * bend (releaseShape, r)));
+    }
+    path.lineTo (x + w, path.getCurrentPosition().y);
+    path.lineTo (x + w, top + h);
+
+    const float hue = hues[envelope];
+    const float sat = pe.BASE.Global_Sat_Mult * pe.ADSR.Sat_Base;
+    const auto stroke = juce::Colour (hslToArgb ({ pe.ADSR.Alpha_Stroke, hue, sat, pe.ADSR.Lum_Stroke }));
+    const auto fillColour = juce::Colour (hslToArgb ({ pe.ADSR.Alpha_Fill, hue, sat, pe.ADSR.Lum_Fill }));
+    g.setColour (stroke);
+    g.strokePath (path, juce::PathStrokeType (1.0f));
+    path.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (fillColour, 0.0f, top, juce::Colours::transparentBlack, 0.0f, top + h, false));
+    g.fillPath (path);
+
+    // The pressed knob of this envelope: its name and value.
+    const int p = e.paramInteraction.pressedParam;
+    if (p >= 0 && p < e.soundParams.definedParamCount && e.soundParams[p].groupKind == kinds[envelope])
+    {
+        const auto& d = e.soundParams[p];
+        const auto name = juce::String::fromUTF8 (d.name.c_str(), (int) d.name.size());
+        juce::String text = juce::String (d.fromNormalised ((double) values[p]), 2) + " " + juce::String::fromUTF8 (d.unitLabel.c_str(), (int) d.unitLabel.size());
+        if (kinds[envelope] == 20 && (p == a0 + 3 || p == a0 + 6 || p == a0 + 9 || p == a0 + 11))
+            text << "|" << juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, (double) values[p])), 1) << " dB";
+        g.setColour (stroke);
+        g.setFont (pageFont (fontHeight));
+        g.drawText (name.fromFirstOccurrenceOf ("R ", false, false), box, juce::Justification::centredLeft, true);
+        g.drawText (text, box, juce::Justification::topRight, true);
+    }
+}

@@ -617,3 +617,79 @@ TEST_F (ParamsPage, ItDrawsItsGridAndPreviews)
     EXPECT_GT (brightest, 0.6f);
     EXPECT_LT (shot.getPixelAt (cx, juce::roundToInt (r.top * (float) page().getHeight()) + 6).getBrightness(), 0.5f);
 }
+
+TEST_F (ParamsPage, TheChoiceListPlacesItsCellsInColumns)
+{
+    auto& e = engine();
+    // A choice cell shown on the page for each count; the list is drawn below it (or above
+    // it in the lower part of the page), columns of ceil(sqrt(n)) rows.
+    struct Case { int count, rows, columns; };
+    const Case cases[] = { { 2, 2, 1 }, { 3, 2, 2 }, { 10, 4, 3 } };
+    int tested = 0;
+    for (const auto& c : cases)
+    {
+        int id = -1;
+        for (int p = 0; p < e.soundParams.definedParamCount && id < 0; ++p)
+        {
+            const auto& d = e.soundParams[p];
+            const auto& r = e.layoutRects.paramControls[p];
+            bool holes = false;
+            for (int m = 0; m < c.count; ++m)
+                holes = holes || e.choiceText (0, p, m) == "---";
+            if (d.typeCode == (int) ParamType::Choice && d.getLastChoiceIndex() + 1 == c.count && ! holes
+                && e.paramPage.hidden[p] == 0 && r.right > r.left)
+                id = p;
+        }
+        if (id < 0)
+            continue;
+        ++tested;
+        e.paramInteraction.pressedParam = id;
+        e.paramInteraction.choicePopupOpen = true;
+        page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+        const auto& rects = e.paramPage.rects;
+        ASSERT_EQ (rects.choiceItemCount, c.count) << id;
+        const auto& cell = e.layoutRects.paramControls[id];
+        const bool upward = cell.bottom > 0.7f;
+        for (int m = 0; m < c.count; ++m)
+        {
+            const auto& item = rects.choiceItems[m];
+            EXPECT_NEAR (item.bottom - item.top, 0.028f, 1e-5f);
+            EXPECT_NEAR (item.top, rects.choiceItems[m % c.rows].top, 1e-5f) << "row of " << m;
+            EXPECT_NEAR (item.left, rects.choiceItems[(m / c.rows) * c.rows].left, 1e-5f) << "column of " << m;
+        }
+        const auto& last = rects.choiceItems[c.count - 1];
+        EXPECT_NEAR (last.left, rects.choiceItems[0].left + (float) (c.columns - 1) * (rects.choiceItems[0].right - rects.choiceItems[0].left), 1e-5f);
+        if (upward)
+            EXPECT_NEAR (rects.choiceItems[c.rows - 1].bottom, cell.top, 1e-5f);
+        else
+            EXPECT_NEAR (rects.choiceItems[0].top, cell.bottom, 1e-5f);
+        EXPECT_LE (rects.choiceItems[c.count - 1].right, 1.0f + 1e-5f);
+        e.paramInteraction.choicePopupOpen = false;
+    }
+    EXPECT_GE (tested, 2);
+}
+
+TEST_F (ParamsPage, TheEqPreviewSaysWhenTheEqIsOff)
+{
+    auto& e = engine();
+    set (371, 1.0f);      // deployed
+    set (372, 0.0f);      // off
+    e.refreshParamPage (true, -1, false, true);
+    const auto shot = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    const auto box = page().eqPreviewBounds;
+    ASSERT_FALSE (box.isEmpty());
+    // Text pixels in the text colour somewhere in the middle row band of the box.
+    bool text = false;
+    const auto colour = TSKIN::instance().palette.PE.EQ.Text;
+    for (int x = box.getX(); x < box.getRight() && ! text; ++x)
+        for (int y = box.getCentreY() - 4; y <= box.getCentreY() + 4 && ! text; ++y)
+            text = std::abs (shot.getPixelAt (x, y).getBrightness() - colour.getBrightness()) < 0.08f;
+    EXPECT_TRUE (text);
+
+    set (372, 1.0f);
+    const auto on = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    bool differs = false;
+    for (int x = box.getX() + 2; x < box.getRight() - 2 && ! differs; ++x)
+        differs = on.getPixelAt (x, box.getCentreY()) != shot.getPixelAt (x, box.getCentreY());
+    EXPECT_TRUE (differs) << "the curves replace the text";
+}
