@@ -209,6 +209,9 @@ public:
     void movePoint (int i, float px, float py, bool moveX, bool moveY, bool useFineFactor);
     void constrainPoint (int a);
     void nudgeSelection (float dx, float dy);
+    // Both handles of an anchor level with it, a third (a half on half-handle segments) of
+    // the way to the neighbouring anchors; commits and notifies.
+    void flattenTangent (int anchor);
 
     //==============================================================================
     // Inserting and deleting points (view coordinates; commits and notifies).

@@ -32,4 +32,12 @@ struct CurvePageState
     uint8_t faderDirty = 0;            // the scope's curve link changed: repaint the fader
     bool panning = false;              // the middle button drags the curve view
     ShapeDragState shapeDrag;
+
+    // The curve editing window's gesture state, read by its layers and the segment bar.
+    uint8_t pointerInside = 0;         // the pointer is over the editing window
+    int pickedPoint = -1;              // point picked by the last left press, -1 for none
+    int draggedPoint = -1;             // point being dragged, -1 for none
+    float pickRadius = 0.025f;         // in fractions of the window
+    float previewHalfLine = 0.025f;    // the insertion preview's half line length
+    float previewDot = 4.0f;           // and its dot, in pixels
 };

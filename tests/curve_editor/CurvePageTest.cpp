@@ -13,137 +13,7 @@
 #include "PLATFORM/Platform.h"
 #include "../editor/MessagePump.h"
 #include "TestEnvironment.h"
-
-// Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).
-void makeWindowManagerAtoms();
-
-namespace
-{
-    using Mods = juce::ModifierKeys;
-
-    struct CurvePage : ::testing::Test
-    {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
-        std::unique_ptr<Quorbel_AudioProcessor> processor;
-        std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
-        juce::int64 time = 1000000;
-        juce::StringArray helpLines;   // every help line, in order
-
-        void SetUp() override
-        {
-            makeWindowManagerAtoms();
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-            processor = std::make_unique<Quorbel_AudioProcessor>();
-            processor->prepareToPlay (48000.0, 512);
-            editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
-            ASSERT_NE (editor, nullptr);
-            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            editor->setVisible (true);
-            pumpMessages (30);
-            ASSERT_NE (editor->getPeer(), nullptr);
-            e().setTempo (120.0, true);
-            e().setCurrentCurve (1);
-            refresh();
-            auto sink = e().onHelpText;
-            e().onHelpText = [this, sink] (const juce::String& text, bool error) { helpLines.add (text); sink (text, error); };
-        }
-        void TearDown() override
-        {
-            editor.reset();
-            processor.reset();
-        }
-
-        DataManager& e() { return processor->getEngine(); }
-        CV_EDITOR& page() { return editor->cvEditor; }
-        Curve& curve() { return *e().currentCurvePtr; }
-        DialogService& dialogs() { return editor->getDialogs(); }
-        void refresh() { editor->refresh(); }
-        // A length set behind the page's back, as a preset load would: the refresh follows.
-        void lengthChanged() { e().curveChanged = true; refresh(); }
-        bool saidHelp (const juce::String& text) const { return helpLines.contains (text); }
-
-        // A point of a panel in the editor's (the window's) coordinates.
-        juce::Point<float> at (juce::Component& c, float fx, float fy)
-        {
-            const auto local = juce::Point<float> (fx * (float) c.getWidth(), fy * (float) c.getHeight());
-            return editor->getLocalPoint (&c, local);
-        }
-        void mouse (juce::Point<float> p, Mods mods)
-        {
-            time += 30;
-            editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-        }
-        void move (juce::Point<float> p, Mods keys = {}) { mouse (p, keys); mouse (p + juce::Point<float> (0.5f, 0.0f), keys); mouse (p, keys); }
-        void press (juce::Point<float> p, Mods button = Mods::leftButtonModifier, Mods keys = {})
-        {
-            move (p, keys);
-            mouse (p, button.withFlags (keys.getRawFlags()));
-        }
-        void release (juce::Point<float> p, Mods keys = {}) { mouse (p, keys); time += 600; }
-        void click (juce::Point<float> p, Mods button = Mods::leftButtonModifier, Mods keys = {})
-        {
-            press (p, button, keys);
-            release (p, keys);
-        }
-        void doubleClick (juce::Point<float> p)
-        {
-            move (p);
-            mouse (p, Mods::leftButtonModifier);
-            mouse (p, {});
-            mouse (p, Mods::leftButtonModifier);
-            release (p);
-        }
-        // A drag from a to b in small steps (the tracker ignores the first four).
-        void drag (juce::Point<float> a, juce::Point<float> b, int steps, Mods button = Mods::leftButtonModifier, Mods keys = {})
-        {
-            press (a, button, keys);
-            for (int i = 1; i <= steps; ++i)
-                mouse (a + (b - a) * ((float) i / (float) steps), button.withFlags (keys.getRawFlags()));
-            release (b, keys);
-        }
-        void wheel (juce::Point<float> p, float deltaY, int notches = 1, Mods keys = {})
-        {
-            move (p, keys);
-            for (int i = 0; i < notches; ++i)
-            {
-                time += 30;
-                juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
-                juce::ModifierKeys::currentModifiers = keys;
-                editor->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, time, w);
-            }
-            juce::ModifierKeys::currentModifiers = {};
-        }
-        // Answers the next dialog or menu, then lets the reply arrive.
-        void answerNext (DialogReply reply) { dialogs().scriptReply (std::move (reply)); }
-
-        FaderPTR& fader() { return page().options.fader; }
-        CV_TOOLS& tools() { return page().options.tools; }
-        juce::Point<float> toolButton (int i) { return at (tools(), ((float) i + 0.5f) / 14.0f, 0.5f); }
-        juce::Point<float> durationButton (int i) { return at (page().options.durationButtons, ((float) i + 0.5f) / 5.0f, 0.5f); }
-        juce::Point<float> track (float f = 0.5f)
-        {
-            const auto t = fader().trackArea.toFloat();
-            return editor->getLocalPoint (&fader(), juce::Point<float> (t.getX() + f * t.getWidth(), t.getCentreY()));
-        }
-
-        // A curve with its last anchor at `lastX` (two straight segments).
-        void threePointsEndingAt (float lastX)
-        {
-            auto& c = curve();
-            const float xs[7] = { 0.0f, lastX / 6.0f, lastX / 3.0f, lastX / 2.0f, 2.0f * lastX / 3.0f, 5.0f * lastX / 6.0f, lastX };
-            for (int i = 0; i < 7; ++i)
-            {
-                c.x[i] = xs[i];
-                c.y[i] = 0.5f;
-            }
-            c.setPointCount (7);
-            e().setCurrentCurve (e().currentCurve);
-        }
-    };
-}
+#include "CurvePageFixture.h"
 
 //==============================================================================
 TEST (CurvePageTables, GridDivisionFamiliesAndTheFractionalYStep)
@@ -763,8 +633,8 @@ TEST_F (CurvePage, ScreenshotOfThePage)
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
     ASSERT_TRUE (png.writeImageToStream (shot, out));
-    // The option strip's background and the grid's background are both there.
-    const auto grid = editor->getLocalPoint (&page().mainWindow, juce::Point<int> ((int) (page().mainWindow.getWidth() * 0.45f),
-                                                                                   (int) (page().mainWindow.getHeight() * 0.45f)));
+    // The grid's background shows above the falling pitch curve.
+    const auto grid = editor->getLocalPoint (&page().mainWindow, juce::Point<int> ((int) (page().mainWindow.getWidth() * 0.77f),
+                                                                                   (int) (page().mainWindow.getHeight() * 0.22f)));
     EXPECT_EQ (shot.getPixelAt (grid.x, grid.y), TSKIN::instance().palette.CVE.GRID.Bg);
 }

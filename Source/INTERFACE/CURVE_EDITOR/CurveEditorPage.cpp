@@ -87,66 +87,6 @@ void CV_OPTIONS::resized()
 }
 
 //==============================================================================
-CV_MAIN_WINDOW::CV_MAIN_WINDOW() : FramePanel ("CV_MAIN_WINDOW")
-{
-    background.setOpaque (true);
-    for (auto* c : std::initializer_list<juce::Component*> { &background, &curveLayer, &overlay })
-        addAndMakeVisible (c);
-    curveLayer.setInterceptsMouseClicks (false, false);
-}
-
-void CV_MAIN_WINDOW::resized()
-{
-    for (auto* c : std::initializer_list<juce::Component*> { &background, &curveLayer, &overlay })
-        c->setBounds (getLocalBounds());
-}
-
-void CV_MAIN_WINDOW::paintOverChildren (juce::Graphics& g)
-{
-    if (engine == nullptr)
-        return;
-    paintSampleWindow (g);
-    if (panning)
-    {
-        g.setColour (skin->palette.CVE.BASE.Panning_Info);
-        g.setFont (juce::Font (skin->fontName, 20.0f, juce::Font::plain));
-        g.drawText ("< panning >", getLocalBounds(), juce::Justification::centredTop, true);
-    }
-}
-
-// The sampler's sample window over curves 4 and 5 is not drawn: samples are not loaded yet.
-void CV_MAIN_WINDOW::paintSampleWindow (juce::Graphics&) {}
-
-//==============================================================================
-void CURVE_OVERLAY::paint (juce::Graphics&)
-{
-    updateShapeTarget();
-}
-
-void CURVE_OVERLAY::updateShapeTarget()
-{
-    if (engine == nullptr)
-        return;
-    auto& drag = engine->curvePage.shapeDrag;
-    if (! drag.active)
-        return;
-    drag.targetSegment = engine->currentCurvePtr != nullptr ? curvepage::segmentAtViewX (*engine->currentCurvePtr, drag.dropX) : -1;
-}
-
-void CURVE_OVERLAY::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    if (engine != nullptr)
-        engine->fireEditor (engine->onHelpText,
-                            juce::String ("Cv Editor | Rclic: slice or on a point to delete, CTRL: fine, SHIFT: (un)tie bezier tangents / Zoom, ALT: snap"), false);
-}
-
-void CURVE_OVERLAY::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-}
-
-//==============================================================================
 void FadingBar::mouseEnter (const juce::MouseEvent&)
 {
     if (keepsHoverFlag())
@@ -233,6 +173,41 @@ void CV_ZOOM_HORIZONTAL::resized()
 bool CV_ZOOM_HORIZONTAL::atMinimumWidth() const
 {
     return handleWidth <= (float) minimumHandleWidth;
+}
+
+void CV_ZOOM_HORIZONTAL::scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine)
+{
+    if (engine == nullptr || engine->editorLink.dragTracker == nullptr)
+        return;
+    const auto& t = *engine->editorLink.dragTracker;
+    const auto& v = engine->curveEditing.viewRange;
+    const double f = fine ? 0.1 : 1.0;
+    double start = v.xMin, end = v.xMax;
+    if (t.horizontal)
+    {
+        const double editorWidth = engine->editorLink.editor != nullptr ? (double) engine->editorLink.editor->getWidth() : usableWidth;
+        double step = editorWidth / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * t.normalisedDx * f;
+        if (scaleBySpan)
+            step *= v.xSpan;
+        if (step > 0.0 && start - step < 0.0)
+            step = start;
+        if (step < 0.0 && end - step > 1.0)
+            step = -(1.0 - end);
+        start -= step;
+        end -= step;
+    }
+    else
+    {
+        if (atMinimumWidth() && t.normalisedDy > 0.0)
+            return;
+        const double z = v.xSpan * t.normalisedDy * f;
+        start += z * anchor * 8.0;
+        end -= z * (1.0 - anchor) * 8.0;
+    }
+    setVisibleRange (start, end);
+    if (engine->currentCurvePtr != nullptr)
+        engine->currentCurvePtr->refreshView (true, true);
+    onChanged();
 }
 
 void CV_ZOOM_HORIZONTAL::setVisibleRange (double start, double end)
@@ -329,6 +304,16 @@ void CV_EDITOR::wire (DataManager* e, DragTracker* tracker)
                                                         &options.minMax, &gridSelector, &shapes, &segments })
         p->engine = e;
     options.tools.bindEngineFlags();
+
+    mainWindow.tracker = tracker;
+    mainWindow.segmentBar = &segments;
+    mainWindow.overlay.segmentBar = &segments;
+    mainWindow.overlay.scaleHandles = &rangeHandles;
+    mainWindow.onStatusText = [e] (const juce::String& text)
+    {
+        if (e != nullptr)
+            e->fireEditor (e->onHelpText, text, false);
+    };
 }
 
 void CV_EDITOR::curveViewChanged()

@@ -297,45 +297,7 @@ public:
     float labelFontHeight = 12.0f;
 };
 
-// The drawing area's panels below are built as far as this page needs them (their place,
-// hover behaviour, change callbacks and view setters); their drawing and editing belong
-// to the curve editing window.
-class CURVE_LAYER : public FramePanel
-{
-public:
-    CURVE_LAYER() : FramePanel ("CURVE_LAYER") {}
-    void paint (juce::Graphics&) override {}
-};
-
-class CURVE_OVERLAY : public FramePanel
-{
-public:
-    CURVE_OVERLAY() : FramePanel ("CURVE_OVERLAY") {}
-    void paint (juce::Graphics&) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    // While a shape is dragged: the segment under the drop position becomes the target.
-    void updateShapeTarget();
-    bool hovered = false;
-};
-
-class CV_MAIN_WINDOW : public FramePanel
-{
-public:
-    CV_MAIN_WINDOW();
-    void resized() override;
-    void paint (juce::Graphics&) override {}
-    void paintOverChildren (juce::Graphics&) override;
-    void paintSampleWindow (juce::Graphics&);
-    void mouseMove (const juce::MouseEvent& e) override { lastMouse = e.position; }
-
-    BACKGROUND_N_GRID background;
-    CURVE_LAYER curveLayer;
-    CURVE_OVERLAY overlay;
-    bool panning = false;
-    juce::Point<float> lastMouse;
-    juce::Rectangle<int> handleL, handleR, handleBar;
-};
+#include "INTERFACE/CURVE_EDITOR/CurveWindow.h"
 
 // Fades to a quarter while the mouse is elsewhere (after it first left).
 class FadingBar : public FramePanel
@@ -388,6 +350,9 @@ class CV_ZOOM_HORIZONTAL : public FadingBar
 public:
     CV_ZOOM_HORIZONTAL() : FadingBar ("CV_ZOOM_HORIZONTAL") {}
     void setVisibleRange (double start, double end);
+    // One pan (movement along the bar) or zoom (across it, about the anchor) step from the
+    // editor's drag tracker.
+    void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine);
     void resized() override;
     // The handle is as narrow as it may get: zooming in further is refused.
     bool atMinimumWidth() const;

@@ -1,0 +1,151 @@
+#pragma once
+
+// The curve editing window and its two drawing layers. Included by CurveEditorPage.h,
+// which declares the page's other panels and the bottom layer BACKGROUND_N_GRID.
+
+#include "CURVES/CurveEditState.h"
+#include "INTERFACE/SKIN/DrawingHelpers.h"
+
+class SEG_Manager;
+class BIRF;
+struct CurveSelection;
+
+namespace curvewindow
+{
+    // The selection's four edge boxes (left, right, top, bottom) and its range bar, from its
+    // rectangle and its first and last selected anchors. Computed where they are used (the
+    // press and the paint), so a press never reads boxes of an earlier frame.
+    struct SelectionBoxes
+    {
+        RelativeBox rect, edges[4], rangeBar;
+        bool hasRangeBar = false;
+    };
+    SelectionBoxes selectionBoxes (const CurveSelection& selection, const std::vector<CurvePoint>& points, int count);
+    bool insideInclusive (const RelativeBox& b, float x, float y) noexcept;
+    bool insideHalfOpen (const float box[4], float x, float y) noexcept;
+}
+
+//==============================================================================
+// The current curve: line and fill from the workspace's display polyline, tangent lines,
+// the marks of the special segment types and the point markers. Draws only.
+class CURVE_LAYER : public FramePanel
+{
+public:
+    CURVE_LAYER();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void paintCurve (juce::Graphics&);
+    void paintPoints (juce::Graphics&);
+    static void insetPoint (juce::Point<float>& p) noexcept;
+
+    juce::Rectangle<int> localBounds;
+    int width = 1, height = 1;
+
+private:
+    juce::Path line;   // storage reserved once, reused by every paint
+};
+
+//==============================================================================
+// The top layer: everything that follows the pointer or a gesture in progress. It edits
+// nothing; the window receives the same mouse events and does the edits.
+class CURVE_OVERLAY : public FramePanel
+{
+public:
+    CURVE_OVERLAY();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // While a shape is dragged: the segment under the drop position becomes the target.
+    void updateShapeTarget();
+
+    void paintCrosshair (juce::Graphics&);
+    void paintHoverMarks (juce::Graphics&);
+    void paintPointMarks (juce::Graphics&);
+    void paintInsertPreview (juce::Graphics&);
+    void paintPointerReadouts (juce::Graphics&);
+    void paintSelection (juce::Graphics&);
+    void paintShapeDropTarget (juce::Graphics&);
+    void paintDrawMode (juce::Graphics&);
+
+    SEG_Manager* segmentBar = nullptr;
+    BIRF* scaleHandles = nullptr;
+    juce::Rectangle<int> waveformBand, localBounds;
+    bool hovered = false;
+    int width = 1, height = 1;
+    float readoutFontHeight = 12.0f;
+    juce::Point<float> lastPointer;
+
+private:
+    juce::Path selectionPath;
+};
+
+//==============================================================================
+// The area in which the current curve is drawn and edited: every gesture over its three
+// layers becomes an operation on the engine's current curve, with one undo snapshot and a
+// status text per gesture; over curves 4 and 5 it also drags the sampler's loop markers.
+class CV_MAIN_WINDOW : public FramePanel
+{
+public:
+    CV_MAIN_WINDOW();
+    ~CV_MAIN_WINDOW() override;
+
+    void resized() override;
+    void paint (juce::Graphics&) override {}
+    void paintOverChildren (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    int findNearestPoint (float x, float y) const;
+    int pickAnchor (float x, float y) const;
+    void dragPointTo (int index, int pixelX, int pixelY, bool fine);
+    void refreshSegmentBar();
+
+    // The sampler loop markers over curves 4 and 5: whether they show, and their boxes placed
+    // for the current size and visible range (called by the paint and by the press).
+    bool loopMarkersShown() const;
+    void placeLoopBoxes();
+    void paintSampleWindow (juce::Graphics&);
+
+    std::function<void (const juce::String&)> onStatusText = [] (const juce::String&) {};
+
+    bool dragStart = false, dragEnd = false, dragRange = false;
+    juce::Rectangle<int> startBox { 0, 0, 20, 20 }, endBox { 0, 0, 20, 20 }, rangeBar { 0, 0, 20, 20 };
+    BACKGROUND_N_GRID background;
+    CURVE_LAYER curveLayer;
+    CURVE_OVERLAY overlay;
+    DragTracker* tracker = nullptr;
+    SEG_Manager* segmentBar = nullptr;
+    bool hovered = false;
+    int width = 1024, height = 640;
+    juce::Rectangle<int> localBounds;
+    bool leftPressed = false;
+    juce::Point<int> lastPointer;
+    int hoverPoint = -1, lastPoint = -1, draggedPoint = -1;
+    bool panning = false;     // the page's middle-button pan
+
+private:
+    Curve* curve() const;
+    void status (const juce::String& text);
+    void pushUndo (const char* label);
+    // A structural edit (insert, delete, split, duplicate): one undo snapshot when it
+    // changes the curve; a refused edit leaves no snapshot and says so.
+    void structuralEdit (const char* label, const juce::String& text, const std::function<void()>& edit);
+    bool curveEqualsNewestUndo() const;
+    void computeSelectionRoom();
+    void dragLoopMarkers();
+    void repaintLayers();
+    juce::Point<float> fractions (const juce::MouseEvent&) const;
+
+    int lastStatusPoint = -1;
+};

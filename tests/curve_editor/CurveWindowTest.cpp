@@ -1,0 +1,340 @@
+// The curve editing window driven as a user meets it: events injected at the editor's
+// window over the drawing area, then the engine's curve, undo ring and status checked.
+#include "CurvePageFixture.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    struct CurveWindow : CurvePage
+    {
+        CV_MAIN_WINDOW& window() { return page().mainWindow; }
+        // A point of the drawing area at view fractions.
+        juce::Point<float> view (float vx, float vy) { return at (window(), vx, vy); }
+        juce::Point<float> pointAt (int i)
+        {
+            const auto p = e().curveEditing.workspace.viewPoints[(size_t) i];
+            return view (p.x, p.y);
+        }
+        int points() { return curve().pointCount(); }
+        juce::String undoLabel() { return e().undo.current >= 0 ? e().undo.slots[e().undo.current].label : juce::String(); }
+
+        // A curve of `anchors` anchors rising evenly from 0.1 to 0.9, straight handles.
+        void rampOf (int anchors, int type = segBezier)
+        {
+            auto& c = curve();
+            const int n = 3 * anchors - 2;
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = (float) i / (float) (n - 1);
+                c.x[i] = x;
+                c.y[i] = 1.0f - (0.1f + 0.8f * x);
+            }
+            c.setPointCount (n);
+            std::fill (std::begin (c.segmentTypes), std::end (c.segmentTypes), (uint8_t) type);
+            e().setCurrentCurve (e().currentCurve);
+            refresh();
+            pumpMessages (5);
+        }
+
+        struct Saved
+        {
+            std::vector<float> x, y;
+            std::vector<uint8_t> types;
+            bool operator== (const Saved& o) const { return x == o.x && y == o.y && types == o.types; }
+        };
+        Saved save()
+        {
+            const auto& c = curve();
+            return { { c.x, c.x + c.pointCount() }, { c.y, c.y + c.pointCount() }, { c.segmentTypes, c.segmentTypes + 1024 } };
+        }
+    };
+}
+
+//==============================================================================
+// Each row of the gesture table: what the gesture does to the curve, its undo label and
+// its status text.
+TEST_F (CurveWindow, GestureTableRowByRow)
+{
+    rampOf (3);
+    ASSERT_EQ (points(), 7);
+
+    // Hover over a point.
+    move (pointAt (3));
+    EXPECT_TRUE (saidHelp (" Over point 3"));
+    EXPECT_EQ (e().curveEditing.workspace.hoveredPoint, 3);
+
+    // Left press on a point and drag: the point follows the pointer.
+    {
+        const auto serial = e().undo.latestSequence;
+        drag (pointAt (3), view (0.5f, 0.2f), 12);
+        EXPECT_NE (e().undo.latestSequence, serial);
+        EXPECT_EQ (undoLabel(), "cv move point");
+        EXPECT_TRUE (saidHelp (" Point 3"));
+        EXPECT_TRUE (saidHelp ("Setting point 3"));
+        EXPECT_NEAR (curve().y[3], 0.2f, 0.01f);
+        EXPECT_EQ (e().curvePage.draggedPoint, -1) << "the release ends the drag";
+        EXPECT_EQ (e().curveEditing.cursor.mouseHeld, 0);
+    }
+
+    // Double click on empty space: a point there.
+    {
+        doubleClick (view (0.75f, 0.7f));
+        EXPECT_EQ (points(), 10);
+        EXPECT_EQ (undoLabel(), "cv insert point");
+        EXPECT_TRUE (saidHelp (" Insert  point"));
+    }
+
+    // Right press on an anchor: deleted.
+    {
+        click (pointAt (3), Mods::rightButtonModifier);
+        EXPECT_EQ (points(), 7);
+        EXPECT_EQ (undoLabel(), "cv delete/split");
+        EXPECT_TRUE (saidHelp (" Delete  point"));
+    }
+
+    // Right press beside the points: the curve is split at the pointer's x.
+    {
+        click (view (0.25f, 0.95f), Mods::rightButtonModifier);
+        EXPECT_EQ (points(), 10);
+        EXPECT_TRUE (saidHelp (" Split curve"));
+        bool found = false;
+        for (int i = 0; i < points(); i += 3)
+            found = found || std::abs (curve().x[i] - 0.25f) < 0.01f;
+        EXPECT_TRUE (found) << "an anchor at the pointer's x";
+    }
+
+    // Middle press on an anchor: its handles level with it.
+    {
+        click (pointAt (3), Mods::middleButtonModifier);
+        EXPECT_FLOAT_EQ (curve().y[2], curve().y[3]);
+        EXPECT_FLOAT_EQ (curve().y[4], curve().y[3]);
+    }
+
+    // Left press on empty space and drag: a selection rectangle; the release keeps it with
+    // the points inside.
+    {
+        helpLines.clear();
+        drag (view (0.2f, 0.02f), view (0.8f, 0.98f), 12);
+        EXPECT_TRUE (saidHelp (" Selection. ctrl: fine moves. shift: restrict axis. Rclic inside to duplicate. Rclic on a point or del to delete all."));
+        const auto& sel = e().curveEditing.selection;
+        ASSERT_TRUE (sel.hasSelection);
+        EXPECT_GE (sel.firstAnchor, 3);
+        EXPECT_GE (sel.anchorCount, 2);
+    }
+
+    // Press inside the rectangle and drag: the selection moves, one undo step.
+    {
+        const auto before = save();
+        const auto& sel = e().curveEditing.selection;
+        const float cx = (sel.viewRect[0] + sel.viewRect[2]) * 0.5f;
+        drag (view (cx, 0.35f), view (cx, 0.45f), 12);
+        EXPECT_TRUE (saidHelp (" Selection Lock"));
+        EXPECT_TRUE (saidHelp (" Selection shift"));
+        EXPECT_EQ (undoLabel(), "cv sel shift");
+        EXPECT_FALSE (save() == before);
+    }
+
+    // Right press inside on empty space: duplicate; on an anchor: delete the selection.
+    {
+        const int before = points();
+        const auto& sel = e().curveEditing.selection;
+        ASSERT_TRUE (sel.hasSelection);
+        click (view ((sel.viewRect[0] + sel.viewRect[2]) * 0.5f, 0.97f), Mods::rightButtonModifier);
+        EXPECT_TRUE (saidHelp (" Duplicate selection")) << helpLines.joinIntoString ("|");
+        EXPECT_GT (points(), before);
+        // On a fresh curve, select again and delete the selected anchors.
+        rampOf (5);
+        drag (view (0.3f, 0.01f), view (0.7f, 0.99f), 12);
+        ASSERT_TRUE (e().curveEditing.selection.hasSelection);
+        const int a = e().curveEditing.selection.firstAnchor;
+        const int count = points();
+        click (pointAt (a), Mods::rightButtonModifier);
+        EXPECT_TRUE (saidHelp (" Delete all points")) << helpLines.joinIntoString ("|");
+        EXPECT_LT (points(), count);
+        EXPECT_FALSE (e().curveEditing.selection.hasSelection);
+    }
+
+    // A click on empty space selects nothing and closes again.
+    click (view (0.5f, 0.02f));
+    EXPECT_FALSE (e().curveEditing.selection.rectActive);
+}
+
+TEST_F (CurveWindow, ShiftDragPansTheZoomedViewAndLeavesThePoint)
+{
+    rampOf (3);
+    page().zoomHorizontal.setVisibleRange (0.25, 0.75);
+    curve().refreshView (true, true);
+    pumpMessages (5);
+    const auto before = save();
+    const double start = e().curveEditing.viewRange.xMin;
+    juce::ModifierKeys::currentModifiers = Mods::shiftModifier;
+    drag (pointAt (3), pointAt (3) + juce::Point<float> (-200.0f, 0.0f), 30, Mods::leftButtonModifier, Mods::shiftModifier);
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ (undoLabel(), "cv move point") << "the press still pushed its snapshot";
+    EXPECT_TRUE (save() == before);
+    EXPECT_GT (e().curveEditing.viewRange.xMin, start) << "dragging left shows later parts";
+}
+
+TEST_F (CurveWindow, HiddenHandlesPickTheirAnchors)
+{
+    rampOf (3, segLine);
+    // The first handle of a type-9 segment picks the anchor before it; a press there drags
+    // that anchor.
+    drag (pointAt (1), view (0.0f, 0.5f), 8);
+    EXPECT_NEAR (curve().y[0], 0.5f, 0.02f);
+    struct Case { int type; int point; int expected; };
+    for (const auto& k : { Case { segLine, 1, 0 }, Case { segLine, 2, 3 }, Case { segStep, 1, 0 }, Case { segStep, 5, 6 },
+                           Case { segTwoSteps, 2, 3 }, Case { segTwoSteps, 1, 1 }, Case { segBezier, 2, 2 } })
+    {
+        rampOf (3, k.type);
+        const auto p = e().curveEditing.workspace.viewPoints[(size_t) k.point];
+        EXPECT_EQ (window().pickAnchor (p.x, p.y), k.expected) << "type " << k.type << " point " << k.point;
+    }
+    // Two points at equal distance: the lower index; farther than the radius: none.
+    EXPECT_EQ (window().findNearestPoint (0.5f, 0.9f), -1);
+}
+
+TEST_F (CurveWindow, ARefusedInsertLeavesNoUndoAndSaysSo)
+{
+    rampOf (341);
+    ASSERT_EQ (points(), 1021);
+    const auto serial = e().undo.latestSequence;
+    const auto current = e().undo.current;
+    doubleClick (view (0.501f, 0.2f));
+    EXPECT_EQ (points(), 1021);
+    EXPECT_EQ (e().undo.current, current);
+    EXPECT_EQ (e().undo.latestSequence, serial);
+    EXPECT_TRUE (saidHelp (" Insert  point refused"));
+    EXPECT_FALSE (saidHelp (" Insert  point"));
+    click (view (0.2503f, 0.02f), Mods::rightButtonModifier);
+    EXPECT_EQ (points(), 1021);
+    EXPECT_TRUE (saidHelp (" Split curve refused"));
+}
+
+TEST_F (CurveWindow, UndoRestoresTheCurveByteForByte)
+{
+    rampOf (4);
+    const auto before = save();
+    drag (pointAt (6), view (0.4f, 0.1f), 10);
+    doubleClick (view (0.8f, 0.8f));
+    ASSERT_FALSE (save() == before);
+    soundops::undo (e());
+    soundops::undo (e());
+    pumpMessages (5);
+    EXPECT_TRUE (save() == before);
+}
+
+// Inserts, deletes and drags through the window while another thread renders a note: the
+// output stays finite.
+TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
+{
+    e().appFolders.prefs.fadeAtInit = false;
+    rampOf (4);
+    processor->forceOwnTransport = true;
+    std::atomic<bool> running { true }, finite { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (6, 256);
+        int n = 0;
+        while (running.load())
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (n++ % 200 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
+            processor->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        finite = false;
+            ++blocks;
+        }
+    });
+    for (int k = 0; k < 20; ++k)
+    {
+        doubleClick (view (0.05f + 0.04f * (float) k, 0.3f));
+        drag (pointAt (3), view (0.3f, 0.1f + 0.03f * (float) k), 6);
+        click (pointAt (3), Mods::rightButtonModifier);
+        click (view (0.9f - 0.03f * (float) k, 0.97f), Mods::rightButtonModifier);
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10);
+    EXPECT_TRUE (finite.load());
+}
+
+// The loop markers over curve 4 move the sampler's loop and write parameters 177 and 179.
+TEST_F (CurveWindow, LoopMarkerDragsWriteTheLoopParameters)
+{
+    auto& gen = e().sounds[0].generators[0];
+    gen.generatorKind = 2;
+    gen.samplerSlot.loaded = true;
+    gen.samplerSlot.lengthFrames = 44100;
+    gen.samplerLoop.mode = 1;
+    gen.samplerLoop.loopIn = 0.25f;
+    gen.samplerLoop.loopOut = 0.5f;
+    e().setCurrentCurve (4);
+    refresh();
+    pumpMessages (10);
+    juce::Array<int> reported;
+    auto sink = e().onParamChanged;
+    e().onParamChanged = [&] (int s, int id) { reported.add (id); sink (s, id); };
+    window().placeLoopBoxes();
+    const auto box = window().startBox.getCentre().toFloat();
+    const float w = (float) window().getWidth();
+    // The start marker dragged right past the end: the end follows.
+    drag (at (window(), box.x / w, 10.0f / (float) window().getHeight()), at (window(), box.x / w + 0.4f, 10.0f / (float) window().getHeight()), 30);
+    EXPECT_GT (gen.samplerLoop.loopIn, 0.5f);
+    EXPECT_FLOAT_EQ (gen.samplerLoop.loopOut, gen.samplerLoop.loopIn);
+    EXPECT_FLOAT_EQ (e().soundParamValues[0][177], gen.samplerLoop.loopIn);
+    EXPECT_FLOAT_EQ (e().soundParamValues[0][179], gen.samplerLoop.loopOut);
+    EXPECT_TRUE (reported.contains (177) && reported.contains (179));
+    EXPECT_EQ (points(), 4) << "the curve itself is untouched";
+}
+
+// An offscreen shot of a ramp at 1000 x 600: the line and the anchor markers where the
+// points are, before and after a drag.
+TEST_F (CurveWindow, ScreenshotOfARampBeforeAndAfterADrag)
+{
+    auto& prefs = e().appFolders.prefs;
+    prefs.showCvShapes = false;
+    prefs.cveVZoom = false;
+    rampOf (3, segLinear);
+    window().setSize (1000, 600);
+    EXPECT_FLOAT_EQ (curveViewAspect, 1000.0f / 600.0f);
+    const auto shoot = [this] (const char* name)
+    {
+        auto shot = window().createComponentSnapshot (window().getLocalBounds());
+        const auto file = juce::File (QUORBEL_BINARY_DIR).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+        return shot;
+    };
+    const auto anchorPixel = [] (float vx, float vy)
+    {
+        // The layers draw under a 0.995 x 0.985 scale about the centre.
+        return juce::Point<int> ((int) std::round (500.0f + (vx * 1000.0f - 500.0f) * 0.995f),
+                                 (int) std::round (299.0f + (vy * 600.0f - 299.0f) * 0.985f));
+    };
+    const auto& cv = TSKIN::instance().palette.CVE.CV;
+    auto before = shoot ("curve_window_before.png");
+    const auto mid = e().curveEditing.workspace.viewPoints[3];
+    auto p = anchorPixel (mid.x, mid.y);
+    EXPECT_EQ (before.getPixelAt (p.x, p.y).getARGB(), cv.Points_A.getARGB()) << "the middle anchor's marker";
+
+    window().setBounds (window().getBounds().withSize (1000, 600));
+    drag (pointAt (3), view (0.5f, 0.8f), 12);
+    move (view (0.02f, 0.02f));
+    pumpMessages (10);
+    auto after = shoot ("curve_window_after.png");
+    const auto moved = e().curveEditing.workspace.viewPoints[3];
+    EXPECT_NEAR (moved.y, 0.8f, 0.01f);
+    p = anchorPixel (moved.x, moved.y);
+    EXPECT_EQ (after.getPixelAt (p.x, p.y).getARGB(), cv.Points_A.getARGB()) << "the marker followed";
+    const auto old = anchorPixel (mid.x, mid.y);
+    EXPECT_NE (after.getPixelAt (old.x, old.y).getARGB(), cv.Points_A.getARGB()) << "and left its old place";
+}
