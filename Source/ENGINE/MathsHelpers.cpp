@@ -58,7 +58,7 @@ int noteNameToNumber (const juce::String& text)
     else if (lower.length() > 2)
         octaveText = lower.substring (2);
     else
-        octaveText = lower;
+        octaveText = lower.substring (1);   // "A3": the octave follows the letter
 
     const int octave = octaveText.getIntValue();
     const int sharp = lower.containsChar ('#') ? 1 : 0;

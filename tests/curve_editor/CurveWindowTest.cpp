@@ -338,3 +338,156 @@ TEST_F (CurveWindow, ScreenshotOfARampBeforeAndAfterADrag)
     const auto old = anchorPixel (mid.x, mid.y);
     EXPECT_NE (after.getPixelAt (old.x, old.y).getARGB(), cv.Points_A.getARGB()) << "and left its old place";
 }
+
+//==============================================================================
+namespace
+{
+    struct SegmentBar : CurveWindow
+    {
+        SEG_Manager& bar() { return page().segments; }
+        juce::Point<float> onBar (float fx, float fy) { return at (bar(), fx, fy); }
+        void showBar()
+        {
+            e().appFolders.prefs.cveSegManager = true;
+            page().resized();
+            pumpMessages (5);
+        }
+        // The middle of marker k and of the type box of segment k, on the bar.
+        juce::Point<float> marker (int k) { const auto& b = bar().markerBoxes[(size_t) k]; return onBar ((b.x0 + b.x1) * 0.5f, 0.3f); }
+        juce::Point<float> barOf (int k) { const auto& b = bar().barBoxes[(size_t) k]; return onBar ((b.x0 + b.x1) * 0.5f, 0.2f); }
+        juce::Point<float> typeBox (int k) { const auto& b = bar().typeBoxes[(size_t) k]; return onBar ((b.x0 + b.x1) * 0.5f, 0.85f); }
+    };
+}
+
+TEST_F (SegmentBar, TypeMenuEntryToAllAndNoChoice)
+{
+    showBar();
+    rampOf (3);
+    ASSERT_GT (bar().getHeight(), 0);
+    // Press on the type box of segment 1, move over the "Linear" entry, release.
+    const auto pressAt = typeBox (1);
+    const float px = bar().typeBoxes[1].x0 + 0.03f;
+    const float entryX = juce::jlimit (0.0f, 0.92f, px - 0.04f) + 0.04f;
+    const float entryY = 1.0f - 0.05f * 10.0f - 0.01f - 0.02f;
+    drag (pressAt, view (entryX, entryY), 10);
+    EXPECT_EQ (curve().segmentTypes[1], segLinear);
+    EXPECT_EQ (curve().segmentTypes[0], segBezier) << "only that segment";
+    EXPECT_EQ (undoLabel(), "cv seg type");
+    EXPECT_TRUE (saidHelp (" bar open 1"));
+    EXPECT_EQ (bar().typeMenuSegment, -1);
+
+    // The "to All" box beside the last entry touched (Step, 14) sets every segment.
+    const float stepY = 1.0f - 0.05f * 14.0f - 0.01f - 0.02f;
+    const float centre0 = (bar().typeBoxes[0].x0 + bar().typeBoxes[0].x1) * 0.5f;
+    const float entry0X = juce::jlimit (0.0f, 0.92f, centre0 - 0.04f) + 0.04f;
+    press (typeBox (0));
+    for (int i = 1; i <= 6; ++i)
+        mouse (typeBox (0) + (view (entry0X, stepY) - typeBox (0)) * ((float) i / 6.0f), Mods::leftButtonModifier);
+    for (int i = 1; i <= 4; ++i)
+        mouse (view (entry0X + 0.02f * (float) i, stepY), Mods::leftButtonModifier);
+    EXPECT_TRUE (bar().typeMenuToAll);
+    release (view (entry0X + 0.08f, stepY));
+    EXPECT_EQ (curve().segmentTypes[0], segStep);
+    EXPECT_EQ (curve().segmentTypes[1], segStep);
+
+    // Opened and released without touching an entry: no change.
+    const auto before = save();
+    click (typeBox (0));
+    EXPECT_TRUE (save() == before);
+}
+
+TEST_F (SegmentBar, RightPressesDeleteMarkersAndSegments)
+{
+    showBar();
+    rampOf (5);
+    click (marker (2), Mods::rightButtonModifier);
+    EXPECT_EQ (points(), 10);
+    EXPECT_EQ (undoLabel(), "cv delete marker");
+    EXPECT_EQ (e().undo.slots[e().undo.previousSlot()].label, "cv marker");
+    click (barOf (1), Mods::rightButtonModifier);
+    EXPECT_EQ (points(), 4) << "both anchors of the segment";
+    EXPECT_EQ (undoLabel(), "cv delete segment");
+}
+
+TEST_F (SegmentBar, SpanHandlesScaleAndShiftWithinTheirLimits)
+{
+    showBar();
+    rampOf (3);
+    // The start handle dragged far right stops 6 half-widths before the end.
+    const auto& sh = bar().startHandle;
+    drag (onBar ((sh.x0 + sh.x1) * 0.5f, 0.75f), onBar (1.2f, 0.75f), 20);
+    EXPECT_NEAR (curve().x[0], 1.0f - 6.0f * bar().markerHalfWidth, 1.0e-4f);
+    EXPECT_FLOAT_EQ (curve().x[6], 1.0f);
+    EXPECT_EQ (undoLabel(), "cv start edit");
+    // A right click on the start handle puts the first point back at the left edge.
+    const auto& sh2 = bar().startHandle;
+    click (onBar ((sh2.x0 + sh2.x1) * 0.5f, 0.75f), Mods::rightButtonModifier);
+    EXPECT_FLOAT_EQ (curve().x[0], 0.0f);
+    EXPECT_FLOAT_EQ (curve().x[6], 1.0f);
+    // A shift drag keeps the curve inside the view.
+    page().zoomHorizontal.setVisibleRange (0.0, 1.0);
+    rampOf (3);
+    for (int i = 0; i < 7; ++i)
+        curve().x[i] *= 0.5f;
+    e().setCurrentCurve (e().currentCurve);
+    refresh();
+    bar().updateSegments();
+    const auto& shift = bar().shiftHandleA;
+    drag (onBar ((shift.x0 + shift.x1) * 0.5f, 0.75f), onBar (1.5f, 0.75f), 20);
+    EXPECT_EQ (undoLabel(), "cv shift");
+    EXPECT_FLOAT_EQ (curve().x[6], 1.0f);
+    EXPECT_NEAR (curve().x[0], 0.5f, 1.0e-5f);
+}
+
+// The value dialog of an anchor, answered through the dialog service.
+TEST_F (SegmentBar, PointValueDialogConversions)
+{
+    showBar();
+    e().setCurrentCurve (0);
+    rampOf (3);
+    const auto valueAfter = [this] (DialogReply reply)
+    {
+        answerNext (reply);
+        doubleClick (marker (1));
+        pumpMessages (20);
+        return 1.0f - curve().y[3];
+    };
+    const auto& request = [this] { return dialogs().requests().back(); };
+
+    // Accepting the values shown leaves the point where it is.
+    answerNext (DialogReply::button (1));
+    const float before = 1.0f - curve().y[3];
+    const float beforeX = curve().x[3];
+    doubleClick (marker (1));
+    pumpMessages (20);
+    ASSERT_FALSE (dialogs().requests().empty());
+    EXPECT_EQ (request().title, "Enter point values:");
+    ASSERT_EQ (request().fields.size(), 2u);
+    const auto shownY = request().fields[0].text, shownX = request().fields[1].text;
+    EXPECT_EQ (request().fields[1].label, "X ms value:");
+    EXPECT_FLOAT_EQ (1.0f - curve().y[3], before);
+    EXPECT_FLOAT_EQ (curve().x[3], beforeX);
+    juce::ignoreUnused (shownY, shownX);
+
+    // 440 "Hz" and "A3" as a note name give one value, at tuning 440 and 432.
+    for (double tuning : { 440.0, 432.0 })
+    {
+        e().tuningA4 = tuning;
+        const float hz = valueAfter (DialogReply::entry (1, { "440", "100" }));
+        const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
+        EXPECT_FLOAT_EQ (hz, note) << tuning;
+    }
+    // Cancel: nothing moves.
+    const auto kept = save();
+    valueAfter (DialogReply::entry (0, { "1000", "1" }));
+    EXPECT_TRUE (kept == save());
+    // A frequency of 0 or below gives the bottom of the range, never NaN.
+    EXPECT_FLOAT_EQ (valueAfter (DialogReply::entry (1, { "-5", "100" })), 0.0f);
+
+    // The amplitude curve: -12 dB is 0.2512.
+    e().setCurrentCurve (1);
+    rampOf (3);
+    EXPECT_NEAR (valueAfter (DialogReply::entry (1, { "-12", "100" })), 0.2512f, 1.0e-4f);
+    EXPECT_NEAR (valueAfter (DialogReply::entry (2, { "0.5", "100" })), 0.5f, 1.0e-6f);
+    EXPECT_EQ (request().buttons.size(), 3u);
+}

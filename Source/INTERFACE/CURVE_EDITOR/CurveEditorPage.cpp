@@ -111,21 +111,6 @@ void FadingBar::mouseExit (const juce::MouseEvent&)
     setAlpha (0.25f);
 }
 
-juce::String SEG_Manager::helpLine() const
-{
-    return "Segments |  in text: mode. Rclic: delete. CTRL: fine, Dblclic sqr: edit values / bar: select seg, ctrlD: duplicate";
-}
-
-void SEG_Manager::updateSegments()
-{
-    segmentX.clear();
-    if (engine == nullptr || engine->currentCurvePtr == nullptr)
-        return;
-    const Curve& c = *engine->currentCurvePtr;
-    for (int i = 0; i < c.pointCount(); i += 3)
-        segmentX.push_back (c.viewRange != nullptr ? c.viewRange->toViewX (c.x[i]) : c.x[i]);
-}
-
 juce::String BIRF::helpLine() const
 {
     return "RangeFader | left part to scale/shift, right part to place first. rightclic = reset. middle bar + LR ";
@@ -306,6 +291,9 @@ void CV_EDITOR::wire (DataManager* e, DragTracker* tracker)
     options.tools.bindEngineFlags();
 
     mainWindow.tracker = tracker;
+    mainWindow.overlay.tracker = tracker;
+    segments.tracker = tracker;
+    segments.curveWindow = &mainWindow;
     mainWindow.segmentBar = &segments;
     mainWindow.overlay.segmentBar = &segments;
     mainWindow.overlay.scaleHandles = &rangeHandles;
@@ -314,6 +302,7 @@ void CV_EDITOR::wire (DataManager* e, DragTracker* tracker)
         if (e != nullptr)
             e->fireEditor (e->onHelpText, text, false);
     };
+    segments.onStatusText = mainWindow.onStatusText;
 }
 
 void CV_EDITOR::curveViewChanged()

@@ -316,15 +316,7 @@ protected:
     virtual bool keepsHoverFlag() const { return false; }
 };
 
-class SEG_Manager : public FadingBar
-{
-public:
-    SEG_Manager() : FadingBar ("SEG_Manager") {}
-    void updateSegments();
-    std::vector<float> segmentX;        // per anchor, fraction of the width
-protected:
-    juce::String helpLine() const override;
-};
+#include "INTERFACE/CURVE_EDITOR/SegmentBar.h"
 
 class BIRF : public FadingBar
 {

@@ -2,6 +2,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "CURVES/CurveEvaluation.h"
 
 #include <cmath>
 #include <cstring>
@@ -303,6 +304,12 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
     paintPointMarks (g);
     paintInsertPreview (g);
     paintPointerReadouts (g);
+    if (segmentBar != nullptr && segmentBar->pressActive)
+    {
+        paintTypeMenu (g);
+        paintMarkerReadout (g);
+        paintSpanReadout (g);
+    }
     paintSelection (g);
     paintShapeDropTarget (g);
     paintDrawMode (g);
@@ -586,6 +593,112 @@ void CURVE_OVERLAY::paintDrawMode (juce::Graphics& g)
     for (int i = 0; i < n; i += 3)
         if (ws.viewPoints[(size_t) i].y == 1.0f)
             dot (i, dm.Points_Hi);
+}
+
+
+void CURVE_OVERLAY::paintTypeMenu (juce::Graphics& g)
+{
+    if (segmentBar == nullptr || segmentBar->typeMenuSegment < 0)
+        return;
+    const auto& bar = *segmentBar;
+    const int s = bar.typeMenuSegment;
+    const auto& sk = skin->palette.CVE;
+    const auto& base = skin->palette.BASE_PALETTE;
+    const float t = bar.lineThickness;
+    const RelativeBox column = bar.typeMenuToAll ? RelativeBox { 0.0f, -0.01f, 1.0f, 1.0f }
+                                                 : RelativeBox { bar.markerBoxes[(size_t) s].x0 + bar.selectionMargin, -0.01f,
+                                                                 bar.markerBoxes[(size_t) s + 1].x1 - bar.selectionMargin, 1.0f };
+    fillRelativeRoundedBox (g, column, argb (sk.Seg.Open_Green_Rect), 0.0f, argb (sk.Seg.Open_Green_Rect_Border), 2.0f, false, localBounds);
+    const auto& first = bar.typeMenuBoxes[0];
+    const auto& last = bar.typeMenuBoxes[15];
+    fillRelativeBox (g, { first.x0, last.y0 + 0.01f, last.x1 + 0.01f, first.y1 }, argb (sk.Seg.Open_Darken), 0, 1.0f, false, localBounds);
+    if (bar.toAllBox.x0 >= 0.0f)
+        fillRelativeBox (g, { bar.toAllBox.x0 + 0.01f, bar.toAllBox.y0 + 0.01f, bar.toAllBox.x1 + 0.01f, bar.toAllBox.y1 + 0.01f },
+                         argb (sk.Seg.Open_Darken), 0, 1.0f, false, localBounds);
+    const int current = engine->currentCurvePtr->segmentTypes[juce::jlimit (0, maxCurvePoints - 1, s)];
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& e = bar.typeMenuBoxes[(size_t) i];
+        if (i == bar.typeMenuChoice)
+            fillRelativeBox (g, e, argb (sk.Seg.Type_On), argb (sk.Seg.Type_Border_On), 2 * t, false, localBounds);
+        else
+            fillRelativeBox (g, e, argb (sk.Seg.Type), argb (sk.Seg.Type_Border), t, false, localBounds);
+        drawRelativeText (g, e, interpolationNames[i], argb (sk.Seg.Type_Text), 0.0125f, false, false, 0, 0, localBounds);
+        if (i == current)
+            fillRelativeBox (g, e, 0, argb (sk.Seg.Type_Border_Current), t, false, localBounds);
+    }
+    if (bar.toAllBox.x0 >= 0.0f)
+    {
+        if (bar.typeMenuToAll)
+            fillRelativeBox (g, bar.toAllBox, argb (sk.Seg.Type_On), argb (sk.Seg.Type_Border_On), 2 * t, false, localBounds);
+        else
+            fillRelativeBox (g, bar.toAllBox, argb (sk.Seg.Type), argb (sk.Seg.Type_Border), t, false, localBounds);
+        drawRelativeText (g, bar.toAllBox, "to All", argb (base.Grey5), 0.0125f, false, false, 0, 0, localBounds);
+    }
+}
+
+void CURVE_OVERLAY::paintMarkerReadout (juce::Graphics& g)
+{
+    if (segmentBar == nullptr || segmentBar->pickedMarker < 0)
+        return;
+    const auto& bar = *segmentBar;
+    const Curve& c = *engine->currentCurvePtr;
+    const auto& ws = engine->curveEditing.workspace;
+    const int n = std::min ((int) ws.pointCount, (int) ws.viewPoints.size());
+    const int f = bar.pickedMarker, a = 3 * f;
+    if (a >= n)
+        return;
+    const auto& sk = skin->palette.CVE.Seg;
+    const auto vp = ws.viewPoints[(size_t) a];
+    const float t = (bar.markerBoxes[(size_t) f].x0 + bar.markerBoxes[(size_t) f].x1) * 0.5f;
+    g.setColour (sk.Hilight_Point_A);
+    g.fillEllipse (vp.x * (float) width - 5.0f, vp.y * (float) height - 5.0f, 10.0f, 10.0f);
+    const bool verticalDrag = tracker != nullptr && tracker->vertical;
+    if (verticalDrag)
+    {
+        drawRelativeLine (g, t, 1.0f, t, vp.y + 0.03f, argb (sk.Point_Fader_Y), 5, false, localBounds);
+        const RelativeBox box { std::max (std::min (t - 0.01f, 0.96f), 0.005f), std::max (vp.y - 0.15f, 0.0f), 1.0f, 1.0f };
+        drawRelativeText (g, box, "Y: " + juce::String (1.0f - c.y[a], 3), argb (sk.Point_XY_values), 0.02f, true, false, 1, 1, localBounds);
+        drawRelativeLine (g, t, vp.y, 1.0f, vp.y, argb (sk.Point_Lines), 1, true, localBounds);
+    }
+    else
+    {
+        const float x0 = std::min (t + 0.01f, 0.95f);
+        drawRelativeText (g, { x0, 0.0f, 1.0f, 1.0f }, "X: " + juce::String (c.x[a], 3), argb (sk.Point_XY_values), 0.02f, true, false, 1, 1, localBounds);
+        if (c.isTimeBased())
+            drawRelativeText (g, { x0, 0.035f, 1.0f, 1.035f }, juce::String (c.x[a] * c.settings.lengthMs, 3) + " ms",
+                              argb (sk.Point_XY_values), 0.017f, false, false, 1, 1, localBounds);
+        if (t >= 0.0f && t <= 1.0f)
+        {
+            g.setColour (sk.Point_Fader_Y);
+            g.fillRect ((float) width * t - 1.0f, 0.0f, 2.0f, (float) height);
+        }
+    }
+}
+
+void CURVE_OVERLAY::paintSpanReadout (juce::Graphics& g)
+{
+    if (segmentBar == nullptr || ! segmentBar->spanSnapshotTaken)
+        return;
+    const auto& bar = *segmentBar;
+    const auto& sk = skin->palette.CVE.Seg;
+    const auto& ws = engine->curveEditing.workspace;
+    const int n = std::min ((int) ws.pointCount, (int) ws.viewPoints.size());
+    if (n < 1)
+        return;
+    const RelativeBox textBox { bar.spanStart, 0.1f, bar.spanEnd, 1.0f };
+    juce::String text;
+    if (bar.draggingStart || bar.draggingEnd)
+    {
+        const float saved = bar.savedLastX - bar.savedFirstX;
+        text = "Scale: " + juce::String (saved > 0.0f ? (bar.spanEnd - bar.spanStart) / saved * 100.0f : 100.0f, 1) + "%";
+    }
+    else if (bar.draggingShift)
+        text = " Offset: " + juce::String (bar.spanStart - bar.savedFirstX, 3) + "  ";
+    drawRelativeText (g, textBox, text, argb (sk.Extr_Text), 0.023f, false, false, 0, 1, localBounds);
+    fillRelativeBox (g, { ws.viewPoints[0].x, 0.0f, ws.viewPoints[(size_t) n - 1].x, 1.0f }, argb (sk.Extr_Rect), argb (sk.Extr_Rect_Border), 1.0f, false, localBounds);
+    for (int i = 0; i < n; i += 3)
+        drawRelativeLine (g, ws.viewPoints[(size_t) i].x, 1.0f, ws.viewPoints[(size_t) i].x, 0.0f, argb (sk.Extr_Line), 1, true, localBounds);
 }
 
 //==============================================================================

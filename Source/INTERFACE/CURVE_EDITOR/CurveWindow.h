@@ -72,9 +72,13 @@ public:
     void paintSelection (juce::Graphics&);
     void paintShapeDropTarget (juce::Graphics&);
     void paintDrawMode (juce::Graphics&);
+    void paintTypeMenu (juce::Graphics&);
+    void paintMarkerReadout (juce::Graphics&);
+    void paintSpanReadout (juce::Graphics&);
 
     SEG_Manager* segmentBar = nullptr;
     BIRF* scaleHandles = nullptr;
+    DragTracker* tracker = nullptr;
     juce::Rectangle<int> waveformBand, localBounds;
     bool hovered = false;
     int width = 1, height = 1;
