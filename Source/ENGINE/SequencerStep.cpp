@@ -320,6 +320,7 @@ namespace SequencerStep
             for (auto& pattern : m.slots[s].pianoRoll.notes)
                 std::fill (std::begin (pattern), std::end (pattern), (juce::uint8) 64);
             std::fill (std::begin (m.slots[s].chain.cells), std::end (m.slots[s].chain.cells), 0.0f);
+            m.slots[s].pianoRoll.fitNoteRange();
         }
         m.selectSoundView (e.currentSound);
 

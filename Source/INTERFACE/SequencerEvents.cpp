@@ -17,8 +17,7 @@ namespace
 
     constexpr float onOff[4] { 0.505f, 0.005f, 0.55f, 0.09f }, panic[4] { 0.24f, 0.005f, 0.29f, 0.04f },
                     preset[4] { 0.18f, 0.005f, 0.235f, 0.04f }, chainBt[4] { 0.264f, 0.05f, 0.29f, 0.09f },
-                    swing[4] { 0.465f, 0.005f, 0.5f, 0.09f }, swingAmount[4] { 0.465f, 0.06f, 0.5f, 0.09f },
-                    roll[4] { 0.035f, 0.35f, 0.55f, 0.95f };
+                    swing[4] { 0.465f, 0.005f, 0.5f, 0.09f }, swingAmount[4] { 0.465f, 0.06f, 0.5f, 0.09f };
     bool in (float x, float y, const float (&r)[4]) noexcept { return in (x, y, r[0], r[1], r[2], r[3]); }
 
     bool gridInside (const CellGridSelector& g, float x, float y) noexcept { return in (x, y, g.left, g.top, g.right, g.bottom); }
@@ -145,16 +144,17 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     const bool vDominant = tracker != nullptr && tracker->vertical;
 
     m.requestCursor (juce::MouseCursor::NormalCursor);
+    slot.pianoRoll.rebuildNoteBlocks();
     for (auto& pad : m.xyPads)
         if (pad.handleMouse (kind, x, y, right))
             return;
 
     if (kind == 3)
     {
-        if (! in (x, y, roll) || middle)
-            return;
         auto& pr = slot.pianoRoll;
-        pr.lowestNote = juce::jlimit (0, 128 - juce::jlimit (12, 128, pr.visibleSpan), pr.lowestNote + (int) wheel * 3);
+        if (! (pr.inGrid (x, y) || pr.inScroller (x, y)) || middle)
+            return;
+        pr.scrollByWheel (wheel);
         m.redraw = 1;
         return;
     }
@@ -239,6 +239,9 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
             return;
         }
 
+        if (slot.pianoRoll.mouseMove (x, y, horizontalDrag ? dx : 0.0f, dy, right, ctrlHeld, shiftHeld, horizontalDrag, middle))
+            return;
+
         const auto& sc = m.scaleGrid;
         const bool inScale = in (x, y, sc.x0, sc.y0, sc.x1, sc.y1);
         if (inScale && ! scaleHover)
@@ -263,6 +266,10 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
             return;
         }
 
+        for (auto& lane : slot.lanes)
+            if (lane.mouseMove (x, y, dx, dy, hDominant, vDominant, right, ctrlHeld, shiftHeld))
+                return;
+
         slot.trigger.ctrlFirst = slot.loop.quantStartIndex;
         slot.trigger.ctrlEnd = slot.loop.quantEndIndex;
         return;
@@ -271,7 +278,7 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     if (kind == 1)
     {
         ratePressed = false;
-        bool consumed = slot.trigger.endDrag() || slot.volume.release();
+        bool consumed = slot.trigger.endDrag() || slot.pianoRoll.mouseUp() || slot.volume.release();
         for (auto* grid : { &m.rateSelector, &m.patternSelector, &m.patternToolGrid, &m.laneToolGrid })
             consumed = consumed || grid->mouseUp();
         consumed = consumed || slot.chain.handleUp() || slot.loop.mouseUp();
@@ -284,6 +291,10 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
                 m.buildNoteEvents (s);
             }
         }
+        if (! consumed && ! swingPressed)
+            for (auto& lane : slot.lanes)
+                if (lane.mouseUp())
+                    break;
         swingPressed = swingAmountDrag = swingGridDrag = swingDragged = false;
         finishUndo();
         return;
@@ -302,7 +313,7 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
         return;
     }
 
-    if (in (x, y, 0.0f, 0.0f, 1.0f, 1.0f))
+    if (in (x, y, 0.0f, 0.0f, 1.0f, 1.0f) && ! slot.pianoRoll.inScroller (x, y))
     {
         if (undoBefore == nullptr)
             undoBefore = std::make_unique<quorbel::records::SqpRecord>();
@@ -314,7 +325,7 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
 
     if (m.laneToolGrid.mouseDown (x, y, ctrlHeld, right))
         return;
-    if (pressPianoRoll (x, y, right))
+    if (slot.pianoRoll.mouseDown (x, y, doubleClick, shiftHeld, right, middle))
     {
         slot.chain.chainOn = 0;
         return;
@@ -408,47 +419,24 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
         }
         return;
     }
+
+    for (int k = 0; k < seq::numAutomationLanes; ++k)
+    {
+        auto& lane = slot.lanes[k];
+        if (! lane.mouseDown (x, y, doubleClick, right, ctrlHeld, shiftHeld))
+            continue;
+        if (lane.assignRequest.exchange (0) != 0)
+            openAssignDialog (k);
+        return;
+    }
 }
 
-//==============================================================================
-// The piano roll: a click in a column sets that step's note to the clicked row and switches
-// the step on (a right click switches it off).
-bool SEQUENCER::pressPianoRoll (float x, float y, bool right)
-{
-    if (! in (x, y, roll))
-        return false;
-    auto& m = engine->sequencer;
-    auto& slot = m.slots[m.currentSoundIndex()];
-    auto& trigger = slot.trigger;
-    auto& pr = slot.pianoRoll;
-    const int p = seq::clampPattern (trigger.currentPattern);
-    const int n = juce::jlimit (1, seq::stepsPerPattern, trigger.stepCount);
-    const int rows = juce::jlimit (12, 128, pr.visibleSpan);
-    const int lowest = juce::jlimit (0, 128 - rows, pr.lowestNote);
-    const int column = juce::jlimit (0, n - 1, (int) ((float) n * (x - roll[0]) / (roll[2] - roll[0])));
-    const int note = juce::jlimit (0, 127, lowest + (int) ((float) rows * (roll[3] - y) / (roll[3] - roll[1])));
 
-    if (right)
-    {
-        if (trigger.on[p][column] == 1.0f && (pr.notes[p][column] & 0x7f) == note)
-        {
-            trigger.on[p][column] = 0.0f;
-            if (column == trigger.lastOnStep)
-                m.playerStopRequests.fetch_or (1 << m.currentSoundIndex());
-        }
-    }
-    else
-    {
-        pr.notes[p][column] = (juce::uint8) note;
-        if (trigger.on[p][column] != 1.0f)
-        {
-            trigger.on[p][column] = 1.0f;
-            trigger.velocity[p][column] = 1.0f;
-            trigger.length[p][column] = 0.9f / (float) n;
-        }
-        trigger.fitGate (column);
-    }
-    trigger.refresh();
-    m.buildNoteEvents (m.currentSoundIndex());
-    return true;
+//==============================================================================
+// The target box of an automation lane asks for the assign dialog; it opens asynchronously
+// through the editor's dialog service.
+void SEQUENCER::openAssignDialog (int lane)
+{
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    engine->showAutomationAssignDialog (lane, editor != nullptr ? static_cast<juce::Component*> (editor) : this);
 }

@@ -241,6 +241,21 @@ void SEQUENCER::paintTrigger (juce::Graphics& g)
     {
         const float cx0 = lane.x0 + ((float) lane.currentStep / (float) n) * lane.width;
         const auto cursor = box (cx0, TrigorLane::rowTop, cx0 + lane.stepWidth, TrigorLane::gateBottom);
+
+        // The last triggered step's gate bar flashes and fades as the cursor moves on.
+        const int f = juce::jlimit (0, n - 1, lane.lastOnStep);
+        const float flashLeft = lane.dotLeft[f];
+        const float flashRight = juce::jmin (flashLeft + lane.length[p][f] * lane.width * lane.on[p][f], lane.x1);
+        const float fade = juce::jlimit (0.0f, 1.0f, 0.6f - (cx0 - flashLeft) * 0.6f / 0.3f);
+        const auto flash = juce::Colour (sk.Flash).withAlpha ((juce::uint8) juce::roundToInt (fade * 255.0f));
+        lane.flashColour = flash.getARGB();
+        if (lane.on[p][f] == 1.0f && cx0 <= flashRight)
+        {
+            const auto bright = juce::Colour::fromRGBA ((juce::uint8) (255 - (255 - flash.getRed()) * 5 / 7), (juce::uint8) (255 - (255 - flash.getGreen()) * 5 / 7),
+                                                        (juce::uint8) (255 - (255 - flash.getBlue()) * 5 / 7), flash.getAlpha());
+            fillRelativeRoundedBox (g, box (flashLeft, TrigorLane::gateBottom - lane.velocity[p][f] * 2.0f * rowH, flashRight, TrigorLane::gateBottom),
+                                    lane.flashColour, 4.0f, bright.getARGB(), 2.0f, true, area);
+        }
         g.setColour (juce::Colour (0x7788EE88u));
         g.drawLine (cursor.x1 * w, cursor.y0 * h, cursor.x1 * w, cursor.y1 * h, 1.0f);
         fillRelativeRoundedBox (g, cursor, argb (sk.Cursor), 4.0f, 0, 0.0f, true, area);
@@ -335,6 +350,8 @@ void SEQUENCER::paintChain (juce::Graphics& g)
     drawRelativeLine (g, f.endHandle.right, f.top, f.endHandle.right, chain.y1, 0xFF446644u, 1, true, area);
 }
 
+// Rows of pitches (white and black keys, scale notes lit), step columns, the A4 band, the note
+// blocks with their names, the play column, the sounding note and the scroller.
 void SEQUENCER::paintPianoRoll (juce::Graphics& g)
 {
     auto& sk = skin->palette.SEQ.PIANO_ROLL;
@@ -342,79 +359,192 @@ void SEQUENCER::paintPianoRoll (juce::Graphics& g)
     const int s = m.currentSoundIndex();
     auto& slot = m.slots[s];
     auto& roll = slot.pianoRoll;
-    auto& trigger = slot.trigger;
-    const int p = seq::clampPattern (trigger.currentPattern);
-    const int n = juce::jlimit (1, seq::stepsPerPattern, trigger.stepCount);
-    const int rows = juce::jlimit (12, 128, roll.visibleSpan);
-    const int lowest = juce::jlimit (0, 128 - rows, roll.lowestNote);
-    const auto& pr = pianoRollBox;
-    const float rowH = (pr.y1 - pr.y0) / (float) rows;
-    const float colW = (pr.x1 - pr.x0) / (float) n;
+    roll.rebuildNoteBlocks();
+    const int n = roll.columns();
+    const int rows = juce::jlimit (PianoRoll::minimumRows, PianoRoll::maximumRows, roll.visibleSpan);
+    const int first = juce::jlimit (0, 128 - rows, roll.lowestNote);
+    const float rowH = roll.rowHeight();
+    const auto grid = box (roll.left, roll.top, roll.right, roll.bottom);
+    static constexpr juce::uint8 whiteKeys[12] = { 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1 };
+    auto fiveSevenths = [] (uint32_t c) { return juce::Colour (c).darker (0.4f).getARGB(); };
 
-    fillRelativeBox (g, pr, argb (sk.Bg), argb (sk.Border), 1.0f, true, area);
+    fillRelativeRoundedBox (g, grid, argb (sk.Bg), 4.0f, argb (sk.Border), 1.0f, true, area);
     for (int r = 0; r < rows; ++r)
     {
-        const int note = lowest + r;
-        const float y1 = pr.y1 - (float) r * rowH;
-        const int pc = note % 12;
-        const bool black = pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-        uint32_t fill = argb (black ? sk.Keys_Black : sk.Bg);
-        if (m.scaleGrid.scaleOn && m.scaleGrid.allows (note))
-            fill += argb (sk.Keys_Scalor_Add);
-        fillRelativeBox (g, box (pr.x0, y1 - rowH, pr.x1, y1), fill, argb (sk.Grid_Border), 1.0f, true, area);
-        if (pc == 0)
-            drawRelativeText (g, box (pr.x0, y1 - rowH, pr.x0 + colW, y1), "C" + juce::String (note / 12 - 1),
-                              argb (sk.Info_Text), juce::jmin (relativeTextHeight, rowH * 0.9f), false, false, 1, 0, area);
+        const int note = first + r;
+        uint32_t colour = argb (whiteKeys[note % 12] ? sk.Keys_White : sk.Keys_Black);
+        if (m.scaleGrid.scaleOn)
+            colour += m.scaleGrid.allows (note) ? argb (sk.Keys_Scalor_Add) : 0u;
+        const float y1 = roll.bottom - (float) r * rowH;
+        fillRelativeRoundedBox (g, box (roll.left, y1 - rowH, roll.right, y1), fiveSevenths (colour), 4.0f, 0, 0.0f, true, area);
     }
-    for (int i = 0; i < n; i += 4)
-    {
-        const float x = pr.x0 + (float) i * colW;
-        drawRelativeLine (g, x, pr.y0, x, pr.y1, argb (i % 16 == 0 ? sk.Mod16 : (i % 8 == 0 ? sk.Mod8 : sk.Mod4)), 1, true, area);
-    }
-    const auto noteColour = hslToArgb ({ 0.9f, skin->palette.BASE_PALETTE.Base_Hue, 0.6f, 0.55f });
     for (int i = 0; i < n; ++i)
     {
-        if (trigger.on[p][i] != 1.0f)
-            continue;
-        const int note = roll.notes[p][i] & 0x7f;
-        if (note < lowest || note >= lowest + rows)
-            continue;
-        const float x0 = pr.x0 + (float) i * colW;
-        const float x1 = juce::jmin (pr.x1, x0 + trigger.length[p][i] * (pr.x1 - pr.x0));
-        const float y1 = pr.y1 - (float) (note - lowest) * rowH;
-        const bool sounding = m.playing && i == trigger.lastOnStep;
-        fillRelativeRoundedBox (g, box (x0, y1 - rowH, x1, y1), sounding ? argb (skin->palette.SEQ.TRIGG.Flash) : noteColour, 2.0f,
-                                argb (sk.Border), 1.0f, true, area);
+        const int a = roll.triplet ? 12 : 16, b = roll.triplet ? 6 : 8, c = roll.triplet ? 3 : 4;
+        const uint32_t accent = i % a == 0 ? argb (sk.Mod16) : i % b == 0 ? argb (sk.Mod8) : i % c == 0 ? argb (sk.Mod4) : 0u;
+        fillRelativeRoundedBox (g, box (roll.columnBox (i)), fiveSevenths (argb (sk.Bg) + accent), 4.0f, argb (sk.Grid_Border), 0.5f,
+                                true, area);
     }
+    // The A4 band.
+    if (69 >= first && 69 < first + rows)
+    {
+        const float y1 = roll.bottom - (float) (69 - first) * rowH;
+        fillRelativeRoundedBox (g, box (roll.left, y1 - rowH, roll.right, y1), 0, 4.0f, argb (sk.Median_Border), 1.0f, true, area);
+    }
+
+    const auto playColumn = roll.columnBox (juce::jlimit (0, n - 1, roll.currentColumn));
     if (m.playing)
     {
-        const float x = pr.x0 + (float) trigger.currentStep * colW;
-        fillRelativeBox (g, box (x, pr.y0, x + colW, pr.y1), argb (sk.Cursor_Line), 0, 0.0f, true, area);
+        roll.highlight = playColumn;
+        fillRelativeRoundedBox (g, box (playColumn), argb (sk.Cursor), 4.0f, 0, 0.0f, true, area);
+        drawRelativeLine (g, playColumn.right, playColumn.top, playColumn.right, playColumn.bottom, argb (sk.Cursor_Line), 1, false, area);
     }
+
+    g.setFont (juce::Font (11.0f));
+    roll.soundingBlock = -1;
+    for (int b = 0; b < roll.blockCount; ++b)
+    {
+        const auto& block = roll.blocks[(size_t) b];
+        const auto r = relativeToPixelRect (box (block.box), area);
+        fillRelativeRoundedBox (g, box (block.box), argb (sk.Note_Current), 4.0f, argb (sk.Note_Current_Border), 1.0f, true, area);
+        if (m.playing && playColumn.left >= block.box.left - 0.01f && playColumn.left <= block.box.right)
+        {
+            roll.soundingBlock = b;
+            const uint32_t flash = slot.trigger.flashColour != 0 ? slot.trigger.flashColour : argb (skin->palette.SEQ.TRIGG.Flash);
+            fillRelativeRoundedBox (g, box (block.box), flash, 4.0f, flash, 2.0f, true, area);
+            roll.highlight = block.box;
+        }
+        g.setColour (sk.Note_Name);
+        g.drawText (block.text(), r.reduced (2, 0), juce::Justification::centredLeft, true);
+    }
+    if (roll.dragging && roll.hoveredBlock >= 0 && roll.hoveredBlock < roll.blockCount)
+    {
+        const auto r = relativeToPixelRect (box (roll.blocks[(size_t) roll.hoveredBlock].box), area);
+        g.setColour (sk.Note_Msdwn);
+        g.fillRect (r);
+        g.setColour (sk.Note_Msdwn_Border);
+        g.drawRect (r, 1);
+    }
+
+    fillRelativeRoundedBox (g, box (roll.scrollerTrack), argb (sk.Scroller_Bg), 4.0f, 0, 0.0f, false, area);
+    fillRelativeRoundedBox (g, box (roll.scrollerHandle), argb (roll.scrollerGrabbed ? sk.Scroller_Cursor_On : sk.Scroller_Cursor_Off),
+                            4.0f, 0, 0.0f, false, area);
+
+    const float textHeight = relativeTextHeight * 1.5f;
+    drawRelativeText (g, grid, roll.infoText, argb (sk.Info_Text), textHeight, false, false, 1, 1, area);
+    drawRelativeText (g, grid, roll.hoveredNoteName, argb (sk.Info_Text), textHeight, true, false, 2, 1, area);
 }
 
+// Each lane: its points as a path with a fading trail up to the play point, the record fader,
+// the output range fader, the button column and the target box.
 void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
 {
     auto& sk = skin->palette.SEQ.LANE;
+    auto& hrf = skin->palette.SEQ.HRF;
     auto& m = engine->sequencer;
     auto& slot = m.slots[m.currentSoundIndex()];
+    const float textScale = relativeTextHeight;
+
     for (auto& lane : slot.lanes)
     {
-        const auto b = box (lane.left, lane.top, lane.right, lane.bottom);
-        fillRelativeBox (g, b, argb (sk.Bg), argb (sk.Bt), 1.0f, true, area);
         const int count = juce::jlimit (1, seq::pointsPerLane, lane.pointCount);
         const int p = seq::clampPattern (lane.currentPattern);
-        const float pw = (lane.right - lane.left) / (float) count;
-        const uint32_t dot = hslToArgb ({ lane.enabled ? 1.0f : 0.4f, lane.recording ? sk.Dot_Hue_Rec : sk.Dot_Hue, sk.Dot_Sat, 0.5f });
-        for (int i = 0; i < count; ++i)
+        const float h = lane.bottom - lane.top, spacing = (lane.right - lane.left) / (float) count;
+        const auto points = box (lane.pointsArea());
+        const bool recordingFader = lane.recording != 0;
+        const bool recording = recordingFader || lane.xyRecording != 0;
+        const int current = juce::jlimit (0, count - 1, lane.currentPoint);
+        auto pointXY = [&] (int i) { return RelativeXY { lane.left + (lane.right - lane.left) * (float) i / (float) count,
+                                                         lane.bottom - juce::jlimit (0.0f, 1.0f, lane.values[p][i]) * h }; };
+
+        fillRelativeBox (g, points, argb (sk.Bg), 0, 0.0f, true, area);
+        drawRelativeText (g, points, juce::String (lane.laneIndex) + " ", argb (sk.Id_Text), textScale * 1.2f, true, true, 2, 1, area);
+        drawRelativeSegment (g, { lane.left, (lane.top + lane.bottom) * 0.5f }, { lane.right, (lane.top + lane.bottom) * 0.5f },
+                             argb (sk.Mid_Line), 1, true, area);
+
+        const float cursorLeft = lane.left + spacing * (float) current;
+        if (recording)
         {
-            const float v = juce::jlimit (0.0f, 1.0f, lane.values[p][i]);
-            const float x = lane.left + (float) i * pw;
-            const float y = lane.bottom - v * (lane.bottom - lane.top);
-            fillRelativeBox (g, box (x, y, x + pw, lane.bottom), dot, 0, 0.0f, true, area);
+            fillRelativeBox (g, points, argb (sk.Rec_Over), argb (sk.Rec_Over_Border), 2.0f, true, area);
+            if (recordingFader)
+            {
+                const float startLeft = lane.left + spacing * (float) lane.recordStartPoint;
+                fillRelativeBox (g, box (startLeft, lane.top, startLeft + spacing, lane.bottom), argb (sk.Rec_Start), 0, 0.0f, true, area);
+                const bool wrapped = cursorLeft < startLeft;
+                fillRelativeBox (g, box (startLeft + spacing, lane.top, wrapped ? lane.right : cursorLeft + spacing, lane.top + 0.02f),
+                                 argb (sk.Rec_Bar), 0, 0.0f, true, area);
+                if (wrapped)
+                    fillRelativeBox (g, box (lane.left, lane.top, cursorLeft, lane.top + 0.02f), argb (sk.Rec_Bar), 0, 0.0f, true, area);
+            }
         }
-        drawRelativeText (g, b, lane.idText + " " + lane.targetName, argb (skin->palette.SEQ.BASE.Info_Text), relativeTextHeight,
-                          false, false, 1, 1, area);
+
+        for (int i = 1; i < count; ++i)
+            drawRelativeSegment (g, pointXY (i - 1), pointXY (i), argb (recording ? sk.Path_Rec : sk.Path), 1, false, area);
+        if (lane.enabled)
+            for (int i = 1; i < current; ++i)
+            {
+                const float c = 5.0f / ((float) (current - i) * 0.125f + 1.0f);
+                const uint32_t colour = hslToArgb ({ 1.0f, recording ? sk.Dot_Hue_Rec : sk.Dot_Hue, sk.Dot_Sat, juce::jmax (0.2f, c / 5.0f * 0.6f) });
+                drawRelativeSegment (g, pointXY (i - 1), pointXY (i), colour, juce::jmax ((int) c, 1), false, area);
+            }
+
+        // Record fader and its cursor.
+        fillRelativeRoundedBox (g, box (lane.recordFader), argb (sk.Fader_Bg), 4.0f, argb (recordingFader ? sk.Fader_Border_Rec : sk.Fader_Border),
+                                recordingFader ? 1.0f : 0.0f, true, area);
+        const float faderY = juce::jlimit (lane.top, lane.bottom + AutomationLane::recordExtension, lane.recordFaderY.load());
+        fillRelativeRoundedBox (g, box (lane.recordFader.left, faderY - 0.002f, lane.recordFader.right, faderY),
+                                argb (recordingFader ? sk.Fader_Cursor_Rec : sk.Fader_Cursor), 0.0f,
+                                argb (recordingFader ? sk.Fader_Cursor_Border_Rec : sk.Fader_Cursor_Border), 2.0f, true, area);
+
+        // Output range.
+        const auto& f = lane.fader;
+        const float t = f.outlineThickness;
+        fillRelativeBox (g, box (f.left, f.top, f.right, f.bottom), argb (hrf.Container), argb (hrf.Container_Border), t, false, area);
+        fillRelativeBox (g, box (f.barBox()), argb (f.barDrag ? hrf.On : hrf.Off), 0, 0.0f, false, area);
+        fillRelativeBox (g, box (f.startBox()), argb (f.startDrag ? hrf.On : hrf.Off), argb (hrf.Bt_Border), t, false, area);
+        fillRelativeBox (g, box (f.endBox()), argb (f.endDrag ? hrf.On : hrf.Off), argb (hrf.Bt_Border), t, false, area);
+
+        // Buttons.
+        fillRelativeRoundedBox (g, box (lane.enableButton), argb (lane.enabled ? sk.ONOFF_On : sk.ONOFF_Off), 4.0f, 0, 0.0f, true, area);
+        fillRelativeRoundedBox (g, box (lane.selectButton), argb (lane.selected ? sk.Selected_On : sk.Selected_Off), 4.0f, 0, 0.0f, true, area);
+        for (auto [b, label] : { std::pair<seq::Box, const char*> { lane.randomButton, "r" }, { lane.commitButton, "c" } })
+        {
+            fillRelativeRoundedBox (g, box (b), argb (sk.Bt), 4.0f, 0, 0.0f, true, area);
+            drawRelativeText (g, box (b), label, argb (sk.Text), textScale, false, false, 0, 0, area);
+        }
+        fillRelativeRoundedBox (g, box (lane.clockButton), argb (lane.halfClock ? sk.Speed_Slow : sk.Speed_Normal), 4.0f, 0, 0.0f, true, area);
+        drawRelativeText (g, box (lane.clockButton), "/2", argb (sk.Text), textScale, false, false, 0, 0, area);
+
+        if (! lane.enabled)
+        {
+            const auto darken = juce::Colour (sk.Off_Darken);
+            const uint32_t cover = darken.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (darken.getAlpha() * 0.33f))).getARGB();
+            for (auto b : { points, box (f.left, f.top, f.right, f.bottom), box (lane.recordFader) })
+                fillRelativeRoundedBox (g, b, cover, 4.0f, argb (sk.Off_Darken_Border), 1.0f, true, area);
+        }
+
+        fillRelativeRoundedBox (g, box (lane.targetBox), argb (sk.Tgt_Id), 4.0f, argb (sk.Tgt_Id_Border), 1.0f, true, area);
+        drawRelativeText (g, box (lane.targetBox), lane.idText, argb (sk.Tgt_Id_Text), textScale, false, false, 0, 0, area);
+
+        if (lane.laneIndex == seq::gateLane)
+        {
+            drawRelativeText (g, points, "Gate Multiplier   .", argb (sk.Gate_Lane_Text), textScale * 1.2f, false, false, 2, 1, area);
+            fillRelativeRoundedBox (g, points, argb (sk.Gate_Lane_Bg) & 0x40ffffffu, 4.0f, argb (sk.Gate_Lane_Border), 1.0f, true, area);
+        }
+        else
+        {
+            drawRelativeText (g, points, lane.targetName, argb (sk.Text), textScale * 1.2f, true, true, 1, 1, area);
+        }
+
+        if (lane.enabled)
+        {
+            const float value = juce::jlimit (0.0f, 1.0f, lane.currentValue);
+            fillRelativeBox (g, box ((float) f.startPosition, f.top, lane.left + (lane.right - lane.left) * (float) (lane.minimum + (lane.maximum - lane.minimum) * value), f.bottom),
+                             argb (sk.Progress_Bar), 0, 0.0f, true, area);
+            fillRelativeRoundedBox (g, box (cursorLeft, lane.top, cursorLeft + spacing, lane.bottom), argb (sk.Cursor), 4.0f, 0, 0.0f, true, area);
+        }
+        if (lane.drawing && lane.valueText.isNotEmpty())
+            drawRelativeText (g, points, lane.valueText, argb (sk.Mouse_Reset_Text), textScale, false, false, 2, 2, area);
     }
 }
 

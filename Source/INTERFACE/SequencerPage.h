@@ -46,8 +46,8 @@ private:
     void paintButtons (juce::Graphics&);
     void positionFrom (const juce::MouseEvent&);
     void applyCursor();
-    bool pressPianoRoll (float x, float y, bool right);
     void finishUndo();
+    void openAssignDialog (int lane);
 
     juce::Rectangle<int> area { 0, 0, 600, 400 };
     // The press that may become an undo step: the sequencer as it was before it.

@@ -29,6 +29,24 @@ int TrigorLane::onStepAt (float x, float y) const noexcept
     return -1;
 }
 
+float TrigorLane::gateSpace (bool toNext)
+{
+    if (gateDragStep < 0 || gateDragStep >= seq::stepsPerPattern)
+        return maximumGate;
+    const int p = seq::clampPattern (currentPattern);
+    const int n = juce::jlimit (1, seq::stepsPerPattern, stepCount);
+    float end = x1;
+    if (toNext)
+        for (int j = gateDragStep + 1; j < n; ++j)
+            if (on[p][j] == 1.0f)
+            {
+                end = dotLeft[j];
+                break;
+            }
+    maximumGate = (end - dotLeft[gateDragStep]) / width - (toNext ? gap : 0.0f);
+    return maximumGate;
+}
+
 int TrigorLane::lastOnAtOrBefore (int step) const noexcept
 {
     const int p = seq::clampPattern (currentPattern);

@@ -280,6 +280,7 @@ void AutomationLane::layout (int index, float l, float r, float t, float b)
     fader.inset = 0.03;
     fader.setBounds (l, r, b + 0.001f, b + recordExtension);
     recordFaderY = b;
+    layoutBoxes();
 }
 
 void AutomationLane::setTriplet (bool t)

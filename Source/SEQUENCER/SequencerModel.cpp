@@ -79,21 +79,6 @@ void SwingSetting::assign (const SwingSetting& other)
 }
 
 //==============================================================================
-void PianoRoll::fitNoteRange()
-{
-    const int p = seq::clampPattern (currentPattern);
-    int lo = 127, hi = 0;
-    for (int s = 0; s < juce::jlimit (0, seq::stepsPerPattern, columnCount); ++s)
-    {
-        lo = juce::jmin (lo, (int) notes[p][s]);
-        hi = juce::jmax (hi, (int) notes[p][s]);
-    }
-    if (lo > hi)
-        lo = hi = 64;
-    visibleSpan = juce::jmax (12, hi - lo + 1);
-    lowestNote = juce::jlimit (0, juce::jmax (0, 128 - visibleSpan), lo - (visibleSpan - (hi - lo + 1)) / 2);
-}
-
 void ChainorLane::resetCells()
 {
     static const float defaults[seq::numChainCells] = { 0.0f, 0.14285715f, 0.2857143f, 0.42857143f,
@@ -110,6 +95,8 @@ SeqSoundSlot::SeqSoundSlot()
     loop.setBounds (0.035f, 0.55f, 0.955f, 0.99f, &trigger.stepCount);
     trigger.clear();
     volume.fillAll (1.0f);
+    pianoRoll.lane = &trigger;
+    pianoRoll.setBounds (0.035f, 0.55f, 0.35f, 0.95f);
     chain.resetCells();
     for (int j = 0; j < seq::numAutomationLanes; ++j)
     {
@@ -190,6 +177,11 @@ SequencerModel::SequencerModel (int* currentSoundIndex,
         slot.chain.range.onHelp = helpLine;
         slot.trigger.onHelp = helpLine;
         slot.trigger.onCursor = onCursor;
+        slot.pianoRoll.onHelp = helpLine;
+        slot.pianoRoll.onCursor = onCursor;
+        slot.pianoRoll.scale = &scaleGrid;
+        for (auto& lane : slot.lanes)
+            lane.onHelp = helpLine;
     }
 }
 
@@ -205,6 +197,9 @@ void SequencerModel::bindCallbacks()
         auto& trigger = slots[s].trigger;
         trigger.onRebuildEvents = [this, s] { buildNoteEvents (s); };
         trigger.onDropAndStop = [this, s] { notifySoundChanged (s); };
+        auto& roll = slots[s].pianoRoll;
+        roll.onRebuildEvents = [this, s] { buildNoteEvents (s); };
+        roll.onMarkStale = [this, s] { notifySoundChanged (s); };
     }
 }
 

@@ -128,7 +128,11 @@ struct TrigorLane
     int editedStep = -1, gateDragStep = -1;
     int ctrlFirst = 0, ctrlEnd = seq::stepsPerPattern;
     juce::String infoText;
+    juce::uint32 flashColour = 0;       // written by the page's paint, read by the piano roll's
     int onStepAt (float x, float y) const noexcept;
+    // The largest gate the gate-drag step may take: to just before the next on step, or
+    // to the lane's end. Stored as the drag's maximum gate.
+    float gateSpace (bool toNext);
     int lastOnAtOrBefore (int step) const noexcept;
     void drawVelocity (float x, float y);
     void adjustGateAndVelocity (float gateDelta, float velocityDelta, bool all);
@@ -180,18 +184,90 @@ struct GatorLane
 
 struct PianoRoll
 {
+    // One drawn note: the step's note from its start column to its gate end.
+    struct NoteBlock
+    {
+        int note = 0, start = 0, end = 0;
+        float velocity = 0.0f, gate = 0.0f;
+        seq::Box box;
+        const char* name = "";
+        int octave = 0;
+        juce::String text() const { return juce::String (name) + juce::String (octave); }
+    };
+
     juce::uint8 triplet = 0;
     int columnCount = seq::stepsPerPattern;
     int currentPattern = 0;
     juce::uint8 notes[seq::numPatterns][seq::stepsPerPattern] {};
-    int lowestNote = 57, visibleSpan = 24;
+    // The view: lowestNote is the note of the bottom row, visibleSpan the number of rows.
+    int lowestNote = 58, visibleSpan = 12;
     bool hasSelection = false;
     int selectionFirst = 0, selectionEnd = 0;
     double position = 0.0;
     int currentColumn = 0;
     float currentNoteOffset = 0.0f;
 
+    // The rest is the page's (message thread; PianoRoll.cpp). The note blocks are derived
+    // from the arrays on the message thread only: the page rebuilds them before it paints
+    // and before it hands the piano roll a mouse event (the audio thread may switch the
+    // pattern under them).
+    TrigorLane* lane = nullptr;
+    const CellGrid* scale = nullptr;
+    std::function<void()> onMarkStale, onRebuildEvents;
+    seq::CursorCallback onCursor;
+    seq::HelpCallback onHelp;
+
+    static constexpr const char* helpText = "PianoRoll | create new n drag X: len. CTRL:snap SHIFT:rolls Rclic:del. MidBt: draw. scroller: X zoom, Rclic reset";
+    static constexpr int minimumRows = 12, maximumRows = 128;
+    static constexpr float nearEdge = 0.003f;
+
+    float left = 0.035f, right = 0.55f, top = 0.35f, bottom = 0.95f;
+    float scrollerWidth = 0.025f;
+    seq::Box scrollerTrack, scrollerHandle, highlight;
+    int previousVisible = 12, previousLowest = 58, scrollRange = 116;
+    float zoom = 12.0f, scrollPosition = 0.5f;
+    int patternLowest = 128, patternHighest = 0;
+
+    juce::uint8 overGrid = 0, overGridBefore = 0, nearRightEdge = 0, mouseIsDown = 0;
+    juce::uint8 dragging = 0, grabActive = 0, grabbed = 0, creating = 0, scrollerGrabbed = 0;
+    int nearBlock = -1, soundingBlock = -1, hoveredBlock = -1;
+    int currentStart = 0, grabColumn = 0, lastRolledColumn = -1, createdColumn = 0;
+    int leftmostShift = 0, rightmostShift = 0;
+    NoteBlock grabbedBlock;
+    float lastX = 0.0f, lastY = 0.0f;
+    std::array<NoteBlock, seq::stepsPerPattern> blocks;
+    int blockCount = 0;
+    juce::String infoText, hoveredNoteName;
+
+    void setBounds (float l, float r, float t, float b);
     void fitNoteRange();
+    void layoutScroller();
+    void rebuildNoteBlocks();
+    void updateInfoText();
+    int columns() const noexcept { return juce::jlimit (1, seq::stepsPerPattern, columnCount); }
+    float rowHeight() const noexcept { return (bottom - top) / (float) juce::jlimit (minimumRows, maximumRows, visibleSpan); }
+    int noteAtY (float y) const noexcept;
+    int columnAtX (float x) const noexcept;
+    int blockAt (float x, float y) const noexcept;
+    seq::Box noteBox (int column) const noexcept;
+    seq::Box columnBox (int column) const noexcept;
+    static juce::String noteName (int note);
+    void computeMoveLimits();
+    void moveGrabbedNote (float x, float y, bool allowShift);
+    void drawPitch (float x, float y);
+    void deleteBlock (int index);
+
+    bool mouseDown (float x, float y, bool doubleClick, bool shift, bool rightButton, bool middle);
+    bool mouseMove (float x, float y, float dxH, float dy, bool rightButton, bool ctrl, bool shift, bool horizontalDominant, bool middle);
+    bool mouseUp();
+    void scrollByWheel (float sign);
+    bool inGrid (float x, float y) const noexcept { return x >= left && x < right && y >= top && y < bottom; }
+    bool inScroller (float x, float y) const noexcept { return scrollerTrack.contains (x, y); }
+
+private:
+    void changed();           // lane refreshed, blocks rebuilt, events rebuilt
+    void snapGate (int start, float x);
+    void setView (int first);
 };
 
 struct ChainorLane
@@ -241,13 +317,13 @@ struct AutomationLane
     juce::uint8 halfClock = 0;
     juce::uint8 force = 0;
     juce::uint8 changed = 0;            // set when the lane wrote its target (the page reads it)
-    juce::uint8 recording = 0;          // the record fader writes into the lane
+    std::atomic<juce::uint8> recording { 0 };   // the record fader writes into the lane (the audio thread may end it)
     float recordValue = 0.0f;
     juce::uint8 xyRecording = 0;        // an XY pad writes into the lane
     float xyRecordValue = 0.5f;
     juce::uint8 stopAtLoopEnd = 0;
     int stopPoint = 0;
-    float recordFaderY = 0.0f;
+    std::atomic<float> recordFaderY { 0.0f };   // the fader's pointer, moved by the page, read by the audio thread
     double blockAdvance = 0.0, loopLength = 0.0, loopStart = 0.0, loopEnd = 0.0, position = 0.0;
     int currentPoint = 0, previousPoint = 0;
     float currentValue = 0.0f, previousValue = 0.0f, valueChange = 0.0f;
@@ -265,6 +341,25 @@ struct AutomationLane
     float laneLiveValue = 0.0f, laneTouchStart = 0.0f;
 
     void layout (int index, float l, float r, float t, float b);
+
+    // Page gestures (message thread; AutomationGestures.cpp).
+    seq::HelpCallback onHelp;
+    seq::Box laneBox, enableButton, selectButton, targetBox, clockButton, randomButton, commitButton, recordFader;
+    juce::uint8 freeDraw = 0, handled = 0, drawing = 0, drawingEnabled = 0;
+    std::atomic<juce::uint8> assignRequest { 0 };   // the page opens the target dialog when it finds it set
+    int lastFreePoint = -1, hoveredPart = -1, announcedPart = -1, drawnPoint = -1, recordStartPoint = 0;
+    float drawnValue = 0.0f, pressY = 0.0f;
+    juce::String valueText;
+    seq::Box pointsArea() const noexcept { return { left, top, right, bottom }; }
+    int pointAt (float x) const noexcept;
+    void layoutBoxes();
+    void updateHelp (float x, float y);
+    int drawPoint (float x, float y, bool right, bool shift);
+    void drawAt (float x, float y, bool right, bool shift);
+    bool mouseDown (float x, float y, bool doubleClick, bool right, bool ctrl, bool shift);
+    bool mouseMove (float x, float y, float dx, float dy, bool horizontalDominant, bool verticalDominant, bool right, bool ctrl, bool shift);
+    bool mouseUp();
+
     void setTriplet (bool t);
     void setPattern (int p);
     void fillValues (float v, bool allPatterns = true);

@@ -82,6 +82,21 @@ struct LaneFader
     void computeValues();
     void limitStart();
     void limitEnd();
+
+    // The mouse (message thread): a drag on a handle moves that end, on the bar shifts the
+    // range; vertical movement scales it.
+    static constexpr const char* helpText = "Ranges the output";
+    float outlineThickness = 1.0f;
+    juce::uint8 dragging = 0, startDrag = 0, endDrag = 0, barDrag = 0;
+    double startGrab = 0.0, endGrab = 0.0, barGrabX = 0.0, barLeftAtGrab = 0.0, barRightAtGrab = 0.0, barShift = 0.0;
+    double roomLeft = 0.0, roomRight = 0.0;
+    seq::Box startBox() const noexcept { return { (float) startPosition, top, (float) (startPosition + handleWidth), bottom }; }
+    seq::Box endBox() const noexcept { return { (float) (endPosition - handleWidth), top, (float) endPosition, bottom }; }
+    seq::Box barBox() const noexcept { return { (float) (startPosition + handleWidth), top, (float) (endPosition - handleWidth), bottom }; }
+    bool contains (float x, float y) const noexcept { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool mouseDown (float x, float y, bool doubleClick, bool right);
+    void mouseMove (float x, float y, float dy, bool horizontalDominant, bool verticalDominant);
+    void release() noexcept { dragging = startDrag = endDrag = barDrag = 0; }
 };
 
 // A grid of labelled cells. A bound selector shows the cell of an int it is bound to; a

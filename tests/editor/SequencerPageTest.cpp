@@ -72,6 +72,43 @@ namespace
             page().mouseUp (event (x, y, {}));
         }
         static float stepX (int i) { return 0.035f + (i + 0.5f) * 0.515f / 32.0f; }
+
+        // The editor's drag tracker as a real gesture leaves it: reset at the press, then
+        // moved by a fraction of the page per drag event (after four still updates).
+        void startTracking()
+        {
+            auto& t = editor->dragTracker;
+            t.reset (100.0f, 100.0f);
+            for (int i = 0; i < 4; ++i)
+                t.update (100.0f, 100.0f, editor->getWidth(), editor->getHeight());
+        }
+        void dragTo (float x, float y, float dx, float dy, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            auto& t = editor->dragTracker;
+            t.update ((float) t.x + dx * (float) page().getWidth(), (float) t.y + dy * (float) page().getHeight(),
+                      editor->getWidth(), editor->getHeight());
+            page().mouseDrag (event (x, y, mods));
+        }
+        void press (float x, float y, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            page().mouseDown (event (x, y, mods));
+            startTracking();
+        }
+        void release (float x, float y) { page().mouseUp (event (x, y, {})); }
+        void move (float x, float y) { page().mouseMove (event (x, y, {})); }
+
+        // The centre of a note's row in the piano roll as it is shown now.
+        float noteY (int note)
+        {
+            const auto& r = slot().pianoRoll;
+            return r.bottom - ((float) (note - r.lowestNote) + 0.5f) * r.rowHeight();
+        }
+        float laneX (const AutomationLane& l, int point) { return l.left + (point + 0.5f) * (l.right - l.left) / 64.0f; }
+        float laneY (const AutomationLane& l, float value) { return l.bottom - value * (l.bottom - l.top); }
+        static float centreX (const seq::Box& b) { return (b.left + b.right) / 2; }
+        static float centreY (const seq::Box& b) { return (b.top + b.bottom) / 2; }
+        juce::String undoLabel() { return e().undo.working.label; }
+        int undoDepth() { return e().undo.latestSequence; }
     };
 }
 
@@ -188,17 +225,273 @@ TEST_F (SequencerPageFixture, VolumeAndChainGestures)
     EXPECT_EQ ((int) (slot().chain.cells[2] * 7.0f), 6);
 }
 
-TEST_F (SequencerPageFixture, PianoRollClickSetsTheColumnsNote)
+TEST_F (SequencerPageFixture, PianoRollCreatesMovesAndDeletesNotes)
 {
     auto& roll = slot().pianoRoll;
-    const int rows = roll.visibleSpan, lowest = roll.lowestNote;
-    const float rowY = 0.95f - (5 + 0.5f) * 0.6f / (float) rows;
-    click (stepX (8), rowY);
-    EXPECT_EQ (slot().trigger.on[0][8], 1.0f);
-    EXPECT_EQ ((int) roll.notes[0][8], lowest + 5);
-    EXPECT_NEAR (slot().trigger.length[0][8], 0.9f / 32.0f, 1e-6f);
-    click (stepX (8), rowY, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (slot().trigger.on[0][8], 0.0f);
+    auto& t = slot().trigger;
+    ASSERT_EQ (roll.visibleSpan, 12);
+    ASSERT_EQ (roll.lowestNote, 58);       // every note 64 at start-up
+
+    // An empty cell: a note of gate 0.9 / 32 at the clicked pitch, one undo step.
+    const int depth = undoDepth();
+    click (stepX (5), noteY (62));
+    EXPECT_EQ (t.on[0][5], 1.0f);
+    EXPECT_EQ (t.velocity[0][5], 1.0f);
+    EXPECT_EQ ((int) roll.notes[0][5], 62);
+    EXPECT_NEAR (t.length[0][5], 0.9f / 32.0f, 1e-6f);
+    EXPECT_EQ (undoDepth(), depth + 1);
+    ASSERT_EQ (roll.blockCount, 1);
+    EXPECT_EQ (roll.blocks[0].text(), "D3");
+
+    // A block from 5 to 7 may move 5 columns left and 24 right.
+    t.length[0][5] = 2.5f / 32.0f;
+    t.refresh();
+    press (stepX (5), noteY (62));
+    EXPECT_EQ (roll.leftmostShift, -5);
+    EXPECT_EQ (roll.rightmostShift, 24);
+    // Dragged right and up: it lands on column 9, two notes higher.
+    dragTo (stepX (9), noteY (64), 0.05f, 0.0f);
+    release (stepX (9), noteY (64));
+    EXPECT_EQ (t.on[0][5], 0.0f);
+    EXPECT_EQ (t.on[0][9], 1.0f);
+    EXPECT_EQ ((int) roll.notes[0][9], 64);
+    EXPECT_NEAR (t.length[0][9], 2.5f / 32.0f, 1e-6f);
+    EXPECT_EQ (undoDepth(), depth + 2);
+
+    // A column that holds a note refuses the move.
+    click (stepX (20), noteY (60));
+    press (stepX (9), noteY (64));
+    dragTo (stepX (20), noteY (64), 0.05f, 0.0f);
+    release (stepX (20), noteY (64));
+    EXPECT_EQ (t.on[0][9], 1.0f);
+    EXPECT_EQ ((int) roll.notes[0][20], 60);
+
+    // A right click deletes.
+    click (stepX (20), noteY (60), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (t.on[0][20], 0.0f);
+    EXPECT_EQ (roll.blockCount, 1);
+}
+
+TEST_F (SequencerPageFixture, PianoRollLengthensRollsAndDrawsPitches)
+{
+    auto& roll = slot().pianoRoll;
+    auto& t = slot().trigger;
+    click (stepX (4), noteY (64));
+
+    // CTRL over the right edge: the pointer in column 10 ends the note there.
+    const float edge = roll.blocks[0].box.right;
+    move (edge - 0.001f, noteY (64));
+    ASSERT_EQ (roll.nearRightEdge, 1);
+    press (edge - 0.001f, noteY (64));
+    dragTo (stepX (10), noteY (64), 0.1f, 0.0f, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    release (stepX (10), noteY (64));
+    EXPECT_NEAR (t.length[0][4], 0.18719f, 1e-5f);
+    // Column 0 or 1 gives one step.
+    move (roll.blocks[0].box.right - 0.001f, noteY (64));
+    press (roll.blocks[0].box.right - 0.001f, noteY (64));
+    dragTo (stepX (1), noteY (64), -0.1f, 0.0f, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    release (stepX (1), noteY (64));
+    EXPECT_NEAR (t.length[0][4], 1.0f / 32.0f, 1e-6f);
+
+    // SHIFT rolls: each column the pointer crosses takes the pitch under it, once.
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    press (stepX (12), noteY (60), shift);
+    dragTo (stepX (12), noteY (60), 0.0f, 0.0f, shift);
+    t.velocity[0][12] = 0.5f;               // a second pass over the column writes nothing
+    dragTo (stepX (12), noteY (61), 0.0f, 0.0f, shift);
+    dragTo (stepX (13), noteY (62), 0.01f, 0.0f, shift);
+    release (stepX (13), noteY (62));
+    EXPECT_EQ (t.velocity[0][12], 0.5f);
+    EXPECT_EQ ((int) roll.notes[0][12], 60);
+    EXPECT_EQ (t.on[0][13], 1.0f);
+    EXPECT_EQ ((int) roll.notes[0][13], 62);
+
+    // The middle button draws the pitch of the notes under the pointer.
+    const auto middle = juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier);
+    press (stepX (13), noteY (66), middle);
+    release (stepX (13), noteY (66));
+    EXPECT_EQ ((int) roll.notes[0][13], 66);
+    EXPECT_EQ ((int) roll.notes[0][12], 60);
+}
+
+TEST_F (SequencerPageFixture, PianoRollViewZoomWheelAndNames)
+{
+    auto& roll = slot().pianoRoll;
+    struct { int note; const char* name; } names[] = { { 69, "A3" }, { 60, "C3" }, { 0, "C-2" }, { 127, "G8" }, { 128, "" } };
+    for (auto n : names)
+        EXPECT_EQ (PianoRoll::noteName (n.note), n.name) << n.note;
+
+    // Fitting keeps the first row at note 0 or above.
+    for (auto& n : roll.notes[0])
+        n = 2;
+    roll.fitNoteRange();
+    EXPECT_EQ (roll.visibleSpan, 12);
+    EXPECT_GE (roll.lowestNote, 0);
+    roll.notes[0][0] = 0;
+    roll.notes[0][1] = 127;
+    roll.fitNoteRange();
+    EXPECT_EQ (roll.visibleSpan, 128);
+    EXPECT_EQ (roll.lowestNote, 0);
+    EXPECT_EQ (roll.scrollPosition, 0.0f);
+
+    // The scroller: a horizontal drag zooms, never beyond 12..128 rows.
+    for (auto& n : roll.notes[0])
+        n = 64;
+    roll.fitNoteRange();
+    const auto handle = roll.scrollerHandle;
+    press (centreX (handle), centreY (handle));
+    EXPECT_EQ (roll.scrollerGrabbed, 1);
+    for (int i = 0; i < 6; ++i)
+        dragTo (centreX (handle), centreY (handle), 0.2f, 0.0f);
+    EXPECT_EQ (roll.visibleSpan, 128);
+    for (int i = 0; i < 12; ++i)
+        dragTo (centreX (handle), centreY (handle), -0.2f, 0.0f);
+    EXPECT_EQ (roll.visibleSpan, 12);
+    release (centreX (handle), centreY (handle));
+    EXPECT_EQ (roll.scrollerGrabbed, 0);
+
+    // A wheel notch moves the position by a quarter of zoom / 128.
+    const float before = roll.scrollPosition;
+    page().mouseWheelMove (event (0.3f, 0.6f, {}), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    EXPECT_NEAR (roll.scrollPosition, before + 0.25f * 12.0f / 128.0f, 1e-6f);
+    EXPECT_EQ (roll.lowestNote, (int) (116.0f * roll.scrollPosition));
+    // Over the automation lanes the wheel does nothing.
+    page().mouseWheelMove (event (0.7f, 0.4f, {}), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    EXPECT_NEAR (roll.scrollPosition, before + 0.25f * 12.0f / 128.0f, 1e-6f);
+    // Pressing the scroller pushes no undo step.
+    const int depth = undoDepth();
+    click (centreX (roll.scrollerHandle), centreY (roll.scrollerHandle));
+    EXPECT_EQ (undoDepth(), depth);
+}
+
+TEST_F (SequencerPageFixture, AutomationLaneDrawing)
+{
+    auto& lane = slot().lanes[1];
+    auto& v = lane.values[0];
+
+    // One move from point 10 to point 20 fills 11..19 on the line between them.
+    press (laneX (lane, 10), laneY (lane, 0.2f));
+    dragTo (laneX (lane, 20), laneY (lane, 0.7f), 0.02f, -0.01f);
+    EXPECT_NEAR (v[10], 0.2f, 0.01f);
+    EXPECT_NEAR (v[20], 0.7f, 0.01f);
+    for (int i = 11; i < 20; ++i)
+        EXPECT_NEAR (v[i], v[10] + (v[20] - v[10]) * (float) (i - 10) / 10.0f, 1e-5f) << i;
+    // A move to the neighbouring point fills nothing extra.
+    v[22] = 0.33f;
+    dragTo (laneX (lane, 21), laneY (lane, 0.9f), 0.002f, 0.0f);
+    release (laneX (lane, 21), laneY (lane, 0.9f));
+    EXPECT_NEAR (v[21], 0.9f, 0.01f);
+    EXPECT_EQ (v[22], 0.33f);
+    EXPECT_EQ (lane.drawing, 0);
+
+    // SHIFT draws steps: 12..15 from point 13, 8..15 with the right button.
+    std::fill (std::begin (v), std::end (v), 0.5f);
+    press (laneX (lane, 13), laneY (lane, 1.0f), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    release (laneX (lane, 13), laneY (lane, 1.0f));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (v[i] == 1.0f, i >= 12 && i <= 15) << i;
+    const auto rightShift = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::shiftModifier);
+    press (laneX (lane, 13), laneY (lane, 0.0f), rightShift);
+    dragTo (laneX (lane, 13), laneY (lane, 0.0f), 0.0f, 0.0f, rightShift);
+    release (laneX (lane, 13), laneY (lane, 0.0f));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (v[i] == 0.0f, i >= 8 && i <= 15) << i;
+
+    // The right button sets a level; a double click puts every point back at the centre.
+    click (laneX (lane, 40), laneY (lane, 0.25f), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    for (float x : v)
+        EXPECT_NEAR (x, 0.25f, 0.01f);
+    page().mouseDoubleClick (event (laneX (lane, 40), laneY (lane, 0.8f)));
+    for (float x : v)
+        EXPECT_EQ (x, 0.5f);
+
+    // CTRL: vertical movement shifts the whole curve.
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    press (laneX (lane, 30), laneY (lane, 0.5f), ctrl);
+    dragTo (laneX (lane, 30), laneY (lane, 0.6f), 0.0f, -0.01f, ctrl);
+    release (laneX (lane, 30), laneY (lane, 0.6f));
+    const float up = 10.0f * 0.01f * (float) page().getHeight() / (float) editor->getHeight();
+    for (float x : v)
+        EXPECT_NEAR (x, 0.5f + up, 1e-4f);
+}
+
+TEST_F (SequencerPageFixture, AutomationLaneButtonsFaderAndTarget)
+{
+    auto& lane = slot().lanes[2];
+    const int depth = undoDepth();
+    lane.enabled = 0;
+    click (centreX (lane.enableButton), centreY (lane.enableButton));
+    EXPECT_EQ (lane.enabled, 1);
+    click (centreX (lane.selectButton), centreY (lane.selectButton));
+    EXPECT_EQ (lane.selected, 0);
+    for (int i = 0; i < 64; ++i)
+        lane.values[0][i] = (float) i / 64.0f;
+    click (centreX (lane.clockButton), centreY (lane.clockButton));
+    EXPECT_EQ (lane.halfClock, 1);
+    EXPECT_EQ (lane.values[0][33], 2.0f / 64.0f);
+    click (centreX (lane.randomButton), centreY (lane.randomButton));
+    EXPECT_EQ (lane.values[0][63], lane.values[0][0]);
+    click (centreX (lane.randomButton), centreY (lane.randomButton), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (lane.values[0][17], 0.5f);
+    // The selection flag is no part of the stored sequence; the other four presses are.
+    EXPECT_EQ (undoDepth(), depth + 4);
+
+    // Dragging the range fader's start handle to the right raises the minimum; commit
+    // scales the points into the range and resets the fader.
+    const auto start = lane.fader.startBox();
+    press (centreX (start), centreY (start));
+    dragTo (lane.fader.left + 0.25f * (lane.fader.right - lane.fader.left), centreY (start), 0.05f, 0.0f);
+    release (lane.fader.left + 0.25f * (lane.fader.right - lane.fader.left), centreY (start));
+    EXPECT_GT (lane.minimum, 0.15);
+    EXPECT_LT (lane.minimum, 0.35);
+    const double minimum = lane.minimum;
+    click (centreX (lane.commitButton), centreY (lane.commitButton));
+    EXPECT_NEAR (lane.values[0][0], minimum + (1.0 - minimum) * 0.5, 1e-4);
+    EXPECT_EQ (lane.minimum, 0.0);
+
+    // Right on the target box clears the target.
+    lane.targetId = 20;
+    lane.idText = "20";
+    lane.enabled = 1;
+    click (centreX (lane.targetBox), centreY (lane.targetBox), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (lane.idText, "+");
+    EXPECT_EQ (lane.enabled, 0);
+}
+
+TEST_F (SequencerPageFixture, RecordFaderRecordsWhilePlayingUntilRelease)
+{
+    auto& lane = slot().lanes[0];
+    std::fill (std::begin (lane.values[0]), std::end (lane.values[0]), 0.0f);
+    processor->setPlayHead (&head);
+    head.info.setBpm (120.0);
+    head.info.setIsPlaying (true);
+    juce::int64 sample = 0;
+    auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b, sample += block)
+        {
+            head.info.setTimeInSamples (sample);
+            juce::AudioBuffer<float> buffer (6, block);
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+        }
+    };
+    play (2);
+
+    // The top of the record fader records 1.0 into every point the play point passes.
+    press (centreX (lane.recordFader), lane.recordFader.top);
+    EXPECT_EQ (lane.recording.load(), 1);
+    EXPECT_EQ (lane.enabled, 1);
+    play (60);
+    const int reached = lane.currentPoint;
+    ASSERT_GT (reached, 4);
+    for (int i = 1; i < reached; ++i)
+        EXPECT_EQ (lane.values[0][i], 1.0f) << i;
+    release (centreX (lane.recordFader), lane.recordFader.top);
+    EXPECT_EQ (lane.recording.load(), 0);
+    play (60);
+    EXPECT_EQ (lane.values[0][lane.currentPoint], 0.0f);
+    EXPECT_EQ (undoLabel(), "seq edit");
 }
 
 TEST_F (SequencerPageFixture, ScreenshotShowsTheStepsAndThePatternHue)

@@ -481,7 +481,7 @@ TEST (SequencerLanes, GateFittingVolumeEnvelopeAndAutomationValues)
     lane.previousPoint = 17;
     lane.position = 20.0 / 64.0;
     lane.computeBlockValues (16);
-    EXPECT_EQ (lane.recording, 0);
+    EXPECT_EQ (lane.recording.load(), 0);
     EXPECT_FLOAT_EQ (lane.values[0][20], 1.0f);
     EXPECT_FLOAT_EQ (lane.values[0][19], 1.0f - (1.0f - lane.values[0][17]) / 3.0f);
 }
