@@ -348,10 +348,12 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     if (m.rateSelector.mouseDown (x, y, false, false))
     {
         ratePressed = true;
-        if (e.midiLearnArmed)
+        if (e.midiLearnMode)
         {
+            // Learn stays on: the rate parameter becomes the target the next controller takes.
             e.midiLearnSound = s;
             e.midiLearnId = 600;
+            e.midiLearnArmed = true;
         }
         else
         {
@@ -362,10 +364,11 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     }
     if (m.patternSelector.mouseDown (x, y, false, false))
     {
-        if (e.midiLearnArmed)
+        if (e.midiLearnMode)
         {
             e.midiLearnSound = s;
             e.midiLearnId = 599;
+            e.midiLearnArmed = true;
             return;
         }
         for (int k = 0; k < seq::numSounds; ++k)

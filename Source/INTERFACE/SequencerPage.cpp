@@ -52,7 +52,7 @@ void SEQUENCER::paint (juce::Graphics& g)
         return;
     paintPage (g);
 
-    if (engine->midiLearnArmed)
+    if (engine->midiLearnMode)
     {
         for (auto* grid : { &engine->sequencer.patternSelector, &engine->sequencer.rateSelector })
         {

@@ -7,6 +7,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
+#include "INTERFACE/DialogService.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
@@ -203,14 +204,30 @@ TEST_F (SequencerPageFixture, SwingClickTogglesAndAnUpwardDragRaisesTheAmount)
 
 TEST_F (SequencerPageFixture, RateClickWithMidiLearnArmedPicksTheTargetAndKeepsTheRate)
 {
-    e().midiLearnArmed = true;
+    e().midiLearnMode = true;
     const int rateBefore = slot().rates[slot().currentPattern];
     const auto& cell = e().sequencer.rateSelector.cells[2].box;
     click ((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     EXPECT_EQ (slot().rates[slot().currentPattern], rateBefore);
     EXPECT_EQ (e().midiLearnSound, 0);
     EXPECT_EQ (e().midiLearnId, 600);
-    EXPECT_TRUE (e().midiLearnArmed);
+    EXPECT_TRUE (e().midiLearnArmed);     // a target is chosen
+    EXPECT_TRUE (e().midiLearnMode);      // and learn stays on
+
+    // A click on a pattern chooses again; the shown pattern is not played.
+    const int patternBefore = slot().currentPattern;
+    const auto& p5 = e().sequencer.patternSelector.cells[5].box;
+    click ((p5.left + p5.right) / 2, (p5.top + p5.bottom) / 2);
+    EXPECT_EQ (e().midiLearnId, 599);
+    EXPECT_EQ (slot().currentPattern, patternBefore);
+
+    // The next controller is learnt for the pattern parameter of sound 0.
+    juce::AudioBuffer<float> buffer (6, block);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 0);
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (e().sounds[0].midiLearn[599].controller, 20);
+    EXPECT_FALSE (e().midiLearnMode);
 }
 
 TEST_F (SequencerPageFixture, VolumeAndChainGestures)
@@ -448,6 +465,26 @@ TEST_F (SequencerPageFixture, AutomationLaneButtonsFaderAndTarget)
     click (centreX (lane.commitButton), centreY (lane.commitButton));
     EXPECT_NEAR (lane.values[0][0], minimum + (1.0 - minimum) * 0.5, 1e-4);
     EXPECT_EQ (lane.minimum, 0.0);
+
+    // The target box asks through the editor's dialog service; Apply assigns the last
+    // touched parameter.
+    auto& dialogs = DialogService::of (e());
+    e().paramInteraction.lastTouchedParam = 49;
+    DialogReply apply = DialogReply::button (1);
+    apply.choices.add (-2);
+    dialogs.scriptReply (apply);
+    click (centreX (lane.targetBox), centreY (lane.targetBox));
+    ASSERT_FALSE (dialogs.requests().empty());
+    const auto& asked = dialogs.requests().back();
+    EXPECT_EQ (asked.title, "Target ID, last touched: AB mix");
+    apply.choices.set (0, asked.combos[0].selected);
+    dialogs.scriptReply (apply);
+    pumpMessages();
+    EXPECT_EQ (lane.assignRequest.load(), 0);
+    click (centreX (lane.targetBox), centreY (lane.targetBox));
+    pumpMessages();
+    EXPECT_EQ (lane.targetId, 49);
+    EXPECT_EQ (lane.idText, "49");
 
     // Right on the target box clears the target.
     lane.targetId = 20;
