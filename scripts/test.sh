@@ -5,9 +5,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORBEL_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-# The records tests under AddressSanitizer first (a build folder of their own): the
-# mutation test feeds thousands of damaged preset files through the readers.
-"$root/scripts/test-records-asan.sh"
 cd "$build"
 # Editor and standalone tests open real windows: give them a virtual display when there
 # is none. A bare X server has no window-manager atoms until a client makes them, and

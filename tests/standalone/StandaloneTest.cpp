@@ -25,6 +25,7 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_TRUE (installer.start (juce::StringArray { QUORBEL_INSTALL_TOOL, db.getFullPathName() }));
     ASSERT_TRUE (installer.waitForProcessToFinish (30000));
     ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
+    EXPECT_TRUE (temp.getChildFile (".vst3/QUORBEL.vst3/Contents/x86_64-linux/QUORBEL.so").existsAsFile());
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (QUORBEL_STANDALONE_APP, 0));
@@ -95,5 +96,33 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     EXPECT_TRUE (log.contains ("Welcome to QUORBEL Standalone")) << log.joinIntoString ("\n");
     EXPECT_TRUE (log.contains ("* END OF DATA MANAGER INIT SUCESS *"));
 
+    temp.deleteRecursively();
+}
+
+// The installer step puts the built VST3 bundle into the folder given, replacing an older
+// copy whole, and leaves no partial copy behind.
+TEST (Installer, PutsTheVst3BundleInTheGivenFolderReplacingAnOldCopy)
+{
+    auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quorbel_install_", "", false);
+    ASSERT_TRUE (temp.createDirectory());
+    ::setenv ("QUORBEL_SETTINGS_FILE", temp.getChildFile ("quorbel.settings").getFullPathName().toRawUTF8(), 1);
+    const auto plugins = temp.getChildFile ("plugins");
+    const auto stale = plugins.getChildFile ("QUORBEL.vst3/Contents/stale.txt");
+    ASSERT_TRUE (stale.create().wasOk());
+
+    const juce::File built (QUORBEL_VST3_BINARY);
+    const auto installed = plugins.getChildFile ("QUORBEL.vst3/Contents/x86_64-linux/QUORBEL.so");
+    for (int run = 0; run < 2; ++run)
+    {
+        juce::ChildProcess installer;
+        ASSERT_TRUE (installer.start (juce::StringArray { QUORBEL_INSTALL_TOOL, temp.getChildFile ("db").getFullPathName(),
+                                                          "--vst3", plugins.getFullPathName() }));
+        ASSERT_TRUE (installer.waitForProcessToFinish (30000));
+        ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
+        ASSERT_TRUE (installed.existsAsFile());
+        EXPECT_EQ (installed.getSize(), built.getSize());
+        EXPECT_FALSE (stale.exists());
+        EXPECT_EQ (plugins.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
     temp.deleteRecursively();
 }
