@@ -1,18 +1,29 @@
-// What one instance costs a host: the resident memory a fresh instance adds to the process,
-// the time to create one beside an empty JUCE instrument built into this same program, and the
-// real-time factor of an idle instance (no note, silent sounds) at 48 kHz with 512-sample blocks.
+// What one instance costs a host, measured the way a host meets it: the built VST3 bundle
+// loaded through JUCE's own VST3 hosting, beside an empty JUCE instrument built as a VST3 of
+// its own (target BenchEmptyInstrument_VST3, built on request):
 //
+//   cmake --build build --target bench_instance_cost BenchEmptyInstrument_VST3
 //   build/bench/bench_instance_cost
 //
-// Each program run starts from a fresh process, so the first-instance figure includes the
-// process-wide tables the first instance builds. The instances use a database folder of their
-// own in the temporary folder, so a run touches no user file.
+// - BM_FirstInstance: what the first instance of a process costs, the plug-in's module loaded
+//   and scanned, created, prepared and run for a second of idle blocks: milliseconds, resident
+//   memory added above the host's baseline (the process after the empty instrument was loaded
+//   and played), the peak resident memory on the way, and what a second instance adds.
+// - BM_CreateInstance: creating and destroying one more instance once the modules are loaded,
+//   the empty instrument timed beside it; x_empty is the ratio.
+// - BM_IdleBlock / BM_IdleBlockAfterNote: one block of an idle instance at 48 kHz / 512;
+//   x_realtime is how many times faster than real time it runs.
+//
+// Each program run starts from a fresh process. The instances use a database folder of their
+// own in the temporary folder, so a run touches no user file. Without the empty instrument's
+// bundle the Quorbel figures are still measured and the ratios are left out.
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "ENGINE/PluginProcessor.h"
@@ -22,8 +33,9 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int block = 512;
+    constexpr double MB = 1048576.0;
 
-    // Resident set size of this process in bytes.
+    // Resident set size of this process, and its peak so far, in bytes.
     double residentBytes()
     {
         long pages = 0, resident = 0;
@@ -36,45 +48,11 @@ namespace
         return (double) resident * (double) sysconf (_SC_PAGESIZE);
     }
 
-    // The smallest instrument JUCE makes: a stereo output, MIDI in, no state, silence.
-    class EmptyInstrument : public juce::AudioProcessor
+    double peakResidentBytes()
     {
-    public:
-        EmptyInstrument() : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-        const juce::String getName() const override { return "Empty"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-
-    template <typename Processor>
-    std::unique_ptr<Processor> createPrepared()
-    {
-        auto p = std::make_unique<Processor>();
-        p->setPlayConfigDetails (0, 2, rate, block);
-        p->prepareToPlay (rate, block);
-        return p;
-    }
-
-    // Runs a second of idle blocks, as a host does while nothing plays.
-    void playIdleSecond (juce::AudioProcessor& p)
-    {
-        juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), block);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < (int) (rate / block); ++i)
-            p.processBlock (buffer, midi);
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_maxrss * 1024.0;
     }
 
     double secondsOf (const std::function<void()>& fn)
@@ -83,81 +61,192 @@ namespace
         fn();
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
+
+    // The bundle folder (*.vst3) around a built plug-in binary.
+    juce::File bundleOf (const char* binary)
+    {
+        auto f = juce::File (binary);
+        while (f != f.getParentDirectory() && ! f.hasFileExtension ("vst3"))
+            f = f.getParentDirectory();
+        return f;
+    }
+
+    // One VST3 bundle as a host loads it: scanned once (which loads its module), then instances.
+    struct HostedPlugin
+    {
+        explicit HostedPlugin (juce::File b) : bundle (std::move (b)) {}
+
+        bool available() const { return bundle.isDirectory(); }
+
+        std::unique_ptr<juce::AudioPluginInstance> create()
+        {
+            if (types.isEmpty())
+                format.findAllTypesForFile (types, bundle.getFullPathName());
+            if (types.isEmpty())
+                return {};
+            juce::String error;
+            return format.createInstanceFromDescription (*types[0], rate, block, error);
+        }
+
+        juce::File bundle;
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+    };
+
+    // Both plug-ins, made in main after JUCE has started and released before it stops.
+    std::unique_ptr<HostedPlugin> quorbelPlugin, emptyPlugin;
+    HostedPlugin& quorbelBundle()     { return *quorbelPlugin; }
+    HostedPlugin& emptyInstrument()   { return *emptyPlugin; }
+
+    // Prepares an instance and runs a second of idle blocks, as a host does while nothing plays.
+    void prepareAndPlayIdleSecond (juce::AudioProcessor& p)
+    {
+        p.prepareToPlay (rate, block);
+        juce::AudioBuffer<float> buffer (juce::jmax (2, p.getTotalNumOutputChannels()), block);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < (int) (rate / block); ++i)
+            p.processBlock (buffer, midi);
+    }
 }
 
-// Resident memory added by the first instance of the process (with the process-wide tables it
-// builds) and by a second one, each created, prepared and run for a second of idle blocks; the
-// host's baseline is the process after an empty instrument has been created and played.
-static void BM_FreshInstanceMemory (benchmark::State& state)
+// The first instance of each plug-in in this process: module load and scan, creation,
+// preparation and a second of idle blocks.
+static void BM_FirstInstance (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
     for (auto _ : state)
     {
+        std::unique_ptr<juce::AudioPluginInstance> empty, first, second;
+        const double bare = residentBytes();
+        if (emptyInstrument().available())
         {
-            auto empty = createPrepared<EmptyInstrument>();
-            playIdleSecond (*empty);
+            const double seconds = secondsOf ([&] { empty = emptyInstrument().create(); });
+            if (empty == nullptr)
+            {
+                state.SkipWithError ("the empty instrument's bundle does not load");
+                return;
+            }
+            prepareAndPlayIdleSecond (*empty);
+            state.counters["empty_first_ms"] = seconds * 1000.0;
+            state.counters["empty_MB"] = (residentBytes() - bare) / MB;
         }
         malloc_trim (0);
         const double baseline = residentBytes();
 
-        auto first = createPrepared<Quorbel_AudioProcessor>();
-        playIdleSecond (*first);
+        const double seconds = secondsOf ([&] { first = quorbelBundle().create(); });
+        if (first == nullptr)
+        {
+            state.SkipWithError ("the Quorbel bundle does not load");
+            return;
+        }
+        prepareAndPlayIdleSecond (*first);
         const double afterFirst = residentBytes();
+        const double peak = peakResidentBytes();
 
-        auto second = createPrepared<Quorbel_AudioProcessor>();
-        playIdleSecond (*second);
+        second = quorbelBundle().create();
+        prepareAndPlayIdleSecond (*second);
         const double afterSecond = residentBytes();
 
-        state.counters["first_MB"] = (afterFirst - baseline) / 1048576.0;
-        state.counters["second_MB"] = (afterSecond - afterFirst) / 1048576.0;
+        state.counters["first_ms"] = seconds * 1000.0;
+        if (empty != nullptr)
+            state.counters["x_empty"] = seconds * 1000.0 / juce::jmax (1.0e-6, (double) state.counters["empty_first_ms"]);
+        state.counters["first_MB"] = (afterFirst - baseline) / MB;
+        state.counters["peak_MB"] = (peak - baseline) / MB;
+        state.counters["second_MB"] = (afterSecond - afterFirst) / MB;
     }
 }
-BENCHMARK (BM_FreshInstanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond);
 
-// Creating and destroying an instance, with an empty JUCE instrument timed beside it; the
-// counter x_empty is the ratio of the two.
+// One more instance created and destroyed once the modules are loaded, the empty instrument
+// timed beside it in the same loop.
 static void BM_CreateInstance (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    std::make_unique<Quorbel_AudioProcessor>().reset();   // the process-wide tables exist from here on
+    const bool withEmpty = emptyInstrument().available();
+    quorbelBundle().create().reset();
+    if (withEmpty)
+        emptyInstrument().create().reset();
 
     double emptySeconds = 0.0, instanceSeconds = 0.0;
     int64_t n = 0;
     for (auto _ : state)
     {
-        emptySeconds += secondsOf ([] { std::make_unique<EmptyInstrument>().reset(); });
-        instanceSeconds += secondsOf ([] { std::make_unique<Quorbel_AudioProcessor>().reset(); });
+        if (withEmpty)
+            emptySeconds += secondsOf ([] { emptyInstrument().create().reset(); });
+        instanceSeconds += secondsOf ([] { quorbelBundle().create().reset(); });
         ++n;
     }
     state.counters["instance_ms"] = instanceSeconds / (double) n * 1000.0;
-    state.counters["empty_ms"] = emptySeconds / (double) n * 1000.0;
-    state.counters["x_empty"] = instanceSeconds / juce::jmax (1.0e-9, emptySeconds);
+    if (withEmpty)
+    {
+        state.counters["empty_ms"] = emptySeconds / (double) n * 1000.0;
+        state.counters["x_empty"] = instanceSeconds / juce::jmax (1.0e-9, emptySeconds);
+    }
 }
 BENCHMARK (BM_CreateInstance)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 
+namespace
+{
+    // An instance of the processor itself (no hosting layer), prepared, with its fade-in off.
+    std::unique_ptr<Quorbel_AudioProcessor> idleProcessor()
+    {
+        auto p = std::make_unique<Quorbel_AudioProcessor>();
+        p->setPlayConfigDetails (0, 2, rate, block);
+        p->getEngine().appFolders.prefs.fadeAtInit = false;
+        prepareAndPlayIdleSecond (*p);
+        return p;
+    }
+
+    void runBlocks (benchmark::State& state, juce::AudioProcessor& p)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (auto _ : state)
+        {
+            p.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        state.counters["x_realtime"] = benchmark::Counter ((double) block / rate * (double) state.iterations(),
+                                                          benchmark::Counter::kIsRate);
+    }
+}
+
 // One block of an idle instance: no note, the default program (only sound 1 on, silent).
-// The counter x_realtime is how many times faster than real time the block runs.
 static void BM_IdleBlock (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-    auto processor = createPrepared<Quorbel_AudioProcessor>();
-    processor->getEngine().appFolders.prefs.fadeAtInit = false;
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    playIdleSecond (*processor);
-
-    for (auto _ : state)
-    {
-        processor->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    state.SetItemsProcessed (state.iterations() * block);
-    state.counters["x_realtime"] = benchmark::Counter ((double) block / rate * (double) state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    auto processor = idleProcessor();
+    runBlocks (state, *processor);
 }
 BENCHMARK (BM_IdleBlock)->Unit (benchmark::kMicrosecond);
 
+// The same after a note has been played and released and its sound has died away.
+static void BM_IdleBlockAfterNote (benchmark::State& state)
+{
+    auto processor = idleProcessor();
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), 0);
+    processor->processBlock (buffer, midi);
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0);
+    processor->processBlock (buffer, midi);
+    for (int i = 0; i < 10; ++i)
+        prepareAndPlayIdleSecond (*processor);
+    runBlocks (state, *processor);
+}
+BENCHMARK (BM_IdleBlockAfterNote)->Unit (benchmark::kMicrosecond);
+
 int main (int argc, char** argv)
 {
-    return runBenchmarksWithOwnDatabase (argc, argv, "quorbel-bench");
+    // One JUCE start for the whole run: the loaded modules stay loaded between benchmarks.
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    quorbelPlugin = std::make_unique<HostedPlugin> (bundleOf (QUORBEL_VST3_BINARY));
+    emptyPlugin = std::make_unique<HostedPlugin> (bundleOf (BENCH_EMPTY_VST3_BINARY));
+
+    if (! emptyInstrument().available())
+        std::fprintf (stderr, "No empty instrument at %s: build target BenchEmptyInstrument_VST3 for the ratios.\n",
+                      emptyInstrument().bundle.getFullPathName().toRawUTF8());
+
+    const int result = runBenchmarksWithOwnDatabase (argc, argv, "quorbel-bench");
+    quorbelPlugin.reset();
+    emptyPlugin.reset();
+    return result;
 }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "DSP/Blocks/ZeroedPages.h"
+
 // A float buffer that takes memory only when something first asks for it. Its pages come
 // from the system already zeroed, so the parts never written cost nothing either.
 //
@@ -39,12 +41,3 @@ private:
     std::atomic<float*> data { nullptr };
     const size_t numFloats;
 };
-
-// Zeroed memory straight from the system (pages not yet touched cost nothing), its release,
-// and handing pages back so that they read as zero again.
-namespace ZeroedPages
-{
-    void* allocate (size_t bytes) noexcept;
-    void release (void* p, size_t bytes) noexcept;
-    void zero (void* p, size_t bytes) noexcept;
-}

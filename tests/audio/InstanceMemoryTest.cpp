@@ -1,10 +1,12 @@
 // What a fresh instance leaves alone: the buffers whose content is not in use (capture and
-// render rings, the recording buffers, sampler frames, wavetable banks, undo curve copies)
+// render rings, the recording buffers, sampler frames, wavetable banks, undo curve copies,
+// the rings of effect modules that are off)
 // take memory only when something asks for them, and everything that uses them works once
 // they are there.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include "AllocationCheck.h"
+#include "ResidentPages.h"
 #include "CURVES/Curve.h"
 #include "ENGINE/AudioPathIds.h"
 #include "ENGINE/PluginProcessor.h"
@@ -182,4 +184,31 @@ TEST (InstanceMemory, OfflineRendersAndUndoMakeWhatTheyUse)
     soundops::redo (p.e);
     soundops::redo (p.e);
     EXPECT_EQ (p.e.sounds[1].curves.find (3)->y[0], before + 0.5f);
+}
+
+TEST (InstanceMemory, EffectRingsOfModulesThatAreOffCostNothingWhilePlaying)
+{
+    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    auto& e = processor->getEngine();
+    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), 0);
+    for (int i = 0; i < 40; ++i)
+    {
+        processor->processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    const auto pagesOf = [] (const PagedFloats& r) { return residentPages (r.get(), r.size() * sizeof (float)); };
+    for (auto& slot : e.sounds)
+    {
+        EXPECT_EQ (pagesOf (slot.longDelay.ring), 0);
+        EXPECT_EQ (pagesOf (slot.shortDelay.ring), 0);
+        EXPECT_EQ (pagesOf (slot.modDelay.ring), 0);
+        EXPECT_EQ (pagesOf (slot.reverb.preDelay.buffer), 0);
+        for (const auto& comb : slot.reverb.combs)
+            EXPECT_EQ (pagesOf (comb.buffer), 0);
+    }
 }

@@ -6,15 +6,14 @@
 void CDelay::init (int n)
 {
     bufferSize = std::max (n, 1);
-    buffer = std::make_unique<float[]> ((size_t) bufferSize);
+    buffer.resize ((size_t) bufferSize);
     readIndex = writeIndex = 0;
     updateDelay();
 }
 
 void CDelay::reset() noexcept
 {
-    if (hasBuffer())
-        std::fill (buffer.get(), buffer.get() + bufferSize, 0.0f);
+    buffer.clear();
     readIndex = writeIndex = 0;
     updateDelay();
 }

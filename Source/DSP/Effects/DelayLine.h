@@ -1,10 +1,11 @@
 #pragma once
 
+#include "DSP/Blocks/ZeroedPages.h"
+
 #include <cstdint>
-#include <memory>
 
 // A fractional delay line on a ring of floats. The owner allocates the ring with init, writes
-// the settings and runs updateDelay; the delay is held inside the ring, so a setting longer than
+// the settings and runs updateDelay (the ring's pages cost memory once the line runs); the delay is held inside the ring, so a setting longer than
 // the ring (or a rate higher than the one it was sized for) gives the longest delay the ring has.
 class CDelay
 {
@@ -25,11 +26,11 @@ public:
     void writeDelayAndAdvance (float x) noexcept;
     bool process (float in, float& out) noexcept;
 
-    bool hasBuffer() const noexcept { return buffer != nullptr && bufferSize > 0; }
+    bool hasBuffer() const noexcept { return buffer.get() != nullptr && bufferSize > 0; }
 
     float delayInSamples = 0.0f;
     float attenuation = 1.0f;
-    std::unique_ptr<float[]> buffer;
+    PagedFloats buffer;
     int32_t readIndex = 0;
     int32_t writeIndex = 0;
     int32_t bufferSize = 0;

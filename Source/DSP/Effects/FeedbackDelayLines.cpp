@@ -35,7 +35,7 @@ ModulatedDelay::ModulatedDelay()
 
 void ModulatedDelay::prepare (double newRate)
 {
-    ring.assign ((size_t) scaledRingSize (kBaseRingSize, newRate), 0.0f);
+    ring.resize ((size_t) scaledRingSize (kBaseRingSize, newRate));
     writeIndex = firstTapRead = secondTapRead = 0;
     sampleRate = (int32_t) newRate;
     delayScale = (float) (newRate / kReferenceRate);
@@ -98,7 +98,7 @@ float ModulatedDelay::processSample (float x, float mix) noexcept
 
 void ModulatedDelay::clear() noexcept
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
     firstTapRead = 0;
     writeIndex = 0;
     hpfState = 0.0f;
@@ -112,7 +112,7 @@ ShortDelayLine::ShortDelayLine()
 
 void ShortDelayLine::prepare (double newRate)
 {
-    ring.assign ((size_t) scaledRingSize (kBaseRingSize, newRate), 0.0f);
+    ring.resize ((size_t) scaledRingSize (kBaseRingSize, newRate));
     readIndex = writeIndex = 0;
     sampleRate = (int32_t) newRate;
     setDelay();
@@ -152,7 +152,7 @@ void ShortDelayLine::processSample (float x) noexcept
 
 void ShortDelayLine::clear() noexcept
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
     readIndex = writeIndex = 0;
     fbLpfState = hpfState = 0.0f;
 }
@@ -165,7 +165,7 @@ LongDelayLine::LongDelayLine()
 
 void LongDelayLine::prepare (double newRate)
 {
-    ring.assign ((size_t) scaledRingSize (kBaseRingSize, newRate), 0.0f);
+    ring.resize ((size_t) scaledRingSize (kBaseRingSize, newRate));
     readIndex = writeIndex = 0;
     sampleRate = (int32_t) newRate;
     setDelay();
@@ -198,7 +198,7 @@ float LongDelayLine::processSample (float x, float mix) noexcept
 
 void LongDelayLine::clear() noexcept
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
     readIndex = writeIndex = 0;
     hpfState = 0.0f;
     setDelay();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "DSP/Blocks/ZeroedPages.h"
+
 #include <cstdint>
-#include <vector>
 
 // A linear ramp toward a target in a fixed number of steps (256 by default).
 struct LinearSmoother
@@ -70,7 +71,7 @@ struct ModulatedDelay
     float returnSign = 1.0f;
     float shortDelayMs = 1.0f, longDelayMs = 20.0f;
     double secondTapDelay = 0.0;
-    std::vector<float> ring;
+    PagedFloats ring;            // its pages cost memory once the line runs
     int32_t firstTapRead = 0;
     float firstTapValue = 0.0f, combinedTap = 0.0f, highPassedInput = 0.0f, lastOutput = 0.0f;
     int32_t secondTapRead = 0;
@@ -105,7 +106,7 @@ struct ShortDelayLine
     LinearSmoother wetMix { 0.0f };
     float lastFilteredDelayed = 0.0f, lastHighPassed = 0.0f;
     float tuningRatio = 1.0f;
-    std::vector<float> ring;
+    PagedFloats ring;            // its pages cost memory once the line runs
     int32_t readIndex = 0, writeIndex = 0;
     float lastDelayed = 0.0f, lastOutput = 0.0f;
 };
@@ -133,6 +134,6 @@ struct LongDelayLine
     float delay = 0.0f;               // samples
     float feedback = 0.2f;
     LinearSmoother wetMix { 0.5f };
-    std::vector<float> ring;
+    PagedFloats ring;            // its pages cost memory once the line runs
     int32_t readIndex = 0, writeIndex = 0;
 };

@@ -1,0 +1,92 @@
+#include "DSP/Blocks/ZeroedPages.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined (__unix__) || defined (__APPLE__)
+ #include <sys/mman.h>
+ #include <unistd.h>
+ #define QUORBEL_MMAP_PAGES 1
+#endif
+
+namespace ZeroedPages
+{
+#if QUORBEL_MMAP_PAGES
+    namespace
+    {
+        size_t pageSize() noexcept
+        {
+            static const size_t size = (size_t) sysconf (_SC_PAGESIZE);
+            return size;
+        }
+    }
+
+    void* allocate (size_t bytes) noexcept
+    {
+        if (bytes == 0)
+            return nullptr;
+        void* p = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+
+    void release (void* p, size_t bytes) noexcept
+    {
+        if (p != nullptr)
+            munmap (p, bytes);
+    }
+
+    void zero (void* p, size_t bytes) noexcept
+    {
+        if (p == nullptr || bytes == 0)
+            return;
+        // Whole pages go back to the system and read as zero from then on; the partial
+        // pages at either end are written.
+        const auto start = (uintptr_t) p, end = start + bytes;
+        const auto firstPage = (start + pageSize() - 1) & ~(uintptr_t) (pageSize() - 1);
+        const auto lastPage = end & ~(uintptr_t) (pageSize() - 1);
+       #if defined (__linux__)   // elsewhere the pages a madvise drops need not read as zero
+        if (firstPage < lastPage && madvise ((void*) firstPage, lastPage - firstPage, MADV_DONTNEED) == 0)
+        {
+            std::memset (p, 0, firstPage - start);
+            std::memset ((void*) lastPage, 0, end - lastPage);
+            return;
+        }
+       #endif
+        std::memset (p, 0, bytes);
+    }
+#else
+    void* allocate (size_t bytes) noexcept        { return bytes == 0 ? nullptr : std::calloc (bytes, 1); }
+    void release (void* p, size_t) noexcept       { std::free (p); }
+    void zero (void* p, size_t bytes) noexcept    { if (p != nullptr) std::memset (p, 0, bytes); }
+#endif
+}
+
+PagedFloats::~PagedFloats()
+{
+    ZeroedPages::release (data, count * sizeof (float));
+}
+
+void PagedFloats::resize (size_t n)
+{
+    if (n == count)
+    {
+        clear();
+        return;
+    }
+    auto* fresh = static_cast<float*> (ZeroedPages::allocate (n * sizeof (float)));
+    if (fresh == nullptr && n > 0)
+        throw std::bad_alloc();
+    ZeroedPages::release (data, count * sizeof (float));
+    data = fresh;
+    count = n;
+    used = false;
+}
+
+void PagedFloats::clear() noexcept
+{
+    if (used && data != nullptr)
+        std::memset (data, 0, count * sizeof (float));
+    used = false;
+}
