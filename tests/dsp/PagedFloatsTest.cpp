@@ -62,5 +62,5 @@ TEST (PagedFloats, DelayAndReverbLinesTakeMemoryOnlyOnceTheyRun)
     for (int i = 0; i < 2000; ++i)
         delay.processSample (i == 0 ? 1.0f : 0.0f, 1.0f);
     EXPECT_GT (pagesOf (delay.ring), 0);
-    EXPECT_LT (pagesOf (delay.ring), 4);    // 2,000 samples of a 2 s ring
+    EXPECT_LT (pagesOf (delay.ring), 8);    // the pages written and read in 2,000 samples, of a 2 s ring's 188
 }
