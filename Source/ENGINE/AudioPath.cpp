@@ -82,13 +82,16 @@ void DataManager::stopAllPlayers()
 
 void DataManager::rebuildSoundMidiMap (int s)
 {
-    if (s >= 0 && s < numSounds)
-        sounds[s].midiLearnList.rebuild (s, sounds[s].midiLearn);
+    if (s < 0 || s >= numSounds)
+        return;
+    sounds[s].midiLearnList.rebuild (s, sounds[s].midiLearn);
+    stateGate.waitForRunningBlock();   // the replaced list is no longer read
 }
 
 void DataManager::rebuildMasterMidiMap()
 {
     masterMidiLearnList.rebuild (-1, masterMidiLearn);
+    stateGate.waitForRunningBlock();
 }
 
 void DataManager::stepLfosAndEnvelopes()

@@ -314,10 +314,12 @@ void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, i
     auto& e = engine;
     forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
     {
-        // Short messages only: a copy of up to 8 bytes stays inside the message object.
-        if (size <= 8)
+        // Channel and system messages of up to three bytes.
+        if (size >= 1 && size <= 3)
         {
-            e.lastMidiMessage = juce::MidiMessage (d, size, (double) pos);
+            e.lastMidiWord.store ((uint32_t) d[0] | (uint32_t) (size > 1 ? d[1] : 0) << 8
+                                      | (uint32_t) (size > 2 ? d[2] : 0) << 16 | (uint32_t) size << 24,
+                                  std::memory_order_release);
             e.lastMidiMessageTime = juce::Time::getMillisecondCounterHiRes();
             e.lastMidiMessageNew.store (true, std::memory_order_release);
         }

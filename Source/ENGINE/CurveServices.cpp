@@ -51,7 +51,7 @@ void DataManager::wireCurveServices()
     curveReduction.onJobStarted = jobStarted;
     curveReduction.writeGuard = [this] (Curve& curve, const std::function<void()>& write)
     {
-        soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv op vectorize");
+        soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv raster");   // the vectorizer's apply
         {
             const StateGate::ReplaceScope replace (stateGate);
             write();

@@ -653,7 +653,20 @@ public:
     // Notes played from the interface, taken by the next block (see UiNoteQueue.h).
     UiNoteQueue uiNotes;
 
-    juce::MidiMessage lastMidiMessage;
+    // The last short MIDI message the block received, packed by the audio thread into one
+    // word (status | data1 << 8 | data2 << 16 | size << 24; 0 until the first message), so the
+    // interface never reads a message half overwritten. lastMidiMessage() unpacks it (an
+    // empty system-exclusive message before the first).
+    std::atomic<uint32_t> lastMidiWord { 0 };
+    juce::MidiMessage lastMidiMessage() const
+    {
+        const uint32_t w = lastMidiWord.load (std::memory_order_acquire);
+        const int size = (int) (w >> 24);
+        if (size <= 0)
+            return juce::MidiMessage::createSysExMessage (nullptr, 0);
+        const juce::uint8 bytes[3] { (juce::uint8) w, (juce::uint8) (w >> 8), (juce::uint8) (w >> 16) };
+        return juce::MidiMessage (bytes, juce::jmin (size, 3));
+    }
     double lastMidiMessageTime = 0.0;
     std::atomic<bool> lastMidiMessageNew { false };
 

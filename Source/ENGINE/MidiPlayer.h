@@ -161,32 +161,49 @@ struct MidiLearnAssignment
 static_assert (sizeof (MidiLearnAssignment) == 16, "assignment record is 16 bytes");
 
 // The assignments rebuilt from one table of entries; fixed capacity, so rebuilding on
-// the audio thread never allocates.
+// the audio thread never allocates. Two lists: a rebuild fills the one the audio thread is
+// not reading and then publishes it, so a reader never sees a half-built list. A writer on
+// another thread must let the block in flight end (StateGate::waitForRunningBlock) before
+// its next rebuild, which reuses the list it replaced (DataManager::rebuild...MidiMap do).
 template <int Capacity>
 struct MidiLearnList
 {
-    MidiLearnAssignment items[(size_t) Capacity];
-    int count = 0;
+    struct Half
+    {
+        MidiLearnAssignment items[(size_t) Capacity];
+        int count = 0;
+    };
+    Half halves[2];
+    std::atomic<int> published { 0 };
+
+    const Half& current() const noexcept { return halves[published.load (std::memory_order_acquire)]; }
+    int size() const noexcept { return current().count; }
+    const MidiLearnAssignment& at (int i) const noexcept { return current().items[i]; }
 
     void rebuild (int sound, const MidiLearnEntry* entries) noexcept
     {
-        count = 0;
+        const int spare = 1 - published.load (std::memory_order_relaxed);
+        auto& half = halves[spare];
+        int n = 0;
         for (int id = 0; id < Capacity; ++id)
             if (entries[id].enabled != 0)
             {
-                auto& a = items[count++];
+                auto& a = half.items[n++];
                 a.sound = sound;
                 a.id = id;
                 a.entry = entries[id];
             }
+        half.count = n;
+        published.store (spare, std::memory_order_release);
     }
 
     template <typename Fn>
     void forEachMatch (int channel, int controller, Fn&& fn) const
     {
-        for (int i = 0; i < count; ++i)
-            if (items[i].entry.channel == channel && items[i].entry.controller == controller)
-                fn (items[i]);
+        const auto& half = current();
+        for (int i = 0; i < half.count; ++i)
+            if (half.items[i].entry.channel == channel && half.items[i].entry.controller == controller)
+                fn (half.items[i]);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "INTERFACE/UnitsConverter.h"
 #include "INTERFACE/ContextToolbar.h"
 #include "INTERFACE/FrameHelpers.h"
 #include "INTERFACE/DialogService.h"
@@ -217,7 +218,7 @@ void CVP_TOOLS::mouseDown (const juce::MouseEvent& event)
         case 6: initContext (contextAtPress); break;
         case 7: copyContext (contextAtPress); break;
         case 8: pasteContext (contextAtPress); break;
-        case 9: report (e, " units converter utility is not part of this build", true); break;
+        case 9: units::runUnitsConverter (e); break;
         case 10:
         case 11:
             if (left)

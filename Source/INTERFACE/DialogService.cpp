@@ -162,6 +162,8 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
     }
     for (const auto& button : request.buttons)
         window->addButton (button.text, button.result, button.key);
+    if (request.customise)
+        request.customise (*window);
 
     juce::Component::SafePointer<juce::AlertWindow> safe (window);
     windows.emplace_back (window);

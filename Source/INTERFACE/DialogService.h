@@ -73,6 +73,9 @@ struct DialogRequest
     juce::String pattern { "*" };               // file chooser wildcard
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::Component* over = nullptr;            // placed over this component (default: the editor)
+    // Shown windows only (not scripted replies): a last touch on the built window (custom
+    // components, live callbacks on its combo boxes). The window owns nothing added here.
+    std::function<void (juce::AlertWindow&)> customise;
 };
 
 struct DialogReply

@@ -2,6 +2,7 @@
 // files dropped on it.
 
 #include "INTERFACE/PluginEditor.h"
+#include "INTERFACE/VectorizerDialog.h"
 #include "INTERFACE/SAMPLE/ReferenceDropTexts.h"
 #include "INTERFACE/SKIN/SkinFonts.h"
 #include "ENGINE/PluginProcessor.h"
@@ -302,6 +303,10 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
             }
         }
     }
+
+    // The vectorizer's report over the curve editor while its dialog is open.
+    if (vectorizer::isOpen() && e.pageShown[0])
+        drawReductionReport (e.curveReduction, g, cvEditor.getBounds());
 
     // 6. The load flash.
     if (listPresets.isVisible())

@@ -83,7 +83,13 @@ void Quorbel_AudioProcessorEditor::refresh()
         repaintAll (topBar.pgmTools);
     }
     if (e.lastMidiMessageNew.load (std::memory_order_relaxed) && e.lastMidiMessageNew.exchange (false))
+    {
         repaintAll (leftSide.midiMonitor);
+        if (midiMenu.isVisible())
+            repaintAll (midiMenu);     // a learnt controller shows in the map
+    }
+    if (isOn (prefs.keyCurrent))
+        leftSide.keyboard.updateCurrentKey();
     if (take (e.cpuLoad.loadChanged))
         repaintAll (rightSide.masterTools);
 

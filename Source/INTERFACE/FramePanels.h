@@ -9,6 +9,7 @@
 #include "INTERFACE/EffectOrderStrip.h"
 #include "INTERFACE/HeaderPanels.h"
 #include "INTERFACE/MasterPanels.h"
+#include "INTERFACE/MidiPanels.h"
 #include "INTERFACE/TopBarPanels.h"
 #include "INTERFACE/ParamsPage.h"
 
@@ -47,7 +48,6 @@ public:
 };
 
 QUORBEL_PLAIN_PANEL (REF_AREA, skin->palette.REF.Bg)
-QUORBEL_PLAIN_PANEL (MIDI_MENU, skin->palette.BASE_PALETTE.Bg1)
 
 // Preset browser: shown over the content area while open.
 class LIST_PRESETS : public FramePanel
@@ -57,21 +57,6 @@ public:
     juce::Colour background() const override { return skin->palette.PRESETS_LIST.List_Bg; }
     bool programMode = false;
     bool rescanPending = false;
-};
-
-class KEYBOARD : public FramePanel
-{
-public:
-    KEYBOARD() : FramePanel ("KEYBOARD") {}
-    juce::Colour background() const override { return skin->palette.KEYB.White_Notes; }
-    std::function<void (int note)> onKeyPressed = [] (int) {};
-};
-
-class MIDIMON : public FramePanel
-{
-public:
-    MIDIMON() : FramePanel ("MIDIMON") {}
-    std::function<void (bool show)> onShowMidiMap = [] (bool) {};
 };
 
 // The start-up log replay; hidden while the editor does not show it.

@@ -28,6 +28,7 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
 
     // 3, 4. The engine knows its editor from here on.
     setOpaque (true);
+    setWantsKeyboardFocus (true);
     engine = &processor.getEngine();
     engine->editorOpen = true;
     engine->editorLink.editor = this;

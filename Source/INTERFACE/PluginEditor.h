@@ -39,6 +39,14 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
+    // Key commands (KeyCommands.cpp): true for a key the instrument used.
+    bool keyPressed (const juce::KeyPress&) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    // Ctrl+R: the current sound's unfolded groups to their defaults; an off sound whole, asked first.
+    void resetCurrentSound();
+    // The vectorizer dialog (VectorizerDialog.cpp).
+    void showVectorizerDialog();
+
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;

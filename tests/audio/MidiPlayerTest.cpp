@@ -235,8 +235,8 @@ TEST (MidiLearn, ListsMatchChannelAndController)
     entries[7] = { 1, 1, 74, { 0, 0 } };
     SoundMidiLearnList list;
     list.rebuild (2, entries);
-    ASSERT_EQ (list.count, 2);
-    EXPECT_EQ (list.items[0].id, 7);   // id order
+    ASSERT_EQ (list.size(), 2);
+    EXPECT_EQ (list.at (0).id, 7);   // id order
     std::vector<int> hits;
     list.forEachMatch (3, 74, [&] (const MidiLearnAssignment& a) { hits.push_back (a.id); EXPECT_EQ (a.sound, 2); });
     EXPECT_EQ (hits, std::vector<int> { 100 });

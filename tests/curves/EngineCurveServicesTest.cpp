@@ -432,7 +432,7 @@ TEST (EngineCurveServices, ReducingACurve)
 
     rig.e.reduceCurrentCurve (0.02f, true, true);
     const Curve& reduced = rig.curve (6);
-    EXPECT_EQ (rig.lastUndoLabel(), "cv op vectorize");
+    EXPECT_EQ (rig.lastUndoLabel(), "cv raster");
     EXPECT_LT (reduced.settings.pointCount, 40);
     EXPECT_EQ (reduced.x[0], 0.0f);
     EXPECT_EQ (reduced.x[reduced.settings.pointCount - 1], 1.0f);

@@ -226,7 +226,7 @@ TEST (EngineRecords, MidiLearnStaysWhenThePreferenceSaysSo)
     e.appFolders.prefs.disableLoadMmpPresets = false;
     records::applySound (e, *r, 1, false, false, true);
     EXPECT_EQ (e.sounds[1].midiLearn[12].controller, 33);
-    EXPECT_EQ (e.sounds[1].midiLearnList.count, 1);
+    EXPECT_EQ (e.sounds[1].midiLearnList.size(), 1);
 }
 
 TEST (EngineRecords, SamplePathsRelativeAndAbsolute)

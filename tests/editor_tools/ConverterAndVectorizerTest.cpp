@@ -1,0 +1,135 @@
+// The units converter's thirty conversions, the converter opened from the context toolbar,
+// and the vectorizer dialog's preview, cancel and apply on the current curve.
+#include "EditorFixture.h"
+#include "ENGINE/SoundOperations.h"
+#include "INTERFACE/UnitsConverter.h"
+#include "INTERFACE/VectorizerDialog.h"
+
+TEST (UnitsConverter, TheThirtyItems)
+{
+    // R 44,100 Hz, B 500 ms per beat (120 bpm), T 440 Hz.
+    const units::Context c { 44100.0, 500.0, 440.0 };
+    struct Case { int item; const char* text; const char* itemText; const char* result; };
+    const Case cases[] {
+        { 0, "2.5", "ms to Hz", "400.000 Hz" },
+        { 1, "250", "ms to beats", "0.500 beats" },
+        { 2, "10", "ms to samples", "441.000 samples" },
+        { 3, "2.272727", "ms to note", "A_3 note" },
+        { 4, "2.272727", "ms to midi", "69 midi" },
+        { 5, "2", "beats to ms", "1000.000 ms" },
+        { 6, "0.5", "beats to Hz", "4.000 Hz" },
+        { 7, "1", "beats to samples", "22050.000 samples" },
+        { 8, "0.00454545", "beats to note", "A_3 note" },
+        { 9, "0.00454545", "beats to midi", "69 midi" },
+        { 10, "4", "Hz to ms", "250.000 ms" },
+        { 11, "441", "Hz to samples", "100.000 samples" },
+        { 12, "4", "Hz to beats", "0.500 beats" },
+        { 13, "440", "Hz to note", "A_3 note" },
+        { 14, "440", "Hz to midi", "69 midi" },
+        { 15, "441", "samples to ms", "10.000 ms" },
+        { 16, "100", "samples to Hz", "441.000 Hz" },
+        { 17, "22050", "samples to beats", "1.000 beats" },
+        { 18, "100.227", "samples to note", "A_3 note" },
+        { 19, "100.227", "samples to midi", "69 midi" },
+        { 20, "A_3", "note name to Hz", "440 Hz" },
+        { 21, "A_4", "note name to ms", "1.13636 ms" },
+        { 22, "A_3", "note name to samples", "100.227 samples" },
+        { 23, "A_3", "note name to beats", "0.00454545 beats" },
+        { 24, "c#3", "note name to midi", "61 midi" },
+        { 25, "69", "midi to note name", "A_3 note name" },
+        { 26, "69", "midi to hz", "440.00 hz" },
+        { 27, "57", "midi to ms", "4.55 ms" },
+        { 28, "69", "midi to samples", "100.23 samples" },
+        { 29, "69", "midi to beats", "0.00455 beats" },
+    };
+    ASSERT_EQ (std::size (cases), (size_t) units::numItems);
+    for (const auto& t : cases)
+    {
+        EXPECT_EQ (units::itemText (t.item), t.itemText);
+        const auto message = units::convert (t.item, t.text, c);
+        EXPECT_EQ (message.fromLastOccurrenceOf ("\r\n", false, false), t.result) << t.item << ": " << message;
+    }
+
+    // The echo: the value with three decimals, the typed text for note names.
+    EXPECT_EQ (units::convert (0, "2.5", c), "2.500 ms\r\n is \r\n400.000 Hz");
+    EXPECT_TRUE (units::convert (20, "A_3", c).startsWith ("A_3 note name\r\n"));
+    // A name of more than four characters counts as note 0.
+    EXPECT_TRUE (units::convert (24, "hello", c).endsWith ("\r\n0 midi"));
+    // The tuning reference is used both ways.
+    const units::Context tuned { 44100.0, 500.0, 432.0 };
+    EXPECT_TRUE (units::convert (26, "69", tuned).endsWith ("432.00 hz"));
+    EXPECT_TRUE (units::convert (14, "432", tuned).endsWith ("69 midi"));
+    // Zero or no number where the conversion divides: no infinity cast to a number.
+    for (int item : { 0, 4, 9, 13, 14, 19 })
+        EXPECT_TRUE (units::convert (item, "0", c).endsWith ("\r\n- " + units::itemText (item).fromLastOccurrenceOf (" to ", false, false)))
+            << item << ": " << units::convert (item, "0", c);
+}
+
+using Tools = EditorFixture;
+
+TEST_F (Tools, ConverterOpensFromTheToolbarAndShowsItsResult)
+{
+    auto& e = engine();
+    e.timing.msPerBeat = 500.0;
+    // OK with item 14 (Hz to midi) and 440: the result box follows.
+    dialogs().scriptReply (DialogReply::entry (1, { "440" }, { 14 }));
+    dialogs().scriptReply (DialogReply::button (1));
+    units::runUnitsConverter (e);
+    pump();
+    const auto& asked = dialogs().requests();
+    ASSERT_GE (asked.size(), 2u);
+    EXPECT_EQ (asked[asked.size() - 2].title, "Converter");
+    EXPECT_EQ (asked[asked.size() - 2].combos.at (0).items.size(), 30);
+    EXPECT_EQ (asked.back().message, "440.000 Hz\r\n is \r\n69 midi");
+
+    // Cancel: no result box.
+    const auto count = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::button (0));
+    units::runUnitsConverter (e);
+    pump();
+    EXPECT_EQ (dialogs().requests().size(), count + 1);
+}
+
+TEST_F (Tools, VectorizerCancelChangesNothingApplyAddsOneUndoStep)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 0);
+    e.curveReduction.runSynchronously = true;
+    // A curve with many points to reduce.
+    for (int i = 1; i < 40; ++i)
+        e.insertCurvePoint ((float) i / 40.0f, 0.5f + 0.4f * std::sin ((float) i * 0.3f));
+    const int points = e.editedCurve().pointCount();
+    ASSERT_GT (points, 30);
+    const auto undoBefore = undoEntries ("cv raster");
+
+    // Cancel after previews (the slider moved to both ends): the curve is untouched, no undo step.
+    dialogs().scriptReply (DialogReply::button (0));
+    editor->showVectorizerDialog();
+    EXPECT_TRUE (vectorizer::isOpen());
+    auto& slider = vectorizer::toleranceSlider();
+    slider.setValue (0.1, juce::sendNotificationSync);
+    slider.setValue (0.001, juce::sendNotificationSync);
+    EXPECT_EQ (e.editorLink.flashCounter.load(), 0) << "a preview flashes the editor";
+    pump();
+    EXPECT_FALSE (vectorizer::isOpen());
+    EXPECT_EQ (e.editedCurve().pointCount(), points);
+    EXPECT_EQ (undoEntries ("cv raster"), undoBefore);
+
+    // The slider keeps its last value; apply with the second algorithm: one undo step, fewer points.
+    slider.setValue (0.05, juce::dontSendNotification);
+    dialogs().scriptReply (DialogReply::entry (1, {}, { 1 }));
+    e.onShowVectorizer();      // the curve tools' "Vectorize"
+    pump (200);
+    EXPECT_DOUBLE_EQ (vectorizer::toleranceSlider().getValue(), 0.05);
+    EXPECT_EQ (vectorizer::lastAlgorithm(), 1);
+    EXPECT_EQ (undoEntries ("cv raster"), undoBefore + 1);
+    EXPECT_LT (e.editedCurve().pointCount(), points);
+    EXPECT_EQ (dialogs().requests().back().combos.at (0).selected, 0) << "this opening showed the algorithm chosen before";
+
+    // Ctrl+X opens it too, with the algorithm chosen last.
+    dialogs().scriptReply (DialogReply::button (0));
+    editor->keyPressed (juce::KeyPress ('X', juce::ModifierKeys::commandModifier, 0));
+    pump();
+    EXPECT_EQ (dialogs().requests().back().title, "Vectorizer");
+    EXPECT_EQ (dialogs().requests().back().combos.at (0).selected, 1);
+}

@@ -1,0 +1,187 @@
+// The editor's key commands pressed on a real editor: what each key does to the engine on
+// each page, what it leaves alone, and which keys the editor reports as used.
+#include "EditorFixture.h"
+#include "ENGINE/SoundOperations.h"
+#include "FILES/PresetFiles.h"
+
+namespace
+{
+    using KP = juce::KeyPress;
+    const juce::ModifierKeys ctrl { juce::ModifierKeys::commandModifier };
+
+    std::vector<float> pointsOf (const Curve& c)
+    {
+        std::vector<float> v;
+        for (int i = 0; i < c.pointCount(); ++i)
+        {
+            v.push_back (c.x[i]);
+            v.push_back (c.y[i]);
+        }
+        return v;
+    }
+}
+
+using KeyCommands = EditorFixture;
+
+TEST_F (KeyCommands, CopyAndPasteFollowThePage)
+{
+    auto& e = engine();
+
+    // Dual page: Ctrl+C and Ctrl+V act on the curve, not on the sound.
+    soundops::showSection (e, 0, 0, 1);
+    ASSERT_TRUE (e.pageShown[0] && e.pageShown[1]);
+    e.insertCurvePoint (0.3f, 0.4f);
+    const auto copied = pointsOf (e.editedCurve());
+    EXPECT_TRUE (key ('C', ctrl));
+    EXPECT_FALSE (e.slotFlags.clipboardCurveEmpty) << "a curve copy marks the clipboard full";
+    EXPECT_TRUE (e.slotFlags.clipboardSoundEmpty);
+    e.insertCurvePoint (0.7f, 0.9f);
+    ASSERT_NE (pointsOf (e.editedCurve()), copied);
+    EXPECT_TRUE (key ('V', ctrl));
+    EXPECT_EQ (pointsOf (e.editedCurve()), copied);
+    EXPECT_EQ (undoEntries ("cv paste"), 1);
+
+    // Parameters page: the sound; the question's "Cancel" pastes nothing and records no undo step.
+    soundops::showSection (e, 0, 0, 3);
+    soundops::showSection (e, 0, 0, 2);
+    ASSERT_TRUE (e.pageShown[1] && ! e.pageShown[0]);
+    e.soundParamValues[0][2] = 0.25f;
+    key ('C', ctrl);
+    EXPECT_FALSE (e.slotFlags.clipboardSoundEmpty);
+    e.soundParamValues[0][2] = 0.75f;
+    dialogs().scriptReply (DialogReply::button (0));
+    key ('V', ctrl);
+    pump();
+    EXPECT_EQ (dialogs().requests().back().title, "Also paste Sequencer ?");
+    EXPECT_EQ (undoEntries ("sound paste"), 0);
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][2], 0.75f);
+    dialogs().scriptReply (DialogReply::button (2));    // "Nope": the sound without its sequence
+    key ('V', ctrl);
+    pump();
+    EXPECT_EQ (undoEntries ("sound paste"), 1);
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][2], 0.25f);
+
+    // Ctrl+Z undoes once per press (the key is reported as used, so a host does not repeat it).
+    EXPECT_TRUE (key ('Z', ctrl));
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][2], 0.75f);
+}
+
+TEST_F (KeyCommands, SequencerPatternsNotesAndArrows)
+{
+    auto& e = engine();
+    auto& slot = e.sequencer.slots[0];
+    soundops::showSection (e, 0, 0, 3);
+    ASSERT_TRUE (e.pageShown[3]);
+
+    struct Case { int start; KP key; int expected; };
+    const Case cases[] {
+        { 7, KP ('+', {}, '+'), 0 },
+        { 0, KP ('-', {}, '-'), 7 },
+        { 2, KP (KP::numberPad5), 5 },
+        { 3, KP (KP::numberPadAdd), 4 },
+        { 4, KP ('q', {}, 'q'), 4 },            // not a pattern key
+    };
+    for (const auto& c : cases)
+    {
+        e.sequencer.selectPattern (0, c.start, true);
+        slot.chain.chainOn = 1;
+        editor->keyPressed (c.key);
+        EXPECT_EQ (slot.currentPattern, c.expected) << c.key.getTextDescription();
+        EXPECT_EQ (slot.chain.chainOn, c.expected == c.start ? 1 : 0) << "a chosen pattern switches the chain off";
+    }
+
+    // Ctrl+U: every step note up by 5, never past the top of the MIDI range.
+    auto& notes = slot.pianoRoll.notes;
+    notes[0][0] = 60;
+    notes[3][5] = 125;
+    e.sequencer.slots[2].pianoRoll.notes[7][31] = 10;
+    EXPECT_TRUE (key ('U', ctrl));
+    EXPECT_EQ (notes[0][0], 65);
+    EXPECT_EQ (notes[3][5], 127);
+    EXPECT_EQ (e.sequencer.slots[2].pianoRoll.notes[7][31], 15);
+
+    // Off the sequencer page the same keys choose nothing.
+    soundops::showSection (e, 0, 0, 0);
+    e.sequencer.selectPattern (0, 1, true);
+    EXPECT_FALSE (editor->keyPressed (KP ('+', {}, '+')));
+    EXPECT_EQ (slot.currentPattern, 1);
+}
+
+TEST_F (KeyCommands, CurvePointsMuteDeleteAndAltSnap)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 0);
+    e.insertCurvePoint (0.5f, 0.5f);
+    const int before = e.editedCurve().pointCount();
+
+    // Delete with Shift held does nothing; Ctrl+A selects every point, Delete removes the selection.
+    EXPECT_TRUE (key ('A', ctrl));
+    EXPECT_NE (e.curveEditing.selection.hasSelection, 0);
+    EXPECT_FALSE (key (KP::deleteKey, juce::ModifierKeys (juce::ModifierKeys::shiftModifier)));
+    EXPECT_EQ (e.editedCurve().pointCount(), before);
+    EXPECT_TRUE (key (KP::deleteKey));
+    EXPECT_LT (e.editedCurve().pointCount(), before);
+
+    // M mutes and unmutes the master output: heard through the processor.
+    ASSERT_FALSE (e.masterMute);
+    EXPECT_TRUE (key ('M', {}, 'm'));
+    EXPECT_TRUE (e.masterMute);
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 127), 0);
+    EXPECT_EQ (render (4096, note), 0.0f);
+    key ('M', {}, 'm');
+    EXPECT_FALSE (e.masterMute);
+
+    // Alt held snaps to the grid on the curve page; releasing it restores the snap it found.
+    e.gridSettings.snap = 0;
+    editor->modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::altModifier));
+    EXPECT_EQ (e.gridSettings.snap, 1);
+    editor->modifierKeysChanged ({});
+    EXPECT_EQ (e.gridSettings.snap, 0);
+    e.gridSettings.snap = 1;
+    editor->modifierKeysChanged ({});
+    EXPECT_EQ (e.gridSettings.snap, 1) << "a snap switched on by hand stays when no Alt set it";
+
+    // A key the instrument does not use is left to the host.
+    EXPECT_FALSE (key ('q', {}, 'q'));
+}
+
+TEST_F (KeyCommands, PageKeysStepProgramsAndResetAsksForAnOffSound)
+{
+    auto& e = engine();
+    // Two programs in the program folder; Page Down loads the next, Page Up the previous.
+    const auto folder = e.appFolders.pgmFolder;
+    e.soundNames[0] = "first";
+    ASSERT_TRUE (presets::writePreset (e, folder.getChildFile ("a.pgm"), presetProgram));
+    e.soundNames[0] = "second";
+    ASSERT_TRUE (presets::writePreset (e, folder.getChildFile ("b.pgm"), presetProgram));
+    e.programList.scanFolder (folder);
+    ASSERT_EQ (e.programList.size(), 2);
+    e.programList.currentIndex = 0;
+    e.programList.setCurrentFile (folder.getChildFile ("a.pgm"));
+    EXPECT_TRUE (key (KP::pageDownKey));
+    pump();
+    EXPECT_TRUE (e.programList.currentFileName.containsIgnoreCase ("b")) << e.programList.currentFileName;
+    EXPECT_EQ (e.soundNames[0], "second");
+    key (KP::pageUpKey);
+    pump();
+    EXPECT_EQ (e.soundNames[0], "first");
+
+    // Ctrl+R on an off sound asks before wiping it and its undo history; Cancel keeps both.
+    soundops::pushUndo (e, UndoSnapshot::paramsKind, "kept");
+    e.soundParamValues[0][0] = 0.0f;
+    e.applyParameter (0, 0, true, 0.0, false, false);
+    ASSERT_FALSE (e.sounds[0].soundOn);
+    e.soundParamValues[0][10] = 0.123f;
+    dialogs().scriptReply (DialogReply::button (0));
+    EXPECT_TRUE (key ('R', ctrl));
+    pump();
+    EXPECT_EQ (dialogs().requests().back().title, "Init Sound");
+    EXPECT_EQ (undoEntries ("kept"), 1);
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][10], 0.123f);
+    dialogs().scriptReply (DialogReply::button (1));
+    key ('R', ctrl);
+    pump();
+    EXPECT_EQ (undoEntries ("kept"), 0);
+    EXPECT_NE (e.soundParamValues[0][10], 0.123f);
+}
