@@ -1,4 +1,5 @@
 #include "FILES/Preferences.h"
+#include "INTERFACE/DialogService.h"
 #include "ENGINE/DataManager.h"
 
 CurveEditorViewFlags& CurveEditorViewFlags::get()
@@ -210,10 +211,11 @@ namespace Preferences
             }
         };
 
-        void showBox (bool show, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)
+        // Through the open editor's dialog service (nothing is shown without an editor).
+        void showBox (DataManager& e, bool show, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)
         {
             if (show && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-                juce::AlertWindow::showMessageBoxAsync (icon, title, text, "OK");
+                DialogService::of (e).showMessage (title, text, icon, "OK");
         }
     }
 
@@ -247,7 +249,7 @@ bool DataManager::readConfig (bool showMessages)
         xml = juce::XmlDocument::parse (appFolders.configFile);
     if (xml == nullptr)
     {
-        Preferences::showBox (showMessages, juce::MessageBoxIconType::WarningIcon, "Error reading config file",
+        Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::WarningIcon, "Error reading config file",
                               "check it exists in:" + path);
         logMessage ("_Error reading above config file: corrupt or doesn't exist");
         return false;
@@ -257,7 +259,7 @@ bool DataManager::readConfig (bool showMessages)
     Preferences::Reader (*this).read();
     configReloaded = true;
 
-    Preferences::showBox (showMessages, juce::MessageBoxIconType::NoIcon, "Config file Loaded OK from:", path);
+    Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::NoIcon, "Config file Loaded OK from:", path);
     logMessage ("_Restored datas from xml SUCCESS");
     return true;
 }
@@ -342,7 +344,7 @@ bool DataManager::writeConfig (bool showMessages)
     auto failed = [&] (const juce::String& path)
     {
         logMessage ("_Error writing config file, check write permissions: " + path);
-        Preferences::showBox (showMessages, juce::MessageBoxIconType::WarningIcon, "error writting config file",
+        Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::WarningIcon, "error writting config file",
                               "check write permissions:" + path);
         return false;
     };
@@ -350,7 +352,7 @@ bool DataManager::writeConfig (bool showMessages)
     auto xml = appFolders.createXml ("QUORBEL_CONFIG");
     if (xml == nullptr)
     {
-        Preferences::showBox (showMessages, juce::MessageBoxIconType::WarningIcon, "error writting settings file", "invalid xml element");
+        Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::WarningIcon, "error writting settings file", "invalid xml element");
         return false;
     }
 
@@ -367,7 +369,7 @@ bool DataManager::writeConfig (bool showMessages)
     if (file == juce::File() || file.isDirectory() || ! writable || ! xml->writeTo (file))
         return failed (file.getFullPathName());
 
-    Preferences::showBox (showMessages, juce::MessageBoxIconType::NoIcon, "Config file was saved to:", file.getFullPathName());
+    Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::NoIcon, "Config file was saved to:", file.getFullPathName());
     return true;
 }
 

@@ -1,34 +1,72 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <functional>
 #include "INTERFACE/FramePanels.h"
 
-// The about and preferences page: the About rows and the skin's preference rows (skin
-// choice, reload, the live skin numbers and the two "Save changes to skin" rows).
-class ABOUT : public FramePanel
+// The about page: the About rows on the left, the preferences (seven sections of rows bound
+// to the preference values and the skin's numbers) on the right, and seven maintenance
+// buttons along the top: "updates", "reset", "show Help", "show Log", "database", "read xml",
+// "write xml".
+class ABOUT : public FramePanel, private juce::Value::Listener, private juce::Timer
 {
 public:
     ABOUT();
     ~ABOUT() override;
 
-    // Wiring: builds the rows once the engine is known.
+    // Wiring: builds the preference rows once the engine is known (once per editor).
     void buildPreferencesPanel (DataManager& engine);
 
     // Reads a skin by name and makes it the current skin (the "Skin " row and "Reload").
     void selectSkin (const juce::String& name);
-    // Re-colours the rows from the skin and makes the skin's look-and-feel the default again.
+    // Re-colours the rows from the skin, makes the skin's look-and-feel the default again,
+    // and nudges the editor's size by 3 pixels (every panel lays out with the new skin).
     void applySkinToPreferences();
 
+    void paint (juce::Graphics&) override;
     void resized() override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
-    std::function<void()> onLayoutChanged = [] {};
-    std::function<void()> onParamsPageColoursChanged = [] {};   // the parameters page's rows
+    // The build text: "1.0.4321" gives "1.4.321".
+    static juce::String getBuildVersionText (const juce::String& literal);
 
-    juce::PropertyPanel panel;
+    // The button actions.
+    void writeXml();
+    void readXml();
+    void chooseDatabasePath();
+    void storeDatabasePath (const juce::File& folder);
+    void openLogFile();
+    void openManual();
+    void resetPreferences();
+    void showUpdateDialog();
+
+    // Opens a file with the desktop's handler; tests replace it.
+    std::function<bool (const juce::File&)> openWithSystem = [] (const juce::File& f) { return f.startAsProcess(); };
+    // Opens a web address in the browser; tests replace it.
+    std::function<bool (const juce::URL&)> openWebPage = [] (const juce::URL& u) { return u.launchInDefaultBrowser(); };
+
+    std::function<void()> onLayoutChanged = [] {};
+    std::function<void()> onParamsPageColoursChanged = [] {};   // the parameters page's colours
+
     juce::ComboBox* skinChooser = nullptr;      // inside the "Skin " row
+    juce::TextButton writeButton { "write xml" }, readButton { "read xml" }, databaseButton { "database" },
+                     logButton { "show Log" }, helpButton { "show Help" }, resetButton { "reset" }, updatesButton { "updates" };
+    juce::ConcertinaPanel aboutPanel, preferencesPanel;
+    juce::PropertyPanel* aboutProperties = nullptr;       // owned by aboutPanel
+    juce::PropertyPanel* preferences = nullptr;           // owned by preferencesPanel
+    juce::Array<juce::PropertyComponent*> aboutRows;
+    juce::Rectangle<int> backgroundRect, titleRect;
+
+    // The section titles, in order.
+    static const juce::StringArray sectionNames;
 
 private:
-    juce::Value unboundSkinNumber;
+    void valueChanged (juce::Value&) override;
+    void timerCallback() override;      // waits for the update check to end
+    void placeButtons();
+
+    juce::OpenGLContext glContext;      // attached to the editor while "Use openGL" is on
+    juce::Array<juce::Value> watched;   // preference values whose change acts at once
+    bool updateCheckRunning = false;
 };

@@ -1,0 +1,239 @@
+// The about page on a real editor: its layout, the preference rows bound to the values the
+// engine reads, reset, the maintenance buttons and the update check against a local server.
+#include "EditorFixture.h"
+#include "FakeHttpServer.h"
+#include "ENGINE/SoundOperations.h"
+#include "INTERFACE/SKIN/SkinPreferences.h"
+
+namespace
+{
+    void collectRows (juce::Component& c, juce::HashMap<juce::String, juce::PropertyComponent*>& rows)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* row = dynamic_cast<juce::PropertyComponent*> (child))
+                if (! rows.contains (row->getName()))
+                    rows.set (row->getName(), row);
+            collectRows (*child, rows);
+        }
+    }
+
+    juce::Slider* sliderOf (juce::PropertyComponent* row)
+    {
+        for (auto* child : row->getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                return slider;
+        return nullptr;
+    }
+
+    juce::ComboBox* comboOf (juce::PropertyComponent* row)
+    {
+        for (auto* child : row->getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                return box;
+        return nullptr;
+    }
+}
+
+using AboutPage = EditorFixture;
+
+TEST (AboutPageText, BuildVersion)
+{
+    EXPECT_EQ (ABOUT::getBuildVersionText ("1.0.4321"), "1.4.321");
+    EXPECT_EQ (ABOUT::getBuildVersionText ("1.0.3031"), "1.3.031");
+}
+
+TEST_F (AboutPage, LayoutAtThousandBySixHundred)
+{
+    auto& about = editor->about;
+    about.setBounds (0, 0, 1000, 600);
+    EXPECT_EQ (about.aboutPanel.getBounds(), juce::Rectangle<int> (25, 36, 375, 354));
+    EXPECT_EQ (about.preferencesPanel.getBounds(), juce::Rectangle<int> (500, 36, 496, 558));
+    EXPECT_EQ (about.writeButton.getBounds(), juce::Rectangle<int> (942, 6, 55, 24));
+    EXPECT_EQ (about.updatesButton.getBounds(), juce::Rectangle<int> (595, 6, 55, 24));
+    EXPECT_EQ (about.readButton.getX(), 884);
+
+    // Seven sections, all closed, in this order.
+    ASSERT_NE (about.preferences, nullptr);
+    EXPECT_EQ (about.preferences->getSectionNames(), ABOUT::sectionNames);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE (about.preferences->isSectionOpen (i)) << i;
+    EXPECT_FALSE (about.updatesButton.isVisible()) << "no update address is set";
+
+    const auto shot = screenshot (about, "about_page");
+    EXPECT_EQ (shot.getPixelAt (10, 300), TSKIN::instance().palette.BASE_PALETTE.Bg0);
+    int drawn = 0;
+    const auto button = about.writeButton.getBounds();
+    for (int x = button.getX(); x < button.getRight(); ++x)
+        for (int y = button.getY(); y < button.getBottom(); ++y)
+            drawn += shot.getPixelAt (x, y) != TSKIN::instance().palette.BASE_PALETTE.Bg0 ? 1 : 0;
+    EXPECT_GT (drawn, 20) << "the write xml button is drawn";
+}
+
+TEST_F (AboutPage, RowsKeysAndDefaultsAndTheEngineCopiesFollow)
+{
+    auto& e = engine();
+    auto& about = editor->about;
+    about.setBounds (0, 0, 1000, 600);
+    for (int i = 0; i < 7; ++i)
+        about.preferences->setSectionOpen (i, true);
+    juce::HashMap<juce::String, juce::PropertyComponent*> rows;
+    collectRows (*about.preferences, rows);
+    EXPECT_EQ (rows.size(), 41) << "42 rows, two of them named \"Save changes to skin\"";
+
+    auto& v = e.appFolders.prefs;
+    struct Row { const char* name; juce::Value* value; juce::var fallback; };
+    const Row table[] {
+        { "FPS ", &v.fps, 2 }, { "Show FPS", &v.showFps, false }, { "Layout type ", &v.layoutType, 0 },
+        { "Wavforms interpolation ", &v.waveformsInterpolation, true }, { "Disable splash screen", &v.disableSplash, false },
+        { "Use openGL", &v.useOpenGlUi, false }, { "Lock aspect ratio", &v.lockAspectRatio, false },
+        { "Show tooltips bubbles", &v.showBubble, true }, { "Hide infos", &v.scopeHideInfos, false },
+        { "Vu meters ", &v.vuMeters, true }, { "Vu attack ", &v.vuAttack, 0.1 }, { "Vu release ", &v.vuRelease, 0.8 },
+        { "Parameters drag mode ", &v.paramsDragMode, 0 }, { "A tuning ", &v.tuning, 440.0 }, { "De-clic samples ", &v.declic, 48 },
+        { "WT engine quality ", &v.qualityWt, 4 }, { "Sampler engine quality ", &v.qualitySampler, 2 },
+        { "Sampler normalize ", &v.samplerNormalize, true }, { "Sampler stereo -6db ", &v.samplerStereoReduceVol, true },
+        { "Disable presets midi maps", &v.disableLoadMmpPresets, true }, { "Disable presets master", &v.disableLoadMasterPresets, false },
+        { "Disable presets BPM", &v.disableLoadBpm, false }, { "Disable sequencer in vst", &v.disableSequencer, false },
+        { "Send Midi out", &v.sendMidiOut, false }, { "Fade in at init", &v.fadeAtInit, true },
+        { "Check for updates", &v.checkForUpdates, false },
+    };
+    e.resetPreferences();
+    pump();
+    for (const auto& r : table)
+    {
+        ASSERT_TRUE (rows.contains (r.name)) << r.name;
+        EXPECT_TRUE (r.value->getValue() == r.fallback || (double) r.value->getValue() == (double) r.fallback) << r.name;
+    }
+    for (const char* skinRow : { "Skin ", "Reload skin file", "Stroke width ", "Sum hue ", "Stroke sat ", "Stroke lum ", "Stroke alpha ",
+                                 "Fill sat ", "Fill lum ", "Fill alpha ", "Save changes to skin", "Parameters text luminosity ",
+                                 "Parameters saturation mult", "Osc A hue", "Osc B hue" })
+        EXPECT_TRUE (rows.contains (skinRow)) << skinRow;
+
+    // The rows write the engine's copies: quality, tuning (clamped to its range), drag mode.
+    comboOf (rows["WT engine quality "])->setSelectedItemIndex (1, juce::sendNotificationSync);
+    comboOf (rows["Sampler engine quality "])->setSelectedItemIndex (0, juce::sendNotificationSync);
+    comboOf (rows["Parameters drag mode "])->setSelectedItemIndex (2, juce::sendNotificationSync);
+    comboOf (rows["FPS "])->setSelectedItemIndex (4, juce::sendNotificationSync);
+    auto* tuning = sliderOf (rows["A tuning "]);
+    ASSERT_NE (tuning, nullptr);
+    tuning->setValue (420.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (e.tuningA4, 430.0) << "the slider cannot go below 430, the engine follows at once";
+    pump();
+    EXPECT_EQ ((int) v.qualityWt.getValue(), 1);
+    EXPECT_FLOAT_EQ (e.wavetableQuality, 1.0f);
+    EXPECT_EQ (e.samplerQuality, 0);
+    EXPECT_EQ (e.paramDragMode, 2);
+    EXPECT_EQ ((int) v.fps.getValue(), 5);
+
+    // Skin rows move their own skin number only.
+    auto& scopeSkin = TSKIN::instance().palette.SCOPE;
+    const float fillLum = scopeSkin.Fill_Lum;
+    sliderOf (rows["Stroke sat "])->setValue (0.33, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (scopeSkin.Stroke_Sat, 0.33f);
+    EXPECT_FLOAT_EQ (scopeSkin.Fill_Lum, fillLum);
+
+    // "reset": every row back to its default and the engine copies with them; skin rows stay.
+    about.resetButton.triggerClick();
+    pump();
+    EXPECT_EQ (comboOf (rows["FPS "])->getText(), "Fast");
+    EXPECT_EQ (comboOf (rows["De-clic samples "])->getText(), "48");
+    EXPECT_EQ (comboOf (rows["WT engine quality "])->getText(), "4_VERY HI: Bi-Cubic interpolation");
+    EXPECT_EQ (comboOf (rows["Sampler engine quality "])->getText(), "2_HI: Cubic interpolation");
+    EXPECT_DOUBLE_EQ (tuning->getValue(), 440.0);
+    EXPECT_DOUBLE_EQ (e.tuningA4, 440.0);
+    EXPECT_FLOAT_EQ (e.wavetableQuality, 4.0f);
+    EXPECT_EQ (e.samplerQuality, 2);
+    EXPECT_EQ (e.paramDragMode, 0);
+    EXPECT_FLOAT_EQ (scopeSkin.Stroke_Sat, 0.33f);
+}
+
+TEST_F (AboutPage, XmlLogManualAndDatabaseButtons)
+{
+    auto& e = engine();
+    auto& about = editor->about;
+    juce::Array<juce::File> opened;
+    about.openWithSystem = [&] (const juce::File& f) { opened.add (f); return true; };
+
+    // write xml then read xml: the file holds the values.
+    e.appFolders.prefs.fps = 4;
+    dialogs().scriptReply (DialogReply::button (1));
+    about.writeButton.triggerClick();
+    pump();
+    EXPECT_EQ (dialogs().requests().back().title, "Config file was saved to:");
+    ASSERT_TRUE (e.appFolders.configFile.existsAsFile());
+    e.appFolders.prefs.fps = 1;
+    dialogs().scriptReply (DialogReply::button (1));
+    about.readButton.triggerClick();
+    pump();
+    EXPECT_EQ (dialogs().requests().back().title, "Config file Loaded OK from:");
+    EXPECT_EQ ((int) e.appFolders.prefs.fps.getValue(), 4);
+
+    // show Log opens the log file; show Help opens the manual only once it exists.
+    about.logButton.triggerClick();
+    about.helpButton.triggerClick();
+    pump();
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0].getFileName(), "quorbel_log.txt");
+    const auto manual = e.appFolders.databaseFolder.getChildFile ("HELP/Quorbel_manual.pdf");
+    manual.getParentDirectory().createDirectory();
+    manual.replaceWithText ("pdf");
+    about.helpButton.triggerClick();
+    pump();
+    ASSERT_EQ (opened.size(), 2);
+    EXPECT_EQ (opened[1], manual);
+
+    // database: "Cancel" opens no chooser; "Yup" and a folder records it as the database path.
+    const auto before = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::button (0));
+    about.databaseButton.triggerClick();
+    pump();
+    EXPECT_EQ (dialogs().requests().size(), before + 1);
+    EXPECT_TRUE (dialogs().requests().back().message.startsWith ("Current path is: \r\n\r\n"));
+    const auto other = temp.folder.getChildFile ("db");
+    dialogs().scriptReply (DialogReply::button (1));
+    dialogs().scriptReply (DialogReply::chosen (other));
+    about.databaseButton.triggerClick();
+    pump();
+    EXPECT_EQ (dialogs().requests().back().kind, DialogKind::fileChooser);
+    EXPECT_EQ (Platform::getSettingsFile().existsAsFile(), true);
+}
+
+TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
+{
+    auto& e = engine();
+    auto& about = editor->about;
+    {
+        FakeHttpServer failing (500, "");
+        e.appFolders.prefs.buildCheckUrl = failing.address();
+        pump();
+        EXPECT_TRUE (about.updatesButton.isVisible());
+        dialogs().scriptReply (DialogReply::button (0));
+        about.updatesButton.triggerClick();
+        for (int i = 0; i < 200 && dialogs().requests().empty(); ++i)
+            pump (20);
+        ASSERT_FALSE (dialogs().requests().empty());
+        const auto& r = dialogs().requests().back();
+        EXPECT_EQ (r.title, "Versions:");
+        EXPECT_TRUE (r.message.startsWith ("Connection error, check program has internet access.")) << r.message;
+        EXPECT_FALSE (r.message.contains ("latest")) << "no verdict after a failed check";
+    }
+    FakeHttpServer newer (200, "<VERSION><BUILD>1.0.9999</BUILD></VERSION>");
+    e.appFolders.prefs.buildCheckUrl = newer.address();
+    pump();
+    juce::Array<juce::URL> pages;
+    about.openWebPage = [&] (const juce::URL& u) { pages.add (u); return true; };
+    const auto count = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::button (2));
+    about.updatesButton.triggerClick();
+    for (int i = 0; i < 200 && dialogs().requests().size() == count; ++i)
+        pump (20);
+    ASSERT_GT (dialogs().requests().size(), count);
+    const auto& r = dialogs().requests().back();
+    EXPECT_TRUE (r.message.contains ("Online build: 1.9.999")) << r.message;
+    EXPECT_TRUE (r.message.endsWith ("Do you want to download ?")) << "a later success clears the failure: " << r.message;
+    ASSERT_EQ (r.buttons.size(), 3u);
+    EXPECT_EQ (r.buttons[0].text, "go to downloads");
+    pump();
+    ASSERT_EQ (pages.size(), 1);
+    EXPECT_TRUE (pages[0].toString (false).endsWith ("changelog.txt"));
+}
