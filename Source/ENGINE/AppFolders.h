@@ -90,6 +90,9 @@ public:
                wavetablesFolder, tempFolder;
 
     juce::String wavFolderPath, wavetablesFolderPath, exportFolderPath;
+    // Where the reference WAV chooser starts: the folder of the last reference chosen (the
+    // WAV folder until then); not stored in the preferences.
+    juce::File lastReferenceFolder;
 
     bool folderError = false;
     juce::String folderErrorText;

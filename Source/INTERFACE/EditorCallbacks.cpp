@@ -95,6 +95,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     cvEditor.options.tools.onLayout = [this] { resized(); cvEditor.resized(); };
 
     // Panels.
+    overlay.onSoundEnabled = [this] { repaintAll (*this); };
     scope.onLayoutChanged = [this] { resized(); };
     about.onLayoutChanged = [this] { resized(); };
     about.onParamsPageColoursChanged = [this] { repaintAll (paramsEditor); };

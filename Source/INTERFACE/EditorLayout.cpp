@@ -497,9 +497,11 @@ void Quorbel_AudioProcessorEditor::filesDropped (const juce::StringArray& files,
 
     if (extension == ".wav" && dropZone != -1)
     {
-        // Loads into oscillator A or B; the reference and kick import steps are not built.
+        // Loads into oscillator A or B, or as the reference; the kick import steps are not built.
         if (dropZone == 5 || dropZone == 6)
             presets::readPreset (*engine, file, presetWav, true, dropZone - 5, false);
+        else if (dropZone == 0)
+            refArea.filesDropped (files, 0, 0);
         else
             engine->fireEditor (engine->onHelpText,
                                 juce::String (ReferenceDropTexts::referenceDropChoices[dropZone]) + " is not available in this build", true);

@@ -46,7 +46,19 @@ void Quorbel_AudioProcessorEditor::refresh()
     if (isOn (prefs.showBubble))
         bubble.showIfIdle (clock());
 
-    // 3. (The splash is not built, so it never holds the refresh.)
+    // 3. The splash: shown once the first editor is on screen; while it is up nothing else refreshes.
+    if (splashPending && isShowing())
+    {
+        splashPending = false;
+        if (e.splashMode != 0)
+        {
+            splash.setVisible (true);
+            splash.toFront (false);
+            splash.start();
+        }
+    }
+    if (splash.isVisible() && e.splashMode != 0)
+        return;
 
     // 4. The sound-off overlay follows the current sound.
     refreshOverlay();

@@ -1,13 +1,6 @@
 #include "INTERFACE/FramePanels.h"
 #include "ENGINE/DataManager.h"
 
-void OVERLAY::paint (juce::Graphics& g)
-{
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, getLocalBounds().toFloat());
-    g.fillAll (skin->palette.OVERLAY.Sound_Off_Bg);
-}
-
 void CV_SELECTOR::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;

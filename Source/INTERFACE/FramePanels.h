@@ -10,6 +10,8 @@
 #include "INTERFACE/HeaderPanels.h"
 #include "INTERFACE/MasterPanels.h"
 #include "INTERFACE/MidiPanels.h"
+#include "INTERFACE/OverlayPanels.h"
+#include "INTERFACE/RefArea.h"
 #include "INTERFACE/TopBarPanels.h"
 #include "INTERFACE/ParamsPage.h"
 
@@ -47,7 +49,6 @@ public:
     std::function<void()> onLayoutChanged = [] {};
 };
 
-QUORBEL_PLAIN_PANEL (REF_AREA, skin->palette.REF.Bg)
 
 // Preset browser: shown over the content area while open.
 class LIST_PRESETS : public FramePanel
@@ -57,29 +58,6 @@ public:
     juce::Colour background() const override { return skin->palette.PRESETS_LIST.List_Bg; }
     bool programMode = false;
     bool rescanPending = false;
-};
-
-// The start-up log replay; hidden while the editor does not show it.
-class SPLASH : public FramePanel
-{
-public:
-    SPLASH() : FramePanel ("SPLASH") {}
-};
-
-// Covers the page area while the current sound is off, over a blurred picture of it.
-class OVERLAY : public FramePanel
-{
-public:
-    OVERLAY() : FramePanel ("OVERLAY") {}
-    void paint (juce::Graphics& g) override;
-    juce::Image backgroundImage;
-};
-
-class UNDO_LIST : public FramePanel
-{
-public:
-    UNDO_LIST() : FramePanel ("UNDO_LIST") {}
-    juce::Colour background() const override { return juce::Colour (0x80303030); }
 };
 
 #undef QUORBEL_PLAIN_PANEL

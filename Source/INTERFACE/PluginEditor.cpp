@@ -53,7 +53,7 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
         addAndMakeVisible (c);
     for (auto* c : std::initializer_list<juce::Component*> { &about, &sequencerPage, &overlay, &listPresets, &midiMenu, &undoList })
         addChildComponent (c);
-    // The splash (the start-up log replay) is not built: it stays hidden on top.
+    // The splash (the start-up log replay) stays hidden on top until the refresh shows it.
     addChildComponent (splash);
 
     // 15. The engine's and the panels' callbacks.
@@ -126,6 +126,7 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
     }
 
     // 23, 24.
+    splashPending = engine->editorLink.creationCount == 0;
     ++engine->editorLink.creationCount;
     soundops::refreshCurrentSound (*engine);
     engine->logMessage ("_End of Editor create");

@@ -140,6 +140,7 @@ public:
     // The engine's alert sink before this editor replaced it; put back when it closes.
     std::function<void (const juce::String&, const juce::String&)> engineAlert;
     bool sequencerCursorToggle = false;
+    bool splashPending = false;        // the first editor shows the splash once it is on screen
 
 private:
     void installEngineCallbacks();

@@ -1,0 +1,165 @@
+// The undo list, the sound-off overlay, the splash and the reference area on a real editor.
+#include "EditorFixture.h"
+#include "TestWavFiles.h"
+#include "ENGINE/SoundOperations.h"
+
+namespace
+{
+    constexpr int compared = 610;
+}
+
+using Overlays = EditorFixture;
+
+TEST_F (Overlays, UndoListClickWalksTheRingBackByteForByte)
+{
+    auto& e = engine();
+    auto& list = editor->undoList;
+    list.setBounds (0, 0, 300, 600);
+    e.undo.clear();
+    soundops::showSection (e, 0, 0, 2);
+
+    // One snapshot: it sits in the bottom row with the number 0.
+    soundops::pushUndo (e, UndoSnapshot::paramsKind, "a");
+    std::vector<float> states[4];
+    states[0].assign (e.soundParamValues[0], e.soundParamValues[0] + compared);
+    list.updateSlots();
+    EXPECT_TRUE (list.slots[29].valid);
+    EXPECT_TRUE (list.slots[29].text.startsWith ("0 ")) << list.slots[29].text;
+    EXPECT_TRUE (list.slots[29].text.endsWith ("| a"));
+
+    for (int step = 1; step <= 3; ++step)
+    {
+        e.soundParamValues[0][2] = 0.1f * (float) step;
+        e.soundParamValues[0][300] = 0.05f * (float) step;
+        states[step].assign (e.soundParamValues[0], e.soundParamValues[0] + compared);
+        if (step < 3)
+            soundops::pushUndo (e, UndoSnapshot::paramsKind, juce::String::charToString ((juce::juce_wchar) ('a' + step)));
+    }
+    list.updateSlots();
+    EXPECT_TRUE (list.slots[27].text.endsWith ("| a"));
+
+    // A click on the oldest row recalls it: the values are those it stored, byte for byte.
+    click (list, list.slots[27].rect.getCentre());
+    EXPECT_EQ (std::memcmp (e.soundParamValues[0], states[0].data(), compared * sizeof (float)), 0);
+
+    // The wheel: down redoes one step, up undoes one step.
+    wheel (list, { 10.0f, 10.0f }, -1.0f);
+    EXPECT_EQ (std::memcmp (e.soundParamValues[0], states[1].data(), compared * sizeof (float)), 0);
+    wheel (list, { 10.0f, 10.0f }, 1.0f);
+    EXPECT_EQ (std::memcmp (e.soundParamValues[0], states[0].data(), compared * sizeof (float)), 0);
+
+    const auto shot = screenshot (list, "undo_list");
+    int currentRow = -1;
+    for (int k = 0; k < 30; ++k)
+        if (list.slots[k].valid && list.slots[k].ringIndex == e.undo.current)
+            currentRow = k;
+    ASSERT_GE (currentRow, 0);
+    EXPECT_TRUE (list.slots[currentRow].text.endsWith ("| a"));
+    EXPECT_EQ (shot.getPixelAt (2, (int) list.slots[currentRow].rect.getBottom() - 1).getGreen(), 0xff) << "the current entry's green line";
+
+    // A right click closes the list.
+    list.setVisible (true);
+    click (list, { 10.0f, 10.0f }, right);
+    EXPECT_FALSE (list.isVisible());
+}
+
+TEST_F (Overlays, OverlayEnablesAnOffSoundOnlyFromItsButton)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 0);
+    e.setParamAndApply (0, 0, 0.0f, false);
+    ASSERT_FALSE (e.sounds[0].soundOn);
+    editor->refresh();
+    auto& overlay = editor->overlay;
+    ASSERT_TRUE (overlay.isVisible());
+    screenshot (overlay, "overlay");     // places the button
+
+    click (overlay, { 5.0f, (float) overlay.getHeight() - 5.0f });
+    EXPECT_FALSE (e.sounds[0].soundOn) << "outside the button";
+    click (overlay, centreOf (overlay.buttonRect));
+    EXPECT_TRUE (e.sounds[0].soundOn);
+    editor->refresh();
+    EXPECT_FALSE (overlay.isVisible());
+    click (overlay, centreOf (overlay.buttonRect));
+    EXPECT_TRUE (e.sounds[0].soundOn) << "a click while the sound is on does nothing";
+}
+
+TEST_F (Overlays, SplashReplaysTheLogAndAClickDismissesIt)
+{
+    auto& e = engine();
+    auto& splash = editor->splash;
+    splash.setBounds (0, 0, 800, 600);
+    const int lines = [&] { juce::StringArray a; a.addLines (e.logger->getLogFile().loadFileAsString()); return a.size() + 1; }();
+    ASSERT_GT (lines, 5);
+    bool finishedEarly = false;
+    for (int i = 1; i < lines; ++i)
+    {
+        screenshot (splash, "splash");
+        finishedEarly |= splash.finished;
+    }
+    EXPECT_FALSE (finishedEarly);
+    screenshot (splash, "splash");
+    EXPECT_TRUE (splash.finished) << "a log of N lines (with \"Loading OK!\") finishes at the N-th paint";
+    EXPECT_EQ (splash.lines.size(), lines);
+    EXPECT_EQ (splash.statusText(), splash.logText.containsIgnoreCase ("error") ? "Please Check errors.." : "Ready to process");
+
+    e.splashMode = 1;
+    splash.setVisible (true);
+    click (splash, { 100.0f, 100.0f });
+    EXPECT_EQ (e.splashMode, 0);
+    EXPECT_FALSE (splash.isVisible());
+    // The "show at startup" switch writes the opposite into DISABLE_SPLASH.
+    splash.showAtStartup.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE ((bool) e.appFolders.prefs.disableSplash.getValue());
+}
+
+TEST_F (Overlays, ReferenceDragTestDropAndChooser)
+{
+    auto& e = engine();
+    auto& area = editor->refArea;
+    TestWavFiles wavs;
+    const auto kick = wavs.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.3) }, 44100.0);
+    const auto upper = wavs.write ("KICK2.WAV", { TestWavFiles::kick (44100.0, 0.2) }, 44100.0);
+    const auto folderNamedWav = wavs.folder.getChildFile ("folder.wav");
+    folderNamedWav.createDirectory();
+
+    struct Case { juce::StringArray files; bool accepted; };
+    const Case cases[] {
+        { { kick.getFullPathName() }, true },
+        { { upper.getFullPathName() }, true },                               // any letter case
+        { { "C:\\samples\\kick.wav" }, true },                               // a Windows path
+        { { "C:\\samples.wav\\kick" }, false },                              // no extension in the name
+        { { folderNamedWav.getFullPathName() }, false },                     // a folder
+        { { "/x/notes.txt", kick.getFullPathName() }, false },               // only the first file counts
+        { {}, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (area.isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (",");
+
+    // A drop loads the file as the reference of the current sound.
+    e.currentSound = 1;
+    area.filesDropped ({ kick.getFullPathName() }, 5, 5);
+    EXPECT_TRUE (e.refFile.loaded.load());
+    EXPECT_EQ (e.refFile.loadedPath, kick.getFullPathName());
+    EXPECT_EQ (e.refFile.ownerSound, 1);
+
+    // The chooser starts in the WAV folder, then in the folder of the reference chosen last.
+    e.appFolders.lastReferenceFolder = juce::File();
+    dialogs().scriptReply (DialogReply::chosen (upper));
+    chooseReferenceWav (e.refFile, 2, e.appFolders, dialogs());
+    pump();
+    EXPECT_EQ (dialogs().requests().back().startFolder, e.appFolders.wavFolder);
+    EXPECT_EQ (dialogs().requests().back().title, "Choose wav ref file: ");
+    EXPECT_EQ (e.refFile.loadedPath, upper.getFullPathName());
+    dialogs().scriptReply (DialogReply::dismissal());
+    chooseReferenceWav (e.refFile, 2, e.appFolders, dialogs());
+    pump();
+    EXPECT_EQ (dialogs().requests().back().startFolder, wavs.folder);
+    EXPECT_EQ (e.refFile.loadedPath, upper.getFullPathName()) << "a cancelled chooser changes nothing";
+
+    // Leaving the area keeps its help line.
+    area.mouseEnter (event (area, { 1.0f, 1.0f }, {}));
+    area.mouseExit (event (area, { 1.0f, 1.0f }, {}));
+    EXPECT_TRUE (editor->bottomSide.console.helpText.startsWith ("Ref Sound |"));
+    EXPECT_FALSE (area.hovered);
+}
