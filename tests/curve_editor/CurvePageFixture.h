@@ -37,6 +37,7 @@ namespace
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
             processor = std::make_unique<Quorbel_AudioProcessor>();
             processor->prepareToPlay (48000.0, 512);
+            processor->getEngine().splashMode = 0;      // no start-up log replay over the page
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
             editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);

@@ -27,6 +27,11 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
     EXPECT_TRUE (temp.getChildFile (".vst3/QUORBEL.vst3/Contents/x86_64-linux/QUORBEL.so").existsAsFile());
 
+    // No start-up log replay over the window.
+    ASSERT_TRUE (db.getChildFile ("quorbel_config.xml")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
+                                       "  <VALUE name=\"DISABLE_SPLASH\" val=\"1\"/>\r\n</QUORBEL_CONFIG>\r\n"));
+
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (QUORBEL_STANDALONE_APP, 0));
 
