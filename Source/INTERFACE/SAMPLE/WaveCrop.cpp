@@ -1,0 +1,308 @@
+#include "INTERFACE/SAMPLE/WaveCrop.h"
+#include "ENGINE/DataManager.h"
+
+bool toggleReferencePlayback (DataManager& engine)
+{
+    auto& ref = engine.refFile;
+    const bool now = ! ref.playing.load();
+    engine.reference.playSound = juce::jlimit (0, DataManager::numSounds - 1, engine.currentSound);
+    ref.playing.store (now);
+    engine.reference.playToggled.store (true);
+    return now;
+}
+
+//==============================================================================
+WAV_CROP::TWAVIEW::TWAVIEW (DataManager* e, DragTracker* t) : engine (e), tracker (t) {}
+
+WAV_CROP::TWAVIEW::~TWAVIEW() { stopTimer(); }
+
+void WAV_CROP::TWAVIEW::resized()
+{
+    width = getWidth();
+    height = getHeight();
+    bounds = { 0, 0, width, height };
+    listenBox.setPosition (width - 61, 1);
+    updateMarkers();
+}
+
+void WAV_CROP::TWAVIEW::updateMarkers()
+{
+    const double z0 = zoomStart(), z1 = zoomEnd();
+    const double span = z1 - z0 > 0.0 ? z1 - z0 : 1.0;
+    const double w = (double) width;
+    startBox.setX ((int) ((start - z0) * w / span));
+    endBox.setX ((int) ((end - z0) * w / span) - endBox.getWidth());
+    startBox.setY (bounds.getBottom() - startBox.getHeight());
+    endBox.setY (bounds.getBottom() - endBox.getHeight());
+    const int left = startBox.getRight();
+    rangeBox = { left, startBox.getY(), juce::jmax (0, endBox.getX() - left), startBox.getHeight() };
+}
+
+void WAV_CROP::TWAVIEW::writePlayRange()
+{
+    if (engine == nullptr)
+        return;
+    engine->refFile.cropStart = juce::jlimit (0.0f, 1.0f, start);
+    engine->refFile.cropEnd = juce::jlimit (0.0f, 1.0f, end);
+}
+
+void WAV_CROP::TWAVIEW::resetSelection()
+{
+    start = 0.0f;
+    end = 1.0f;
+    resetZoom();
+    updateMarkers();
+    writePlayRange();
+    repaint();
+}
+
+void WAV_CROP::TWAVIEW::setVisibleRange (double s, double e)
+{
+    s = juce::jlimit (0.0, 1.0, s);
+    e = juce::jlimit (0.0, 1.0, e);
+    if (s > e)
+        s = e = (s + e) * 0.5;
+    if (s < 0.001)
+        s = 0.0;
+    if (e > 0.999)
+        e = 1.0;
+    if (e - s < 0.001)
+    {
+        const double m = juce::jlimit (0.0005, 0.9995, (s + e) * 0.5);
+        s = m - 0.0005;
+        e = m + 0.0005;
+    }
+    visibleStart = s;
+    visibleEnd = e;
+    updateMarkers();
+    repaint();
+}
+
+void WAV_CROP::TWAVIEW::scrollByPixels (double anchor, bool fine)
+{
+    if (tracker == nullptr)
+        return;
+    juce::ignoreUnused (anchor);
+    const double step = -tracker->normalisedDx * zoomSpan() * (fine ? 0.1 : 1.0);
+    double s = visibleStart + step, e = visibleEnd + step;
+    if (s < 0.0) { e -= s; s = 0.0; }
+    if (e > 1.0) { s -= e - 1.0; e = 1.0; }
+    setVisibleRange (s, e);
+}
+
+void WAV_CROP::TWAVIEW::mouseMove (const juce::MouseEvent& e)
+{
+    mousePosition = e.getPosition();
+    repaint();
+}
+
+void WAV_CROP::TWAVIEW::mouseDown (const juce::MouseEvent& e)
+{
+    mousePosition = e.getPosition();
+    const auto p = mousePosition;
+    const bool rightButton = e.mods.isRightButtonDown();
+    if (startBox.contains (p))
+        startDrag = 1;
+    else if (endBox.contains (p))
+        endDrag = 1;
+    else if (rangeBox.contains (p))
+    {
+        if (rightButton)
+        {
+            start = 0.0f;
+            end = 1.0f;
+            updateMarkers();
+            writePlayRange();
+        }
+        rangeDrag = 1;
+    }
+
+    if (engine != nullptr && ((e.mods.isLeftButtonDown() && listenBox.contains (p)) || e.mods.isMiddleButtonDown()))
+    {
+        playing = toggleReferencePlayback (*engine) ? 1 : 0;
+        if (playing)
+            startTimerHz (30);
+        else
+            stopTimer();
+    }
+
+    if (rightButton)
+    {
+        if (engine != nullptr)
+        {
+            engine->refFile.cropStart = 0.0f;
+            engine->refFile.cropEnd = 1.0f;
+        }
+        resetZoom();
+    }
+    repaint();
+}
+
+void WAV_CROP::TWAVIEW::mouseDrag (const juce::MouseEvent& e)
+{
+    mousePosition = e.getPosition();
+    const double z0 = zoomStart(), z1 = zoomEnd();
+    const double w = juce::jmax (1, width);
+    const int mx = mousePosition.x;
+    if (startDrag)
+    {
+        startBox.setX (mx);
+        start = juce::jlimit (0.0f, 1.0f, juce::jmin ((float) ((z1 - z0) * (mx / w) + z0), end));
+    }
+    else if (endDrag)
+    {
+        endBox.setX (mx);
+        end = juce::jlimit (0.0f, 1.0f, juce::jmax ((float) ((mx + endBox.getWidth()) * (z1 - z0) / w + z0), start));
+    }
+    else if (rangeDrag)
+    {
+        const float s = tracker != nullptr ? (float) tracker->normalisedDx : 0.0f;
+        if ((s > 0.0f && end + s < 1.0f) || (s < 0.0f && start + s > 0.0f))
+        {
+            start = juce::jlimit (0.0f, 1.0f, start + s);
+            end = juce::jlimit (0.0f, 1.0f, end + s);
+            updateMarkers();
+        }
+    }
+    else
+    {
+        scrollByPixels (mx / w, e.mods.isCtrlDown());
+    }
+    writePlayRange();
+    repaint();
+}
+
+void WAV_CROP::TWAVIEW::mouseUp (const juce::MouseEvent&)
+{
+    startDrag = endDrag = rangeDrag = 0;
+    repaint();
+}
+
+void WAV_CROP::TWAVIEW::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const double w = juce::jmax (1, width);
+    const double minimumSpan = 8.0 / w;
+    if (zoomSpan() <= minimumSpan && wheel.deltaY > 0.0f)
+        return;
+    const double u = e.position.x / w;
+    const double c = -wheel.deltaY * 0.2;
+    const double span = zoomSpan();
+    setVisibleRange (zoomStart() - u * c * (2.0 * span + 0.25), zoomEnd() + (1.0 - u) * c * (2.0 * span + 0.25));
+}
+
+void WAV_CROP::TWAVIEW::timerCallback()
+{
+    const bool nowPlaying = engine != nullptr && engine->refFile.playing.load();
+    playing = nowPlaying ? 1 : 0;
+    repaint();
+    if (! nowPlaying)
+        stopTimer();
+}
+
+void WAV_CROP::TWAVIEW::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+
+    const bool refPlaying = engine != nullptr && engine->refFile.playing.load();
+    const bool dragging = startDrag || endDrag || rangeDrag;
+    if (! dragging && playing == 0)
+    {
+        g.setColour (juce::Colour (0x60009000));
+        g.fillRect (mousePosition.x, 0, 1, height);
+    }
+
+    updateMarkers();
+    writePlayRange();
+
+    g.setColour (juce::Colour (0x40000000));
+    g.fillRect (bounds.withRight (startBox.getX()));
+    g.fillRect (bounds.withLeft (endBox.getRight()));
+
+    g.setColour (juce::Colour (0xff00bb00));
+    g.setFont (juce::Font ("arial", 14.0f, juce::Font::bold | juce::Font::italic));
+    g.drawText (juce::File::createFileWithoutCheckingPath (fileName).getFileName(), bounds, juce::Justification::topLeft, false);
+    g.drawRect (startBox);
+    g.drawRect (endBox);
+    g.drawRect (rangeBox);
+    g.fillRect (startBox.getX(), 0, 1, height);
+    g.fillRect (endBox.getRight() - 1, 0, 1, height);
+    g.drawText ("L", startBox, juce::Justification::centred, true);
+    g.drawText ("R", endBox, juce::Justification::centred, true);
+    g.drawRect (listenBox);
+    g.drawText ("listen", listenBox, juce::Justification::centred, false);
+
+    if (refPlaying)
+    {
+        g.setColour (juce::Colour (0x8000bb00));
+        g.fillRect (listenBox);
+    }
+
+    g.setColour (juce::Colour (0xff202020));
+    g.drawRect (getLocalBounds());
+
+    g.setColour (juce::Colour (0x80606060));
+    if (rangeDrag)
+        g.fillRect (rangeBox);
+    else if (startDrag)
+        g.fillRect (startBox);
+    else if (endDrag)
+        g.fillRect (endBox);
+
+    if (refPlaying && engine != nullptr)
+    {
+        const int length = engine->refFile.fileLength > 0 ? engine->refFile.fileLength : engine->refFile.length;
+        if (length > 0 && zoomSpan() > 0.0)
+        {
+            const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->reference.playSound);
+            const double p = (double) engine->sounds[s].midiPlayer.count;
+            const int x = juce::jlimit (startBox.getX(), juce::jmax (startBox.getX(), endBox.getRight()),
+                                        startBox.getX() + (int) ((width / zoomSpan()) * (p / length)));
+            g.setColour (juce::Colour (0xff00ffff));
+            g.fillRect (x, 0, 1, bounds.getBottom());
+        }
+    }
+}
+
+//==============================================================================
+WAV_CROP::WAV_CROP (DataManager* e) : engine (e)
+{
+    view.engine = e;
+    addAndMakeVisible (view);
+    view.addMouseListener (this, true);
+    setSize (width, height);
+}
+
+WAV_CROP::~WAV_CROP()
+{
+    view.removeMouseListener (this);
+}
+
+void WAV_CROP::showFile (const juce::String& path)
+{
+    view.fileName = path;
+    view.resetSelection();
+}
+
+void WAV_CROP::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        tracker.reset (e.position.x, e.position.y);
+}
+
+void WAV_CROP::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        tracker.update (e.position.x, e.position.y, width, height);
+}
+
+void WAV_CROP::resized()
+{
+    width = getWidth();
+    height = getHeight();
+    bounds = getLocalBounds();
+    viewArea = { 0, 0, width, juce::jmax (0, height - 30) };
+    zoomArea = { 0, juce::jmax (0, height - 30), width, juce::jmin (30, height) };
+    view.setBounds (viewArea);
+    if (zoomBar != nullptr)
+        zoomBar->setBounds (zoomArea);
+}

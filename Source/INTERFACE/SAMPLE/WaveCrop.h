@@ -1,0 +1,82 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "INTERFACE/SAMPLE/DragTracker.h"
+
+class DataManager;
+
+// Toggles the reference's playback in place of the current sound: the audio thread crossfades
+// one block on the toggle. Returns the new playing state.
+bool toggleReferencePlayback (DataManager& engine);
+
+// The "select kick range" panel: the loaded reference file with its selection boxes "L", "R"
+// and the range box between them, a listen button and a horizontal zoom. Every change of the
+// selection is written to the reference's play range (cropStart, cropEnd), which the kick
+// import reads after the window closes. Owned by whoever shows it; message thread only.
+class WAV_CROP : public juce::Component
+{
+public:
+    class TWAVIEW : public juce::Component, private juce::Timer
+    {
+    public:
+        TWAVIEW (DataManager* engine, DragTracker* tracker);
+        ~TWAVIEW() override;
+
+        void updateMarkers();
+        // Puts the selection and the play range back to the whole file, and the zoom too.
+        void resetSelection();
+
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        // The visible window, fractions of the file (the zoom bar's start and end).
+        double zoomStart() const noexcept { return visibleStart; }
+        double zoomEnd() const noexcept { return visibleEnd; }
+        double zoomSpan() const noexcept { return visibleEnd - visibleStart; }
+        void setVisibleRange (double start, double end);
+        void resetZoom() { setVisibleRange (0.0, 1.0); }
+        // Pans by the tracker's last step (anchor 0..1 of the width; fine: a tenth of it).
+        void scrollByPixels (double anchor, bool fine);
+
+        DataManager* engine = nullptr;
+        DragTracker* tracker = nullptr;
+        juce::String fileName;
+        juce::Point<int> mousePosition;
+        float start = 0.0f, end = 1.0f;
+        juce::Rectangle<int> bounds { 0, 0, 640, 480 };
+        int width = 640, height = 480;
+        juce::Rectangle<int> listenBox { 0, 0, 60, 30 };
+        juce::Rectangle<int> startBox { 0, 0, 25, 25 }, endBox { 0, 0, 25, 25 }, rangeBox { 0, 0, 25, 25 };
+        unsigned char startDrag = 0, endDrag = 0, rangeDrag = 0;
+        unsigned char playing = 0;
+
+    private:
+        void writePlayRange();
+        void timerCallback() override;
+        double visibleStart = 0.0, visibleEnd = 1.0;
+    };
+
+    explicit WAV_CROP (DataManager* engine);
+    ~WAV_CROP() override;
+
+    // Points the panel at a newly loaded reference file: the whole file selected and shown.
+    void showFile (const juce::String& path);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void resized() override;
+
+    DataManager* engine = nullptr;
+    DragTracker tracker;
+    TWAVIEW view { engine, &tracker };
+    // Slot of the horizontal zoom bar under the view (30 pixels high).
+    std::unique_ptr<juce::Component> zoomBar;
+    juce::Rectangle<int> bounds, viewArea, zoomArea;
+    int width = 640, height = 480;
+};
