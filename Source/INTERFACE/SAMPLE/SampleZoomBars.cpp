@@ -1,0 +1,488 @@
+#include "INTERFACE/SAMPLE/SampleZoomBars.h"
+
+#include "ENGINE/DataManager.h"
+#include "INTERFACE/SAMPLE/DragTracker.h"
+
+SampleZoomBar::SampleZoomBar (const juce::String& name) : juce::Component (name) {}
+
+bool SampleZoomBar::fine (const juce::MouseEvent& e) const
+{
+    return e.mods.isCtrlDown();
+}
+
+void SampleZoomBar::layoutGeometry (float handleLen, bool wholePixels)
+{
+    whole = wholePixels;
+    d = juce::jmax (0.0f, handleLen);
+    h = whole ? (float) ((int) d / 2) : d * 0.5f;
+    track = (float) getWidth() - 2.0f * d;
+    bodyThickness = whole ? (float) (int) (0.9f * (float) getHeight()) : 0.9f * (float) getHeight();
+}
+
+void SampleZoomBar::placeFromRange (double s, double e)
+{
+    const float height = (float) getHeight();
+    float sc = h + (float) s * track;
+    float ec = 3.0f * h + (float) e * track;
+    if (whole)
+    {
+        sc = std::round (sc);
+        ec = std::round (ec);
+    }
+    startHandle = { sc - h, 0.0f, d, height };
+    endHandle = { ec - h, 0.0f, d, height };
+    const float left = startHandle.getRight();
+    body = { left, (height - bodyThickness) * 0.5f, juce::jmax (0.0f, endHandle.getX() - left), bodyThickness };
+}
+
+void SampleZoomBar::placeHandles()
+{
+    const float width = (float) getWidth();
+    startHandle.setX (body.getX() - d);
+    if (startHandle.getX() < 0.0f)
+    {
+        startHandle.setX (0.0f);
+        body.setLeft (juce::jmin (d, body.getRight()));
+    }
+    endHandle.setX (body.getRight());
+    if (endHandle.getRight() > width)
+    {
+        endHandle.setX (width - d);
+        body.setRight (juce::jmax (body.getX(), width - d));
+    }
+}
+
+void SampleZoomBar::rangeFromBody()
+{
+    if (track <= 0.0f)
+        return;
+    span = juce::jlimit (0.0, 1.0, (double) (body.getWidth() / track));
+    start = startCopy = juce::jlimit (0.0, 1.0, (double) ((body.getX() - d) / track));
+    end = juce::jlimit (0.0, 1.0, (double) ((body.getRight() - d) / track));
+}
+
+void SampleZoomBar::paintBar (juce::Graphics& g, bool outline, juce::Colour bodyBorder, bool anchorLine)
+{
+    const auto& z = skin->palette.ZOOM;
+    const int width = getWidth(), height = getHeight();
+    g.fillAll (z.Container_Bg);
+    const int s = (int) (0.2 * height);
+    g.setColour (z.Container_Shadow);
+    g.fillRect (0, 0, width, s);
+    g.fillRect (0, s, (int) (0.005 * width), height - s);
+    if (outline)
+    {
+        g.setColour (z.Container_Border);
+        g.drawRect (getLocalBounds(), 1);
+    }
+    g.setColour (grabBody ? z.BTM_On : z.BTM_Off);
+    g.fillRect (body);
+    g.setColour (bodyBorder);
+    g.drawRect (body, 1.0f);
+    for (auto [handle, grabbed] : { std::pair { startHandle, grabStart }, std::pair { endHandle, grabEnd } })
+    {
+        g.setColour (grabbed ? z.BTLR_On : z.BTLR_Off);
+        g.fillRect (handle);
+        g.setColour (grabbed ? z.BTLR_Border_On : z.BTLR_Border_Off);
+        g.drawRect (handle, 1.0f);
+    }
+    g.setColour (z.Container_Shadow);
+    g.fillRect ((float) (int) (endHandle.getX() + d), (float) s, (float) (int) (0.003 * width), (float) (height - s));
+    if (showReadout)
+    {
+        g.setColour (z.Text);
+        g.setFont (juce::Font ((float) juce::jlimit (9, 13, height - 4)));
+        const auto text = "zoom: " + juce::String (juce::roundToInt (100.0 / juce::jmax (span, 1.0e-6))) + " % "
+                          + " scroll: " + juce::String (juce::roundToInt (start * 100.0));
+        g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1, 1.0f);
+    }
+    if (anchorLine && grabBody && tracker != nullptr && tracker->vertical)
+    {
+        g.setColour (z.Slice);
+        g.fillRect ((int) (width * anchor), 0, 1, height);
+    }
+}
+
+//==============================================================================
+void ZOOM_H::setVisibleRange (double s, double e)
+{
+    if (e - s < 0.001)
+    {
+        const double m = (s + e) * 0.5;
+        s = m - 0.0005;
+        e = m + 0.0005;
+    }
+    s = juce::jlimit (0.0, 1.0, s);
+    e = juce::jlimit (0.0, 1.0, e);
+    if (s > e)
+        s = e = (s + e) * 0.5;
+    span = e - s;
+    start = startCopy = s;
+    end = e;
+    placeFromRange (s, e);
+    showReadout = false;
+}
+
+void ZOOM_H::resized()
+{
+    int length = (int) ((double) getHeight() / juce::jmax (1, getWidth()) * getWidth());
+    if (length % 2 != 0)
+        ++length;
+    layoutGeometry ((float) length, true);
+    if (engine != nullptr)
+        setVisibleRange (engine->curveEditing.viewRange.xMin, engine->curveEditing.viewRange.xMax);
+    else
+        setVisibleRange (start, end);
+}
+
+void ZOOM_H::paint (juce::Graphics& g)
+{
+    const auto& z = skin->palette.ZOOM;
+    paintBar (g, true, grabBody ? z.BTM_Border_On : z.BTM_Border_Off, false);
+}
+
+void ZOOM_H::mouseDown (const juce::MouseEvent& e)
+{
+    pressed = true;
+    pressPoint = e.position;
+    if (e.mods.isRightButtonDown())
+    {
+        setVisibleRange (0.0, 1.0);
+        repaint();
+        return;
+    }
+    if (startHandle.contains (e.position))
+    {
+        grabStart = true;
+        setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
+    }
+    else if (endHandle.contains (e.position))
+    {
+        grabEnd = true;
+        setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
+    }
+    else if (body.contains (e.position))
+    {
+        grabBody = true;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+    repaint();
+}
+
+void ZOOM_H::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! (grabStart || grabEnd || grabBody))
+        return;
+    const float width = (float) getWidth();
+    const float x = e.position.x;
+    if (tracker != nullptr && tracker->vertical)
+    {
+        zoomStarted = true;
+        int c = (int) (-2.0 * tracker->dy * (fine (e) ? 0.1 : 1.0));
+        const float b = body.getWidth();
+        const bool allowed = (c > 0 && b < track) || (c < 0 && b > minBody);
+        if (2.0f * c + b <= minBody)
+            c = juce::jmax (c, (int) (minBody - b));
+        if (allowed)
+        {
+            if (grabBody)
+            {
+                body.setX (body.getX() - (float) c);
+                body.setWidth (juce::jmax (0.0f, b + 2.0f * (float) c));
+                placeHandles();
+            }
+            else if (grabStart)
+            {
+                body.setRight (juce::jlimit (startHandle.getRight(), width - d, body.getRight() + (float) c));
+                endHandle.setX (body.getRight());
+            }
+            else
+            {
+                body.setLeft (juce::jlimit (d, body.getRight(), body.getX() - (float) c));
+                startHandle.setX (body.getX() - d);
+            }
+        }
+    }
+    else if (grabStart)
+    {
+        const float centre = juce::jlimit (h, juce::jmax (h, endHandle.getX() - h - minBody), x);
+        startHandle.setX (centre - h);
+        body.setLeft (juce::jmin (centre + h, body.getRight()));
+    }
+    else if (grabEnd)
+    {
+        const float centre = juce::jlimit (juce::jmin (width - h, startHandle.getRight() + h + minBody), width - h, x);
+        endHandle.setX (centre - h);
+        body.setRight (juce::jmax (centre - h, body.getX()));
+    }
+    else if (zoomStarted)
+    {
+        zoomStarted = false;
+        return;
+    }
+    else
+    {
+        const float b = body.getWidth();
+        const float lo = b * 0.5f + d, hi = width - b * 0.5f - d;
+        body.setCentre (hi >= lo ? juce::jlimit (lo, hi, x) : width * 0.5f, body.getCentreY());
+        placeHandles();
+    }
+    showReadout = true;
+    if (body.getWidth() <= minBody)
+    {
+        body.setWidth (minBody);
+        placeHandles();
+    }
+    rangeFromBody();
+    repaint();
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void ZOOM_H::mouseUp (const juce::MouseEvent&)
+{
+    grabStart = grabEnd = grabBody = pressed = showReadout = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void ZOOM_H::mouseDoubleClick (const juce::MouseEvent&)
+{
+    setVisibleRange (0.0, 1.0);
+    repaint();
+}
+
+void ZOOM_H::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    showReadout = true;
+}
+
+//==============================================================================
+void SCOPE_ZOOM_HORIZONTAL::repaintWithParent()
+{
+    repaint();
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void SCOPE_ZOOM_HORIZONTAL::setVisibleRange (double s, double e)
+{
+    s = juce::jlimit (0.0, 1.0, s);
+    e = juce::jlimit (0.0, 1.0, e);
+    if (s > e)
+        s = e = (s + e) * 0.5;
+    if (s < 0.001)
+        s = 0.0;
+    if (e > 0.999)
+        e = 1.0;
+    span = e - s;
+    start = startCopy = s;
+    end = e;
+    placeFromRange (s, e);
+    applyHandles();
+    repaintWithParent();
+}
+
+void SCOPE_ZOOM_HORIZONTAL::followRange (double s, double e)
+{
+    const juce::ScopedValueSetter<bool> guard (following, true);
+    setVisibleRange (s, e);
+}
+
+void SCOPE_ZOOM_HORIZONTAL::resetZoom()
+{
+    setVisibleRange (0.0, 1.0);
+    repaint();
+}
+
+void SCOPE_ZOOM_HORIZONTAL::applyHandles()
+{
+    if (track > 0.0f)
+    {
+        if (body.getWidth() <= minBody)
+        {
+            body.setWidth (minBody);
+            placeHandles();
+        }
+        rangeFromBody();
+    }
+    if (linkToCurveZoom && ! following && engine != nullptr && engine->curvePage.scopeFollowsCurve != 0 && onLinkedRange)
+        onLinkedRange (start, end);
+}
+
+void SCOPE_ZOOM_HORIZONTAL::scrollByPixels (float anchorAt, bool invert, bool scaleBySpan, bool fineStep)
+{
+    if (tracker == nullptr)
+        return;
+    const auto& t = *tracker;
+    const double f = fineStep ? 0.1 : 1.0;
+    double s = start, e = end;
+    if (t.horizontal)
+    {
+        const double editorWidth = engine != nullptr && engine->editorLink.editor != nullptr
+                                       ? (double) engine->editorLink.editor->getWidth() : (double) getWidth();
+        double step = editorWidth / juce::jmax (1, getWidth()) * (invert ? -1.0 : 1.0) * t.normalisedDx * f;
+        if (scaleBySpan)
+            step *= span;
+        if (step > 0.0 && s - step < 0.0)
+            step = s;
+        if (step < 0.0 && e - step > 1.0)
+            step = -(1.0 - e);
+        s -= step;
+        e -= step;
+    }
+    else
+    {
+        if (atMinimumWidth() && t.normalisedDy > 0.0)
+            return;
+        const double z = span * t.normalisedDy * f;
+        s += z * anchorAt * 8.0;
+        e -= z * (1.0 - anchorAt) * 8.0;
+    }
+    setVisibleRange (s, e);
+}
+
+void SCOPE_ZOOM_HORIZONTAL::resized()
+{
+    float length = 0.03f * (float) getWidth();
+    if (((int) length) % 2 != 0)
+        length += 1.0f;
+    layoutGeometry (length, false);
+    const juce::ScopedValueSetter<bool> guard (following, true);
+    setVisibleRange (start, end);
+}
+
+void SCOPE_ZOOM_HORIZONTAL::paint (juce::Graphics& g)
+{
+    const auto& z = skin->palette.ZOOM;
+    const auto off = z.BTM_Border_Off;
+    const auto darker = juce::Colour ((juce::uint8) (off.getRed() / 1.4f), (juce::uint8) (off.getGreen() / 1.4f),
+                                      (juce::uint8) (off.getBlue() / 1.4f), off.getAlpha());
+    paintBar (g, false, grabBody ? z.BTM_Border_On : darker, true);
+}
+
+void SCOPE_ZOOM_HORIZONTAL::mouseEnter (const juce::MouseEvent&)
+{
+    if (engine != nullptr)
+        engine->fireEditor (engine->onHelpText,
+                            juce::String ("Scope scroller | clic + up/down = (un)zoom, LR = scroll, rightclic = reset"), false);
+}
+
+void SCOPE_ZOOM_HORIZONTAL::mouseDown (const juce::MouseEvent& e)
+{
+    pressed = true;
+    pressPoint = e.position;
+    if (e.mods.isRightButtonDown())
+    {
+        resetZoom();
+        return;
+    }
+    if (startHandle.contains (e.position))
+    {
+        grabStart = true;
+        setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
+    }
+    else if (endHandle.contains (e.position))
+    {
+        grabEnd = true;
+        setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
+    }
+    else if (body.contains (e.position))
+    {
+        anchor = e.position.x / juce::jmax (1, getWidth());
+        pending = false;
+        grabBody = true;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+    repaint();
+}
+
+void SCOPE_ZOOM_HORIZONTAL::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! (grabStart || grabEnd || grabBody) || tracker == nullptr)
+        return;
+    const float width = (float) getWidth();
+    const float x = e.position.x;
+    if (tracker->vertical)
+    {
+        zoomStarted = true;
+        float c = (float) (-2.0 * tracker->dy * (fine (e) ? 0.1 : 1.0));
+        const float b = body.getWidth();
+        const bool allowed = (c < 0 && b > minBody) || (c > 0 && b < track);
+        if (2.0f * c + b <= minBody)
+            c = juce::jmax (c, -(b - minBody));
+        if (! allowed)
+            return;
+        if (grabBody)
+        {
+            if (pending && std::abs (std::round (x - pressPoint.x)) > std::abs (std::round (e.position.y - pressPoint.y)))
+            {
+                pending = false;
+                anchor = x / juce::jmax (1.0f, width);
+                return;
+            }
+            scrollByPixels ((float) anchor, true, true, fine (e));
+            showReadout = true;
+            return;
+        }
+        if (grabStart)
+        {
+            body.setRight (juce::jlimit (startHandle.getRight(), width - d, body.getRight() + c));
+            endHandle.setX (body.getRight());
+        }
+        else
+        {
+            body.setLeft (juce::jlimit (d, body.getRight(), body.getX() - c));
+            startHandle.setX (body.getX() - d);
+        }
+    }
+    else if (grabStart)
+    {
+        if (zoomStarted)
+        {
+            zoomStarted = false;
+            return;
+        }
+        const float centre = juce::jlimit (h, juce::jmax (h, endHandle.getX() - h - minBody), x);
+        startHandle.setX (centre - h);
+        body.setLeft (juce::jmin (centre + h, body.getRight()));
+    }
+    else if (grabEnd)
+    {
+        if (zoomStarted)
+        {
+            zoomStarted = false;
+            return;
+        }
+        const float centre = juce::jlimit (juce::jmin (width - h, startHandle.getRight() + h + minBody), width - h, x);
+        endHandle.setX (centre - h);
+        body.setRight (juce::jmax (centre - h, body.getX()));
+    }
+    else
+    {
+        pending = true;
+        if ((x < d && start <= 0.0) || (x > width - d && end >= 1.0))
+            return;
+        scrollByPixels (x / juce::jmax (1.0f, width), true, false, fine (e));
+        showReadout = true;
+        return;
+    }
+    showReadout = true;
+    applyHandles();
+    repaintWithParent();
+}
+
+void SCOPE_ZOOM_HORIZONTAL::mouseUp (const juce::MouseEvent&)
+{
+    pressed = grabStart = grabEnd = grabBody = showReadout = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void SCOPE_ZOOM_HORIZONTAL::mouseDoubleClick (const juce::MouseEvent&)
+{
+    setVisibleRange (0.0, 1.0);
+    repaint();
+}
