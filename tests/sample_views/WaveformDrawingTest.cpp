@@ -94,6 +94,8 @@ TEST (Waveform, DotsMarkEverySampleWhenZoomedIn)
     std::vector<float> ten (10, 0.0f);
     auto p = paramsFor (ten, 10.0, 100, 10);   // 0.1 sample per pixel
     EXPECT_EQ (trace (p).dots, 10);
+    p.width = 77;                              // 0.13 per pixel
+    EXPECT_EQ (trace (p).dots, 10);
     p.width = 30;                              // 0.33 per pixel: no dots
     EXPECT_EQ (trace (p).dots, 0);
 }

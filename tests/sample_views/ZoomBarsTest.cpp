@@ -32,8 +32,9 @@ TEST (ZoomBars, RangesAreClampedAndKeptApart)
     sample.setVisibleRange (0.4, 0.4004);
     EXPECT_NEAR (sample.start, 0.3997, 1e-9);
     EXPECT_NEAR (sample.end, 0.4007, 1e-9);
-    sample.setVisibleRange (0.8, 0.2);   // crossed: clamped to their mean after widening
-    EXPECT_NEAR (sample.end - sample.start, 0.0, 1e-9);
+    sample.setVisibleRange (0.8, 0.2);   // crossed: widened about their mean
+    EXPECT_NEAR (sample.start, 0.4995, 1e-9);
+    EXPECT_NEAR (sample.end, 0.5005, 1e-9);
 
     SCOPE_ZOOM_HORIZONTAL scope;
     scope.setBounds (0, 0, 600, 16);

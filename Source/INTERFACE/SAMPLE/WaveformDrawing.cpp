@@ -123,14 +123,15 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
                 path.clear();
                 return t;
             }
+            // A dot on the first pixel at or after each sample's position.
             if (step < 0.25 && x >= 0.0)
             {
-                const int k = juce::jmin ((int) x, last);
-                if (x - k <= step)
+                const double k = std::floor (x);
+                if (k <= (double) last && (i == 0 || std::floor (x - step) < k))
                 {
                     ++t.dots;
                     if (g != nullptr)
-                        g->fillRect ((float) i - 1.0f, dotY (p, s[k]), 2.0f, 3.0f);
+                        g->fillRect ((float) i - 1.0f, dotY (p, s[(int) k]), 2.0f, 3.0f);
                 }
             }
             if (! p.interpolate && previousIndex >= 0 && index != previousIndex)
