@@ -14,6 +14,7 @@
 #include "INTERFACE/RefArea.h"
 #include "INTERFACE/TopBarPanels.h"
 #include "INTERFACE/ParamsPage.h"
+#include "INTERFACE/CURVE_EDITOR/CurveSelector.h"
 
 //==============================================================================
 // The panels below are the frame's components whose own drawing and handling are not built
@@ -27,18 +28,6 @@
         ClassName() : FramePanel (#ClassName) {}                                                   \
         juce::Colour background() const override { return colourExpression; }                      \
     };
-
-// The curve selector (its cells are not built yet): its hover sends the help line.
-class CV_SELECTOR : public FramePanel
-{
-public:
-    CV_SELECTOR() : FramePanel ("CV_SELECTOR") {}
-    juce::Colour background() const override { return skin->palette.CV_SELECTOR.Container_Bg; }
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    bool hovered = false;
-    juce::Rectangle<int> hoveredCell;
-};
 
 // Oscilloscope (its layout callback reaches the editor's layout).
 class SCOPE : public FramePanel

@@ -164,6 +164,7 @@ void Quorbel_AudioProcessorEditor::distributePointers()
              &topHeader.soundSelector.fadersArea, &paramsEditor.fxOrder })
         panel->engine = engine;
     cvEditor.wire (engine, &dragTracker);
+    cvSelector.labelHost = &paramsEditor;
 
     about.buildPreferencesPanel (*engine);
     paramsEditor.fxOrder.viewport = &jovView;

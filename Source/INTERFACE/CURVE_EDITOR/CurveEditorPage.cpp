@@ -121,120 +121,14 @@ juce::String GRID_SELECTOR::helpLine() const
     return "Snap Grid Selector |  clic to enable/disable snap and set grid settings (can also use ALT)";
 }
 
-void GRID_SELECTOR::paint (juce::Graphics& g)
-{
-    const auto& gs = skin->palette.CVE.GRID_SELECTOR;
-    const bool snap = engine != nullptr && engine->gridSettings.snap != 0;
-    g.fillAll (snap ? gs.Bg_On : gs.Bg_Off);
-    if (engine == nullptr)
-        return;
-    g.setColour (skin->palette.CVE.GRID.Text);
-    g.setFont (curvepage::boldFont (*skin, juce::jlimit (9.0f, 13.0f, (float) getHeight() * 0.3f)));
-    const auto half = getLocalBounds().withHeight (getHeight() / 2);
-    g.drawText (engine->gridSettings.xLabel, half, juce::Justification::centred, false);
-    g.drawText (engine->gridSettings.yLabel, half.translated (0, getHeight() / 2), juce::Justification::centred, false);
-}
-
-void GRID_SELECTOR::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    if (engine == nullptr)
-        return;
-    engine->gridSettings.nudgeYDivision (wheel.deltaY > 0 ? 0.5f : wheel.deltaY < 0 ? -0.5f : 0.0f);
-    onChanged();
-}
-
 juce::String CV_ZOOM_HORIZONTAL::helpLine() const
 {
     return "Cv ZoomH |  clic+updwn or wheel = zoom ,LR = scroll, dbleclic or rightclic = reset ";
 }
 
-void CV_ZOOM_HORIZONTAL::resized()
-{
-    usableWidth = (float) getWidth();
-    if (engine != nullptr)
-        handleWidth = (float) (engine->curveEditing.viewRange.xSpan * usableWidth);
-}
-
-bool CV_ZOOM_HORIZONTAL::atMinimumWidth() const
-{
-    return handleWidth <= (float) minimumHandleWidth;
-}
-
-void CV_ZOOM_HORIZONTAL::scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine)
-{
-    if (engine == nullptr || engine->editorLink.dragTracker == nullptr)
-        return;
-    const auto& t = *engine->editorLink.dragTracker;
-    const auto& v = engine->curveEditing.viewRange;
-    const double f = fine ? 0.1 : 1.0;
-    double start = v.xMin, end = v.xMax;
-    if (t.horizontal)
-    {
-        const double editorWidth = engine->editorLink.editor != nullptr ? (double) engine->editorLink.editor->getWidth() : usableWidth;
-        double step = editorWidth / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * t.normalisedDx * f;
-        if (scaleBySpan)
-            step *= v.xSpan;
-        if (step > 0.0 && start - step < 0.0)
-            step = start;
-        if (step < 0.0 && end - step > 1.0)
-            step = -(1.0 - end);
-        start -= step;
-        end -= step;
-    }
-    else
-    {
-        if (atMinimumWidth() && t.normalisedDy > 0.0)
-            return;
-        const double z = v.xSpan * t.normalisedDy * f;
-        start += z * anchor * 8.0;
-        end -= z * (1.0 - anchor) * 8.0;
-    }
-    setVisibleRange (start, end);
-    if (engine->currentCurvePtr != nullptr)
-        engine->currentCurvePtr->refreshView (true, true);
-    onChanged();
-}
-
-void CV_ZOOM_HORIZONTAL::setVisibleRange (double start, double end)
-{
-    if (start > end)
-        start = end = (start + end) * 0.5;
-    start = juce::jlimit (0.0, 1.0, start);
-    end = juce::jlimit (0.0, 1.0, end);
-    if (start < 0.001)
-        start = 0.0;
-    if (end > 0.999)
-        end = 1.0;
-    if (engine != nullptr)
-    {
-        auto& v = engine->curveEditing.viewRange;
-        v.xMin = v.xMinCopy = start;
-        v.xMax = end;
-        v.xSpan = end - start;
-        handleWidth = (float) (v.xSpan * usableWidth);
-    }
-    repaint();
-}
-
 juce::String CV_ZOOM_VERTICAL::helpLine() const
 {
     return "Cv ZoomV |  clic+LR or wheel = zoom , updwn = scroll, dbleclic or rightclic = reset ";
-}
-
-void CV_ZOOM_VERTICAL::setVisibleRange (double low, double high)
-{
-    low = juce::jlimit (0.0, 1.0, low);
-    high = juce::jlimit (0.0, 1.0, high);
-    if (low > high)
-        low = high = (low + high) * 0.5;
-    if (engine != nullptr)
-    {
-        auto& v = engine->curveEditing.viewRange;
-        v.yMin = v.yMinCopy = low;
-        v.yMax = high;
-        v.ySpan = high - low;
-    }
-    repaint();
 }
 
 //==============================================================================
@@ -292,6 +186,7 @@ void CV_EDITOR::wire (DataManager* e, DragTracker* tracker)
 
     mainWindow.tracker = tracker;
     mainWindow.overlay.tracker = tracker;
+    rangeHandles.tracker = tracker;
     segments.tracker = tracker;
     segments.curveWindow = &mainWindow;
     mainWindow.segmentBar = &segments;
@@ -316,6 +211,7 @@ void CV_EDITOR::curveViewChanged()
     segments.updateSegments();
     segments.repaint();
     zoomHorizontal.resized();
+    zoomVertical.resized();
 }
 
 void CV_EDITOR::paint (juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "INTERFACE/FramePanels.h"
+#include "ENGINE/LookupTables.h"
 
 class Curve;
 struct DragTracker;
@@ -318,53 +319,164 @@ protected:
 
 #include "INTERFACE/CURVE_EDITOR/SegmentBar.h"
 
+// The scale handles beside the editing window: a range of values (1 at the top, 0 at the
+// bottom) whose handles and middle bar rescale or shift the current curve's values (left
+// half) or only place the range (right half).
 class BIRF : public FadingBar
 {
 public:
-    BIRF() : FadingBar ("BIRF") {}
+    BIRF();
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // A press at (x, y) in fractions of the control; true when it lies inside.
+    bool pressAt (float x, float y, bool doubleClick);
+    // One drag step: the tracker's steps as fractions of the editor's size and its flags.
+    void dragRange (float dx, float dy, bool horizontal, bool vertical);
+    void updateGeometry();
+    // The release: every gesture flag cleared.
+    void endGesture();
+
+    struct Box
+    {
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+        bool contains (float x, float y) const noexcept { return x0 <= x && x < x1 && y0 <= y && y < y1; }
+    };
+
+    DragTracker* tracker = nullptr;
+    int width = 0, height = 0;
+    bool leftButtonDown = false, rightButtonDown = false;
+    juce::Colour leftColour, rightColour, topColour, bottomColour, middleColour;
+    float handleHeight = 0.04f;
+    float guideOffset = 0.02f;
+    float rangePercent = 100.0f;
+    float topShift = 0.0f;
+    float rangeWidth = 1.0f;
+    float valueScale = 1.0f;
+    float separatorX = 0.5f;
+    float middleY = 0.5f;
+    bool pressInside = false;
+    bool scaleMode = false, shiftMode = false;
+    bool topHeld = false, bottomHeld = false, middleHeld = false;
+    bool armed = false;
+    bool leftPress = false, rightPress = false;
+    float widenStep = 0.0f;
+    float rangeTop = 0.0f, rangeBottom = 0.0f;
+    float topAtPress = 0.0f, bottomAtPress = 0.0f;
+    Box wholeBox, leftBox { 0, 0, 0.5f, 1 }, rightBox { 0.5f, 0, 1, 1 };
+    Box topHandle, bottomHandle, middleBar;
+
 protected:
     juce::String helpLine() const override;
+
+private:
+    void applyToCurve (bool scale, float dy);
 };
 
 class GRID_SELECTOR : public FadingBar
 {
 public:
     GRID_SELECTOR() : FadingBar ("GRID_SELECTOR") {}
+    void resized() override;
     void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    // The X or Y division menu (Y when `at` lies in the Y row), answered through the dialog service.
+    void showDivisionMenu (juce::Point<int> at);
+    void buildDivisionMenu (bool vertical);
+
+    juce::PopupMenu menu;
+    static constexpr int entryCount = GridSettings::numDivisions;
+    juce::Rectangle<int> bounds, snapRow, xRow, yRow;
 protected:
     juce::String helpLine() const override;
     bool keepsHoverFlag() const override { return true; }
 };
 
-class CV_ZOOM_HORIZONTAL : public FadingBar
+// The family of scroll-and-zoom bars: the visible range as a body between two handles
+// along the bar's axis (x from the left; the vertical bar y from the top, where the top is
+// the high end). Geometry in pixels along the axis.
+class ZoomBar : public FadingBar
 {
 public:
-    CV_ZOOM_HORIZONTAL() : FadingBar ("CV_ZOOM_HORIZONTAL") {}
+    ZoomBar (const juce::String& name, bool isVertical, double ratio);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    // The full range.
+    void resetZoom();
+    // Body to range, view refresh and onChanged.
+    void applyHandles();
+    // Handles beside the body, kept inside the bar.
+    void placeHandles();
+    // The body is as short as it may get: zooming in further is refused.
+    bool atMinimumWidth() const;
+
+    // Moves the pointer to a handle's centre (screen pixels); tests replace it.
+    static std::function<void (juce::Point<int>)> movePointer;
+
+    const bool vertical;
+    const double handleRatio;
+    bool showReadout = false;
+    double anchor = 0.5;
+    bool zoomStarted = false, pending = false, pressed = false;
+    bool grabStart = false, grabEnd = false, grabBody = false;
+    int minimumHandleWidth = 8;       // the shortest body, pixels
+    float handleWidth = 95.0f;        // the body's length, pixels
+    float usableWidth = 100.0f;       // the bar's length along its axis
+    double d = 0.0, h = 0.0, track = 0.0;
+    double firstLo = 0.0, firstHi = 0.0, bodyLo = 0.0, bodyHi = 0.0, secondLo = 0.0, secondHi = 0.0;
+    juce::Point<float> pointer, pressPoint;
+
+protected:
+    bool sendsThroughCallback() const override { return true; }
+    // The range along the axis: 0 at the bar's start, as fractions.
+    void axisRange (double& a0, double& a1) const;
+    void storeAxisRange (double a0, double a1);
+    // Handles and body from the range held in the engine.
+    void placeFromRange();
+    void refreshCurveView();
+    juce::Rectangle<float> along (double lo, double hi, float thickness) const;
+    double alongAxis (juce::Point<float> p) const { return vertical ? p.y : p.x; }
+    double acrossAxis (juce::Point<float> p) const { return vertical ? p.x : p.y; }
+    void dragHandleAcross (double c);
+    void dragHandleAlong (double position);
+    void applyWheel (double s, double position);
+};
+
+class CV_ZOOM_HORIZONTAL : public ZoomBar
+{
+public:
+    CV_ZOOM_HORIZONTAL() : ZoomBar ("CV_ZOOM_HORIZONTAL", false, 0.04) {}
     void setVisibleRange (double start, double end);
     // One pan (movement along the bar) or zoom (across it, about the anchor) step from the
     // editor's drag tracker.
     void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine);
-    void resized() override;
-    // The handle is as narrow as it may get: zooming in further is refused.
-    bool atMinimumWidth() const;
-    float handleWidth = 95.0f;
-    int minimumHandleWidth = 8;
-    float usableWidth = 100.0f;
 protected:
     juce::String helpLine() const override;
-    bool sendsThroughCallback() const override { return true; }
     bool keepsHoverFlag() const override { return true; }
 };
 
-class CV_ZOOM_VERTICAL : public FadingBar
+class CV_ZOOM_VERTICAL : public ZoomBar
 {
 public:
-    CV_ZOOM_VERTICAL() : FadingBar ("CV_ZOOM_VERTICAL") {}
+    CV_ZOOM_VERTICAL() : ZoomBar ("CV_ZOOM_VERTICAL", true, 0.05) {}
     void setVisibleRange (double low, double high);
+    void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine);
 protected:
     juce::String helpLine() const override;
-    bool sendsThroughCallback() const override { return true; }
 };
 
 //==============================================================================

@@ -311,6 +311,7 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
         paintSpanReadout (g);
     }
     paintSelection (g);
+    paintRangeGuides (g);
     paintShapeDropTarget (g);
     paintDrawMode (g);
     g.restoreState();

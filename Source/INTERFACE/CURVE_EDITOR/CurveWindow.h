@@ -75,6 +75,7 @@ public:
     void paintTypeMenu (juce::Graphics&);
     void paintMarkerReadout (juce::Graphics&);
     void paintSpanReadout (juce::Graphics&);
+    void paintRangeGuides (juce::Graphics&);
 
     SEG_Manager* segmentBar = nullptr;
     BIRF* scaleHandles = nullptr;

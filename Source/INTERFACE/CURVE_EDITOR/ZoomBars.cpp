@@ -1,0 +1,530 @@
+#include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
+#include "INTERFACE/SAMPLE/DragTracker.h"
+#include "ENGINE/DataManager.h"
+#include "CURVES/Curve.h"
+
+#include <cmath>
+
+std::function<void (juce::Point<int>)> ZoomBar::movePointer = [] (juce::Point<int> screen)
+{
+    juce::Desktop::setMousePosition (screen);
+};
+
+ZoomBar::ZoomBar (const juce::String& name, bool isVertical, double ratio)
+    : FadingBar (name), vertical (isVertical), handleRatio (ratio)
+{
+}
+
+//==============================================================================
+void ZoomBar::axisRange (double& a0, double& a1) const
+{
+    a0 = 0.0;
+    a1 = 1.0;
+    if (engine == nullptr)
+        return;
+    const auto& v = engine->curveEditing.viewRange;
+    if (vertical)
+    {
+        a0 = 1.0 - v.yMax;
+        a1 = 1.0 - v.yMin;
+    }
+    else
+    {
+        a0 = v.xMin;
+        a1 = v.xMax;
+    }
+}
+
+void ZoomBar::storeAxisRange (double a0, double a1)
+{
+    if (engine == nullptr)
+        return;
+    auto& v = engine->curveEditing.viewRange;
+    if (vertical)
+    {
+        v.yMin = v.yMinCopy = 1.0 - a1;
+        v.yMax = 1.0 - a0;
+        v.ySpan = v.yMax - v.yMin;
+    }
+    else
+    {
+        v.xMin = v.xMinCopy = a0;
+        v.xMax = a1;
+        v.xSpan = a1 - a0;
+    }
+}
+
+void ZoomBar::placeFromRange()
+{
+    double a0, a1;
+    axisRange (a0, a1);
+    const double c0 = h + a0 * track, c1 = 3.0 * h + a1 * track;
+    firstLo = c0 - h;
+    firstHi = c0 + h;
+    secondLo = c1 - h;
+    secondHi = c1 + h;
+    bodyLo = firstHi;
+    bodyHi = juce::jmax (bodyLo, secondLo);
+    handleWidth = (float) (bodyHi - bodyLo);
+}
+
+void ZoomBar::resized()
+{
+    const double L = vertical ? getHeight() : getWidth();
+    usableWidth = (float) L;
+    d = L * handleRatio;
+    if (! vertical && ((int) d) % 2 == 1)
+        d += 1.0;
+    h = d * 0.5;
+    track = L - 2.0 * d;
+    placeFromRange();
+}
+
+bool ZoomBar::atMinimumWidth() const
+{
+    return handleWidth <= (float) minimumHandleWidth;
+}
+
+void ZoomBar::refreshCurveView()
+{
+    if (engine != nullptr && engine->currentCurvePtr != nullptr)
+        engine->currentCurvePtr->refreshView (! vertical, vertical);
+}
+
+void ZoomBar::placeHandles()
+{
+    const double L = usableWidth;
+    firstLo = bodyLo - d;
+    firstHi = bodyLo;
+    if (firstLo < 0.0)
+    {
+        firstLo = 0.0;
+        firstHi = d;
+        bodyLo = d;
+    }
+    secondLo = bodyHi;
+    secondHi = bodyHi + d;
+    if (secondHi > L)
+    {
+        secondHi = L;
+        secondLo = L - d;
+        bodyHi = L - d;
+    }
+    handleWidth = (float) (bodyHi - bodyLo);
+}
+
+void ZoomBar::applyHandles()
+{
+    if (track <= 0.0)
+        return;
+    const double minBody = (double) minimumHandleWidth;
+    if (bodyHi - bodyLo <= minBody)
+    {
+        bodyHi = bodyLo + minBody;
+        placeHandles();
+    }
+    const double a0 = juce::jlimit (0.0, 1.0, (bodyLo - d) / track);
+    const double a1 = juce::jlimit (a0, 1.0, (bodyHi - d) / track);
+    storeAxisRange (a0, a1);
+    handleWidth = (float) (bodyHi - bodyLo);
+    refreshCurveView();
+    onChanged();
+}
+
+void ZoomBar::resetZoom()
+{
+    if (vertical)
+        static_cast<CV_ZOOM_VERTICAL*> (this)->setVisibleRange (0.0, 1.0);
+    else
+        static_cast<CV_ZOOM_HORIZONTAL*> (this)->setVisibleRange (0.0, 1.0);
+    if (vertical)
+        applyHandles();
+    repaint();
+}
+
+//==============================================================================
+void CV_ZOOM_HORIZONTAL::setVisibleRange (double start, double end)
+{
+    start = juce::jlimit (0.0, 1.0, start);
+    end = juce::jlimit (0.0, 1.0, end);
+    if (start > end)
+        start = end = (start + end) * 0.5;
+    if (start < 0.001)
+        start = 0.0;
+    if (end > 0.999)
+        end = 1.0;
+    storeAxisRange (start, end);
+    placeFromRange();
+    // A body shorter than the minimum is lengthened; otherwise the range stays as given.
+    showReadout = true;
+    if (track > 0.0 && bodyHi - bodyLo <= (double) minimumHandleWidth)
+        applyHandles();
+    else
+    {
+        refreshCurveView();
+        onChanged();
+    }
+    showReadout = false;
+    repaint();
+}
+
+void CV_ZOOM_VERTICAL::setVisibleRange (double low, double high)
+{
+    low = juce::jlimit (0.0, 1.0, low);
+    high = juce::jlimit (0.0, 1.0, high);
+    if (low > high)
+        low = high = (low + high) * 0.5;
+    storeAxisRange (1.0 - high, 1.0 - low);
+    placeFromRange();
+    repaint();
+}
+
+void CV_ZOOM_HORIZONTAL::scrollByPixels (float zoomAnchor, bool invert, bool scaleBySpan, bool fine)
+{
+    if (engine == nullptr || engine->editorLink.dragTracker == nullptr)
+        return;
+    const auto& t = *engine->editorLink.dragTracker;
+    const auto& v = engine->curveEditing.viewRange;
+    const double f = fine ? 0.1 : 1.0;
+    double start = v.xMin, end = v.xMax;
+    if (t.horizontal)
+    {
+        const double editorWidth = engine->editorLink.editor != nullptr ? (double) engine->editorLink.editor->getWidth() : usableWidth;
+        double step = editorWidth / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * t.normalisedDx * f;
+        if (scaleBySpan)
+            step *= v.xSpan;
+        if (step > 0.0 && start - step < 0.0)
+            step = start;
+        if (step < 0.0 && end - step > 1.0)
+            step = -(1.0 - end);
+        start -= step;
+        end -= step;
+    }
+    else
+    {
+        if (atMinimumWidth() && t.normalisedDy > 0.0)
+            return;
+        const double z = v.xSpan * t.normalisedDy * f;
+        start += z * zoomAnchor * 8.0;
+        end -= z * (1.0 - zoomAnchor) * 8.0;
+    }
+    setVisibleRange (start, end);
+}
+
+void CV_ZOOM_VERTICAL::scrollByPixels (float zoomAnchor, bool invert, bool scaleBySpan, bool fine)
+{
+    if (engine == nullptr || engine->editorLink.dragTracker == nullptr)
+        return;
+    const auto& t = *engine->editorLink.dragTracker;
+    const auto& v = engine->curveEditing.viewRange;
+    const double f = fine ? 0.1 : 1.0;
+    double low = v.yMin, high = v.yMax;
+    if (t.vertical)
+    {
+        const double editorHeight = engine->editorLink.editor != nullptr ? (double) engine->editorLink.editor->getHeight() : usableWidth;
+        double step = editorHeight / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * t.normalisedDy * f;
+        if (scaleBySpan)
+            step *= v.ySpan;
+        if (step > 0.0 && low - step < 0.0)
+            step = low;
+        if (step < 0.0 && high - step > 1.0)
+            step = -(1.0 - high);
+        low -= step;
+        high -= step;
+    }
+    else
+    {
+        const double a = juce::jlimit (0.0, 1.0, ((double) zoomAnchor - 0.1) / 0.8);
+        const double z = -t.normalisedDx * v.ySpan * f;
+        high -= z * a * 8.0;
+        low += z * (1.0 - a) * 8.0;
+    }
+    setVisibleRange (low, high);
+    applyHandles();
+}
+
+//==============================================================================
+juce::Rectangle<float> ZoomBar::along (double lo, double hi, float thickness) const
+{
+    const float across = (float) (vertical ? getWidth() : getHeight());
+    const float offset = (across - thickness) * 0.5f;
+    if (vertical)
+        return { offset, (float) lo, thickness, (float) juce::jmax (0.0, hi - lo) };
+    return { (float) lo, offset, (float) juce::jmax (0.0, hi - lo), thickness };
+}
+
+void ZoomBar::paint (juce::Graphics& g)
+{
+    const auto& z = skin->palette.ZOOM;
+    const int W = getWidth(), H = getHeight();
+    g.fillAll (z.Container_Bg);
+    const float thickness = (float) (vertical ? W : H);
+    const auto first = along (firstLo, firstHi, thickness), second = along (secondLo, secondHi, thickness);
+    const auto body = along (bodyLo, bodyHi, 0.9f * thickness);
+    const int s = (int) (0.2 * H);
+    if (! vertical)
+    {
+        g.setColour (z.Container_Shadow);
+        g.fillRect (0, 0, W, s);
+        g.fillRect (0, s, (int) (0.005 * W), H - s);
+        const bool dual = engine != nullptr && engine->pageShown[0] && engine->pageShown[1];
+        if (! dual)
+        {
+            g.setColour (z.Container_Border);
+            g.drawRect (getLocalBounds(), 1);
+        }
+    }
+    g.setColour (grabBody ? z.BTM_On : z.BTM_Off);
+    g.fillRect (body);
+    const auto handle = [&] (juce::Rectangle<float> r, bool grabbed)
+    {
+        g.setColour (grabbed ? z.BTLR_On : z.BTLR_Off);
+        g.fillRect (r);
+        g.setColour (grabbed ? z.BTLR_Border_On : z.BTLR_Border_Off);
+        g.drawRect (r, 1.0f);
+    };
+    handle (first, grabStart);
+    handle (second, grabEnd);
+    const auto* tracker = engine != nullptr ? engine->editorLink.dragTracker : nullptr;
+    if (! vertical)
+    {
+        g.setColour (z.Container_Shadow);
+        g.fillRect ((int) (secondLo + d), s, (int) (0.003 * W), H - s);
+        if (showReadout && engine != nullptr)
+        {
+            const auto& v = engine->curveEditing.viewRange;
+            const int zoom = v.xSpan > 0.0 ? juce::roundToInt (100.0 / v.xSpan) : 0;
+            g.setColour (z.Text);
+            g.drawText ("zoom: " + juce::String (zoom) + " % " + " scroll: " + juce::String (juce::roundToInt (v.xMin * 100.0)),
+                        getLocalBounds(), juce::Justification::centred, true);
+        }
+        if (grabBody && tracker != nullptr && tracker->vertical)
+        {
+            g.setColour (z.Slice);
+            g.fillRect ((int) (W * anchor), 0, 1, H);
+        }
+    }
+    else if (grabBody && tracker != nullptr && tracker->horizontal)
+    {
+        g.setColour (z.Slice);
+        g.fillRect (0, (int) (H * anchor), W, 1);
+    }
+}
+
+//==============================================================================
+void ZoomBar::mouseDown (const juce::MouseEvent& event)
+{
+    pressed = true;
+    pressPoint = pointer = event.position;
+    if (event.mods.isRightButtonDown())
+    {
+        resetZoom();
+        return;
+    }
+    const double a = alongAxis (event.position);
+    const auto handleCentre = [this] (double lo, double hi)
+    {
+        const double c = (lo + hi) * 0.5, m = (vertical ? getWidth() : getHeight()) * 0.5;
+        return localPointToGlobal (vertical ? juce::Point<int> ((int) m, (int) c) : juce::Point<int> ((int) c, (int) m));
+    };
+    if (a >= firstLo && a < firstHi)
+    {
+        grabStart = true;
+        movePointer (handleCentre (firstLo, firstHi));
+        if (! vertical)
+            setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
+    }
+    else if (a >= secondLo && a < secondHi)
+    {
+        grabEnd = true;
+        movePointer (handleCentre (secondLo, secondHi));
+        if (! vertical)
+            setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
+    }
+    else if (a >= bodyLo && a < bodyHi)
+    {
+        anchor = a / juce::jmax (1.0f, usableWidth);
+        pending = false;
+        grabBody = true;
+        if (vertical)
+            return;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+    repaint();
+}
+
+void ZoomBar::dragHandleAcross (double c)
+{
+    const double L = usableWidth;
+    if (grabStart)
+    {
+        // The far end of the body moves; the start stays.
+        bodyHi = juce::jmax (firstHi, bodyHi + c);
+        if (bodyHi + d > L)
+            bodyHi = L - d;
+        secondLo = bodyHi;
+        secondHi = bodyHi + d;
+    }
+    else if (grabEnd)
+    {
+        bodyLo = juce::jmin (secondLo, bodyLo - c);
+        if (bodyLo - d < 0.0)
+            bodyLo = d;
+        firstHi = bodyLo;
+        firstLo = bodyLo - d;
+    }
+}
+
+void ZoomBar::dragHandleAlong (double position)
+{
+    const double L = usableWidth;
+    if (grabStart)
+    {
+        const double centre = juce::jlimit (h, juce::jmax (h, secondLo - h - (double) minimumHandleWidth), position);
+        firstLo = centre - h;
+        firstHi = centre + h;
+        bodyLo = firstHi;
+    }
+    else if (grabEnd)
+    {
+        const double centre = juce::jlimit (juce::jmin (L - h, firstHi + h + (double) minimumHandleWidth), L - h, position);
+        secondLo = centre - h;
+        secondHi = centre + h;
+        bodyHi = secondLo;
+    }
+}
+
+void ZoomBar::mouseDrag (const juce::MouseEvent& event)
+{
+    if (engine == nullptr || engine->editorLink.dragTracker == nullptr || ! pressed)
+        return;
+    const auto& t = *engine->editorLink.dragTracker;
+    pointer = event.position;
+    const bool ctrl = event.mods.isCtrlDown();
+    const double L = usableWidth;
+    const double a = alongAxis (pointer);
+    const bool zoomMove = vertical ? t.horizontal != 0 : t.vertical != 0;
+    double v0, v1;
+    axisRange (v0, v1);
+
+    if (zoomMove)
+    {
+        zoomStarted = true;
+        if (grabBody)
+        {
+            const double travelAlong = std::abs (std::round (alongAxis (pointer) - alongAxis (pressPoint)));
+            const double travelAcross = std::abs (std::round (acrossAxis (pointer) - acrossAxis (pressPoint)));
+            if (pending && travelAlong > travelAcross)
+            {
+                pending = false;
+                anchor = a / juce::jmax (1.0, L);
+                return;
+            }
+            const double body = bodyHi - bodyLo;
+            const double c = -2.0 * t.dy * (ctrl ? 0.1 : 1.0);
+            if (! vertical && ! ((c < 0.0 && body > (double) minimumHandleWidth) || (c > 0.0 && body < track)))
+                return;
+            if (vertical)
+                static_cast<CV_ZOOM_VERTICAL*> (this)->scrollByPixels ((float) anchor, true, true, ctrl);
+            else
+                static_cast<CV_ZOOM_HORIZONTAL*> (this)->scrollByPixels ((float) anchor, true, true, ctrl);
+            showReadout = true;
+            repaint();
+            return;
+        }
+        if (! grabStart && ! grabEnd)
+            return;
+        double c;
+        if (vertical)
+            c = t.dx;
+        else
+        {
+            c = -2.0 * t.dy * (ctrl ? 0.1 : 1.0);
+            const double body = bodyHi - bodyLo;
+            const bool allowed = (c < 0.0 && body > (double) minimumHandleWidth) || (c > 0.0 && body < track);
+            if (2.0 * c + body <= (double) minimumHandleWidth)
+                c = juce::jmax (c, -(body - (double) minimumHandleWidth));
+            if (! allowed)
+                return;
+        }
+        dragHandleAcross (c);
+    }
+    else
+    {
+        if (grabBody)
+        {
+            pending = true;
+            const bool atLowEnd = a < d, atHighEnd = a > L - d;
+            if ((atLowEnd && v0 <= 0.0) || (atHighEnd && v1 >= 1.0))
+                return;
+            if (vertical)
+                static_cast<CV_ZOOM_VERTICAL*> (this)->scrollByPixels ((float) (pointer.y / juce::jmax (1, getHeight())), false, false, ctrl);
+            else
+                static_cast<CV_ZOOM_HORIZONTAL*> (this)->scrollByPixels ((float) (pointer.x / juce::jmax (1, getWidth())), true, false, ctrl);
+            showReadout = true;
+            repaint();
+            return;
+        }
+        if (! grabStart && ! grabEnd)
+            return;
+        if (! vertical && grabStart && zoomStarted)
+        {
+            const double c = (firstLo + firstHi) * 0.5;
+            movePointer (localPointToGlobal (juce::Point<int> ((int) c, getHeight() / 2)));
+            zoomStarted = false;
+            return;
+        }
+        dragHandleAlong (a);
+    }
+    showReadout = true;
+    applyHandles();
+    repaint();
+}
+
+void ZoomBar::mouseUp (const juce::MouseEvent&)
+{
+    pressed = grabStart = grabEnd = grabBody = showReadout = false;
+    if (! vertical)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void ZoomBar::mouseDoubleClick (const juce::MouseEvent&)
+{
+    resetZoom();
+}
+
+void ZoomBar::applyWheel (double s, double position)
+{
+    double a0, a1;
+    axisRange (a0, a1);
+    // Along the axis: a0 is the start (or the high end), a1 the end (or the low end). A
+    // step over a handle moves the other end, so the held end stays.
+    if (position >= firstLo && position < firstHi)
+        a1 += s;
+    else if (position >= secondLo && position < secondHi)
+        a0 -= s;
+    else
+    {
+        a0 -= s;
+        a1 += s;
+    }
+    if (vertical)
+    {
+        static_cast<CV_ZOOM_VERTICAL*> (this)->setVisibleRange (1.0 - a1, 1.0 - a0);
+        applyHandles();
+    }
+    else
+    {
+        static_cast<CV_ZOOM_HORIZONTAL*> (this)->setVisibleRange (a0, a1);
+        showReadout = true;
+        repaint();
+    }
+}
+
+void ZoomBar::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (engine == nullptr)
+        return;
+    applyWheel (-wheel.deltaY * 0.1, alongAxis (event.position));
+}

@@ -1,0 +1,126 @@
+#include "CurvePageFixture.h"
+#include "INTERFACE/HeaderPanels.h"
+#include "PARAMS/ModMatrixEngine.h"
+
+namespace
+{
+    struct CurveSelector : CurvePage
+    {
+        CV_SELECTOR& strip() { return editor->cvSelector; }
+        juce::Point<float> cell (int k, float fy = 0.5f) { return at (strip(), ((float) k + 0.5f) / 16.0f, fy); }
+        void showPage (int page)
+        {
+            frame::applyPage (e(), page);
+            refresh();
+            pumpMessages (5);
+        }
+    };
+}
+
+TEST_F (CurveSelector, ClicksSelectTheCurveAndBringUpTheCurvePage)
+{
+    auto& strip = editor->cvSelector;
+    ASSERT_GT (strip.getWidth(), 16);
+    click (cell (5));
+    EXPECT_EQ (e().currentCurve, 5);
+    EXPECT_EQ (e().currentCurvePtr, &e().sounds[e().currentSound].curves.slots[5]);
+    EXPECT_TRUE (saidHelp ("Cv selector | Clic a cell to display corresponding curve. Drag to param to modulate. Dble clic: name."));
+
+    // A press that moves less than 20 pixels is still a click.
+    press (cell (2));
+    mouse (cell (2) + juce::Point<float> (12.0f, 0.0f), Mods::leftButtonModifier);
+    release (cell (2) + juce::Point<float> (12.0f, 0.0f));
+    EXPECT_EQ (e().currentCurve, 2);
+
+    // The current curve's cell with the parameters page alone shown: the curve page comes up.
+    showPage (2);
+    ASSERT_FALSE (e().pageShown[0]);
+    ASSERT_TRUE (strip.isShowing());
+    click (cell (2));
+    EXPECT_TRUE (e().pageShown[0]);
+    EXPECT_EQ (e().currentCurve, 2);
+}
+
+TEST_F (CurveSelector, RenameThroughTheDialog)
+{
+    click (cell (3));
+    const int s = e().currentSound;
+    const struct { DialogReply reply; juce::String expected; } cases[] = {
+        { DialogReply::entry (1, { "kick" }), "kick" },
+        { DialogReply::entry (0, { "other" }), "kick" },                // Cancel changes nothing
+        { DialogReply::dismissal(), "kick" },
+        { DialogReply::entry (1, { "a<b>c/defghijk" }), "abcdefgh" },   // the rule a typed name follows
+        { DialogReply::entry (1, { "" }), "" },                         // an empty name is a name
+    };
+    for (const auto& c : cases)
+    {
+        answerNext (c.reply);
+        doubleClick (cell (3));
+        pumpMessages (5);
+        EXPECT_EQ (e().curveNames[s][3], c.expected);
+    }
+    ASSERT_FALSE (dialogs().requests().empty());
+    const auto& asked = dialogs().requests().back();
+    EXPECT_EQ (asked.title, "Edit curve name");
+    EXPECT_EQ (asked.message, "enter curve name (8 chars max)");
+    ASSERT_EQ (asked.fields.size(), 1u);
+    EXPECT_EQ (asked.fields[0].name, "text");
+    EXPECT_EQ (asked.fields[0].maxLength, 8);
+}
+
+TEST_F (CurveSelector, ADragOntoAParameterWritesTheFirstFreeMatrixRow)
+{
+    constexpr int abMix = 49;
+    showPage (1);       // Dual: the curve page over the parameters page
+    ASSERT_TRUE (e().pageShown[1]);
+    auto& params = editor->paramsEditor;
+    e().refreshParamPage (true, -1, false, false);
+    const auto r = e().layoutRects.paramControls[abMix];
+    const juce::Point<float> local { (r.left + r.right) * 0.5f * (float) params.getWidth(), (r.top + r.bottom) * 0.5f * (float) params.getHeight() };
+    const auto target = editor->getLocalPoint (&params, local);
+    ASSERT_EQ (editor->getComponentAt (target.roundToInt()), &params);
+    const int s = e().currentSound;
+    const auto& rows = e().soundMatrices[s].rows;
+    ASSERT_LE (rows[0].target, 0);
+
+    // Released back over the strip: cancelled, nothing written, the curve unchanged.
+    const int curveBefore = e().currentCurve;
+    drag (cell (7), cell (12), 8);
+    EXPECT_FALSE (e().paramPage.modDrag.labelVisible);
+    EXPECT_FALSE (e().paramPage.modDrag.moved);
+    EXPECT_LE (rows[0].target, 0);
+    EXPECT_EQ (e().currentCurve, curveBefore);
+
+    // Dropped on the parameter: curve 7 modulates it from the first free row.
+    press (cell (7));
+    for (int i = 1; i <= 10; ++i)
+        mouse (cell (7) + (target - cell (7)) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    EXPECT_TRUE (e().paramPage.modDrag.labelVisible);
+    EXPECT_EQ (e().paramPage.modDrag.name, "cv " + e().curveNames[s][7]);
+    // The floating label follows the pointer on the parameters page.
+    EXPECT_TRUE (e().paramPage.modDrag.label.contains (local.roundToInt()));
+    release (target);
+    EXPECT_EQ (rows[0].source, 34 + 7);
+    EXPECT_EQ (rows[0].target, abMix);
+    EXPECT_FALSE (e().paramPage.modDrag.armed);
+    EXPECT_EQ (e().currentCurve, curveBefore);   // a drag selects nothing
+
+    // Without the parameters page a drag does nothing but the click it was.
+    showPage (0);
+    drag (cell (9), cell (9) + juce::Point<float> (0.0f, 200.0f), 8);
+    EXPECT_FALSE (e().paramPage.modDrag.labelVisible);
+    EXPECT_LE (rows[1].target, 0);
+    EXPECT_EQ (e().currentCurve, 9);
+}
+
+TEST (CurveSelectorLayout, CellsAndLowStrips)
+{
+    CV_SELECTOR strip;
+    strip.setSize (320, 24);
+    EXPECT_EQ (strip.cells[3], juce::Rectangle<int> (60, 1, 20, 22));
+    strip.setSize (320, 16);
+    EXPECT_EQ (strip.cells[15], juce::Rectangle<int> (300, 0, 20, 16));
+    EXPECT_EQ (strip.cellAt (-5.0f), 0);
+    EXPECT_EQ (strip.cellAt (319.0f), 15);
+    EXPECT_EQ (strip.cellAt (400.0f), 15);
+}

@@ -1,0 +1,111 @@
+// The curve page's two zoom bars through the editor's window.
+#include "CurvePageFixture.h"
+
+namespace
+{
+    struct ZoomBars : CurvePage
+    {
+        void SetUp() override
+        {
+            CurvePage::SetUp();
+            e().appFolders.prefs.cveVZoom = true;
+            e().appFolders.prefs.cveHZoom = true;
+            page().resized();
+            pumpMessages (5);
+            ZoomBar::movePointer = [] (juce::Point<int>) {};
+        }
+        CV_ZOOM_HORIZONTAL& hBar() { return page().zoomHorizontal; }
+        CV_ZOOM_VERTICAL& vBar() { return page().zoomVertical; }
+        CurveViewRange& range() { return e().curveEditing.viewRange; }
+        // A point of a bar at a pixel along its axis, centred across it.
+        juce::Point<float> onH (double x) { return editor->getLocalPoint (&hBar(), juce::Point<float> ((float) x, (float) hBar().getHeight() * 0.5f)); }
+        juce::Point<float> onV (double y) { return editor->getLocalPoint (&vBar(), juce::Point<float> ((float) vBar().getWidth() * 0.5f, (float) y)); }
+    };
+}
+
+TEST_F (ZoomBars, RangesClampAndTheBodyKeepsItsMinimum)
+{
+    ASSERT_GT (hBar().getWidth(), 100);
+    ASSERT_GT (vBar().getHeight(), 50);
+    hBar().setVisibleRange (0.0005, 0.9995);
+    EXPECT_EQ (range().xMin, 0.0);
+    EXPECT_EQ (range().xMax, 1.0);
+    vBar().setVisibleRange (0.0005, 0.9995);
+    EXPECT_NEAR (range().yMin, 0.0005, 1.0e-12);
+    EXPECT_NEAR (range().yMax, 0.9995, 1.0e-12);
+
+    // Crossed ends meet at their mean, and the body is lengthened to 8 pixels.
+    hBar().setVisibleRange (0.7, 0.3);
+    EXPECT_NEAR (range().xMin, 0.5, 1.0e-9);
+    EXPECT_NEAR (range().xSpan, 8.0 / hBar().track, 1.0e-9);
+    EXPECT_TRUE (hBar().atMinimumWidth());
+
+    // The geometry: the body lies between the handles, its length the span of the track.
+    hBar().setVisibleRange (0.25, 0.75);
+    EXPECT_NEAR (hBar().bodyHi - hBar().bodyLo, 0.5 * hBar().track, 1.0e-9);
+    EXPECT_DOUBLE_EQ (hBar().firstHi, hBar().bodyLo);
+    EXPECT_DOUBLE_EQ (hBar().secondLo, hBar().bodyHi);
+}
+
+TEST_F (ZoomBars, WheelOverAHandleMovesTheOtherEnd)
+{
+    const struct { double along; double start, end; } cases[] = {
+        { -1.0, 0.2, 0.7 },   // over the start handle: the end moves
+        { -2.0, 0.1, 0.6 },   // over the end handle: the start moves
+        { 0.0, 0.1, 0.7 },    // over the body: both
+    };
+    for (const auto& c : cases)
+    {
+        hBar().setVisibleRange (0.2, 0.6);
+        const double x = c.along == -1.0 ? (hBar().firstLo + hBar().firstHi) * 0.5
+                       : c.along == -2.0 ? (hBar().secondLo + hBar().secondHi) * 0.5
+                                         : (hBar().bodyLo + hBar().bodyHi) * 0.5;
+        wheel (onH (x), -1.0f);
+        EXPECT_NEAR (range().xMin, c.start, 1.0e-6) << c.along;
+        EXPECT_NEAR (range().xMax, c.end, 1.0e-6) << c.along;
+    }
+    // The vertical bar: over the body the range widens both ways.
+    vBar().setVisibleRange (0.2, 0.6);
+    vBar().applyHandles();
+    wheel (onV ((vBar().bodyLo + vBar().bodyHi) * 0.5), -1.0f);
+    EXPECT_NEAR (range().yMin, 0.1, 1.0e-3);
+    EXPECT_NEAR (range().yMax, 0.7, 1.0e-3);
+}
+
+TEST_F (ZoomBars, DragsPanAndResizeRightClickAndDoubleClickReset)
+{
+    hBar().setVisibleRange (0.2, 0.4);
+    const double start = range().xMin, end = range().xMax;
+    // The body dragged sideways pans; the span stays.
+    const double mid = (hBar().bodyLo + hBar().bodyHi) * 0.5;
+    drag (onH (mid), onH (mid + 120.0), 24);
+    EXPECT_GT (range().xMin, start + 0.01);
+    EXPECT_NEAR (range().xMax - range().xMin, end - start, 1.0e-6);
+    EXPECT_FALSE (hBar().grabBody);
+
+    // The start handle dragged right: the start follows it, the end stays.
+    hBar().setVisibleRange (0.2, 0.6);
+    const double handle = (hBar().firstLo + hBar().firstHi) * 0.5;
+    drag (onH (handle), onH (handle + 60.0), 24);
+    EXPECT_GT (range().xMin, 0.21);
+    EXPECT_NEAR (range().xMax, 0.6, 1.0e-6);
+
+    // The body dragged down zooms in about the pointer.
+    hBar().setVisibleRange (0.0, 1.0);
+    const double c = (hBar().bodyLo + hBar().bodyHi) * 0.5;
+    press (onH (c));
+    for (int i = 1; i <= 24; ++i)
+        mouse (onH (c) + juce::Point<float> (0.0f, (float) i * 2.0f), Mods::leftButtonModifier);
+    release (onH (c) + juce::Point<float> (0.0f, 48.0f));
+    EXPECT_LT (range().xSpan, 0.95);
+
+    click (onH (c), Mods::rightButtonModifier);
+    EXPECT_EQ (range().xMin, 0.0);
+    EXPECT_EQ (range().xMax, 1.0);
+
+    vBar().setVisibleRange (0.3, 0.5);
+    vBar().applyHandles();
+    doubleClick (onV ((vBar().bodyLo + vBar().bodyHi) * 0.5));
+    EXPECT_NEAR (range().yMin, 0.0, 1.0e-9);
+    EXPECT_NEAR (range().yMax, 1.0, 1.0e-9);
+}
