@@ -167,7 +167,11 @@ void DataManager::init()
     {
         const auto& config = appFolders.configPath;
         if (config.isEmpty() || juce::File (config).isDirectory() || ! juce::File (config).exists())
+        {
             logMessage ("_Config file error, will attempt to create new on exist..");
+            // No preferences file yet: a true first launch, which starts from the template kick.
+            curveEditing.workspace.initSoundRequest = 1;
+        }
     }
 
     logMessage ("_Initializing Filters");

@@ -1,5 +1,6 @@
 #include "ENGINE/PluginProcessor.h"
 #include "INTERFACE/PluginEditor.h"
+#include "FILES/EmbeddedResources.h"
 
 #include <atomic>
 
@@ -56,6 +57,18 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
+
+    firstLaunchNotice.action = [this]
+    {
+        auto& request = engine.curveEditing.workspace.initSoundRequest;
+        if (request != 0)
+        {
+            request = 0;
+            loadSnpTemplate (engine, "init_kick.snp");
+        }
+    };
+    if (engine.curveEditing.workspace.initSoundRequest != 0)
+        firstLaunchNotice.post();
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()

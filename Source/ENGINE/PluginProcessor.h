@@ -113,6 +113,10 @@ public:
     MessageThreadNotice programLoadedNotice;
     // The filter page's lists and flags after a filter change made off the message thread.
     MessageThreadNotice filterPageNotice;
+    // The first launch's template kick, loaded on the message thread shortly after start-up
+    // unless a restored host state or a host program arrives first (they cancel it).
+    MessageThreadNotice firstLaunchNotice;
+    void cancelFirstLaunchTemplate() noexcept { engine.curveEditing.workspace.initSoundRequest = 0; }
 
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);

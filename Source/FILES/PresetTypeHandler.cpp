@@ -293,20 +293,40 @@ void PresetTypeHandler::loadNext (bool whole)
     load (fileAt (0), true);
 }
 
-void PresetTypeHandler::showLoadDialog (juce::Component* parent)
+juce::File PresetTypeHandler::loadDialogStart() const
 {
-    message (" loading " + extension + " preset file...", false);
-
     juce::File start;
     const int index = currentIndex.load();
     if (index >= 0 && index < size())
         start = juce::File (fileAt (index));
     if (start == juce::File() || start.isDirectory() || ! start.existsAsFile())
         start = kindFolder != nullptr ? *kindFolder : juce::File();
+    return start;
+}
 
-    // The framework's own chooser; its filter takes the extension in either case.
-    const auto filter = wildcard.trim().isEmpty() ? juce::String ("*") : wildcard + ";" + wildcard.toUpperCase();
-    chooser = std::make_unique<juce::FileChooser> ("Choose " + extension + " preset file ", start, filter, false, false, parent);
+juce::String PresetTypeHandler::loadDialogFilter() const
+{
+    // The chooser's filter takes the extension in either case.
+    return wildcard.trim().isEmpty() ? juce::String ("*") : wildcard + ";" + wildcard.toUpperCase();
+}
+
+void PresetTypeHandler::loadChosen (const juce::File& chosen, bool whole)
+{
+    if (chosen == juce::File() || chosen.isDirectory() || ! chosen.existsAsFile())
+        return;
+    load (chosen.getFullPathName(), whole);
+    if (kindFolder != nullptr)
+        *kindFolder = chosen.getParentDirectory();
+    scanFolder (chosen.getParentDirectory());
+}
+
+void PresetTypeHandler::showLoadDialog (juce::Component* parent)
+{
+    message (" loading " + extension + " preset file...", false);
+
+    // The framework's own chooser.
+    chooser = std::make_unique<juce::FileChooser> ("Choose " + extension + " preset file ", loadDialogStart(), loadDialogFilter(),
+                                                   false, false, parent);
 
     std::weak_ptr<int> alive = lifeToken;
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -316,27 +336,19 @@ void PresetTypeHandler::showLoadDialog (juce::Component* parent)
         if (alive.expired() || chosen == juce::File() || chosen.isDirectory() || ! chosen.existsAsFile())
             return;
 
-        auto finish = [this, chosen] (bool whole)
-        {
-            load (chosen.getFullPathName(), whole);
-            if (kindFolder != nullptr)
-                *kindFolder = chosen.getParentDirectory();
-            scanFolder (chosen.getParentDirectory());
-        };
-
         if (kind != presetSound)
         {
-            finish (true);
+            loadChosen (chosen, true);
             return;
         }
 
         auto* window = new juce::AlertWindow ("Also load Sequencer datas ?", {}, juce::MessageBoxIconType::NoIcon, parent);
         window->addButton ("Yup", 1, juce::KeyPress (juce::KeyPress::returnKey));
         window->addButton ("Nope", 2);
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, finish] (int result)
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([this, alive, chosen] (int result)
         {
             if (! alive.expired())
-                finish (result == 1);
+                loadChosen (chosen, result == 1);
         }), true);
     });
 }

@@ -72,6 +72,12 @@ public:
     // Opens the kind's file chooser (asynchronous); a chosen file is loaded (a sound after
     // asking whether to load its sequencer too) and its folder becomes the kind folder.
     void showLoadDialog (juce::Component* parent);
+    // The load dialog's parts, for a dialog shown elsewhere: where it starts (the current
+    // file, else the kind folder), its filter, and the load of the chosen file, after which
+    // the file's folder is the kind folder and the scanned folder.
+    juce::File loadDialogStart() const;
+    juce::String loadDialogFilter() const;
+    void loadChosen (const juce::File& chosen, bool whole);
 
     //==========================================================================
     // Current file and its name texts (base name, file name, "| 007 | name.pgm").

@@ -173,7 +173,11 @@ void CVP_TOOLS::mouseDown (const juce::MouseEvent& event)
         }
         case 1:
             if (left)
+            {
+                if (auto* handler = e.presetHandlerFor (kind); handler != nullptr && handler->size() < 1)
+                    handler->rescan();
                 onShowPresetList();
+            }
             if (right)
             {
                 const auto folder = frame::presetFolder (e, kind == presetProgram ? -1 : kind);
@@ -193,25 +197,8 @@ void CVP_TOOLS::mouseDown (const juce::MouseEvent& event)
             break;
         case 2:
         case 3:
-            if (kind == presetProgram)
-                frame::loadNeighbourProgram (e, pressedCell == 2 ? -1 : 1);
-            else
-            {
-                // Neighbouring file of the kind's folder, after the last one this toolbar loaded.
-                auto folder = frame::presetFolder (e, kind);
-                juce::Array<juce::File> files = folder.findChildFiles (juce::File::findFiles, false,
-                                                                       kind == presetCurve ? "*.cvp" : kind == presetSound ? "*.snp" : "*.sqp");
-                files.sort();
-                if (files.isEmpty())
-                {
-                    report (e, " no preset in " + folder.getFullPathName(), true);
-                    break;
-                }
-                auto& index = browseIndex[juce::jlimit (0, 2, kind)];
-                const int n = files.size();
-                index = index < 0 ? (pressedCell == 3 ? 0 : n - 1) : ((index + (pressedCell == 3 ? 1 : -1)) % n + n) % n;
-                presets::readPreset (e, files[index], kind, ! event.mods.isCtrlDown(), 0, false);
-            }
+            // For sounds CTRL leaves the sequencer out; for sequences it loads the current pattern only.
+            frame::stepPresets (e, kind, pressedCell == 2 ? -1 : 1, ! event.mods.isCtrlDown());
             break;
         case 4: frame::askLoadPreset (e, kind); break;
         case 5: frame::askSavePreset (e, kind); break;

@@ -33,8 +33,6 @@ public:
     juce::Rectangle<int> cells[12];
     const juce::StringArray labels { "", "=", "<", ">", "L", "W", "Init", "Copy", "Paste", "Conv", "Undo", "Redo" };
     int pressedCell = -1;
-    // The list position of the last curve, sound and sequencer preset stepped to here.
-    int browseIndex[3] { -1, -1, -1 };
 
 private:
     void initContext (int page);

@@ -414,7 +414,12 @@ void SOUND_SELECTOR::openSoundPresets (bool switchToDual)
 {
     auto& e = *engine;
     if (switchToDual)
-        frame::applyPage (e, 1);
+        frame::applyPage (e, 1);        // refreshes the current sound too
+    else
+        soundops::refreshCurrentSound (e);
+    // The sound presets are listed before the browser opens on them.
+    if (auto* sounds = e.presetHandlerFor (presetSound); sounds != nullptr && sounds->size() == 0)
+        sounds->rescan();
     onShowPresetList();
 }
 

@@ -5,6 +5,7 @@
 #include "ENGINE/EngineRecords.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/PresetFiles.h"
+#include "FILES/WavWriter.h"
 
 namespace
 {
@@ -58,21 +59,11 @@ namespace
         return folder.getChildFile (name);
     }
 
+    // The exports' float WAV files (mono, 32-bit float).
     bool writeWav (const juce::File& file, const float* samples, int count, double rate)
     {
-        if (samples == nullptr || count <= 0)
-            return false;
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
-        if (out == nullptr)
-            return false;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), rate, 1, 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-        out.release();
-        const float* channels[] { samples, nullptr };
-        return writer->writeFromFloatArrays (channels, 1, count);
+        return samples != nullptr && count > 0
+               && writeFloatWavFile (file, samples, count * 4, (int) rate).wasOk();
     }
 }
 
@@ -93,29 +84,51 @@ namespace frame
 
     void loadNeighbourProgram (DataManager& e, int step)
     {
-        auto& list = e.programList;
-        if (list.size() == 0 || list.getScannedFolder() != e.appFolders.pgmFolder)
-            list.scanFolder (e.appFolders.pgmFolder);
-        if (list.size() == 0)
+        stepPresets (e, presetProgram, step, true);
+    }
+
+    void stepPresets (DataManager& e, int kind, int step, bool whole)
+    {
+        // Through the kind's handler: on past either end of its folder into the neighbouring
+        // folder that holds files of the kind.
+        if (auto* handler = e.presetHandlerFor (kind))
         {
-            help (e, " no pgm preset in " + e.appFolders.pgmFolder.getFullPathName(), true);
-            return;
+            if (step < 0)
+                handler->loadPrevious (whole);
+            else
+                handler->loadNext (whole);
         }
-        const int n = list.size();
-        const int index = list.currentIndex < 0 ? (step > 0 ? 0 : n - 1) : ((list.currentIndex + step) % n + n) % n;
-        presets::readPreset (e, juce::File (list.fileAt (index)), presetProgram, true, 0, false);
     }
 
     void askLoadPreset (DataManager& e, int kind)
     {
-        const juce::String name (kindNames[juce::jlimit (0, 3, kind)]);
-        DialogService::of (e).chooseFile ("Choose " + name + " preset file ", presetFolder (e, kind),
-                                          juce::String ("*") + kindExtensions[juce::jlimit (0, 3, kind)],
+        auto* handler = e.presetHandlerFor (kind);
+        if (handler == nullptr)
+            return;
+        help (e, " loading " + handler->getExtension() + " preset file...", false);
+        DialogService::of (e).chooseFile ("Choose " + handler->getExtension() + " preset file ", handler->loadDialogStart(),
+                                          handler->loadDialogFilter(),
                                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                           [&e, kind] (const juce::File& file)
         {
-            if (file.existsAsFile())
-                presets::readPreset (e, file, kind, true, 0, false);
+            auto* h = e.presetHandlerFor (kind);
+            if (h == nullptr || ! file.existsAsFile())
+                return;
+            if (kind != presetSound)
+            {
+                h->loadChosen (file, true);
+                return;
+            }
+            // A sound asks whether its sequencer comes too; closing the question answers no.
+            DialogRequest r;
+            r.kind = DialogKind::question;
+            r.title = "Also load Sequencer datas ?";
+            r.buttons = { { "Yup", 1, juce::KeyPress (juce::KeyPress::returnKey) }, { "Nope", 2 } };
+            DialogService::of (e).open (std::move (r), [&e, file] (const DialogReply& reply)
+            {
+                if (auto* sounds = e.presetHandlerFor (presetSound))
+                    sounds->loadChosen (file, reply.result == 1);
+            });
         });
     }
 
@@ -434,7 +447,8 @@ void PGM_TOOLS::runExport (int item)
             file = exportFile (e, "quorbel_" + e.soundNames[s].trim() + "_wavetable.wav");
             e.offlineRendering = true;
             e.renderWavetableCallback (s, 0);
-            written = writeWav (file, e.renderBufferData(), 256 * 2048, rate);
+            // One note over 256 blocks of 2,048, rendered at 44.1 kHz: 256 frames of one cycle each.
+            written = writeWav (file, e.renderBufferData(), 256 * 2048, 44100.0);
             break;
         }
         default: return;
@@ -461,16 +475,26 @@ void PGM_TOOLS::copyOscillator (int from, int to)
 
     auto& source = e.sounds[s].generators[from].samplerSlot;
     auto& target = e.sounds[s].generators[to].samplerSlot;
+    target.filePath = source.filePath;
+    target.storedPath = source.storedPath;
     target.folderPath = source.folderPath;
     target.defaultFile = source.defaultFile;
     target.fileIndex = source.fileIndex;
 
+    auto& generator = e.sounds[s].generators[to];
+    const bool wasSampler = generator.isSamplerKind();
     const int a = 100 + 90 * from, b = a + 90, c = 100 + 90 * to;
     for (int i = 0; i < b - a; ++i)
     {
         e.soundParamValues[s][c + i] = e.soundParamValues[s][a + i];
         e.applyParameter (s, c + i, true, 0.0, false, true);
     }
+    // The target plays the copied sample (the kind's apply already read it when the target
+    // just became a sampler; the other kinds hold none), and so do the sounds that follow
+    // this one in poly mode.
+    if (wasSampler && generator.isSamplerKind())
+        generator.reloadSamplerWav();
+    e.syncSamplerSlots (s);
     e.refreshParamPage (-1);
     e.fireEditor (e.onParamChanged, s, -2);
     e.fireEditor (e.onViewCommand);

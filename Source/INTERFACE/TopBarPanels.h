@@ -9,10 +9,12 @@
 
 namespace frame
 {
-    // The program kinds' browsing used by the toolbars: the program list's previous or next
-    // file (wrapping within the folder; the list is scanned first when empty), and loading
-    // or saving a preset of a kind through the dialog service.
+    // The preset browsing used by the toolbars: the program handler's previous or next file
+    // (on into the neighbouring folders), and loading or saving a preset of a kind through
+    // the dialog service.
     void loadNeighbourProgram (DataManager& engine, int step);
+    // The previous (step < 0) or next preset file of a kind, through the kind's handler.
+    void stepPresets (DataManager& engine, int kind, int step, bool whole);
     void askLoadPreset (DataManager& engine, int kind);
     void askSavePreset (DataManager& engine, int kind);
     // The folder a kind's presets live in (0 curve, 1 sound, 2 sequencer, 3 program).

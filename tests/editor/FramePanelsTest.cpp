@@ -15,6 +15,7 @@
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
+#include "TestWavFiles.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ namespace
         }
         DataManager& engine() { return processor->getEngine(); }
         DialogService& dialogs() { return editor->getDialogs(); }
+        auto& console() { return editor->bottomSide.console; }
 
         //======================================================================
         juce::MouseEvent event (juce::Component& c, juce::Point<float> p, Mods mods, int clicks = 1)
@@ -429,29 +431,38 @@ TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
     EXPECT_EQ (std::memcmp (stored.get(), recalled.get(), sizeof (*stored)), 0);
     EXPECT_EQ (e.soundNames[1], "stored");
 
-    // "<" and ">" step through the program folder; the top bar shows the name.
-    for (const char* name : { "alpha", "beta", "gamma" })
+    // "<" and ">" step through the program folder and on into its sub-folder; the top bar
+    // shows the name.
+    const auto more = e.appFolders.pgmFolder.getChildFile ("more");
+    ASSERT_TRUE (more.createDirectory().wasOk());
+    for (const auto& file : { e.appFolders.pgmFolder.getChildFile ("alpha.pgm"), e.appFolders.pgmFolder.getChildFile ("beta.pgm"),
+                              e.appFolders.pgmFolder.getChildFile ("gamma.pgm"), more.getChildFile ("delta.pgm") })
     {
-        e.soundNames[0] = name;
-        ASSERT_TRUE (presets::writePreset (e, e.appFolders.pgmFolder.getChildFile (juce::String (name) + ".pgm"), presetProgram));
+        e.soundNames[0] = file.getFileNameWithoutExtension();
+        ASSERT_TRUE (presets::writePreset (e, file, presetProgram));
     }
     e.programList.scanFolder (e.appFolders.pgmFolder);
     e.programList.currentIndex = -1;
+    const char* const steps[][2] { { ">", "alpha" }, { ">", "beta" }, { ">", "gamma" }, { ">", "delta" },
+                                   { "<", "delta" }, { "<", "gamma" }, { "<", "beta" } };
+    for (const auto& step : steps)
+    {
+        click (tools, button (juce::String (step[0]) == "<" ? 2 : 3));
+        EXPECT_EQ (e.programList.currentName, step[1]) << step[0] << " " << step[1];
+        EXPECT_EQ (e.soundNames[0], step[1]);
+    }
+    EXPECT_EQ (e.programList.getScannedFolder(), e.appFolders.pgmFolder);
     click (tools, button (3));
-    EXPECT_EQ (e.programList.currentName, "alpha");
-    EXPECT_EQ (e.soundNames[0], "alpha");
     click (tools, button (3));
-    EXPECT_EQ (e.programList.currentName, "beta");
-    click (tools, button (2));
-    click (tools, button (2));
-    EXPECT_EQ (e.programList.currentName, "gamma") << "wraps to the last file";
-    EXPECT_EQ (e.soundNames[0], "gamma");
+    click (tools, button (3));
+    EXPECT_EQ (console().helpText, " no more valid files in next folder");
+    EXPECT_EQ (e.soundNames[0], "delta");
 
     // Init answered with Cancel changes nothing; with Yup it initialises.
     dialogs().scriptReply (DialogReply::button (0));
     click (tools, button (6));
     pumpMessages (30);
-    EXPECT_EQ (e.soundNames[0], "gamma");
+    EXPECT_EQ (e.soundNames[0], "delta");
     dialogs().scriptReply (DialogReply::button (1));
     click (tools, button (6));
     pumpMessages (30);
@@ -461,6 +472,57 @@ TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
     const bool scope = (bool) e.appFolders.prefs.oscilloscope.getValue();
     click (tools, button (10), right);
     EXPECT_NE ((bool) e.appFolders.prefs.oscilloscope.getValue(), scope);
+}
+
+// "copy osc A to B" from the "+" menu: B takes A's parameters and sample path and plays the
+// sample, even when B was a sampler of another file before.
+TEST_F (FramePanels, OscillatorCopyReloadsTheCopiedSample)
+{
+    auto& e = engine();
+    TestWavFiles wavs;
+    std::vector<float> tone (4410), other (2000, 0.25f);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * (float) std::sin (0.05 * (double) i);
+    const auto fileA = wavs.write ("a.wav", { tone }, 44100.0), fileB = wavs.write ("b.wav", { other }, 44100.0);
+
+    const int s = e.currentSound;
+    auto set = [&] (int id, double units)
+    {
+        e.soundParamValues[s][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (s, id, false, 0.0, false, true);
+    };
+    set (101, 7.0);         // both oscillators samplers
+    set (191, 7.0);
+    auto& a = e.sounds[s].generators[0];
+    auto& b = e.sounds[s].generators[1];
+    ASSERT_TRUE (e.loadWavIntoGenerator (fileA, 0));
+    ASSERT_TRUE (e.loadWavIntoGenerator (fileB, 1));
+    ASSERT_NE (b.samplerSlot.lengthFrames, a.samplerSlot.lengthFrames);
+
+    dialogs().scriptReply (DialogReply::button (7));
+    click (editor->topBar.pgmTools, centreOf (editor->topBar.pgmTools.buttons[13]));
+    pumpMessages (60);
+    EXPECT_EQ (b.samplerSlot.filePath, fileA.getFullPathName());
+    EXPECT_EQ (b.samplerSlot.lengthFrames, a.samplerSlot.lengthFrames);
+    const float* framesA = a.samplerSlot.frames (SamplerSlot::mono);
+    const float* framesB = b.samplerSlot.frames (SamplerSlot::mono);
+    ASSERT_TRUE (framesA != nullptr && framesB != nullptr);
+    EXPECT_EQ (std::memcmp (framesA, framesB, sizeof (float) * (size_t) a.samplerSlot.lengthFrames), 0);
+    EXPECT_EQ (undoEntries ("osc copy"), 1);
+}
+
+// A right click on the sound selector opens the sound presets on the dual page, listing the
+// sound folder first when nothing was listed yet.
+TEST_F (FramePanels, SoundSelectorRightClickListsTheSoundPresets)
+{
+    auto& e = engine();
+    ASSERT_TRUE (presets::writePreset (e, e.appFolders.snpFolder.getChildFile ("one.snp"), presetSound));
+    auto* sounds = e.presetHandlerFor (presetSound);
+    ASSERT_EQ (sounds->size(), 0);
+    auto& selector = editor->topHeader.soundSelector;
+    click (selector, centreOf (selector.cells[1]), right);
+    EXPECT_EQ (sounds->size(), 1);
+    EXPECT_EQ (e.currentSection, 1);
 }
 
 TEST_F (FramePanels, PlayNoteQueuesANoteForTheAudioThreadAndTheSoundRenders)
@@ -578,6 +640,57 @@ TEST_F (FramePanels, ContextToolbarActsOnThePagesPresetKind)
     // A press outside every cell does nothing.
     click (bar, { 0.0f, (float) bar.getHeight() - 1.0f });
     EXPECT_EQ (bar.pressedCell, -1);
+}
+
+// The context toolbar steps through the page kind's presets across folders, CTRL leaving a
+// sound's sequence out (but a step into another folder loads it whole); "L" asks whether a
+// sound's sequence comes too, and the chosen file's folder becomes the kind's folder.
+TEST_F (FramePanels, ContextToolbarStepsThroughTheKindsFoldersAndLoadsFromDisk)
+{
+    auto& e = engine();
+    auto& bar = editor->bottomSide.contextTools;
+    auto cell = [&] (int i) { return centreOf (bar.cells[i]); };
+    click (editor->topHeader.tabSelector, centreOf (editor->topHeader.tabSelector.tabs[2]));
+    const int s = e.currentSound;
+    auto& step = e.sequencer.slots[s].trigger.on[0][3];
+
+    const auto folder = e.appFolders.snpFolder, sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (sub.createDirectory().wasOk());
+    const std::pair<juce::File, float> files[] { { folder.getChildFile ("a.snp"), 0.2f }, { folder.getChildFile ("b.snp"), 0.4f },
+                                                 { sub.getChildFile ("c.snp"), 0.6f } };
+    for (const auto& f : files)
+    {
+        e.soundParamValues[s][2] = f.second;
+        step = f.second;
+        ASSERT_TRUE (presets::writePreset (e, f.first, presetSound));
+    }
+    auto* sounds = e.presetHandlerFor (presetSound);
+    sounds->scanFolder (folder);
+    sounds->currentIndex = -1;
+
+    struct Step { int cell; Mods mods; float value; float sequence; };
+    const Step steps[] { { 3, left, 0.2f, 0.2f }, { 3, left | ctrl, 0.4f, 0.2f }, { 3, left | ctrl, 0.6f, 0.6f },
+                         { 2, left | ctrl, 0.4f, 0.6f }, { 2, left, 0.2f, 0.2f } };
+    step = 0.0f;
+    for (const auto& st : steps)
+    {
+        click (bar, cell (st.cell), st.mods);
+        EXPECT_FLOAT_EQ (e.soundParamValues[s][2], st.value) << st.value;
+        EXPECT_FLOAT_EQ (step, st.sequence) << st.value;
+    }
+
+    // "L": the file chooser, then "Nope": the sound without its sequence; its folder is the
+    // kind folder from now on.
+    step = 0.0f;
+    dialogs().scriptReply (DialogReply::chosen (files[2].first));
+    dialogs().scriptReply (DialogReply::button (2));
+    click (bar, cell (4));
+    pumpMessages (60);
+    EXPECT_EQ (dialogs().requests().back().title, "Also load Sequencer datas ?");
+    EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.6f);
+    EXPECT_FLOAT_EQ (step, 0.0f);
+    EXPECT_EQ (e.appFolders.snpFolder, sub);
+    EXPECT_EQ (sounds->getScannedFolder(), sub);
 }
 
 //==============================================================================

@@ -213,3 +213,72 @@ TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
     // The IIR mid layer is the mid layer under the sound's high-pass filter: it is heard.
     EXPECT_LT (energy["init_kick_mid_iir.snp"], energy["init_kick_mid.snp"] * 0.9);
 }
+
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+namespace
+{
+    void pumpMessagesFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    bool soundEquals (DataManager& a, DataManager& b, int sound)
+    {
+        return std::memcmp (a.soundParamValues[sound], b.soundParamValues[sound], sizeof (a.soundParamValues[sound])) == 0;
+    }
+}
+
+// A true first launch (no preferences file) starts sound 0 from the template kick, loaded on
+// the message thread after start-up, with or without an editor. A later launch does not, and a
+// host state restored before the load keeps its own sound.
+TEST (Templates, FirstLaunchLoadsTheTemplateKickUnlessTheHostRestoresFirst)
+{
+    // What the template gives sound 0, and what the defaults give it.
+    TempDatabase referenceDb;
+    std::unique_ptr<Quorbel_AudioProcessor> kick, plain;
+    {
+        kick = std::make_unique<Quorbel_AudioProcessor>();
+        plain = std::make_unique<Quorbel_AudioProcessor>();
+        kick->cancelFirstLaunchTemplate();
+        plain->cancelFirstLaunchTemplate();
+        ASSERT_TRUE (loadSnpTemplate (kick->engine, "init_kick.snp"));
+        ASSERT_FALSE (soundEquals (kick->engine, plain->engine, 0));
+    }
+
+    {
+        TempDatabase db;
+        ASSERT_FALSE (db.config().exists());
+        Quorbel_AudioProcessor first;
+        EXPECT_TRUE (soundEquals (first.engine, plain->engine, 0));     // not inside the constructor
+        pumpMessagesFor (200);
+        EXPECT_TRUE (soundEquals (first.engine, kick->engine, 0));
+        EXPECT_EQ (first.engine.curveEditing.workspace.initSoundRequest, 0);
+    }
+
+    {
+        TempDatabase db;
+        ASSERT_TRUE (db.config().replaceWithText (configText ({ { "VERSION", "103031" }, { "FIRST_LAUNCH", "0" } })));
+        Quorbel_AudioProcessor later;
+        pumpMessagesFor (200);
+        EXPECT_TRUE (soundEquals (later.engine, plain->engine, 0));
+    }
+
+    {
+        TempDatabase db;
+        Quorbel_AudioProcessor restored;
+        Quorbel_AudioProcessor project;
+        project.cancelFirstLaunchTemplate();
+        project.engine.soundParamValues[0][222] = 0.625f;
+        juce::MemoryBlock state;
+        project.getStateInformation (state);
+
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessagesFor (200);
+        EXPECT_TRUE (soundEquals (restored.engine, project.engine, 0));
+        EXPECT_EQ (restored.engine.soundParamValues[0][222], 0.625f);
+    }
+}
