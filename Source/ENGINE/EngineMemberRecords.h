@@ -24,6 +24,7 @@ struct FolderMenu
     juce::Array<juce::String> files;     // item id k is files[k - firstFileId]
     bool isOpen = false;
     int32_t kind = 0;                    // the preset kind browsed (T_Presettype)
+    int32_t contextValue = 0;            // the oscillator (0 A, 1 B) a chosen ".wav" loads into
     juce::String folder;
     juce::String wildcard { "*.*" };
     juce::String chosenFile;

@@ -1,4 +1,5 @@
 #include "FILES/PresetFiles.h"
+#include "FILES/FolderMenus.h"
 #include "FILES/PresetContainer.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/EngineRecords.h"
@@ -199,4 +200,6 @@ void DataManager::setupPresetHandlers()
             [this] (const juce::File& file, int kind, bool whole) { presets::readPreset (*this, file, kind, whole, -1, false); },
             k.folder,
             [this] (const juce::File& file, int kind) { return presets::writePreset (*this, file, kind); });
+
+    onFileCommand = [this] (unsigned itemId) { foldermenu::handleResult (*this, (int) itemId); };
 }

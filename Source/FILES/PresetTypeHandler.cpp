@@ -64,6 +64,9 @@ namespace
 }
 
 //==============================================================================
+juce::Array<juce::File> PresetTypeHandler::listSubFolders (const juce::File& folder) { return subFolders (folder); }
+void PresetTypeHandler::sortByName (juce::Array<juce::File>& files) { ::sortByName (files); }
+
 PresetTypeHandler::PresetTypeHandler (int k)
     : owned (std::make_unique<FileList>())
 {

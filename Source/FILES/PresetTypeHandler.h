@@ -99,6 +99,9 @@ public:
 
     // Folders walked at most this deep below the scanned folder's parent.
     static constexpr int maxWalkDepth = 32;
+    // A folder's sub-folders by name, hidden ones and symbolic links left out; files by name.
+    static juce::Array<juce::File> listSubFolders (const juce::File& folder);
+    static void sortByName (juce::Array<juce::File>& files);
 
 private:
     struct FileList

@@ -7,6 +7,7 @@
 #include "ENGINE/SoundOperations.h"
 #include "CURVES/Curve.h"
 #include "FILES/PresetFiles.h"
+#include "FILES/FolderMenus.h"
 
 namespace
 {
@@ -180,19 +181,8 @@ void CVP_TOOLS::mouseDown (const juce::MouseEvent& event)
             }
             if (right)
             {
-                const auto folder = frame::presetFolder (e, kind == presetProgram ? -1 : kind);
                 const juce::String pattern = kind == presetCurve ? "*.cvp" : kind == presetSound ? "*.snp" : kind == presetSequencer ? "*.sqp" : "*.pgm";
-                juce::Array<juce::File> files = folder.findChildFiles (juce::File::findFiles, kind == presetProgram, pattern);
-                files.sort();
-                juce::PopupMenu menu;
-                menu.addItem (1, " --- Cancel --- ");
-                for (int i = 0; i < files.size() && i < 500; ++i)
-                    menu.addItem (i + 2, files[i].getRelativePathFrom (folder));
-                DialogService::of (e).showMenu (menu, [&e, files, kind] (int item)
-                {
-                    if (item >= 2 && item - 2 < files.size())
-                        presets::readPreset (e, files[item - 2], kind, true, 0, false);
-                });
+                foldermenu::show (e, frame::presetFolder (e, kind == presetProgram ? -1 : kind), 0, pattern);
             }
             break;
         case 2:

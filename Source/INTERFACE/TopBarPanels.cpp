@@ -5,6 +5,7 @@
 #include "ENGINE/EngineRecords.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/PresetFiles.h"
+#include "FILES/FolderMenus.h"
 #include "FILES/WavWriter.h"
 
 namespace
@@ -310,19 +311,7 @@ void PGM_TOOLS::mouseDown (const juce::MouseEvent& event)
         case 1:
             if (right)
             {
-                // The folder menu of the program folder: its sub-folders and program files.
-                juce::PopupMenu menu;
-                menu.addItem (1, " --- Cancel --- ");
-                const auto files = frame::presetFolder (e, presetProgram).findChildFiles (juce::File::findFiles, false, "*.pgm");
-                juce::Array<juce::File> sorted (files);
-                sorted.sort();
-                for (int i = 0; i < sorted.size(); ++i)
-                    menu.addItem (i + 2, sorted[i].getFileNameWithoutExtension());
-                DialogService::of (e).showMenu (menu, [&e, sorted] (int item)
-                {
-                    if (item >= 2 && item - 2 < sorted.size())
-                        presets::readPreset (e, sorted[item - 2], presetProgram, true, 0, false);
-                });
+                foldermenu::show (e, frame::presetFolder (e, presetProgram), 0, "*.pgm");
             }
             if (left)
             {
@@ -619,23 +608,7 @@ void TOP_BAR::mouseDown (const juce::MouseEvent& event)
         }
         else
         {
-            // Every preset kind below the presets folder, loaded by its kind.
-            juce::PopupMenu menu;
-            menu.addItem (1, " --- Cancel --- ");
-            auto files = frame::presetFolder (e, -1).findChildFiles (juce::File::findFiles, true, "*.wav;*.pgm;*.cvp;*.snp;*.sqp;*.mmp");
-            files.sort();
-            for (int i = 0; i < files.size() && i < 500; ++i)
-                menu.addItem (i + 2, files[i].getRelativePathFrom (frame::presetFolder (e, -1)));
-            DialogService::of (e).showMenu (menu, [&e, files] (int item)
-            {
-                if (item < 2 || item - 2 >= files.size())
-                    return;
-                const auto file = files[item - 2];
-                const auto extension = file.getFileExtension().toLowerCase();
-                const int kind = juce::StringArray { ".cvp", ".snp", ".sqp", ".pgm", ".mmp", ".wav" }.indexOf (extension);
-                if (kind >= 0 && kind != presetWav)
-                    presets::readPreset (e, file, kind, true, 0, false);
-            });
+            foldermenu::show (e, frame::presetFolder (e, -1), 0, "*.wav, *.pgm, *.cvp, *.snp, *.sqp, *.mmp");
         }
     }
     else if (right)

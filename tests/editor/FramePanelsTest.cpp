@@ -10,6 +10,7 @@
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
 #include "FILES/PresetFiles.h"
+#include "FILES/FolderMenus.h"
 #include "INTERFACE/FrameHelpers.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
@@ -23,6 +24,7 @@ namespace
     const Mods left { Mods::leftButtonModifier };
     const Mods right { Mods::rightButtonModifier };
     const Mods ctrl { Mods::ctrlModifier };
+    const Mods leftCtrl { Mods::leftButtonModifier | Mods::ctrlModifier };
 
     struct PanelFixture : ::testing::Test
     {
@@ -38,6 +40,7 @@ namespace
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
             processor = std::make_unique<Quorbel_AudioProcessor>();
+            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             processor->setPlayConfigDetails (0, 6, rate, block);
             processor->prepareToPlay (rate, block);
             processor->forceOwnTransport = true;
@@ -669,8 +672,8 @@ TEST_F (FramePanels, ContextToolbarStepsThroughTheKindsFoldersAndLoadsFromDisk)
     sounds->currentIndex = -1;
 
     struct Step { int cell; Mods mods; float value; float sequence; };
-    const Step steps[] { { 3, left, 0.2f, 0.2f }, { 3, left | ctrl, 0.4f, 0.2f }, { 3, left | ctrl, 0.6f, 0.6f },
-                         { 2, left | ctrl, 0.4f, 0.6f }, { 2, left, 0.2f, 0.2f } };
+    const Step steps[] { { 3, left, 0.2f, 0.2f }, { 3, leftCtrl, 0.4f, 0.2f }, { 3, leftCtrl, 0.6f, 0.6f },
+                         { 2, leftCtrl, 0.4f, 0.6f }, { 2, left, 0.2f, 0.2f } };
     step = 0.0f;
     for (const auto& st : steps)
     {
@@ -691,6 +694,120 @@ TEST_F (FramePanels, ContextToolbarStepsThroughTheKindsFoldersAndLoadsFromDisk)
     EXPECT_FLOAT_EQ (step, 0.0f);
     EXPECT_EQ (e.appFolders.snpFolder, sub);
     EXPECT_EQ (sounds->getScannedFolder(), sub);
+}
+
+namespace
+{
+    // A menu's items as text: "# header", "text=id" (ticked: "text=id*"), a submenu's items
+    // under "name/".
+    void menuLines (const juce::PopupMenu& menu, const juce::String& prefix, juce::StringArray& lines)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                continue;
+            if (item.isSectionHeader)
+                lines.add ("# " + item.text);
+            else if (item.subMenu != nullptr)
+            {
+                lines.add (prefix + item.text + "/");
+                menuLines (*item.subMenu, prefix + item.text + "/", lines);
+            }
+            else
+                lines.add (prefix + item.text + "=" + juce::String (item.itemID) + (item.isTicked ? "*" : ""));
+        }
+    }
+}
+
+// The folder menu over a tree with a match two levels down, an empty folder and a link back
+// to the top: the tree, depth-first ids, the tick of the file chosen last; choices load by
+// kind (a sound asks about its sequence; a ".wav" goes to the caller's oscillator); "go up"
+// from the database folder stays there.
+TEST_F (FramePanels, FolderMenuShowsTheTreeAndLoadsByKind)
+{
+    auto& e = engine();
+    auto& bar = editor->bottomSide.contextTools;
+    click (editor->topHeader.tabSelector, centreOf (editor->topHeader.tabSelector.tabs[2]));
+    const int s = e.currentSound;
+    auto& step = e.sequencer.slots[s].trigger.on[0][3];
+
+    const auto snp = e.appFolders.snpFolder;
+    const auto inner = snp.getChildFile ("deep").getChildFile ("inner");
+    ASSERT_TRUE (inner.createDirectory().wasOk());
+    ASSERT_TRUE (snp.getChildFile ("empty").createDirectory().wasOk());
+    ASSERT_TRUE (snp.createSymbolicLink (snp.getChildFile ("loop"), true));
+    e.soundParamValues[s][2] = 0.3f;
+    step = 0.3f;
+    ASSERT_TRUE (presets::writePreset (e, snp.getChildFile ("one.snp"), presetSound));
+    e.soundParamValues[s][2] = 0.7f;
+    step = 0.7f;
+    ASSERT_TRUE (presets::writePreset (e, inner.getChildFile ("two.snp"), presetSound));
+    ASSERT_TRUE (snp.getChildFile ("notes.txt").replaceWithText ("x"));
+    e.soundParamValues[s][2] = 0.0f;
+    step = 0.0f;
+
+    auto openMenu = [&]
+    {
+        click (bar, centreOf (bar.cells[1]), right);
+        juce::StringArray lines;
+        menuLines (dialogs().requests().back().menu, {}, lines);
+        return lines;
+    };
+    const juce::StringArray expected { "# " + snp.getFileName(), " --- Cancel --- =1", " --- Load --- =2", " -- go up folder -- =3",
+                                       "deep/", "deep/inner/", "deep/inner/two.snp=4", "one.snp=5" };
+    EXPECT_EQ (openMenu(), expected);
+    EXPECT_TRUE (e.folderMenu.isOpen);
+
+    // "one.snp" with "Nope": the sound without its sequence, and ticked from now on.
+    dialogs().scriptReply (DialogReply::button (5));
+    dialogs().scriptReply (DialogReply::button (2));
+    pumpMessages (60);
+    EXPECT_EQ (dialogs().requests().back().title, "Also load seq datas ?");
+    EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.3f);
+    EXPECT_FLOAT_EQ (step, 0.0f);
+    EXPECT_FALSE (e.folderMenu.isOpen);
+    EXPECT_EQ (openMenu()[7], "one.snp=5*");
+
+    // "two.snp" answered "Cancel" loads nothing; answered "Yup", the sound with its sequence.
+    dialogs().scriptReply (DialogReply::button (4));
+    dialogs().scriptReply (DialogReply::button (0));
+    pumpMessages (60);
+    EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.3f);
+    openMenu();
+    dialogs().scriptReply (DialogReply::button (4));
+    dialogs().scriptReply (DialogReply::button (1));
+    pumpMessages (60);
+    EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.7f);
+    EXPECT_FLOAT_EQ (step, 0.7f);
+
+    // A ".wav" chosen from a menu opened for oscillator B lands in B.
+    TestWavFiles wavs;
+    std::vector<float> tone (3000, 0.4f);
+    const auto wav = wavs.write ("hit.wav", { tone }, 44100.0);
+    const auto wavFolder = e.appFolders.databaseFolder.getChildFile ("wavs_for_menu");
+    ASSERT_TRUE (wavFolder.createDirectory().wasOk());
+    ASSERT_TRUE (wav.copyFileTo (wavFolder.getChildFile ("hit.wav")));
+    foldermenu::show (e, wavFolder, 1, "*.wav");
+    dialogs().scriptReply (DialogReply::button (4));
+    pumpMessages (60);
+    EXPECT_EQ (e.sounds[s].generators[1].samplerSlot.filePath, wavFolder.getChildFile ("hit.wav").getFullPathName());
+
+    // "Go up" climbs one folder, but never above the database folder.
+    foldermenu::show (e, e.appFolders.databaseFolder, 0, "*.pgm");
+    dialogs().scriptReply (DialogReply::button (3));
+    dialogs().scriptReply (DialogReply::dismissal());
+    pumpMessages (60);
+    juce::StringArray reopened;
+    menuLines (dialogs().requests().back().menu, {}, reopened);
+    EXPECT_EQ (reopened[0], "# " + e.appFolders.databaseFolder.getFileName());
+    EXPECT_EQ (e.folderMenu.folder, e.appFolders.databaseFolder.getFullPathName());
+    foldermenu::show (e, snp, 0, "*.snp");
+    dialogs().scriptReply (DialogReply::button (3));
+    dialogs().scriptReply (DialogReply::dismissal());
+    pumpMessages (60);
+    EXPECT_EQ (e.folderMenu.folder, snp.getParentDirectory().getFullPathName());
+    EXPECT_FALSE (e.folderMenu.isOpen);
 }
 
 //==============================================================================

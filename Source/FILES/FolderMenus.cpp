@@ -1,0 +1,157 @@
+#include "FILES/FolderMenus.h"
+#include "FILES/PresetFiles.h"
+#include "FILES/PresetTypeHandler.h"
+#include "ENGINE/DataManager.h"
+#include "INTERFACE/DialogService.h"
+
+namespace foldermenu
+{
+    namespace
+    {
+        constexpr const char* loadFilter = "*.wav;*.cvp;*.snp;*.sqp;*.pgm;*.mmp";
+
+        bool holdsBelow (const juce::File& folder, const juce::StringArray& patterns, int depth)
+        {
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+                if (matches (f.getFileName(), patterns))
+                    return true;
+            if (depth + 1 >= PresetTypeHandler::maxWalkDepth)
+                return false;
+            for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
+                if (holdsBelow (sub, patterns, depth + 1))
+                    return true;
+            return false;
+        }
+
+        void addFolderItems (FolderMenu& record, juce::PopupMenu& menu, const juce::File& folder,
+                             const juce::StringArray& patterns, int depth)
+        {
+            if (depth < PresetTypeHandler::maxWalkDepth)
+                for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
+                    if (holdsBelow (sub, patterns, depth + 1))
+                    {
+                        juce::PopupMenu subMenu;
+                        addFolderItems (record, subMenu, sub, patterns, depth + 1);
+                        menu.addSubMenu (sub.getFileName(), subMenu);
+                        menu.addSeparator();
+                    }
+            menu.addSeparator();
+
+            juce::Array<juce::File> files;
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+                if (matches (f.getFileName(), patterns))
+                    files.add (f);
+            PresetTypeHandler::sortByName (files);
+            for (const auto& f : files)
+            {
+                const auto path = f.getFullPathName();
+                menu.addItem (record.nextId++, f.getFileName(), true, path == record.chosenFile);
+                record.files.add (path);
+            }
+        }
+    }
+
+    juce::StringArray patternsOf (const juce::String& wildcard)
+    {
+        juce::StringArray patterns;
+        patterns.addTokens (wildcard, ",;", {});
+        patterns.trim();
+        patterns.removeEmptyStrings();
+        return patterns;
+    }
+
+    bool matches (const juce::String& fileName, const juce::StringArray& patterns)
+    {
+        for (const auto& p : patterns)
+            if (fileName.matchesWildcard (p, true))
+                return true;
+        return false;
+    }
+
+    bool holdsMatchingFile (const juce::File& folder, const juce::StringArray& patterns)
+    {
+        return folder.isDirectory() && holdsBelow (folder, patterns, 0);
+    }
+
+    void build (FolderMenu& record, const juce::File& folder, int contextValue, const juce::String& wildcard)
+    {
+        record.wildcard = wildcard;
+        record.folder = folder.getFullPathName();
+        record.contextValue = contextValue;
+        record.nextId = record.firstFileId;
+        record.menu.clear();
+        record.files.clear();
+
+        auto& menu = record.menu;
+        menu.addSectionHeader (folder.getFileName().isNotEmpty() ? folder.getFileName() : folder.getFullPathName());
+        menu.addSeparator();
+        menu.addItem (1, " --- Cancel --- ");
+        menu.addSeparator();
+        menu.addItem (2, " --- Load --- ");
+        menu.addSeparator();
+        menu.addItem (3, " -- go up folder -- ");
+        menu.addSeparator();
+        if (folder.isDirectory())
+            addFolderItems (record, menu, folder, patternsOf (wildcard), 0);
+    }
+
+    void show (DataManager& e, const juce::File& folder, int contextValue, const juce::String& wildcard)
+    {
+        auto& record = e.folderMenu;
+        build (record, folder, contextValue, wildcard);
+        record.isOpen = true;
+        DialogService::of (e).showMenu (record.menu, [&e] (int id) { e.folderMenu.onResult (id); });
+    }
+
+    void loadChosenFile (DataManager& e, const juce::File& file, int contextValue)
+    {
+        if (! file.existsAsFile())
+            return;
+        const int kind = fileTypeFromExtension (file.getFileExtension());
+        if (kind != presetSound)
+        {
+            presets::readPreset (e, file, kind, true, contextValue, false);
+            return;
+        }
+        DialogService::of (e).askYesNoCancel ("Also load seq datas ?", {}, true, [&e, file] (int answer)
+        {
+            if (answer != 0)
+                presets::readPreset (e, file, presetSound, answer == 1, 0, false);
+        });
+    }
+
+    void handleResult (DataManager& e, int id)
+    {
+        auto& record = e.folderMenu;
+        const int context = record.contextValue;
+
+        if (id == 2)
+        {
+            DialogService::of (e).chooseFile ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
+                                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                              [&e, context] (const juce::File& file) { loadChosenFile (e, file, context); });
+        }
+        else if (id == 3)
+        {
+            // One folder up, but never above the database folder (nor from outside it).
+            const auto database = e.appFolders.databaseFolder;
+            const juce::File folder (record.folder);
+            auto target = folder.getParentDirectory();
+            if (folder.getFullPathName().equalsIgnoreCase (database.getFullPathName()) || ! folder.isAChildOf (database))
+                target = database;
+            record.isOpen = false;
+            show (e, target, context, record.wildcard);
+            return;
+        }
+        else if (id >= record.firstFileId)
+        {
+            const auto path = record.fileOf (id);
+            if (path.isNotEmpty())
+            {
+                record.chosenFile = path;
+                loadChosenFile (e, juce::File (path), context);
+            }
+        }
+        record.isOpen = false;
+    }
+}
