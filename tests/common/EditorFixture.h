@@ -32,6 +32,7 @@ struct EditorFixture : ::testing::Test
     {
         ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
         processor = std::make_unique<Quorbel_AudioProcessor>();
+        processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
         processor->setPlayConfigDetails (0, 6, rate, block);
         processor->prepareToPlay (rate, block);
         processor->forceOwnTransport = true;

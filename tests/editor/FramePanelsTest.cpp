@@ -446,20 +446,29 @@ TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
     }
     e.programList.scanFolder (e.appFolders.pgmFolder);
     e.programList.currentIndex = -1;
+    // "<" from the first file of the sub-folder goes back to the last file of the folder before.
     const char* const steps[][2] { { ">", "alpha" }, { ">", "beta" }, { ">", "gamma" }, { ">", "delta" },
-                                   { "<", "delta" }, { "<", "gamma" }, { "<", "beta" } };
+                                   { "<", "gamma" }, { "<", "beta" }, { ">", "gamma" }, { ">", "delta" } };
     for (const auto& step : steps)
     {
         click (tools, button (juce::String (step[0]) == "<" ? 2 : 3));
         EXPECT_EQ (e.programList.currentName, step[1]) << step[0] << " " << step[1];
         EXPECT_EQ (e.soundNames[0], step[1]);
     }
-    EXPECT_EQ (e.programList.getScannedFolder(), e.appFolders.pgmFolder);
-    click (tools, button (3));
-    click (tools, button (3));
-    click (tools, button (3));
-    EXPECT_EQ (console().helpText, " no more valid files in next folder");
+    EXPECT_EQ (e.programList.getScannedFolder(), more);
+
+    // Nothing after the sub-folder: ">" says so and loads nothing, again on the next press;
+    // "<" then loads the folder's last file again.
+    for (int press = 0; press < 2; ++press)
+    {
+        e.soundNames[0] = "edited";
+        click (tools, button (3));
+        EXPECT_EQ (console().helpText, " no more valid files in next folder");
+        EXPECT_EQ (e.soundNames[0], "edited");
+    }
+    click (tools, button (2));
     EXPECT_EQ (e.soundNames[0], "delta");
+    EXPECT_EQ (e.programList.currentName, "delta");
 
     // Init answered with Cancel changes nothing; with Yup it initialises.
     dialogs().scriptReply (DialogReply::button (0));
@@ -747,8 +756,11 @@ TEST_F (FramePanels, FolderMenuShowsTheTreeAndLoadsByKind)
     e.soundParamValues[s][2] = 0.0f;
     step = 0.0f;
 
-    auto openMenu = [&]
+    // The replies go in before the click: the menu takes the first, the question after it the next.
+    auto openMenu = [&] (std::vector<DialogReply> replies)
     {
+        for (auto& reply : replies)
+            dialogs().scriptReply (reply);
         click (bar, centreOf (bar.cells[1]), right);
         juce::StringArray lines;
         menuLines (dialogs().requests().back().menu, {}, lines);
@@ -756,30 +768,23 @@ TEST_F (FramePanels, FolderMenuShowsTheTreeAndLoadsByKind)
     };
     const juce::StringArray expected { "# " + snp.getFileName(), " --- Cancel --- =1", " --- Load --- =2", " -- go up folder -- =3",
                                        "deep/", "deep/inner/", "deep/inner/two.snp=4", "one.snp=5" };
-    EXPECT_EQ (openMenu(), expected);
+    EXPECT_EQ (openMenu ({ DialogReply::button (5), DialogReply::button (2) }), expected);
     EXPECT_TRUE (e.folderMenu.isOpen);
 
     // "one.snp" with "Nope": the sound without its sequence, and ticked from now on.
-    dialogs().scriptReply (DialogReply::button (5));
-    dialogs().scriptReply (DialogReply::button (2));
     pumpMessages (60);
     EXPECT_EQ (dialogs().requests().back().title, "Also load seq datas ?");
     EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.3f);
     EXPECT_FLOAT_EQ (step, 0.0f);
     EXPECT_FALSE (e.folderMenu.isOpen);
-    EXPECT_EQ (openMenu()[7], "one.snp=5*");
-
     // "two.snp" answered "Cancel" loads nothing; answered "Yup", the sound with its sequence.
-    dialogs().scriptReply (DialogReply::button (4));
-    dialogs().scriptReply (DialogReply::button (0));
+    EXPECT_EQ (openMenu ({ DialogReply::button (4), DialogReply::button (0) })[7], "one.snp=5*");
     pumpMessages (60);
     EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.3f);
-    openMenu();
-    dialogs().scriptReply (DialogReply::button (4));
-    dialogs().scriptReply (DialogReply::button (1));
+    openMenu ({ DialogReply::button (4), DialogReply::button (1) });
     pumpMessages (60);
     EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.7f);
-    EXPECT_FLOAT_EQ (step, 0.7f);
+    EXPECT_NEAR (step, 0.7f, 1.0f / 255.0f);     // steps are stored as bytes
 
     // A ".wav" chosen from a menu opened for oscillator B lands in B.
     TestWavFiles wavs;
@@ -788,23 +793,23 @@ TEST_F (FramePanels, FolderMenuShowsTheTreeAndLoadsByKind)
     const auto wavFolder = e.appFolders.databaseFolder.getChildFile ("wavs_for_menu");
     ASSERT_TRUE (wavFolder.createDirectory().wasOk());
     ASSERT_TRUE (wav.copyFileTo (wavFolder.getChildFile ("hit.wav")));
-    foldermenu::show (e, wavFolder, 1, "*.wav");
     dialogs().scriptReply (DialogReply::button (4));
+    foldermenu::show (e, wavFolder, 1, "*.wav");
     pumpMessages (60);
     EXPECT_EQ (e.sounds[s].generators[1].samplerSlot.filePath, wavFolder.getChildFile ("hit.wav").getFullPathName());
 
     // "Go up" climbs one folder, but never above the database folder.
-    foldermenu::show (e, e.appFolders.databaseFolder, 0, "*.pgm");
     dialogs().scriptReply (DialogReply::button (3));
     dialogs().scriptReply (DialogReply::dismissal());
+    foldermenu::show (e, e.appFolders.databaseFolder, 0, "*.pgm");
     pumpMessages (60);
     juce::StringArray reopened;
     menuLines (dialogs().requests().back().menu, {}, reopened);
     EXPECT_EQ (reopened[0], "# " + e.appFolders.databaseFolder.getFileName());
     EXPECT_EQ (e.folderMenu.folder, e.appFolders.databaseFolder.getFullPathName());
-    foldermenu::show (e, snp, 0, "*.snp");
     dialogs().scriptReply (DialogReply::button (3));
     dialogs().scriptReply (DialogReply::dismissal());
+    foldermenu::show (e, snp, 0, "*.snp");
     pumpMessages (60);
     EXPECT_EQ (e.folderMenu.folder, snp.getParentDirectory().getFullPathName());
     EXPECT_FALSE (e.folderMenu.isOpen);
