@@ -27,6 +27,7 @@ namespace
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
             processor = std::make_unique<Quorbel_AudioProcessor>();
+            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             openEditor();
         }
         void TearDown() override

@@ -42,6 +42,7 @@ namespace
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
             processor = std::make_unique<Quorbel_AudioProcessor>();
+            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
             editor->setVisible (true);     // hit tests only find visible components

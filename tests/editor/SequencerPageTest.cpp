@@ -36,6 +36,7 @@ namespace
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
             processor = std::make_unique<Quorbel_AudioProcessor>();
+            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             processor->setPlayConfigDetails (0, 6, rate, block);
             processor->prepareToPlay (rate, block);
             e().appFolders.prefs.fadeAtInit = false;
