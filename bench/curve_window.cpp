@@ -22,8 +22,11 @@ namespace
         c.setPointCount (n);
     }
 
+    // whole = 1: every frame paints the whole window (what a full repaint costs);
+    // whole = 0: only the area the drag step repainted, as the editor's window does.
     void BM_DragStepAndPaint (benchmark::State& state)
     {
+        const bool whole = state.range (0) != 0;
         juce::ScopedJuceInitialiser_GUI gui;
         auto processor = std::make_unique<Quorbel_AudioProcessor>();
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
@@ -40,19 +43,26 @@ namespace
         auto& window = page.mainWindow;
         const int point = 3 * 170;
         window.dragPointTo (point, 960, 540, false);   // warm up
+        window.takeDirtyArea();
         int step = 0;
         for (auto _ : state)
         {
             window.dragPointTo (point, 960, 300 + (step++ % 400), false);
+            const auto dirty = window.takeDirtyArea();
             juce::Graphics g (frame);
-            window.paintEntireComponent (g, true);
+            {
+                juce::Graphics::ScopedSaveState s (g);
+                if (! whole)
+                    g.reduceClipRegion (dirty);
+                window.paintEntireComponent (g, true);
+            }
             g.setOrigin (0, 1080);
             page.segments.paintEntireComponent (g, true);
         }
         editor.reset();
         processor.reset();
     }
-    BENCHMARK (BM_DragStepAndPaint)->Unit (benchmark::kMillisecond);
+    BENCHMARK (BM_DragStepAndPaint)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 }
 
 int main (int argc, char** argv) { return runBenchmarksWithOwnDatabase (argc, argv, "bench_curve_window"); }

@@ -380,7 +380,8 @@ void CV_EDITOR::panView()
         zoomVertical.setVisibleRange (v.yMin + e, v.yMax + e);
     }
     engine->editedCurve().refreshView (true, true);
-    for (auto* c : std::initializer_list<juce::Component*> { &mainWindow, &segments, &zoomVertical, &zoomHorizontal })
+    for (auto* c : std::initializer_list<juce::Component*> { &mainWindow.background, &mainWindow.curveLayer, &mainWindow,
+                                                            &segments, &zoomVertical, &zoomHorizontal })
         c->repaint();
 }
 

@@ -291,6 +291,7 @@ class BACKGROUND_N_GRID : public FramePanel
 public:
     BACKGROUND_N_GRID() : FramePanel ("BACKGROUND_N_GRID") {}
     void paint (juce::Graphics&) override;
+    void lookAndFeelChanged() override { repaint(); }
     void paintGrid (juce::Graphics&);
     // The note value written over a column at p beats, empty when it has none.
     static juce::String noteValueLabel (double beats);

@@ -140,8 +140,18 @@ void CURVE_LAYER::paintCurve (juce::Graphics& g)
         drawRelativeSegment (g, { p.x, p.y }, { p.x, 1.0f }, markColour, (int) cv.Tan_Width, true, localBounds);
     };
 
+    // Only the points whose marks or tangent lines can reach the area being painted.
+    const auto clip = g.getClipBounds();
+    const float clipLeft = (float) (clip.getX() - 40) / (float) width, clipRight = (float) (clip.getRight() + 40) / (float) width;
+    const auto outside = [&] (int i)
+    {
+        const float a = ws.viewPoints[(size_t) i].x, b = ws.viewPoints[(size_t) std::min (i + 1, n - 1)].x;
+        return (a < clipLeft && b < clipLeft) || (a > clipRight && b > clipRight);
+    };
     for (int i = 0; i < n; ++i)
     {
+        if (outside (i))
+            continue;
         const int type = c.segmentTypeOfPoint (i);
         if (segmentUsesHalfHandles (type))
         {
@@ -188,10 +198,12 @@ void CURVE_LAYER::paintPoints (juce::Graphics& g)
     const float d = engine->pageShown[2] ? 0.75f : 1.0f;
     const float r = cv.Ctrl_Points_Radius;
 
+    const auto clip = g.getClipBounds();
+    const float clipLeft = (float) (clip.getX() - 40) / (float) width, clipRight = (float) (clip.getRight() + 40) / (float) width;
     for (int i = 0; i < n; ++i)
     {
         const auto p = ws.viewPoints[(size_t) i];
-        if (p.x < -0.01f || p.x > 1.01f)
+        if (p.x < -0.01f || p.x > 1.01f || p.x < clipLeft || p.x > clipRight)
             continue;
         const bool anchor = isAnchor (i);
         const int type = c.segmentTypeOfPoint (i);
@@ -711,6 +723,11 @@ CV_MAIN_WINDOW::CV_MAIN_WINDOW() : FramePanel ("CV_MAIN_WINDOW")
     setOpaque (true);
     for (auto* c : std::initializer_list<juce::Component*> { &background, &curveLayer, &overlay })
         addAndMakeVisible (c);
+    // The grid and the curve are kept as images: a hover or a drag step repaints the overlay
+    // and the changed band of the curve, the rest is copied. Whatever changes either layer
+    // repaints it (the page's refresh, zooms, edits, a skin change).
+    background.setBufferedToImage (true);
+    curveLayer.setBufferedToImage (true);
     // Every mouse event over a layer reaches the window too (the overlay is on top).
     overlay.addMouseListener (this, true);
     background.addMouseListener (this, true);
@@ -890,7 +907,7 @@ void CV_MAIN_WINDOW::mouseMove (const juce::MouseEvent& e)
         lastStatusPoint = hoverPoint;
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
     }
-    overlay.repaint();
+    overlay.repaintMarks();
 }
 
 void CV_MAIN_WINDOW::computeSelectionRoom()
@@ -1150,12 +1167,13 @@ void CV_MAIN_WINDOW::dragPointTo (int index, int pixelX, int pixelY, bool fine)
     auto& lock = engine->curveEditing.axisLock;
     lock.fineDelta[0] = tracker != nullptr ? tracker->dx / (double) juce::jmax (1, width) : 0.0;
     lock.fineDelta[1] = tracker != nullptr ? tracker->dy / (double) juce::jmax (1, height) : 0.0;
+    snapshotForRepaint();
     c->movePoint (index, x, y, true, true, fine);
     c->constrainPoint (index);
     c->refreshWorkspaceTables();
     lastPoint = index;
     refreshSegmentBar();
-    repaintLayers();
+    repaintDragStep();
 }
 
 void CV_MAIN_WINDOW::mouseUp (const juce::MouseEvent&)
@@ -1256,4 +1274,168 @@ void CV_MAIN_WINDOW::paintSampleWindow (juce::Graphics& g)
         g.setColour (juce::Colours::black);
         g.drawText (text, box, juce::Justification::centred, false);
     }
+}
+
+//==============================================================================
+// Partial repaints. A point drag changes the polyline between a few anchors and moves a few
+// points; a hover moves only the overlay's marks. Everything under a repainted area is
+// painted again, so the areas are kept to what changed.
+namespace curvewindow
+{
+    // A rectangle of overlay pixels around relative points, mapped as the layers draw them.
+    static juce::Rectangle<int> markBox (float x0, float y0, float x1, float y1, int width, int height, int margin)
+    {
+        const auto t = layerTransform (width, height);
+        auto a = juce::Point<float> (x0 * (float) width, y0 * (float) height).transformedBy (t);
+        auto b = juce::Point<float> (x1 * (float) width, y1 * (float) height).transformedBy (t);
+        return juce::Rectangle<float> (a, b).getSmallestIntegerContainer().expanded (margin);
+    }
+}
+
+bool CURVE_OVERLAY::marksArea (juce::RectangleList<int>& area) const
+{
+    area.clear();
+    if (engine == nullptr || engine->currentCurvePtr == nullptr)
+        return false;
+    const auto& sel = engine->curveEditing.selection;
+    const auto& page = engine->curvePage;
+    const bool scaleShown = scaleHandles != nullptr && (scaleHandles->armed || scaleHandles->topHeld || scaleHandles->bottomHeld
+                                                        || scaleHandles->middleHeld);
+    if (sel.rectActive || sel.hasSelection || page.drawMode || page.shapeDrag.active || scaleShown
+        || (segmentBar != nullptr && segmentBar->pressActive))
+        return false;
+
+    const Curve& c = *engine->currentCurvePtr;
+    const auto& ws = engine->curveEditing.workspace;
+    const int n = std::min ((int) ws.pointCount, (int) ws.viewPoints.size());
+    const float W = (float) width, H = (float) height;
+    const float px = lastPointer.x / W, py = lastPointer.y / H;
+
+    // Crosshair (where snapping puts it) and the pointer's read-outs.
+    if (page.pointerInside)
+    {
+        float sx = px, sy = py;
+        if (engine->gridSettings.snap)
+        {
+            sx = (float) c.snapX (px);
+            sy = (float) c.snapY (py);
+        }
+        area.add (markBox (sx, 0.0f, sx, 1.0f, width, height, 3));
+        area.add (markBox (0.0f, sy, 1.0f, sy, width, height, 3));
+        area.add (markBox (px, py, px, py, width, height, 3));
+    }
+    area.add (juce::Rectangle<int> ((int) std::min (W * px, 0.95f * W), height - 20, 55, 20).expanded (6));
+    area.add (juce::Rectangle<int> (width - 55, (int) (H * py), 55, 20).expanded (6));
+    {
+        const int by = (int) std::min (H - 80.0f, std::max (lastPointer.y - 80.0f, 20.0f));
+        const int bx = (int) std::max (0.0f, std::min (lastPointer.x + 30.0f, W - 80.0f));
+        area.add (juce::Rectangle<int> (bx, by - 15, 102, 82).expanded (8));
+    }
+    // The hovered point with the neighbours its handle links reach, the edited point.
+    const auto around = [&] (int i, int reach, int margin)
+    {
+        if (i < 0 || i >= n)
+            return;
+        const int a = juce::jmax (0, i - reach), b = juce::jmin (n - 1, i + reach);
+        float x0 = 2.0f, x1 = -2.0f, y0 = 2.0f, y1 = -2.0f;
+        for (int k = a; k <= b; ++k)
+        {
+            const auto p = ws.viewPoints[(size_t) k];
+            x0 = std::min (x0, p.x);
+            x1 = std::max (x1, p.x);
+            y0 = std::min (y0, p.y);
+            y1 = std::max (y1, p.y);
+        }
+        area.add (markBox (x0, y0, x1, y1, width, height, margin));
+    };
+    around (ws.hoveredPoint, 3, 12);
+    around (page.pickedPoint, 0, 16);
+    if (ws.insertPreviewShown)
+        area.add (markBox (ws.insertPreview[0], ws.insertPreview[1] - page.previewHalfLine, ws.insertPreview[0],
+                           ws.insertPreview[1] + page.previewHalfLine, width, height, (int) page.previewDot + 4));
+    area.clipTo (getLocalBounds());
+    return true;
+}
+
+juce::RectangleList<int> CURVE_OVERLAY::repaintMarks()
+{
+    juce::RectangleList<int> now;
+    const bool partial = marksArea (now);
+    juce::RectangleList<int> repainted;
+    if (! partial || lastMarksWhole)
+        repainted.add (getLocalBounds());
+    else
+    {
+        repainted = lastMarks;
+        repainted.add (now);
+    }
+    for (const auto& r : repainted)
+        repaint (r);
+    lastMarks = now;
+    lastMarksWhole = ! partial;
+    return repainted;
+}
+
+void CV_MAIN_WINDOW::snapshotForRepaint()
+{
+    const auto& ws = engine->curveEditing.workspace;
+    pathBefore.assign (std::begin (ws.pathTable), std::end (ws.pathTable));
+    pointsBefore.assign (ws.viewPoints.begin(), ws.viewPoints.begin() + std::min ((int) ws.pointCount, (int) ws.viewPoints.size()));
+}
+
+void CV_MAIN_WINDOW::repaintDragStep()
+{
+    const auto& ws = engine->curveEditing.workspace;
+    const int n = std::min ((int) ws.pointCount, (int) ws.viewPoints.size());
+    const int pairs = polylinePairs (n);
+    const int W = curveLayer.getWidth(), H = curveLayer.getHeight();
+    bool whole = (int) pointsBefore.size() != n || (int) pathBefore.size() < 2 * pairs;
+    float x0 = 2.0f, x1 = -2.0f;
+    const auto take = [&] (float x) { x0 = std::min (x0, x); x1 = std::max (x1, x); };
+
+    if (! whole)
+    {
+        // The polyline: every changed pair and the pairs beside it, before and after.
+        int first = -1, last = -1;
+        for (int j = 0; j < pairs; ++j)
+            if (pathBefore[(size_t) (2 * j)] != ws.pathTable[2 * j] || pathBefore[(size_t) (2 * j + 1)] != ws.pathTable[2 * j + 1])
+            {
+                if (first < 0)
+                    first = j;
+                last = j;
+            }
+        // The fill closes from the last pair to the first: moving either changes it all.
+        if (first == 0 || last == pairs - 1)
+            whole = true;
+        else if (first > 0)
+            for (int j = first - 1; j <= last + 1; ++j)
+            {
+                take (pathBefore[(size_t) (2 * j)]);
+                take (ws.pathTable[2 * j]);
+            }
+        // The points, their tangent lines and marks: each changed point and its neighbours.
+        for (int i = 0; i < n && ! whole; ++i)
+            if (pointsBefore[(size_t) i].x != ws.viewPoints[(size_t) i].x || pointsBefore[(size_t) i].y != ws.viewPoints[(size_t) i].y)
+                for (int k = juce::jmax (0, i - 1); k <= juce::jmin (n - 1, i + 1); ++k)
+                {
+                    take (pointsBefore[(size_t) k].x);
+                    take (ws.viewPoints[(size_t) k].x);
+                }
+    }
+
+    juce::Rectangle<int> band;
+    if (whole || x1 < x0)
+        band = whole ? curveLayer.getLocalBounds() : juce::Rectangle<int>();
+    else
+    {
+        // Margin: the widest point mark (0.015 of the width) and a few pixels of line.
+        const int margin = 8 + (int) (0.015f * (float) W);
+        band = markBox (x0, 0.0f, x1, 1.0f, W, H, margin).withY (0).withHeight (H).getIntersection (curveLayer.getLocalBounds());
+    }
+    if (! band.isEmpty())
+        curveLayer.repaint (band);
+    auto marks = overlay.repaintMarks();
+    dirtyArea.add (getLocalArea (&curveLayer, band));
+    for (const auto& r : marks)
+        dirtyArea.add (getLocalArea (&overlay, r));
 }

@@ -36,6 +36,7 @@ public:
     void paint (juce::Graphics&) override;
     void paintCurve (juce::Graphics&);
     void paintPoints (juce::Graphics&);
+    void lookAndFeelChanged() override { repaint(); }
     static void insetPoint (juce::Point<float>& p) noexcept;
 
     juce::Rectangle<int> localBounds;
@@ -77,6 +78,13 @@ public:
     void paintSpanReadout (juce::Graphics&);
     void paintRangeGuides (juce::Graphics&);
 
+    // The parts of the overlay its pointer, hover and point marks cover now (overlay pixels),
+    // or false when something larger is shown (selection, menus, read-outs of the bars).
+    bool marksArea (juce::RectangleList<int>& area) const;
+    // Repaints what the marks covered at the last call and what they cover now: a hover or a
+    // point drag repaints only the overlay there. Returns the area repainted.
+    juce::RectangleList<int> repaintMarks();
+
     SEG_Manager* segmentBar = nullptr;
     BIRF* scaleHandles = nullptr;
     DragTracker* tracker = nullptr;
@@ -88,6 +96,8 @@ public:
 
 private:
     juce::Path selectionPath;
+    juce::RectangleList<int> lastMarks;
+    bool lastMarksWhole = true;
 };
 
 //==============================================================================
@@ -138,6 +148,9 @@ public:
     juce::Point<int> lastPointer;
     int hoverPoint = -1, lastPoint = -1, draggedPoint = -1;
     bool panning = false;     // the page's middle-button pan
+    // Window pixels repainted by point drags since the last takeDirtyArea (the benchmark
+    // paints a frame's worth).
+    juce::RectangleList<int> takeDirtyArea() { auto a = dirtyArea; dirtyArea.clear(); return a; }
 
 private:
     Curve* curve() const;
@@ -153,4 +166,11 @@ private:
     juce::Point<float> fractions (const juce::MouseEvent&) const;
 
     int lastStatusPoint = -1;
+    // A point drag step: the curve layer's band over the changed part of the polyline and
+    // the points, and the overlay's marks.
+    void snapshotForRepaint();
+    void repaintDragStep();
+    std::vector<float> pathBefore;
+    std::vector<CurvePoint> pointsBefore;
+    juce::RectangleList<int> dirtyArea;
 };

@@ -1,0 +1,67 @@
+// What a hover and a point drag repaint: the overlay's marks and the changed band of the
+// curve, never the whole window, and the picture stays that of a whole repaint.
+#include "CurvePageFixture.h"
+
+namespace
+{
+    struct RepaintAreas : CurvePage
+    {
+        CV_MAIN_WINDOW& window() { return page().mainWindow; }
+        static long areaOf (const juce::RectangleList<int>& list)
+        {
+            long a = 0;
+            for (const auto& r : list)
+                a += (long) r.getWidth() * r.getHeight();
+            return a;
+        }
+        // Twenty anchors of a flat line at 0.5.
+        void flatLine()
+        {
+            auto& c = curve();
+            const int n = 3 * 20 - 2;
+            for (int i = 0; i < n; ++i)
+            {
+                c.x[i] = (float) i / (float) (n - 1);
+                c.y[i] = 0.5f;
+            }
+            c.setPointCount (n);
+            std::fill (std::begin (c.segmentTypes), std::end (c.segmentTypes), (uint8_t) segLine);
+            e().setCurrentCurve (e().currentCurve);
+            refresh();
+            pumpMessages (5);
+        }
+    };
+}
+
+TEST_F (RepaintAreas, HoverAndDragRepaintOnlyWhatChanged)
+{
+    flatLine();
+    const long whole = (long) window().getWidth() * window().getHeight();
+    ASSERT_GT (whole, 0);
+    move (at (window(), 0.31f, 0.3f));
+    move (at (window(), 0.33f, 0.32f));
+    auto hover = window().overlay.repaintMarks();
+    EXPECT_LT (areaOf (hover), whole / 4) << "a hover repaints the overlay's marks";
+
+    // A drag of anchor 9 (x = 27/57): the band between its neighbours, and the marks.
+    window().takeDirtyArea();
+    const int a = 27;
+    window().dragPointTo (a, (int) (curve().x[a] * (float) window().getWidth()), (int) (0.2f * (float) window().getHeight()), false);
+    const auto dirty = window().takeDirtyArea();
+    EXPECT_GT (areaOf (dirty), 0);
+    EXPECT_LT (areaOf (dirty), whole / 3);
+    const int xa = (int) (curve().x[a] * (float) window().getWidth());
+    EXPECT_TRUE (dirty.containsPoint ({ xa, window().getHeight() / 2 }));
+    EXPECT_FALSE (dirty.containsPoint ({ 2, window().getHeight() / 2 })) << "far from the point nothing is repainted";
+
+    // The window as painted now equals a fresh whole paint.
+    const auto shot = window().createComponentSnapshot (window().getLocalBounds());
+    window().background.repaint();
+    window().curveLayer.repaint();
+    const auto fresh = window().createComponentSnapshot (window().getLocalBounds());
+    int differing = 0;
+    for (int y = 0; y < shot.getHeight(); y += 3)
+        for (int x = 0; x < shot.getWidth(); x += 3)
+            differing += shot.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
