@@ -1,6 +1,8 @@
 #include "CurvePageFixture.h"
 #include "INTERFACE/HeaderPanels.h"
 #include "PARAMS/ModMatrixEngine.h"
+#include "FILES/PresetFiles.h"
+#include "FILES/PresetTypeHandler.h"
 
 namespace
 {
@@ -123,4 +125,31 @@ TEST (CurveSelectorLayout, CellsAndLowStrips)
     EXPECT_EQ (strip.cellAt (-5.0f), 0);
     EXPECT_EQ (strip.cellAt (319.0f), 15);
     EXPECT_EQ (strip.cellAt (400.0f), 15);
+}
+
+TEST_F (CurveSelector, RightClickLoadsACurvePresetFromTheFolderMenu)
+{
+    // A curve preset of a ramp saved from curve 2, then curve 2 flattened.
+    click (cell (2));
+    auto& c = curve();
+    for (int i = 0; i < 4; ++i)
+    {
+        c.x[i] = (float) i / 3.0f;
+        c.y[i] = 1.0f - (float) i / 3.0f;
+    }
+    c.setPointCount (4);
+    const auto file = e().appFolders.cvpFolder.getChildFile ("ramp.cvp");
+    ASSERT_TRUE (presets::writePreset (e(), file, presetCurve));
+    for (int i = 0; i < 4; ++i)
+        c.y[i] = 0.5f;
+
+    // The menu lists it after the three fixed items; choosing it loads it into curve 2.
+    answerNext (DialogReply::button (e().folderMenu.firstFileId));
+    click (cell (2), Mods::rightButtonModifier);
+    pumpMessages (10);
+    ASSERT_FALSE (e().folderMenu.files.isEmpty());
+    EXPECT_TRUE (e().folderMenu.files[0].endsWith ("ramp.cvp"));
+    EXPECT_EQ (e().currentCurve, 2);
+    EXPECT_NEAR (curve().y[0], 1.0f, 1.0e-6f);
+    EXPECT_NEAR (curve().y[3], 0.0f, 1.0e-6f);
 }

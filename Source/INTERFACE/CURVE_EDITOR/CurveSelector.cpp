@@ -2,7 +2,10 @@
 #include "INTERFACE/DialogService.h"
 #include "INTERFACE/FrameHelpers.h"
 #include "INTERFACE/HeaderPanels.h"
+#include "INTERFACE/TopBarPanels.h"
 #include "ENGINE/DataManager.h"
+#include "FILES/FolderMenus.h"
+#include "FILES/PresetFiles.h"
 
 namespace
 {
@@ -124,7 +127,8 @@ void CV_SELECTOR::mouseDown (const juce::MouseEvent& event)
         return;
     if (event.mods.isRightButtonDown())
     {
-        onFolderMenu();
+        // The curve presets' folder menu: a chosen file loads into the current curve.
+        foldermenu::show (*engine, frame::presetFolder (*engine, presetCurve), 0, "*.cvp");
         return;
     }
     if (! (event.mods.isLeftButtonDown() || event.mods.isMiddleButtonDown()))

@@ -39,8 +39,6 @@ public:
     // The component the floating label is drawn on (the parameters page, set by the
     // editor's wiring); the label rectangle is kept in its coordinates.
     juce::Component* labelHost = nullptr;
-    // The right click's menu of curve presets; the editor's wiring installs it.
-    std::function<void()> onFolderMenu = [] {};
 
     bool hovered = false;
     int hoverCell = 0;
