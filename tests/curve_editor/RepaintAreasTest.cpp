@@ -36,6 +36,7 @@ namespace
 TEST_F (RepaintAreas, HoverAndDragRepaintOnlyWhatChanged)
 {
     flatLine();
+    e().displaySwitches[27] = 0;     // no sound display band
     const long whole = (long) window().getWidth() * window().getHeight();
     ASSERT_GT (whole, 0);
     move (at (window(), 0.31f, 0.3f));
@@ -64,4 +65,45 @@ TEST_F (RepaintAreas, HoverAndDragRepaintOnlyWhatChanged)
         for (int x = 0; x < shot.getWidth(); x += 3)
             differing += shot.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
+}
+
+// The sound displays: the rendered note in the waveform band, and the DC read-out of the
+// oscillator waveform curves.
+TEST_F (RepaintAreas, SoundDisplaysShowTheNoteAndTheWaveformSum)
+{
+    e().displaySwitches[27] = 1;
+    float* ring = e().soundRenderRings[e().currentSound].ensure();
+    ASSERT_NE (ring, nullptr);
+    const int L = curve().settings.lengthSamples;
+    for (int i = 0; i < L; ++i)
+        ring[i] = 0.9f * std::sin ((float) i * 0.05f);
+    window().overlay.repaint();
+    auto band = window().overlay.waveformBand;
+    ASSERT_GT (band.getHeight(), 4);
+    auto shot = window().overlay.createComponentSnapshot (window().overlay.getLocalBounds(), false);
+    int traced = 0;
+    for (int x = 4; x < shot.getWidth() - 4; x += 2)
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            if (shot.getPixelAt (x, y).getAlpha() > 0)
+            {
+                ++traced;
+                break;
+            }
+    EXPECT_GT (traced, (shot.getWidth() - 8) / 4) << "the note is traced across the band";
+    e().displaySwitches[27] = 0;
+    shot = window().overlay.createComponentSnapshot (window().overlay.getLocalBounds(), false);
+    EXPECT_EQ (shot.getPixelAt (shot.getWidth() / 2, band.getCentreY()).getAlpha(), 0) << "switched off";
+
+    // Curve 4 flat at 1: the sum of 1,024 values is 1024.0.
+    e().setCurrentCurve (4);
+    auto& c = curve();
+    for (int i = 0; i < c.pointCount(); ++i)
+        c.y[i] = 0.0f;
+    e().setCurrentCurve (4);
+    refresh();
+    juce::Image image (juce::Image::ARGB, window().overlay.getWidth(), window().overlay.getHeight(), true);
+    juce::Graphics g (image);
+    window().overlay.paintSumReadout (g);
+    EXPECT_NE (image.getPixelAt (window().overlay.getWidth() - 4, 20), juce::Colour());
+    EXPECT_NEAR (e().evaluateCurve (e().currentSound, 4, 0.5, false, false), 1.0f, 1.0e-5f);
 }

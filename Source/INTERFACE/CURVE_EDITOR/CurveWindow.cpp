@@ -306,6 +306,7 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
     if (engine == nullptr || engine->currentCurvePtr == nullptr)
         return;
     updateShapeTarget();
+    paintWaveforms (g);
     g.saveState();
     g.addTransform (layerTransform (width, height));
     const auto& sel = engine->curveEditing.selection;
@@ -327,6 +328,7 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
     paintShapeDropTarget (g);
     paintDrawMode (g);
     g.restoreState();
+    paintSumReadout (g);
     g.setColour (juce::Colour (0xFF202020));
     g.drawRect (localBounds, 1);
 }
@@ -1353,6 +1355,16 @@ bool CURVE_OVERLAY::marksArea (juce::RectangleList<int>& area) const
     if (ws.insertPreviewShown)
         area.add (markBox (ws.insertPreview[0], ws.insertPreview[1] - page.previewHalfLine, ws.insertPreview[0],
                            ws.insertPreview[1] + page.previewHalfLine, width, height, (int) page.previewDot + 4));
+    // The sound displays change with the note and the curve: their bands are repainted whole.
+    if (engine->displaySwitches[27])
+    {
+        if (engine->soundRenderRings[juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound)].get() != nullptr)
+            area.add (waveformBand);
+        if (engine->refFile.loaded.load())
+            area.add (getLocalBounds());
+    }
+    if (engine->currentCurve == 4 || engine->currentCurve == 5)
+        area.add (juce::Rectangle<int> (0, 14, width, 15));
     area.clipTo (getLocalBounds());
     return true;
 }

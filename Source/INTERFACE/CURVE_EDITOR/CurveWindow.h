@@ -77,6 +77,9 @@ public:
     void paintMarkerReadout (juce::Graphics&);
     void paintSpanReadout (juce::Graphics&);
     void paintRangeGuides (juce::Graphics&);
+    void paintWaveforms (juce::Graphics&);
+    void paintGuide (juce::Graphics&, bool pitch);
+    void paintSumReadout (juce::Graphics&);
 
     // The parts of the overlay its pointer, hover and point marks cover now (overlay pixels),
     // or false when something larger is shown (selection, menus, read-outs of the bars).
