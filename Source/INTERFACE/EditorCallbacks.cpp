@@ -100,6 +100,9 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     about.onLayoutChanged = [this] { resized(); };
     about.onParamsPageColoursChanged = [this] { repaintAll (paramsEditor); };
     paramsEditor.onChanged = [this] { repaintAll (paramsEditor); };
+    paramsEditor.sampleEditor.wire (engine, &dragTracker);
+    paramsEditor.viewport = &jovView;
+    paramsEditor.onOpenSampleEditor = [this] (int oscillator) { paramsEditor.openSampleEditor (oscillator); };
     topBar.pgmTools.onLayoutChanged = [this] { resized(); };
     topBar.pgmTools.onHelpLine = [this] (const juce::String& text) { engine->fireEditor (engine->onHelpText, text, false); };
     topBar.pgmTools.onShowPresetList = [this] { presetListRequest (true); };

@@ -44,6 +44,17 @@ PARAMS_EDITOR::PARAMS_EDITOR() : FramePanel ("PARAMS_EDITOR")
     fxOrder.setOpaque (true);
     addAndMakeVisible (fxOrder);
     fxOrder.onChanged = [this] { repaint(); };
+    addChildComponent (sampleEditor);
+    sampleEditor.onClosed = [this] { repaint(); };
+}
+
+void PARAMS_EDITOR::openSampleEditor (int oscillator)
+{
+    sampleEditor.open (oscillator);
+    resized();
+    if (viewport != nullptr)
+        viewport->setViewPosition (0, 0);
+    repaint();
 }
 
 PARAMS_EDITOR::~PARAMS_EDITOR()
@@ -87,6 +98,9 @@ void PARAMS_EDITOR::resized()
     panicButton = { e + d1 + d2, 1, juce::jmax (d3 - 2, 0), c };
     fxOrder.setBounds (e + d1 + d2 + d3 + 2, 1, juce::jmax (w - e - d1 - d2 - d3 - 2, 0), c);
     textBrightness = 1.5f;
+    const bool dual = engine != nullptr && engine->currentSection == 1;
+    sampleEditor.setBounds (juce::Rectangle<float> (0.0f, dual ? 0.01f : 0.1f, 1.0f, dual ? 0.4f : 0.76f)
+                                .transformedBy (juce::AffineTransform::scale ((float) w, (float) h)).toNearestInt());
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "INTERFACE/FramePanel.h"
 #include "INTERFACE/EffectOrderStrip.h"
+#include "INTERFACE/SAMPLE/SampleEditor.h"
 
 // The parameters page: every parameter of the current sound as a cell of the grid the
 // engine lays out (DataManager::refreshParamPage), with the previews of the oscillators,
@@ -64,6 +65,11 @@ public:
     std::function<void (int oscillator)> onOscillatorFileMenu = [] (int) {};
 
     FXORDER fxOrder;
+    // The sample editor over the page, hidden until an oscillator's "e" opens it.
+    SAMPLE_EDITOR sampleEditor;
+    // Opens the sample editor on oscillator 0 (A) or 1 (B) and scrolls the page to its top.
+    void openSampleEditor (int oscillator);
+    juce::Viewport* viewport = nullptr;
 
     // Read by tests and the editor.
     juce::Rectangle<int> showButton, foldButton, panicButton;

@@ -61,6 +61,24 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
     fontHeight = engine->uiScale * 11.0f * engine->paramPage.views[s].zoom;
 
+    if (sampleEditor.isVisible())
+    {
+        // Only the sample editor's header: its title above it and a gradient below it.
+        const auto& c = skin->palette.PE.SAMPLE_EDITOR;
+        const auto b = sampleEditor.getBounds();
+        g.fillAll (c.Bg_Pre);
+        const int osc = sampleEditor.view.oscillatorIndex;
+        const auto& slot = engine->sounds[s].generators[osc].samplerSlot;
+        g.setColour (c.File_Text);
+        g.setFont (juce::Font (fontHeight));
+        g.drawText (engine->soundNames[s] + " | " + (osc == 0 ? "OSC_A" : "OSC_B") + " | " + slot.displayLabel,
+                    juce::Rectangle<int> (b.getX() + (int) (getWidth() * 0.015f), (int) (getHeight() * 0.05f), b.getWidth(), b.getY()),
+                    juce::Justification::topLeft, true);
+        g.setGradientFill (juce::ColourGradient (c.Bg_Grad, 0.0f, (float) b.getBottom(), c.Bg_Grad.withAlpha (0.0f), 0.0f, (float) getHeight(), false));
+        g.fillRect (0, b.getBottom(), getWidth(), getHeight() - b.getBottom());
+        return;
+    }
+
     drawParameterGrid (g);
     drawFilterPreview (g);
     drawEqPreview (g);

@@ -1,0 +1,176 @@
+#include "EditorFixture.h"
+#include "TestWavFiles.h"
+#include "ENGINE/SoundOperations.h"
+#include "INTERFACE/SAMPLE/SampleEditor.h"
+
+// The sample editor opened from oscillator A's "e" on the parameters page, a 4-cycle sine
+// of 4,410 frames in A's sampler slot.
+struct SampleEditorPage : EditorFixture
+{
+    TestWavFiles files;
+    int s = 0;
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        editor->setVisible (true);
+        auto& e = engine();
+        s = e.currentSound;
+        std::vector<float> sine (4410);
+        for (int i = 0; i < 4410; ++i)
+            sine[(size_t) i] = (float) std::sin (juce::MathConstants<double>::twoPi * 4.0 * i / 4410.0);
+        const auto file = files.write ("sine4.wav", { sine }, 44100.0);
+        set (100, 1.0);
+        set (101, e.soundParams[101].toNormalised (7.0));    // Sampler
+        ASSERT_TRUE (e.sounds[s].generators[0].loadSamplerWav (file.getFullPathName()));
+        soundops::showSection (e, s, 0, 2);
+        e.refreshParamPage (true, -1, false, false);
+        screenshot (page(), "sample_page_before");           // paints the "e" buttons in place
+        ASSERT_FALSE (page().sampleEditorButtons[0].isEmpty());
+        click (page(), centreOf (page().sampleEditorButtons[0]));
+        ASSERT_TRUE (sampleEditor().isVisible());
+    }
+    PARAMS_EDITOR& page() { return editor->paramsEditor; }
+    SAMPLE_EDITOR& sampleEditor() { return page().sampleEditor; }
+    SAMPLE_VIEW& view() { return sampleEditor().view; }
+    float value (int id) { return engine().soundParamValues[s][id]; }
+    void set (int id, double v)
+    {
+        engine().soundParamValues[s][id] = (float) v;
+        engine().applyParameter (s, id, false, 0.0, false, true);
+    }
+    void pressTool (const char* label, Mods mods = left)
+    {
+        auto& t = sampleEditor().tools;
+        for (int i = 0; i < SAMPLE_TOOLS::buttonCount; ++i)
+            if (juce::String (SAMPLE_TOOLS::labels[i]) == label)
+            {
+                click (t, t.buttons[i].getCentre(), mods);
+                return;
+            }
+        FAIL() << label;
+    }
+    // A marker drag: the editor's tracker sees every event after the view, as in the editor.
+    void dragBox (juce::Rectangle<int> box, float dxPerStep, int steps)
+    {
+        auto p = centreOf (box);
+        down (view(), p);
+        editor->dragTracker.reset (p.x, p.y);
+        for (int i = 0; i < steps; ++i)
+        {
+            p.x += dxPerStep;
+            drag (view(), p);
+            editor->dragTracker.update (p.x, p.y, editor->getWidth(), editor->getHeight());
+        }
+        up (view(), p);
+    }
+};
+
+TEST_F (SampleEditorPage, ConvertOffsetAndTheMarkerLimits)
+{
+    EXPECT_EQ (view().oscillatorIndex, 0);
+    set (107, 0.2);
+    set (108, 0.1);
+    set (109, 0.5);
+    const int undoBefore = undoEntries ("sample editor");
+    pressTool ("convert offset");
+    EXPECT_NEAR (value (107), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (value (108), 0.3f, 1.0f / 4410);
+    EXPECT_NEAR (value (109), 0.7f, 1.0f / 4410);
+    pressTool ("convert offset");
+    EXPECT_NEAR (value (107), 0.3f, 1.0f / 4410);
+    EXPECT_NEAR (value (108), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (value (109), 0.4f, 1.0f / 4410);
+    EXPECT_EQ (undoEntries ("sample editor"), undoBefore + 2);
+
+    // The in box dragged left at in 0 with an offset: the offset gives way, the end stays.
+    set (107, 0.1);
+    set (108, 0.0);
+    set (109, 0.5);
+    screenshot (sampleEditor(), "sample_editor_markers");
+    const int before = undoEntries ("sample editor");
+    dragBox (view().inBox, -4.0f, 12);
+    EXPECT_EQ (undoEntries ("sample editor"), before + 1);     // one snapshot for the whole gesture
+    EXPECT_LT (value (107), 0.1f);
+    EXPECT_NEAR (value (107) + value (109), 0.6f, 1.0e-5f);
+    EXPECT_EQ (value (108), 0.0f);
+
+    // The out box dragged right when the range already ends at 1 changes nothing.
+    set (107, 0.0);
+    set (108, 0.2);
+    set (109, 1.0);
+    view().repaint();
+    screenshot (sampleEditor(), "sample_editor_markers");
+    dragBox (view().outBox, 4.0f, 12);
+    EXPECT_EQ (value (109), 1.0f);
+    // In never passes out.
+    set (109, 0.3);
+    screenshot (sampleEditor(), "sample_editor_markers");
+    dragBox (view().inBox, 20.0f, 30);
+    EXPECT_LE (value (108), value (109));
+    EXPECT_GT (value (108), 0.25f);
+
+    // The close button hides the editor again.
+    pressTool ("X");
+    EXPECT_FALSE (sampleEditor().isVisible());
+}
+
+TEST_F (SampleEditorPage, ToolbarConvertsTheSampleToTheOscillatorCurve)
+{
+    pressTool ("calc bezier");
+    const auto& c = view().conversion;
+    EXPECT_EQ (c.mainPointCount(), 10);   // the two ends and the 8 peaks
+    EXPECT_GT (c.curveMatch, 90.0f);
+    auto shot = screenshot (sampleEditor(), "sample_editor_curve");
+    pressTool ("to osc cv");
+    EXPECT_EQ (engine().sounds[s].curves.slots[4].pointCount(), (int) c.curvePoints.size());
+    EXPECT_EQ (engine().currentCurve, 4);
+
+    // A double click beside the curve adds an anchor; "undo" brings the curve back.
+    const auto n = c.curvePoints.size();
+    const float x = (float) view().getWidth() * 0.125f;
+    const float y = (float) view().getHeight() * (1.0f - (c.frames.at ((int) (0.125 * 4410)) + 1.0f) * 0.5f);
+    view().mouseDoubleClick (event (view(), { x, y }, left, 2));
+    EXPECT_EQ (c.curvePoints.size(), n + 3);
+    pressTool ("undo");
+    EXPECT_EQ (c.curvePoints.size(), n);
+    pressTool ("undo");
+    EXPECT_EQ (c.curvePoints.size(), n);
+}
+
+TEST_F (SampleEditorPage, ANoteStartsAtTheInPoint)
+{
+    // Rendered once from the start, once from a quarter cycle in (the sine's peak).
+    auto firstSamples = [this]
+    {
+        juce::AudioBuffer<float> buffer (6, block);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+        processor->processBlock (buffer, midi);
+        std::vector<float> v;
+        for (int i = 0; i < 64; ++i)
+            v.push_back (buffer.getSample (0, i));
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        for (int b = 0; b < 40; ++b)
+        {
+            buffer.clear();
+            juce::MidiBuffer none;
+            processor->processBlock (buffer, b == 0 ? off : none);
+        }
+        return v;
+    };
+    set (107, 0.0);
+    set (108, 0.0);
+    const auto fromStart = firstSamples();
+    set (108, 1.0 / 16.0);
+    const auto fromPeak = firstSamples();
+    float a = 0.0f, b = 0.0f;
+    for (int i = 0; i < 8; ++i)
+    {
+        a += std::abs (fromStart[(size_t) i]);
+        b += std::abs (fromPeak[(size_t) i]);
+    }
+    EXPECT_GT (b, a * 2.0f) << a << " " << b;
+}
