@@ -7,7 +7,9 @@ class T_REFFILE;
 class AppFolders;
 class DialogService;
 
-// The reference-sound area: its hover help, and the WAV files it takes by drag and drop.
+// The reference-sound area: a click plays or stops the loaded reference (or opens the menu
+// when none is loaded), a vertical drag while it plays sets its volume, a right click opens
+// its menu; it takes WAV files by drag and drop as the current sound's reference.
 class REF_AREA : public FramePanel, public juce::FileDragAndDropTarget
 {
 public:
@@ -16,6 +18,18 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The menu at the mouse (through the dialog service); the chosen item goes to applyMenuItem.
+    void showMenu();
+    // Items 1..16 of the menu; 0 (dismissed) does nothing. Every call sets the editor's
+    // refresh request.
+    void applyMenuItem (int item);
+    static const juce::String& manualText();
 
     // The first dragged file counts: a ".wav" (any letter case) that is not a folder.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -23,6 +37,10 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     bool hovered = false;
+    juce::Rectangle<int> quietBand;      // releases here do nothing
+    float dragStartVolume = 1.0f;
+    bool volumeDragged = false;
+    float fontHeight = 12.0f;
 };
 
 // The reference file chooser (the reference area's "load"): starts in the folder of the last
