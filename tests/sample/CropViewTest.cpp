@@ -118,7 +118,7 @@ TEST_F (CropView, RightClicksResetSelectionZoomAndPlayRange)
     auto& ref = engine().refFile;
     view().start = 0.3f;
     view().end = 0.7f;
-    view().setVisibleRange (0.2, 0.8);
+    crop->zoomBar.setVisibleRange (0.2, 0.8);
     ref.cropStart = 0.3f;
     ref.cropEnd = 0.7f;
 

@@ -29,6 +29,7 @@ TEST_F (RefArea, ClicksPlayStopOrOpenTheMenu)
 {
     auto& ref = engine().refFile;
     const auto asked = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::dismissal());
     click (area(), lower);                        // nothing loaded: the menu
     pump (30);
     ASSERT_EQ (dialogs().requests().size(), asked + 1);
@@ -44,6 +45,7 @@ TEST_F (RefArea, ClicksPlayStopOrOpenTheMenu)
 
     // A right click opens the menu once (on its press), never toggles.
     const auto before = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::dismissal());
     click (area(), lower, right);
     pump (30);
     EXPECT_EQ (dialogs().requests().size(), before + 1);
@@ -110,7 +112,10 @@ TEST_F (RefArea, MenuItems)
     EXPECT_TRUE (ref.zeroCrossings.empty());
     EXPECT_TRUE (ref.loaded.load());
 
-    choose (16);
+    dialogs().scriptReply (DialogReply::button (16));
+    dialogs().scriptReply (DialogReply::button (1));   // the manual's "ok"
+    click (area(), lower, right);
+    pump (60);
     EXPECT_EQ (dialogs().requests().back().title, "Ref file manual menu");
     EXPECT_TRUE (dialogs().requests().back().message.startsWith ("Quorbel allows to load a reference file to compare to\r\n"));
 

@@ -4,6 +4,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/MathsHelpers.h"
 #include "ENGINE/SoundOperations.h"
+#include "INTERFACE/SAMPLE/WaveformDrawing.h"
 
 #include <cmath>
 
@@ -12,22 +13,6 @@ namespace
     int roundHalfAway (double v) noexcept { return (int) (v < 0.0 ? std::ceil (v - 0.5) : std::floor (v + 0.5)); }
     int signOf (float v) noexcept { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
     const juce::String helpLine ("Editor | Drag/wheel: zoom/pan. Rclic: reset zoom. DbleClic: add/rem main point. Orange boxes to edit in/out.");
-}
-
-void SampleZoomWindow::setVisibleRange (double s, double e) noexcept
-{
-    if (e - s < 0.001)
-    {
-        const double m = (s + e) * 0.5;
-        s = m - 0.0005;
-        e = m + 0.0005;
-    }
-    s = juce::jlimit (0.0, 1.0, s);
-    e = juce::jlimit (0.0, 1.0, e);
-    if (s > e)
-        s = e = (s + e) * 0.5;
-    start = s;
-    end = e;
 }
 
 //==============================================================================
@@ -387,7 +372,7 @@ void SAMPLE_VIEW::mouseDrag (const juce::MouseEvent& e)
     if (engine == nullptr)
         return;
     lastMousePos = e.getPosition();
-    const double span = zoom != nullptr ? zoom->span() : 1.0;
+    const double span = zoom != nullptr ? zoom->span : 1.0;
     const double dxn = tracker != nullptr ? tracker->normalisedDx : 0.0;
     step = dxn * span * 1.05;
 
@@ -538,7 +523,7 @@ void SAMPLE_VIEW::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         return;
     const double u = e.position.x / juce::jmax (1, width);
     const double c = -wheel.deltaY * 0.2;
-    const double span = zoom->span();
+    const double span = zoom->span;
     zoom->setVisibleRange (zoom->start - u * c * (2.0 * span + 0.25), zoom->end + (1.0 - u) * c * (2.0 * span + 0.25));
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -609,9 +594,28 @@ void SAMPLE_VIEW::paint (juce::Graphics& g)
     g.fillRect (0, 0, width, (int) (height * 0.025));
 }
 
-void SAMPLE_VIEW::drawSample (juce::Graphics&)
+void SAMPLE_VIEW::drawSample (juce::Graphics& g)
 {
-    // The waveform is drawn by the shared waveform painter once it is in the tree.
+    if (engine == nullptr)
+        return;
+    const auto& c = skin->palette.PE.SAMPLE_EDITOR;
+    const float hue = oscillatorIndex == 0 ? skin->palette.PE.OSC.A_Hue : skin->palette.PE.OSC.B_Hue;
+    WaveformParams w;
+    w.samples = engine->sounds[soundIndex].generators[oscillatorIndex].samplerSlot.frames (SamplerSlot::mono);
+    w.count = SamplerSlot::lastFrameIndex;
+    w.windowSamples = frameCount();
+    w.viewSpan = zoom != nullptr ? zoom->span : 1.0;
+    w.viewStart = zoom != nullptr ? zoom->start : 0.0;
+    w.width = width;
+    w.top = 0;
+    w.bottom = height;
+    w.capacity = SamplerSlot::maxFrames;
+    w.strokeColour = SkinDefaults::hsl (c.Stroke_Alpha, hue, c.Stroke_Sat, c.Stroke_Lum).getARGB();
+    w.fillColour = SkinDefaults::hsl (c.Fill_Alpha, hue, c.Fill_Sat, c.Fill_Lum).getARGB();
+    w.interpolate = (bool) engine->appFolders.prefs.waveformsInterpolation.getValue();
+    w.strokeWidth = c.Stroke_Width;
+    if (w.windowSamples > 0)
+        drawWaveform (g, w);
 }
 
 void SAMPLE_VIEW::drawMarkers (juce::Graphics& g)
@@ -971,12 +975,14 @@ SAMPLE_EDITOR::SAMPLE_EDITOR()
 {
     setOpaque (true);
     setPaintingIsUnclipped (true);
+    zoom.setOpaque (true);
     view.zoom = &zoom;
     tools.view = &view;
     tools.zoom = &zoom;
     tools.onClose = [this] { close(); };
     addAndMakeVisible (view);
     addAndMakeVisible (tools);
+    addAndMakeVisible (zoom);
 }
 
 void SAMPLE_EDITOR::wire (DataManager* e, DragTracker* tracker)
@@ -985,6 +991,8 @@ void SAMPLE_EDITOR::wire (DataManager* e, DragTracker* tracker)
     view.engine = e;
     view.tracker = tracker;
     tools.engine = e;
+    zoom.engine = e;
+    zoom.tracker = tracker;
 }
 
 void SAMPLE_EDITOR::open (int oscillator)
@@ -1011,8 +1019,7 @@ void SAMPLE_EDITOR::resized()
     const float w = (float) getWidth(), h = (float) getHeight();
     tools.setBounds (0, 0, (int) w, (int) (h * 0.07f));
     view.setBounds (0, (int) (h * 0.07f), (int) w, (int) (h * 0.88f));
-    if (zoomBar != nullptr)
-        zoomBar->setBounds (0, (int) (h * 0.95f), (int) w, (int) (h * 0.05f));
+    zoom.setBounds (0, (int) (h * 0.95f), (int) w, (int) (h * 0.05f));
 }
 
 void SAMPLE_EDITOR::paintOverChildren (juce::Graphics& g)

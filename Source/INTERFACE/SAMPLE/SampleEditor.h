@@ -3,19 +3,11 @@
 #include <JuceHeader.h>
 
 #include "INTERFACE/SAMPLE/SampleConversion.h"
+#include "INTERFACE/SAMPLE/SampleZoomBars.h"
 #include "INTERFACE/SKIN/Skin.h"
 
 class DataManager;
 struct DragTracker;
-
-// The visible window of the sample editor, fractions 0..1 of the sample.
-struct SampleZoomWindow
-{
-    double start = 0.0, end = 1.0;
-    double span() const noexcept { return end - start; }
-    // Keeps the window at least 0.001 wide and inside 0..1 (crossed values meet at their mean).
-    void setVisibleRange (double s, double e) noexcept;
-};
 
 // The sampler oscillator's sample with its in, out and offset markers (bottom row) and its
 // loop markers (top row), dragged on the waveform and written into the sound's parameters;
@@ -67,7 +59,7 @@ public:
 
     DataManager* engine = nullptr;
     DragTracker* tracker = nullptr;
-    SampleZoomWindow* zoom = nullptr;
+    ZOOM_H* zoom = nullptr;
     TSKIN* skin = &TSKIN::instance();
     SampleConversion conversion;
 
@@ -124,7 +116,7 @@ public:
 
     DataManager* engine = nullptr;
     SAMPLE_VIEW* view = nullptr;
-    SampleZoomWindow* zoom = nullptr;
+    ZOOM_H* zoom = nullptr;
     TSKIN* skin = &TSKIN::instance();
     juce::Rectangle<float> buttons[buttonCount];
     float labelHeight = 12.0f;
@@ -152,11 +144,9 @@ public:
     void paintOverChildren (juce::Graphics&) override;
 
     DataManager* engine = nullptr;
-    SampleZoomWindow zoom;
+    ZOOM_H zoom;
     SAMPLE_VIEW view;
     SAMPLE_TOOLS tools;
-    // Slot of the horizontal zoom bar under the view.
-    std::unique_ptr<juce::Component> zoomBar;
     // Called after the editor closed (the page refreshes and repaints).
     std::function<void()> onClosed = [] {};
 };

@@ -1,5 +1,6 @@
 #include "INTERFACE/SAMPLE/WaveCrop.h"
 #include "ENGINE/DataManager.h"
+#include "INTERFACE/SAMPLE/WaveformDrawing.h"
 
 bool toggleReferencePlayback (DataManager& engine)
 {
@@ -12,7 +13,7 @@ bool toggleReferencePlayback (DataManager& engine)
 }
 
 //==============================================================================
-WAV_CROP::TWAVIEW::TWAVIEW (DataManager* e, DragTracker* t) : engine (e), tracker (t) {}
+WAV_CROP::TWAVIEW::TWAVIEW (DataManager* e, DragTracker* t, SCOPE_ZOOM_HORIZONTAL* z) : engine (e), tracker (t), zoomBar (z) {}
 
 WAV_CROP::TWAVIEW::~TWAVIEW() { stopTimer(); }
 
@@ -50,44 +51,10 @@ void WAV_CROP::TWAVIEW::resetSelection()
 {
     start = 0.0f;
     end = 1.0f;
-    resetZoom();
+    zoomBar->resetZoom();
     updateMarkers();
     writePlayRange();
     repaint();
-}
-
-void WAV_CROP::TWAVIEW::setVisibleRange (double s, double e)
-{
-    s = juce::jlimit (0.0, 1.0, s);
-    e = juce::jlimit (0.0, 1.0, e);
-    if (s > e)
-        s = e = (s + e) * 0.5;
-    if (s < 0.001)
-        s = 0.0;
-    if (e > 0.999)
-        e = 1.0;
-    if (e - s < 0.001)
-    {
-        const double m = juce::jlimit (0.0005, 0.9995, (s + e) * 0.5);
-        s = m - 0.0005;
-        e = m + 0.0005;
-    }
-    visibleStart = s;
-    visibleEnd = e;
-    updateMarkers();
-    repaint();
-}
-
-void WAV_CROP::TWAVIEW::scrollByPixels (double anchor, bool fine)
-{
-    if (tracker == nullptr)
-        return;
-    juce::ignoreUnused (anchor);
-    const double step = -tracker->normalisedDx * zoomSpan() * (fine ? 0.1 : 1.0);
-    double s = visibleStart + step, e = visibleEnd + step;
-    if (s < 0.0) { e -= s; s = 0.0; }
-    if (e > 1.0) { s -= e - 1.0; e = 1.0; }
-    setVisibleRange (s, e);
 }
 
 void WAV_CROP::TWAVIEW::mouseMove (const juce::MouseEvent& e)
@@ -133,7 +100,7 @@ void WAV_CROP::TWAVIEW::mouseDown (const juce::MouseEvent& e)
             engine->refFile.cropStart = 0.0f;
             engine->refFile.cropEnd = 1.0f;
         }
-        resetZoom();
+        zoomBar->resetZoom();
     }
     repaint();
 }
@@ -166,7 +133,7 @@ void WAV_CROP::TWAVIEW::mouseDrag (const juce::MouseEvent& e)
     }
     else
     {
-        scrollByPixels (mx / w, e.mods.isCtrlDown());
+        zoomBar->scrollByPixels ((float) (mx / w), false, true, e.mods.isCtrlDown());
     }
     writePlayRange();
     repaint();
@@ -181,13 +148,14 @@ void WAV_CROP::TWAVIEW::mouseUp (const juce::MouseEvent&)
 void WAV_CROP::TWAVIEW::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const double w = juce::jmax (1, width);
-    const double minimumSpan = 8.0 / w;
-    if (zoomSpan() <= minimumSpan && wheel.deltaY > 0.0f)
+    if (zoomBar->atMinimumWidth() && wheel.deltaY > 0.0f)
         return;
     const double u = e.position.x / w;
     const double c = -wheel.deltaY * 0.2;
     const double span = zoomSpan();
-    setVisibleRange (zoomStart() - u * c * (2.0 * span + 0.25), zoomEnd() + (1.0 - u) * c * (2.0 * span + 0.25));
+    zoomBar->setVisibleRange (zoomStart() - u * c * (2.0 * span + 0.25), zoomEnd() + (1.0 - u) * c * (2.0 * span + 0.25));
+    updateMarkers();
+    repaint();
 }
 
 void WAV_CROP::TWAVIEW::timerCallback()
@@ -202,6 +170,26 @@ void WAV_CROP::TWAVIEW::timerCallback()
 void WAV_CROP::TWAVIEW::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+
+    if (engine != nullptr && engine->refFile.hasStorage())
+    {
+        WaveformParams w;
+        w.samples = engine->refFile.getSamples();
+        w.count = T_REFFILE::maxLength;
+        w.windowSamples = engine->refFile.length;
+        w.viewSpan = zoomSpan();
+        w.viewStart = zoomStart();
+        w.width = width;
+        w.top = getY();
+        w.bottom = getY() + height;
+        w.capacity = T_REFFILE::capacity;
+        w.strokeColour = 0xff00aaaa;
+        w.fillColour = 0x2000aaaa;
+        w.interpolate = true;
+        w.verticalScale = 1.0f;
+        w.strokeWidth = 1.25f;
+        drawWaveform (g, w);
+    }
 
     const bool refPlaying = engine != nullptr && engine->refFile.playing.load();
     const bool dragging = startDrag || endDrag || rangeDrag;
@@ -267,14 +255,20 @@ void WAV_CROP::TWAVIEW::paint (juce::Graphics& g)
 WAV_CROP::WAV_CROP (DataManager* e) : engine (e)
 {
     view.engine = e;
+    zoomBar.engine = e;
+    zoomBar.tracker = &tracker;
+    zoomBar.linkToCurveZoom = false;
     addAndMakeVisible (view);
+    addAndMakeVisible (zoomBar);
     view.addMouseListener (this, true);
+    zoomBar.addMouseListener (this, true);
     setSize (width, height);
 }
 
 WAV_CROP::~WAV_CROP()
 {
     view.removeMouseListener (this);
+    zoomBar.removeMouseListener (this);
 }
 
 void WAV_CROP::showFile (const juce::String& path)
@@ -303,6 +297,5 @@ void WAV_CROP::resized()
     viewArea = { 0, 0, width, juce::jmax (0, height - 30) };
     zoomArea = { 0, juce::jmax (0, height - 30), width, juce::jmin (30, height) };
     view.setBounds (viewArea);
-    if (zoomBar != nullptr)
-        zoomBar->setBounds (zoomArea);
+    zoomBar.setBounds (zoomArea);
 }

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/SAMPLE/SampleZoomBars.h"
 
 class DataManager;
 
@@ -20,7 +21,7 @@ public:
     class TWAVIEW : public juce::Component, private juce::Timer
     {
     public:
-        TWAVIEW (DataManager* engine, DragTracker* tracker);
+        TWAVIEW (DataManager* engine, DragTracker* tracker, SCOPE_ZOOM_HORIZONTAL* zoomBar);
         ~TWAVIEW() override;
 
         void updateMarkers();
@@ -36,16 +37,13 @@ public:
         void resized() override;
 
         // The visible window, fractions of the file (the zoom bar's start and end).
-        double zoomStart() const noexcept { return visibleStart; }
-        double zoomEnd() const noexcept { return visibleEnd; }
-        double zoomSpan() const noexcept { return visibleEnd - visibleStart; }
-        void setVisibleRange (double start, double end);
-        void resetZoom() { setVisibleRange (0.0, 1.0); }
-        // Pans by the tracker's last step (anchor 0..1 of the width; fine: a tenth of it).
-        void scrollByPixels (double anchor, bool fine);
+        double zoomStart() const noexcept { return zoomBar->start; }
+        double zoomEnd() const noexcept { return zoomBar->end; }
+        double zoomSpan() const noexcept { return zoomBar->span; }
 
         DataManager* engine = nullptr;
         DragTracker* tracker = nullptr;
+        SCOPE_ZOOM_HORIZONTAL* zoomBar = nullptr;
         juce::String fileName;
         juce::Point<int> mousePosition;
         float start = 0.0f, end = 1.0f;
@@ -59,7 +57,6 @@ public:
     private:
         void writePlayRange();
         void timerCallback() override;
-        double visibleStart = 0.0, visibleEnd = 1.0;
     };
 
     explicit WAV_CROP (DataManager* engine);
@@ -74,9 +71,8 @@ public:
 
     DataManager* engine = nullptr;
     DragTracker tracker;
-    TWAVIEW view { engine, &tracker };
-    // Slot of the horizontal zoom bar under the view (30 pixels high).
-    std::unique_ptr<juce::Component> zoomBar;
+    SCOPE_ZOOM_HORIZONTAL zoomBar;
+    TWAVIEW view { engine, &tracker, &zoomBar };
     juce::Rectangle<int> bounds, viewArea, zoomArea;
     int width = 640, height = 480;
 };
