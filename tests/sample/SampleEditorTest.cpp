@@ -174,3 +174,31 @@ TEST_F (SampleEditorPage, ANoteStartsAtTheInPoint)
     }
     EXPECT_GT (b, a * 2.0f) << a << " " << b;
 }
+
+TEST_F (SampleEditorPage, WtRenderWritesTheTableAndReloadsIt)
+{
+    // Seven crossings inside the range: the left button takes the second, fourth and sixth.
+    pressTool ("wt grid");
+    EXPECT_TRUE (view().conversion.wtGridOn);
+    EXPECT_EQ (view().conversion.mainPointCount(), 5);
+    const auto target = files.folder.getChildFile ("table.txt");
+    dialogs().scriptReply (DialogReply::button (2));      // "OK and reload as wt"
+    dialogs().scriptReply (DialogReply::chosen (target));
+    pressTool ("wt render");
+    pump (100);
+    const auto written = files.folder.getChildFile ("table.wav");
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_EQ (written.getSize(), 44 + 4 * 2048 * 4);
+    EXPECT_EQ ((int) std::lround (engine().soundParams[101].fromNormalised (value (101))), 2);
+    EXPECT_EQ (juce::File (engine().sounds[s].generators[0].samplerSlot.filePath), written);
+    EXPECT_FALSE (sampleEditor().isVisible());
+
+    // "Cancel" writes nothing.
+    page().openSampleEditor (0);
+    pressTool ("wt grid");
+    dialogs().scriptReply (DialogReply::button (0));
+    pressTool ("wt render");
+    pump (60);
+    EXPECT_FALSE (files.folder.getChildFile ("other.wav").exists());
+    EXPECT_TRUE (sampleEditor().isVisible());
+}

@@ -9,8 +9,8 @@
 
 namespace
 {
-    int roundHalfAway (double v) noexcept { return (int) (v < 0.0 ? std::ceil (v - 0.5) : std::floor (v + 0.5)); }
-    int signOf (float v) noexcept { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+    using samplemaths::roundHalfAway;
+    using samplemaths::signOf;
 
     double bezier (double t, double p0, double p1, double p2, double p3) noexcept
     {

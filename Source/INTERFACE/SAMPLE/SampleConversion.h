@@ -2,10 +2,19 @@
 
 #include <JuceHeader.h>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 class DataManager;
+
+namespace samplemaths
+{
+    // Rounds halves away from zero.
+    inline int roundHalfAway (double v) noexcept { return (int) (v < 0.0 ? std::ceil (v - 0.5) : std::floor (v + 0.5)); }
+    // -1, 0 or +1: a step onto or off an exact 0 counts as a zero crossing.
+    inline int signOf (float v) noexcept { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+}
 
 // One point of the conversion lists: x a fraction 0..1 of the sample's frames, y a sample
 // value (-1..1) or a handle's value.

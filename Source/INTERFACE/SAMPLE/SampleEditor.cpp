@@ -10,8 +10,8 @@
 
 namespace
 {
-    int roundHalfAway (double v) noexcept { return (int) (v < 0.0 ? std::ceil (v - 0.5) : std::floor (v + 0.5)); }
-    int signOf (float v) noexcept { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+    using samplemaths::roundHalfAway;
+    using samplemaths::signOf;
     const juce::String helpLine ("Editor | Drag/wheel: zoom/pan. Rclic: reset zoom. DbleClic: add/rem main point. Orange boxes to edit in/out.");
 }
 
