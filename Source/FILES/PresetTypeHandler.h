@@ -78,6 +78,8 @@ public:
     juce::File loadDialogStart() const;
     juce::String loadDialogFilter() const;
     void loadChosen (const juce::File& chosen, bool whole);
+    // Hands one file to the load callback (the preset browser's click, arrows and wheel).
+    void loadFile (const juce::String& path, bool whole) const { load (path, whole); }
 
     //==========================================================================
     // Current file and its name texts (base name, file name, "| 007 | name.pgm").

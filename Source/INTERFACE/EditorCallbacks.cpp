@@ -3,6 +3,7 @@
 #include "INTERFACE/PluginEditor.h"
 #include "ENGINE/PluginProcessor.h"
 #include "INTERFACE/SKIN/Skin.h"
+#include "FILES/FolderMenus.h"
 
 void Quorbel_AudioProcessorEditor::installEngineCallbacks()
 {
@@ -115,6 +116,15 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
         repaintAll (squareTopRight);
     };
     bottomSide.contextTools.onShowPresetList = [this] { presetListRequest (false); };
+    // The oscillators' file strips open their folder menu: a ".wav" chosen there loads into
+    // that oscillator.
+    paramsEditor.onOscillatorFileMenu = [this] (int oscillator)
+    {
+        auto& e = *engine;
+        const int g = juce::jlimit (0, 1, oscillator);
+        const bool wavetable = e.sounds[juce::jlimit (0, DataManager::numSounds - 1, e.currentSound)].generators[g].generatorKind == 2;
+        foldermenu::show (e, wavetable ? e.appFolders.wavetablesFolder : e.appFolders.wavFolder, g, "*.wav");
+    };
     leftSide.midiMonitor.onShowMidiMap = [this] (bool show)
     {
         midiMenu.setVisible (show);
@@ -213,11 +223,8 @@ void Quorbel_AudioProcessorEditor::pageRefresh()
     sequencerPage.setVisible (shown[3]);
     repaintAll (bottomSide.contextTools);
 
-    if (listPresets.isVisible())
-    {
-        listPresets.rescanPending = true;
-        repaintAll (listPresets);
-    }
+    if (listPresets.shown)
+        listPresets.close();
     if (shown[3])
         engine->sequencer.selectSoundView (engine->currentSound);
 }
@@ -255,10 +262,5 @@ void Quorbel_AudioProcessorEditor::skinRefresh()
 
 void Quorbel_AudioProcessorEditor::presetListRequest (bool programMode)
 {
-    listPresets.programMode = programMode;
-    if (! listPresets.isVisible())
-        listPresets.setVisible (true);
-    else
-        listPresets.rescanPending = true;
-    repaintAll (listPresets);
+    listPresets.toggle (programMode);
 }

@@ -14,6 +14,7 @@
 #include "INTERFACE/RefArea.h"
 #include "INTERFACE/TopBarPanels.h"
 #include "INTERFACE/ParamsPage.h"
+#include "INTERFACE/PresetBrowser.h"
 #include "INTERFACE/CURVE_EDITOR/CurveSelector.h"
 
 //==============================================================================
@@ -38,15 +39,5 @@ public:
     std::function<void()> onLayoutChanged = [] {};
 };
 
-
-// Preset browser: shown over the content area while open.
-class LIST_PRESETS : public FramePanel
-{
-public:
-    LIST_PRESETS() : FramePanel ("LIST_PRESETS") {}
-    juce::Colour background() const override { return skin->palette.PRESETS_LIST.List_Bg; }
-    bool programMode = false;
-    bool rescanPending = false;
-};
 
 #undef QUORBEL_PLAIN_PANEL

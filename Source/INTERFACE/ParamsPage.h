@@ -63,6 +63,8 @@ public:
     std::function<void (int oscillator)> onOpenSampleEditor = [] (int) {};
     // The oscillators' file areas open the folder menu of their WAV folder (0 A, 1 B).
     std::function<void (int oscillator)> onOscillatorFileMenu = [] (int) {};
+    // A sampler oscillator's file strip as the last paint placed it (empty otherwise).
+    juce::Rectangle<int> oscillatorFileStrip (int oscillator) const { return oscInfoStrips[oscillator & 1]; }
 
     FXORDER fxOrder;
     // The sample editor over the page, hidden until an oscillator's "e" opens it.

@@ -786,17 +786,30 @@ TEST_F (FramePanels, FolderMenuShowsTheTreeAndLoadsByKind)
     EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.7f);
     EXPECT_NEAR (step, 0.7f, 1.0f / 255.0f);     // steps are stored as bytes
 
-    // A ".wav" chosen from a menu opened for oscillator B lands in B.
+    // Oscillator B's file strip on the parameters page opens the WAV folder's menu; the ".wav"
+    // chosen there lands in B, not in A.
     TestWavFiles wavs;
     std::vector<float> tone (3000, 0.4f);
     const auto wav = wavs.write ("hit.wav", { tone }, 44100.0);
-    const auto wavFolder = e.appFolders.databaseFolder.getChildFile ("wavs_for_menu");
-    ASSERT_TRUE (wavFolder.createDirectory().wasOk());
+    const auto wavFolder = e.appFolders.wavFolder;
     ASSERT_TRUE (wav.copyFileTo (wavFolder.getChildFile ("hit.wav")));
+    e.soundParamValues[s][191] = (float) e.soundParams[191].toNormalised (7.0);      // B a sampler
+    e.applyParameter (s, 191, false, 0.0, false, true);
+    auto& page = editor->paramsEditor;
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, page.getWidth()), juce::jmax (1, page.getHeight()), true);
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, false);      // lays out the oscillators' strips
+    }
+    ASSERT_FALSE (page.oscillatorFileStrip (1).isEmpty());
+    const auto pathA = e.sounds[s].generators[0].samplerSlot.filePath;
     dialogs().scriptReply (DialogReply::button (4));
-    foldermenu::show (e, wavFolder, 1, "*.wav");
+    click (page, centreOf (page.oscillatorFileStrip (1)));
     pumpMessages (60);
+    EXPECT_EQ (dialogs().requests().back().kind, DialogKind::menu);
+    EXPECT_EQ (e.folderMenu.folder, wavFolder.getFullPathName());
     EXPECT_EQ (e.sounds[s].generators[1].samplerSlot.filePath, wavFolder.getChildFile ("hit.wav").getFullPathName());
+    EXPECT_EQ (e.sounds[s].generators[0].samplerSlot.filePath, pathA);
 
     // "Go up" climbs one folder, but never above the database folder.
     dialogs().scriptReply (DialogReply::button (3));

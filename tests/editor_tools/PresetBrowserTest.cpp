@@ -1,0 +1,221 @@
+// The preset browser on a real editor over a temporary folder tree: each page lists its kind,
+// clicks, arrows and the wheel load at once through the engine with the list left open, the
+// folder column and the folder chooser move the list.
+#include "EditorFixture.h"
+#include "FILES/PresetTypeHandler.h"
+#include "INTERFACE/HeaderPanels.h"
+
+namespace
+{
+    struct PresetBrowser : EditorFixture
+    {
+        juce::int64 now = 1000000;
+        juce::File folder;
+
+        void SetUp() override
+        {
+            EditorFixture::SetUp();
+            auto& list = editor->listPresets;
+            list.clock = [this] { return now; };
+            list.setBounds (0, 0, 1200, 700);
+            folder = engine().appFolders.snpFolder.getChildFile ("browse");
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+        }
+
+        // Sound presets named s00.. with parameter 2 and step 3 of the trigger lane set apart.
+        void writeSounds (int count, const juce::File& into)
+        {
+            auto& e = engine();
+            const int s = e.currentSound;
+            for (int i = 0; i < count; ++i)
+            {
+                e.soundParamValues[s][2] = (float) (i + 1) / (float) (count + 1);
+                e.sequencer.slots[s].trigger.on[0][3] = i % 2 == 0 ? 1.0f : 0.0f;
+                ASSERT_TRUE (presets::writePreset (e, into.getChildFile ("s" + juce::String (i).paddedLeft ('0', 3) + ".snp"), presetSound));
+            }
+            e.soundParamValues[s][2] = 0.0f;
+            e.sequencer.slots[s].trigger.on[0][3] = 0.0f;
+        }
+        float loadedValue() { return engine().soundParamValues[engine().currentSound][2]; }
+        float expectedValue (int i, int count) { return (float) (i + 1) / (float) (count + 1); }
+
+        void openOnPage (int page, bool programMode = false)
+        {
+            frame::applyPage (engine(), page);
+            // What the toolbars' preset-list callbacks do.
+            if (programMode)
+                editor->topBar.onShowPresetList();
+            else
+                editor->bottomSide.contextTools.onShowPresetList();
+            now += 1000;      // fully open
+        }
+        void show (int page = 2)
+        {
+            engine().presetHandlerFor (presetSound)->scanFolder (folder);
+            openOnPage (page);
+        }
+        juce::Point<float> cell (int i) { return editor->listPresets.cellBounds (i).getCentre(); }
+    };
+}
+
+TEST_F (PresetBrowser, EachPageListsItsKind)
+{
+    auto& list = editor->listPresets;
+    struct Case { int page; bool programs; const char* extension; int kind; };
+    const Case cases[] { { 0, false, ".CVP", presetCurve }, { 1, false, ".SNP", presetSound }, { 2, false, ".SNP", presetSound },
+                         { 3, false, ".SQP", presetSequencer }, { 0, true, ".PGM", presetProgram }, { 4, false, ".PGM", presetProgram } };
+    for (const auto& c : cases)
+    {
+        openOnPage (c.page, c.programs);
+        EXPECT_TRUE (list.shown && list.isVisible() && engine().slotFlags.presetListFlag) << c.page;
+        EXPECT_EQ (list.extension, c.extension) << c.page;
+        ASSERT_NE (list.handler, nullptr);
+        EXPECT_EQ (list.handler->getKind(), c.kind) << c.page;
+        if (c.programs)                               // the toggle closes it
+            editor->topBar.onShowPresetList();
+        else
+            editor->bottomSide.contextTools.onShowPresetList();
+        EXPECT_TRUE (list.closing);
+        now += 1000;
+        pump (60);
+        EXPECT_FALSE (list.shown || list.isVisible() || engine().slotFlags.presetListFlag) << c.page;
+    }
+}
+
+TEST_F (PresetBrowser, ClicksArrowsAndWheelLoadAtOnceAndLeaveTheListOpen)
+{
+    constexpr int count = 30;
+    writeSounds (count, folder);
+    show();
+    auto& e = engine();
+    auto& list = editor->listPresets;
+    auto& h = *e.presetHandlerFor (presetSound);
+    ASSERT_EQ (list.fileCount, count);
+    EXPECT_EQ (list.cellLabel (7), " 07   s007");
+
+    // Cell 7: the same state as loading the file directly; the list stays open.
+    click (list, cell (7));
+    EXPECT_FLOAT_EQ (loadedValue(), expectedValue (7, count));
+    EXPECT_EQ (h.currentIndex.load(), 7);
+    EXPECT_TRUE (list.shown && ! list.closing);
+    const auto viaList = std::vector<float> (e.soundParamValues[e.currentSound], e.soundParamValues[e.currentSound] + 610);
+    ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("s007.snp"), presetSound, true, -1, true));
+    EXPECT_EQ (std::vector<float> (e.soundParamValues[e.currentSound], e.soundParamValues[e.currentSound] + 610), viaList);
+
+    // CTRL: the sound without its sequence.
+    click (list, cell (4), Mods (Mods::leftButtonModifier | Mods::ctrlModifier));
+    EXPECT_FLOAT_EQ (loadedValue(), expectedValue (4, count));
+    EXPECT_FLOAT_EQ (e.sequencer.slots[e.currentSound].trigger.on[0][3], 0.0f);
+    click (list, cell (4));
+    EXPECT_GT (e.sequencer.slots[e.currentSound].trigger.on[0][3], 0.5f);
+
+    // Arrows and wheel wrap: up from 0 and left from below 24 both reach the last file.
+    struct Step { int from; int key; int to; };
+    const Step steps[] { { 0, juce::KeyPress::upKey, count - 1 }, { 5, juce::KeyPress::leftKey, count - 1 },
+                         { count - 1, juce::KeyPress::downKey, 0 }, { 10, juce::KeyPress::rightKey, 4 },
+                         { 3, juce::KeyPress::downKey, 4 } };
+    for (const auto& st : steps)
+    {
+        h.currentIndex = st.from;
+        EXPECT_FALSE (list.keyPressed (juce::KeyPress (st.key))) << "keys travel on to the editor";
+        EXPECT_EQ (h.currentIndex.load(), st.to) << st.from << " " << st.key;
+        EXPECT_FLOAT_EQ (loadedValue(), expectedValue (st.to, count));
+    }
+    h.currentIndex = 9;
+    wheel (list, cell (2), 1.0f);
+    EXPECT_EQ (h.currentIndex.load(), 8) << "wheel up loads the previous file";
+    EXPECT_TRUE (list.shown && ! list.closing);
+
+    // A right click on a file closes without loading.
+    click (list, cell (20), right);
+    EXPECT_FLOAT_EQ (loadedValue(), expectedValue (8, count));
+    EXPECT_TRUE (list.closing);
+    now += 1000;
+    pump (60);
+    EXPECT_FALSE (list.shown || e.slotFlags.presetListFlag);
+    list.step (1, true);
+    EXPECT_FLOAT_EQ (loadedValue(), expectedValue (8, count)) << "no stepping while closed";
+}
+
+TEST_F (PresetBrowser, OverNinetyNineFilesTheLabelsTakeThreeDigits)
+{
+    for (int i = 0; i < 101; ++i)
+        ASSERT_TRUE (folder.getChildFile ("s" + juce::String (i).paddedLeft ('0', 3) + ".snp").replaceWithText ("x"));
+    show();
+    EXPECT_EQ (editor->listPresets.cellLabel (5), " 005   s005");
+    EXPECT_EQ (editor->listPresets.cellLabel (100), " 100   s100");
+}
+
+TEST_F (PresetBrowser, FolderColumnChooserAndEmptyFolder)
+{
+    auto& list = editor->listPresets;
+    auto& h = *engine().presetHandlerFor (presetSound);
+    const auto kindFolder = engine().appFolders.snpFolder;
+    writeSounds (3, folder);
+    // Enough sub-folders to scroll; one of them holds presets.
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE (folder.getChildFile ("sub" + juce::String (i).paddedLeft ('0', 2)).createDirectory().wasOk());
+    writeSounds (2, folder.getChildFile ("sub00"));
+    show();
+
+    ASSERT_EQ (list.folderEntries.size(), 41);
+    EXPECT_EQ (list.folderEntries[0], kindFolder);
+    EXPECT_TRUE (list.scrollBarShown);
+
+    // Row 1 opens the first sub-folder.
+    click (list, list.folderRowBounds (1).getCentre().toFloat());
+    EXPECT_EQ (h.getScannedFolder(), folder.getChildFile ("sub00"));
+    EXPECT_EQ (list.fileCount, 2);
+    EXPECT_TRUE (list.shown);
+
+    // Back in the folder, scrolled: row 0 still opens the parent it shows.
+    h.scanFolder (folder);
+    list.open();
+    wheel (list, list.folderRowBounds (2).getCentre().toFloat(), -1.0f);
+    wheel (list, list.folderRowBounds (2).getCentre().toFloat(), -1.0f);
+    EXPECT_EQ (list.scrollOffset, 2);
+    EXPECT_EQ (list.folderEntries[list.folderEntryOfRow (1)].getFileName(), "sub02");
+    click (list, list.folderRowBounds (0).getCentre().toFloat());
+    EXPECT_EQ (h.getScannedFolder(), kindFolder);
+
+    // The chooser: a folder of no presets lists nothing, says so, and any click closes; the
+    // kind folder does not move.
+    now += 1000;
+    screenshot (list, "preset_browser_folders");
+    ASSERT_FALSE (list.changeFolderButton.isEmpty());
+    dialogs().scriptReply (DialogReply::chosen (folder.getChildFile ("sub05")));
+    click (list, list.changeFolderButton.getCentre().toFloat());
+    pump (60);
+    EXPECT_EQ (dialogs().requests().back().title, "Choose new dir ");
+    EXPECT_EQ (h.getScannedFolder(), folder.getChildFile ("sub05"));
+    EXPECT_EQ (engine().appFolders.snpFolder, kindFolder);
+    now += 1000;
+    screenshot (list, "preset_browser_empty");
+    EXPECT_TRUE (list.empty);
+    click (list, { 600.0f, 400.0f });
+    EXPECT_TRUE (list.closing);
+}
+
+TEST_F (PresetBrowser, PaintsTheCurrentCellAndRepaintsOnlyWhenDirty)
+{
+    writeSounds (5, folder);
+    show();
+    auto& list = editor->listPresets;
+    click (list, cell (2));
+    now += 1000;          // the click's flash has faded
+    list.mouse = { 1, 1 };
+    const auto current = screenshot (list, "preset_browser_current");
+    auto nearRightEdge = [&] (int i) { const auto c = list.cellBounds (i); return juce::Point<int> ((int) c.getRight() - 6, (int) c.getCentreY()); };
+    const auto inCurrent = current.getPixelAt (nearRightEdge (2).x, nearRightEdge (2).y);
+    const auto inOther = current.getPixelAt (nearRightEdge (3).x, nearRightEdge (3).y);
+    EXPECT_GT (inCurrent.getBrightness(), inOther.getBrightness()) << "the current cell is brighter";
+
+    // Idle: the timer stops repainting; a mouse move marks it dirty again.
+    list.dirty = false;
+    const int before = list.repaints;
+    pump (120);
+    EXPECT_EQ (list.repaints, before);
+    list.mouseMove (event (list, cell (1), {}));
+    pump (60);
+    EXPECT_GT (list.repaints, before);
+}
