@@ -6,7 +6,7 @@
 
 #include "DSP/Blocks/DualTapShifter.h"
 #include "DSP/Vocoder/Transposer.h"
-#include "ENGINE/SOUND/SpectralModule.h"
+#include "ENGINE/SOUND/SpectralizerModule.h"
 
 // Processing state of the effect modules whose code lives in the engine core: the
 // single-sideband frequency shifter, the phaser, the equaliser band update, the spectral

@@ -5,7 +5,7 @@
 #include "AllocationCheck.h"
 #include "SoundTestRig.h"
 
-#include "ENGINE/SOUND/SpectralModule.h"
+#include "ENGINE/SOUND/SpectralizerModule.h"
 
 using namespace soundtest;
 
