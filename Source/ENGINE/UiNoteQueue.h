@@ -47,6 +47,12 @@ public:
 
     int pending() const noexcept { return fifo.getNumReady(); }
 
+    // The note-on (0x90) or note-off (0x80) status for a player channel 1..16 (out of range clamps).
+    static uint8_t noteStatus (bool noteOn, int playerChannel) noexcept
+    {
+        return (uint8_t) ((noteOn ? 0x90 : 0x80) | juce::jlimit (0, 15, playerChannel - 1));
+    }
+
 private:
     template <typename Fn>
     static void call (Fn& fn, const Note& n) { fn (n.sound, n.status, n.data1, n.data2); }

@@ -273,8 +273,8 @@ void SQUARE_TOP_RIGHT::mouseExit (const juce::MouseEvent&)
 
 void SQUARE_TOP_RIGHT::send (int sound, int channel, bool on, int noteNumber, int velocity)
 {
-    const auto status = (juce::uint8) ((on ? 0x90 : 0x80) + juce::jlimit (1, 16, channel) - 1);
-    engine->uiNotes.push (sound, status, (juce::uint8) (noteNumber & 0x7f), (juce::uint8) juce::jlimit (0, 127, velocity));
+    engine->uiNotes.push (sound, UiNoteQueue::noteStatus (on, channel), (juce::uint8) (noteNumber & 0x7f),
+                          (juce::uint8) juce::jlimit (0, 127, velocity));
 }
 
 void SQUARE_TOP_RIGHT::mouseDown (const juce::MouseEvent& event)

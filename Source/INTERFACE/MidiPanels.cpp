@@ -394,17 +394,17 @@ int KEYBOARD::keyAt (juce::Point<int> pos) const
     return -1;
 }
 
-juce::uint8 KEYBOARD::statusFor (bool noteOn, int playerChannel) noexcept
-{
-    return (juce::uint8) ((noteOn ? 0x90 : 0x80) | juce::jlimit (0, 15, playerChannel - 1));
-}
-
 void KEYBOARD::sendNote (bool on, int key)
 {
     if (engine == nullptr || key < 0)
         return;
-    const int sound = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
-    engine->uiNotes.push (sound, statusFor (on, engine->sounds[sound].midiPlayer.channel), (juce::uint8) (key & 0x7f), 100);
+    // A note-off goes where its note-on went, even when the current sound changed meanwhile.
+    if (on)
+    {
+        heldSound = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
+        heldChannel = engine->sounds[heldSound].midiPlayer.channel;
+    }
+    engine->uiNotes.push (heldSound, UiNoteQueue::noteStatus (on, heldChannel), (juce::uint8) (key & 0x7f), 100);
 }
 
 void KEYBOARD::setInfoTexts (int key)

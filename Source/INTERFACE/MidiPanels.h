@@ -100,8 +100,6 @@ public:
     int keyAt (juce::Point<int> position) const;
     // Follows the note the current sound plays (the refresh calls it while KEY_CURRENT is on).
     void updateCurrentKey();
-    // The note-on (0x90) or note-off (0x80) status for a player channel (1..16; out of range clamps).
-    static juce::uint8 statusFor (bool noteOn, int playerChannel) noexcept;
 
     std::function<void (int note)> onKeyPressed = [] (int) {};
     bool pressed = false;
@@ -111,6 +109,7 @@ public:
     float infoFontHeight = 11.0f;
     juce::String samplesText, noteName, frequencyText, periodText, notesText;
     int heldKey = -1;
+    int heldSound = 0, heldChannel = 1;    // where the held key's note-on went
     int keyHeight = 8;
     juce::Rectangle<int> keyRects[128];
     juce::Colour keyColours[128];

@@ -64,7 +64,7 @@ namespace
     bool writeWav (const juce::File& file, const float* samples, int count, double rate)
     {
         return samples != nullptr && count > 0
-               && writeFloatWavFile (file, samples, count * 4, (int) rate).wasOk();
+               && writeFloatWavFile (file, samples, count * (int) sizeof (float), juce::roundToInt (rate)).wasOk();
     }
 }
 

@@ -537,6 +537,25 @@ TEST_F (FramePanels, SoundSelectorRightClickListsTheSoundPresets)
     EXPECT_EQ (e.currentSection, 1);
 }
 
+TEST_F (FramePanels, BounceExportWritesAMonoFloatWavOfOneBar)
+{
+    auto& e = engine();
+    e.appFolders.tempFolder = temp.folder;
+    editor->topBar.pgmTools.runExport (5);
+    const juce::File file (e.editorLink.lastGeneratedFile);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getParentDirectory(), temp.folder);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->sampleRate, rate);
+    EXPECT_EQ (reader->lengthInSamples, (juce::int64) juce::jmin ((double) DataManager::captureLength, e.timing.samplesPerBar));
+}
+
 TEST_F (FramePanels, PlayNoteQueuesANoteForTheAudioThreadAndTheSoundRenders)
 {
     auto& e = engine();

@@ -155,7 +155,7 @@ TEST (Keyboard, GeometryAtKeyHeightEightAndChannels)
 
     struct Case { bool on; int channel; int status; };
     for (const auto& c : { Case { true, 0, 0x90 }, Case { true, 17, 0x9f }, Case { false, 4, 0x83 }, Case { true, 1, 0x90 } })
-        EXPECT_EQ (KEYBOARD::statusFor (c.on, c.channel), c.status) << c.channel;
+        EXPECT_EQ (UiNoteQueue::noteStatus (c.on, c.channel), c.status) << c.channel;
 }
 
 TEST_F (MidiPanels, KeyboardPlaysTheCurrentSoundAndADragLeavesNoNoteOn)
@@ -201,4 +201,17 @@ TEST_F (MidiPanels, KeyboardPlaysTheCurrentSoundAndADragLeavesNoNoteOn)
     up (keyboard, centreOf (keyboard.keyRects[62]), right);
     render (2048);
     EXPECT_EQ (e.sounds[0].midiPlayer.heldNoteCount(), 0);
+
+    // A key locked on one sound stops on that sound when the next press comes after the
+    // current sound changed.
+    down (keyboard, centreOf (keyboard.keyRects[64]), right);
+    render (block);
+    EXPECT_EQ (e.sounds[0].midiPlayer.heldNoteCount(), 1);
+    e.currentSound = 1;
+    down (keyboard, centreOf (keyboard.keyRects[65]));
+    render (block);
+    EXPECT_EQ (e.sounds[0].midiPlayer.heldNoteCount(), 0) << "no note left hanging on the sound it was locked on";
+    up (keyboard, centreOf (keyboard.keyRects[65]));
+    render (block);
+    EXPECT_EQ (e.sounds[1].midiPlayer.heldNoteCount(), 0);
 }
