@@ -240,6 +240,15 @@ public:
     // How many of this engine's on-demand buffers have been made so far.
     int lazyBuffersMade() const noexcept;
 
+    // The rings of the delay, reverb, resonator and flanger modules (ModuleRender::EffectModule
+    // numbers) take memory when the module is switched on, and are in memory before the audio
+    // thread first runs it: made resident at once off the audio thread; on it (a MIDI-learnt
+    // switch, a program change) the table worker makes them resident, and the module stays out
+    // of the chain until then. Other modules have no rings: ready, nothing to provide.
+    void provideModuleRings (int sound, int module) noexcept;
+    bool moduleRingsReady (int sound, int module) const noexcept;
+    void serviceModuleRings() noexcept;                   // the table worker
+
     // Parameter descriptors: one table shared by the four sounds and one for the master,
     // built by start-up; paramSkin holds the skin settings the descriptors point at.
     SoundParamTable soundParams;

@@ -212,3 +212,68 @@ TEST (InstanceMemory, EffectRingsOfModulesThatAreOffCostNothingWhilePlaying)
             EXPECT_EQ (pagesOf (comb.buffer), 0);
     }
 }
+
+TEST (InstanceMemory, ModuleRingsAreInMemoryBeforeTheAudioThreadFirstRunsThem)
+{
+    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    auto& e = processor->getEngine();
+    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    e.tableWorker->stop();                       // its requests are run below, by hand
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto play = [&] (int blocks)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), 0);
+        for (int i = 0; i < blocks; ++i)
+        {
+            processor->processBlock (buffer, midi);
+            midi.clear();
+        }
+    };
+    const size_t page = (size_t) sysconf (_SC_PAGESIZE);
+    const auto missingPages = [page] (const PagedFloats& r)
+    {
+        const size_t bytes = r.size() * sizeof (float);
+        return (int) ((bytes + page - 1) / page) - residentPages (r.get(), bytes);
+    };
+    const auto switchOn = [&e] (int id)
+    {
+        e.soundParamValues[0][id] = 1.0f;
+        e.applyParameter (0, id, false, 0.0, false, true);
+    };
+    constexpr int delaySwitch = 422, reverbSwitch = 325;
+    auto& slot = e.sounds[0];
+
+    // Switched on by the interface: the whole ring is in memory before the next block.
+    switchOn (delaySwitch);
+    EXPECT_EQ (missingPages (slot.longDelay.ring), 0);
+    play (2);
+    EXPECT_EQ (missingPages (slot.longDelay.ring), 0);
+
+    // Switched on inside a block (a MIDI-learnt switch): the reverb stays out of the chain and
+    // its rings untouched until the worker has brought them in.
+    {
+        StateGate::BlockScope block (e.stateGate);
+        switchOn (reverbSwitch);
+    }
+    play (4);
+    EXPECT_FALSE (e.moduleRingsReady (0, 6));
+    EXPECT_EQ (residentPages (slot.reverb.preDelay.buffer.get(), slot.reverb.preDelay.buffer.size() * sizeof (float)), 0);
+
+    e.runPendingTableBuilds();
+    EXPECT_TRUE (e.moduleRingsReady (0, 6));
+    EXPECT_EQ (missingPages (slot.reverb.preDelay.buffer), 0);
+    for (const auto& comb : slot.reverb.combs)
+        EXPECT_EQ (missingPages (comb.buffer), 0);
+    play (4);
+    const auto& pre = slot.reverb.preDelay.buffer;
+    const auto range = juce::FloatVectorOperations::findMinAndMax (pre.get(), (int) pre.size());
+    EXPECT_GT (range.getLength(), 0.0f);         // the reverb runs again
+
+    // A new rate gives the rings fresh pages, all in memory again.
+    processor->releaseResources();
+    processor->prepareToPlay (96000.0, 512);
+    EXPECT_EQ (missingPages (slot.longDelay.ring), 0);
+    EXPECT_EQ (missingPages (slot.reverb.preDelay.buffer), 0);
+}

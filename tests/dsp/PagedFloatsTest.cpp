@@ -64,3 +64,35 @@ TEST (PagedFloats, DelayAndReverbLinesTakeMemoryOnlyOnceTheyRun)
     EXPECT_GT (pagesOf (delay.ring), 0);
     EXPECT_LT (pagesOf (delay.ring), 8);    // the pages written and read in 2,000 samples, of a 2 s ring's 188
 }
+
+TEST (PagedFloats, MadeResidentOnRequestKeepingItsContentsAndAtEveryNewSize)
+{
+    const size_t page = (size_t) sysconf (_SC_PAGESIZE);
+    PagedFloats ring;
+    ring.resize (100000);
+    const auto missingPages = [&ring, page]
+    {
+        const size_t bytes = ring.size() * sizeof (float);
+        return (int) ((bytes + page - 1) / page) - residentPages (ring.get(), bytes);
+    };
+
+    ring[70000] = 0.5f;
+    EXPECT_FALSE (ring.serviceRequest());        // nothing asked yet
+    ring.requestResident();
+    EXPECT_FALSE (ring.isResident());
+    EXPECT_TRUE (ring.serviceRequest());
+    EXPECT_FALSE (ring.serviceRequest());        // taken once
+    EXPECT_TRUE (ring.isResident());
+    EXPECT_EQ (missingPages(), 0);
+    EXPECT_EQ (ring[70000], 0.5f);
+    for (size_t i : { (size_t) 0, (size_t) 69999, (size_t) 99999 })
+        EXPECT_EQ (ring[i], 0.0f) << i;
+
+    // A resident ring's fresh pages at a new size are in memory too; asking again does nothing.
+    ring.resize (200001);
+    EXPECT_TRUE (ring.isResident());
+    EXPECT_EQ (missingPages(), 0);
+    EXPECT_EQ (ring[70000], 0.0f);
+    ring.requestResident();
+    EXPECT_FALSE (ring.serviceRequest());
+}

@@ -56,10 +56,27 @@ namespace ZeroedPages
        #endif
         std::memset (p, 0, bytes);
     }
+
+    void commit (void* p, size_t bytes) noexcept
+    {
+        if (p == nullptr || bytes == 0)
+            return;
+       #if defined (__linux__) && defined (MADV_POPULATE_WRITE)
+        const auto start = (uintptr_t) p & ~(uintptr_t) (pageSize() - 1);
+        if (madvise ((void*) start, (uintptr_t) p + bytes - start, MADV_POPULATE_WRITE) == 0)
+            return;
+       #endif
+        // One write per page of what it already holds (older systems).
+        auto* b = static_cast<volatile unsigned char*> (p);
+        for (size_t i = 0; i < bytes; i += pageSize())
+            b[i] = b[i];
+        b[bytes - 1] = b[bytes - 1];
+    }
 #else
     void* allocate (size_t bytes) noexcept        { return bytes == 0 ? nullptr : std::calloc (bytes, 1); }
     void release (void* p, size_t) noexcept       { std::free (p); }
     void zero (void* p, size_t bytes) noexcept    { if (p != nullptr) std::memset (p, 0, bytes); }
+    void commit (void*, size_t) noexcept          {}
 #endif
 }
 
@@ -70,6 +87,7 @@ PagedFloats::~PagedFloats()
 
 void PagedFloats::resize (size_t n)
 {
+    const std::lock_guard<std::mutex> hold (sizeLock);
     if (n == count)
     {
         clear();
@@ -82,6 +100,32 @@ void PagedFloats::resize (size_t n)
     data = fresh;
     count = n;
     used = false;
+
+    // A ring in use stays ready for the audio thread at its new size.
+    if (resident.exchange (false, std::memory_order_acq_rel))
+        commitPages();
+}
+
+void PagedFloats::makeResident() noexcept
+{
+    const std::lock_guard<std::mutex> hold (sizeLock);
+    if (! isResident())
+        commitPages();
+}
+
+void PagedFloats::commitPages() noexcept
+{
+    ZeroedPages::commit (data, count * sizeof (float));
+    wanted.store (false, std::memory_order_relaxed);
+    resident.store (true, std::memory_order_release);
+}
+
+bool PagedFloats::serviceRequest() noexcept
+{
+    if (! wanted.exchange (false, std::memory_order_acq_rel))
+        return false;
+    makeResident();
+    return true;
 }
 
 void PagedFloats::clear() noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 
 // Zeroed memory straight from the system (pages not yet touched cost nothing), its release,
 // and handing pages back so that they read as zero again.
@@ -9,14 +11,19 @@ namespace ZeroedPages
     void* allocate (size_t bytes) noexcept;
     void release (void* p, size_t bytes) noexcept;
     void zero (void* p, size_t bytes) noexcept;
+    // Brings every page of [p, p + bytes) into memory, keeping what it holds, so that a later
+    // first write there takes no page from the system. Off the audio thread.
+    void commit (void* p, size_t bytes) noexcept;
 }
 
 // A float array on zeroed pages, for rings that only run while their module is on (delay
 // lines, reverb lines): the pages never written cost nothing, and clearing a ring that has not
 // been used since it was made or last cleared touches nothing.
 //
-// Threads: resize() maps memory, so it runs off the audio thread; clear() and the element
-// access are safe on it (clear calls nothing).
+// Threads: resize() and makeResident() map memory, so they run off the audio thread; clear(),
+// the element access, requestResident() and isResident() are safe on it (they call nothing).
+// The audio thread uses a ring only once it is resident: a first write to a page not yet in
+// memory would have the system find one for it in the middle of a block.
 class PagedFloats
 {
 public:
@@ -24,10 +31,19 @@ public:
     ~PagedFloats();
 
     // n zeros: a ring of that size already is cleared, another one gets fresh pages (the old
-    // ones go back to the system); throws std::bad_alloc when the system refuses. Allocates:
-    // not from the audio callback.
+    // ones go back to the system, and a resident ring's new pages are made resident); throws
+    // std::bad_alloc when the system refuses. Allocates: not from the audio callback.
     void resize (size_t n);
     void clear() noexcept;
+
+    // Every page in memory (what the ring holds is kept); once done the ring stays resident
+    // until it is destroyed.
+    void makeResident() noexcept;
+    bool isResident() const noexcept          { return resident.load (std::memory_order_acquire); }
+    // Any thread: asks for makeResident from a thread that may run it (serviceRequest).
+    void requestResident() noexcept           { if (! isResident()) wanted.store (true, std::memory_order_release); }
+    // Runs a makeResident asked for; true when there was one.
+    bool serviceRequest() noexcept;
 
     // Writable access marks the ring as used.
     float& operator[] (size_t i) noexcept               { used = true; return data[i]; }
@@ -39,7 +55,11 @@ public:
     PagedFloats& operator= (const PagedFloats&) = delete;
 
 private:
+    void commitPages() noexcept;
+
     float* data = nullptr;
     size_t count = 0;
     bool used = false;
+    std::atomic<bool> resident { false }, wanted { false };
+    std::mutex sizeLock;         // resize against a worker's makeResident (never the audio thread)
 };

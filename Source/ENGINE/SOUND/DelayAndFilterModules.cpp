@@ -12,7 +12,7 @@ using namespace ModuleRender;
 void DataManager::renderDelay (int s)
 {
     auto& slot = sounds[s];
-    if (! isOn (slot, delay))
+    if (! isOn (slot, delay) || ! moduleRingsReady (s, delay))
         return;
     auto& line = slot.longDelay;
     renderClamped (*this, s, [&line] (float x) { return line.processSample (x, line.wetMix.next()); });
@@ -21,7 +21,7 @@ void DataManager::renderDelay (int s)
 void DataManager::renderReverb (int s)
 {
     auto& slot = sounds[s];
-    if (! isOn (slot, reverb))
+    if (! isOn (slot, reverb) || ! moduleRingsReady (s, reverb))
         return;
     float* buffer = soundBlocks[s];
     const int n = blockLength (*this);
@@ -36,7 +36,7 @@ void DataManager::renderReverb (int s)
 void DataManager::renderResonator (int s)
 {
     auto& slot = sounds[s];
-    if (! isOn (slot, resonator))
+    if (! isOn (slot, resonator) || ! moduleRingsReady (s, resonator))
         return;
     auto& line = slot.shortDelay;
 

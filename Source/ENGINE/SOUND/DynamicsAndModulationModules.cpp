@@ -150,7 +150,7 @@ void DataManager::renderRingRedux (int s)
 void DataManager::renderFlanger (int s)
 {
     auto& slot = sounds[s];
-    if (! isOn (slot, flanger))
+    if (! isOn (slot, flanger) || ! moduleRingsReady (s, flanger))
         return;
     auto& line = slot.modDelay;
     renderClamped (*this, s, [&line] (float x) { return line.processSample (x, line.wetMix.next()); });

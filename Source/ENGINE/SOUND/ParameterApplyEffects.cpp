@@ -146,6 +146,8 @@ namespace
     End applySwitch (DataManager& e, const Call& c, int m)
     {
         auto& slot = e.sounds[c.sound];
+        if (c.flag())
+            e.provideModuleRings (c.sound, m);
         if (m == delay)
             slot.longDelay.clear();
         else

@@ -533,57 +533,47 @@ juce::String Generator::previousSamplerFolder() const
     return result;
 }
 
+namespace
+{
+    // One step through the slot's folder: the next (previous) file, else the first (last) file
+    // of the next (previous) folder that holds WAV files.
+    void stepSamplerWav (Generator& g, bool forward)
+    {
+        auto& slot = g.samplerSlot;
+        if (slot.folderFiles.isEmpty())
+            g.scanSamplerFolder (folderOf (slot.filePath));
+        if (slot.folderFiles.isEmpty())
+        {
+            g.setSamplerLabel ("clic to load");
+            return;
+        }
+        const int count = slot.folderFiles.size();
+        slot.fileIndex = forward ? juce::jmin (count, slot.fileIndex + 1)
+                                 : juce::jmax (-1, juce::jmin (count, slot.fileIndex) - 1);
+        if (slot.fileIndex >= 0 && slot.fileIndex < count)
+        {
+            const auto file = slot.folderFiles[slot.fileIndex];
+            slot.displayLabel = file.getFileNameWithoutExtension();
+            g.loadSamplerWav (file.getFullPathName());
+            return;
+        }
+        const auto folder = forward ? g.nextSamplerFolder() : g.previousSamplerFolder();
+        if (sameFile (folder, folderOf (slot.filePath)))
+            return;
+        g.scanSamplerFolder (folder);
+        if (! slot.folderFiles.isEmpty())
+            g.loadSamplerWav ((forward ? slot.folderFiles.getFirst() : slot.folderFiles.getLast()).getFullPathName());
+    }
+}
+
 void Generator::nextSamplerWav()
 {
-    auto& slot = samplerSlot;
-    if (slot.folderFiles.isEmpty())
-        scanSamplerFolder (folderOf (slot.filePath));
-    if (slot.folderFiles.isEmpty())
-    {
-        setSamplerLabel ("clic to load");
-        return;
-    }
-    const int count = slot.folderFiles.size();
-    slot.fileIndex = juce::jmin (count, slot.fileIndex + 1);
-    if (slot.fileIndex < count)
-    {
-        const auto file = slot.folderFiles[slot.fileIndex];
-        slot.displayLabel = file.getFileNameWithoutExtension();
-        loadSamplerWav (file.getFullPathName());
-        return;
-    }
-    const auto folder = nextSamplerFolder();
-    if (sameFile (folder, folderOf (slot.filePath)))
-        return;
-    scanSamplerFolder (folder);
-    if (! slot.folderFiles.isEmpty())
-        loadSamplerWav (slot.folderFiles.getFirst().getFullPathName());
+    stepSamplerWav (*this, true);
 }
 
 void Generator::previousSamplerWav()
 {
-    auto& slot = samplerSlot;
-    if (slot.folderFiles.isEmpty())
-        scanSamplerFolder (folderOf (slot.filePath));
-    if (slot.folderFiles.isEmpty())
-    {
-        setSamplerLabel ("clic to load");
-        return;
-    }
-    slot.fileIndex = juce::jmax (-1, juce::jmin (slot.folderFiles.size(), slot.fileIndex) - 1);
-    if (slot.fileIndex >= 0)
-    {
-        const auto file = slot.folderFiles[slot.fileIndex];
-        slot.displayLabel = file.getFileNameWithoutExtension();
-        loadSamplerWav (file.getFullPathName());
-        return;
-    }
-    const auto folder = previousSamplerFolder();
-    if (sameFile (folder, folderOf (slot.filePath)))
-        return;
-    scanSamplerFolder (folder);
-    if (! slot.folderFiles.isEmpty())
-        loadSamplerWav (slot.folderFiles.getLast().getFullPathName());
+    stepSamplerWav (*this, false);
 }
 
 void Generator::reloadSamplerWav()

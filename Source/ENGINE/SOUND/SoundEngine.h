@@ -34,6 +34,8 @@ public:
     void stop();
     // Runs every pending build now, on the calling thread (tests and offline renders).
     void runPending() noexcept;
+    // Other work the audio thread hands over, run with the builds (set before start).
+    std::function<void()> alsoRun;
 
 private:
     void run() override;

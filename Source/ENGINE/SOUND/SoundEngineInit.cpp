@@ -32,6 +32,8 @@ void TableBuildWorker::runPending() noexcept
     for (int i = 0; i < count; ++i)
         if (generators[i]->wave.pendingBuild.load (std::memory_order_acquire) != 0)
             generators[i]->runPendingBuild();
+    if (alsoRun)
+        alsoRun();
 }
 
 void TableBuildWorker::run()
@@ -77,7 +79,10 @@ void DataManager::initSoundEngine()
     audioHooks.renderSound = [this] (int s) { renderSound (s); };
 
     if (tableWorker == nullptr)
+    {
         tableWorker = std::make_unique<TableBuildWorker> (generatorList, numSounds * 2);
+        tableWorker->alsoRun = [this] { serviceModuleRings(); };
+    }
     tableWorker->start();
     wireSamplerSlots();
 }
