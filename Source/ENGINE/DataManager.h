@@ -752,6 +752,9 @@ public:
     // Loads a file into a generator of the current sound (a WAV preset; -1: oscillator A).
     bool loadWavIntoGenerator (const juce::File& file, int generator);
     void renderSound (int sound);
+    bool soundMayWakeUnasked (int sound) const noexcept;
+    bool wakesThisBlock (int sound) const noexcept;
+    void updateSleep (int sound) noexcept;
     void clearSoundBlock (int sound);
     void takeGeneratorOutput (int sound);
     void runModuleChain (int sound);

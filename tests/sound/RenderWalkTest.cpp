@@ -271,3 +271,25 @@ TEST (RenderWalk, TheReferenceStandsInForItsSound)
         rig.processor->processBlock (buffer, none);
     EXPECT_EQ (peakOf (std::vector<float> (rig.e.soundBlocks[0], rig.e.soundBlocks[0] + 256), 0, 256), 0.0f);
 }
+
+TEST (RenderWalk, AReleasedSoundSleepsOnceSilentAndWakesAtItsNextNote)
+{
+    soundtest::Rig rig;
+    auto& r = rig.e.sounds[0].render;
+    const auto first = rig.play (3 * 48000, 69, 1, 4800);
+    ASSERT_GT (soundtest::peakOf (first, 0, 4800), 0.01f);
+    EXPECT_LT (soundtest::peakOf (first, 3 * 48000 - 4800, first.size()), 1.0e-6f);
+    EXPECT_TRUE (r.asleep) << "two seconds of silence after the note ended";
+
+    // The next note sounds from its first block as the first one did.
+    const auto second = rig.play (4800, 69, 1, 2400);
+    EXPECT_FALSE (r.asleep);
+    EXPECT_NEAR (soundtest::peakOf (second, 0, 2400), soundtest::peakOf (first, 0, 2400), 0.05f);
+
+    // A held note never lets its sound sleep, whatever it plays.
+    soundtest::Rig held;
+    held.e.soundParamValues[0][2] = 0.0f;    // patch volume at its floor: the held note is silent
+    held.e.applyParameter (0, 2, false, 0.0, false, true);
+    held.play (3 * 48000);
+    EXPECT_FALSE (held.e.sounds[0].render.asleep);
+}

@@ -85,6 +85,17 @@ void DataManager::renderSound (int s)
         return;
     }
 
+    if (r.asleep)
+    {
+        if (! wakesThisBlock (s))
+        {
+            clearSoundBlock (s);
+            return;
+        }
+        r.asleep = false;
+        r.silentSamples = 0;
+    }
+
     updateCurveBeatLengths (s);
 
     const int n = blockLength (*this);
@@ -197,6 +208,59 @@ void DataManager::renderSound (int s)
 
     takeGeneratorOutput (s);
     runModuleChain (s);
+    updateSleep (s);
+}
+
+//==============================================================================
+// A released sound whose output stayed below -120 dB for two seconds stops rendering (its
+// block reads as cleared) until a note starts, its reference plays or its switch-off fade
+// runs. A sound whose volume follows the beat, or with a note held, never sleeps.
+namespace
+{
+    constexpr float sleepLevel = 1.0e-6f;
+    constexpr double sleepSeconds = 2.0;
+}
+
+bool DataManager::soundMayWakeUnasked (int s) const noexcept
+{
+    const auto& slot = sounds[s];
+    const auto* ampCurve = slot.curves.find (1);
+    const bool beatVolume = slot.render.ampUseCurve && ampCurve != nullptr && ampCurve->settings.beatLoop != 0;
+    const bool referenceHere = refFile.loaded.load (std::memory_order_acquire) && s == reference.playSound
+                               && (refFile.playing.load (std::memory_order_relaxed)
+                                   || reference.playToggled.load (std::memory_order_relaxed));
+    return beatVolume || referenceHere || slot.pendingOff || slot.render.fade.active
+           || slot.midiPlayer.heldNoteCount() > 0;
+}
+
+bool DataManager::wakesThisBlock (int s) const noexcept
+{
+    if (soundMayWakeUnasked (s))
+        return true;
+    const auto& slot = sounds[s];
+    const auto& player = slot.midiPlayer;
+    const auto& amp = slot.envelopes[0];
+    const int n = blockLength (*this);
+    for (int j = 0; j < n; ++j)
+        if (player.triggerLane[j] != 0 || (amp.enabled && amp.attackMarks[j]))
+            return true;
+    return false;
+}
+
+void DataManager::updateSleep (int s) noexcept
+{
+    auto& slot = sounds[s];
+    auto& r = slot.render;
+    const int n = blockLength (*this);
+    const auto range = juce::FloatVectorOperations::findMinAndMax (soundBlocks[s], n);
+    const bool quiet = n > 0 && range.getStart() > -sleepLevel && range.getEnd() < sleepLevel && ! soundMayWakeUnasked (s);
+    r.silentSamples = quiet ? r.silentSamples + n : 0;
+    if (r.silentSamples >= (int64_t) (sleepSeconds * timing.sampleRate))
+    {
+        r.asleep = true;
+        r.blockPeak = 0.0;
+        slot.level.peak = 0.0;
+    }
 }
 
 void DataManager::takeGeneratorOutput (int s)

@@ -281,6 +281,9 @@ struct SoundRenderState
 
     bool blockSilent = false;         // this block was cleared, not rendered
     bool blockCleared = false;        // the block holds zeros since it was last cleared
+    // A sound silent for a while after its notes ended sleeps until its next note start.
+    bool asleep = false;
+    int64_t silentSamples = 0;
     int64_t stepCounter = -1;         // oversampled steps since the note start
     LfoState lfos[4];
 
