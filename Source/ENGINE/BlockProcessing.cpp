@@ -500,7 +500,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
 
     float* outL = buffer.getNumChannels() > 0 ? buffer.getWritePointer (0) : nullptr;
     float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
-    const bool scopeOn = e.scopeSettings.styleA > 0;   // the scope's display setting
+    const bool scopeOn = e.scopeSettings.spectrumMode.load (std::memory_order_relaxed) > 0;   // the scope's analyser is shown
 
     // Each enabled per-sound bus ("Sound_1".."Sound_4") carries its sound after volume and
     // fade, before the pan, only while the sound is taken off the main pair: a host that

@@ -48,15 +48,15 @@ struct PhaseRealign
 {
     DataManager* engine = nullptr;
     int soundIndex = 0;
-    bool realignOn = false;
+    std::atomic<bool> realignOn { false };    // the renderer reads these three
     bool secondFlag = false;
-    double position = 0.25;
+    std::atomic<double> position { 0.25 };
     int64_t reserved = 0;
     int markerWidth = 20;
     int markerHeight = 15;
     int dragX = 0;
     int dragY = 0;
-    int offsetSamples = 4096;             // round(position * samples per beat), 0..88,199
+    std::atomic<int> offsetSamples { 4096 };  // round(position * samples per beat), 0..88,199
 
     static constexpr int maxOffset = 88199;
     // Off, a quarter of a beat, the offset for that position.
@@ -229,6 +229,7 @@ public:
     float soundBlocks[numSounds][maxBlockSize];        // each sound's samples of the current block
     LazyFloats soundRenderRings[numSounds] { LazyFloats (captureLength), LazyFloats (captureLength),
                                             LazyFloats (captureLength), LazyFloats (captureLength) };  // rendered samples, reset at each trigger
+    LazyFloats scopeFreeze { captureLength };         // the oscilloscope's frozen window (this instance's own)
 
     // Makes the master and the four sound capture rings (the oscilloscope, the editor).
     void ensureCaptureRings() noexcept;

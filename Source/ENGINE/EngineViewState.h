@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +43,22 @@ struct SpectrumAnalyser
     float scopeRing[fftSize] {};
     float scopeSnapshot[2 * fftSize] {};
     int scopeRingIndex = 0;
-    bool scopeSnapshotTaken = false;
+    // The ready flag: set by the audio side after it filled scopeSnapshot, cleared by the
+    // scope once it analysed it. The audio side writes the snapshot only while it is clear.
+    std::atomic<bool> scopeSnapshotTaken { false };
+
+    // The scope's side (message thread): bar heights, the spectrogram (made on first use).
+    static constexpr int numBars = 512;
+    float values[numBars] {};
+    float previousValues[numBars] {};
+    juce::Image spectrogram;
+    static constexpr int spectrogramWidth = 128, spectrogramHeight = 75;
+
+    // Analyses the waiting block, if any, for the spectrum mode (1 bars, 2 spectrogram, whose
+    // newest column gets the given hue in degrees and saturation); clears the ready flag.
+    // Returns whether a block was analysed.
+    bool analyse (int mode, float hueDegrees, float saturation);
+    void drawNextSpectrogramLine (float hueDegrees, float saturation);
 };
 
 // Curve editor view state; start-up gives each point list 1,024 zeroed entries.
@@ -86,16 +102,43 @@ struct ScopeSettings
     static constexpr int numSyncChoices = 10;
 
     int syncIndex = 4;
-    double syncValue = 1.0;
+    std::atomic<double> syncValue { 1.0 };   // read by the audio side
     double syncTimes[numSyncChoices] { 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
     juce::String syncNames[numSyncChoices] { "1/64", "1/32", "1/16", "1/8", "beat", "2 beats", "bar", "2 bars", "4 bars", "8 bars" };
     int sourceMode = 0;
     juce::String sourceLabel { "sum" };
-    int styleA = 1;
-    int styleB = 0;
+    int styleA = 1;     // stroke
+    int styleB = 1;     // fill
     float gain = 1.0f;
     short drawFlags = 0x0102;
     uint8_t enabled = 1;
+
+    // The oscilloscope's own switches (not stored in the preferences).
+    bool cursor = false;
+    bool autoScale = false;
+    float scale = 1.0f;                     // 0.1..8
+    std::atomic<int> spectrumMode { 0 };    // 0 off, 1 bars, 2 spectrogram; the audio side feeds the analyser while > 0
+    bool frozen = false;
+
+    static constexpr const char* sourceLabels[4] { "sum", "layers", "sound", "note" };
+    // Label for the stored source mode; a mode outside 0..3 leaves it.
+    void setSourceMode() noexcept
+    {
+        if (sourceMode >= 0 && sourceMode < 4)
+            sourceLabel = sourceLabels[sourceMode];
+    }
+    int style() const noexcept { return styleA != 0 && styleB != 0 ? 2 : styleB != 0 ? 1 : 0; }
+    void setStyle (int s) noexcept
+    {
+        s = juce::jlimit (0, 2, s);
+        styleA = (s == 0 || s == 2) ? 1 : 0;
+        styleB = (s == 1 || s == 2) ? 1 : 0;
+    }
+    void setSyncChoice (int choice) noexcept
+    {
+        syncIndex = choice >= 0 && choice < numSyncChoices ? choice : 4;
+        syncValue.store (syncTimes[syncIndex], std::memory_order_relaxed);
+    }
 };
 
 // Level meter ballistics.

@@ -24,6 +24,18 @@ struct LevelTracker
     double average = 0.001;
     double heldPeak = 0.0;
     double heldAverage = 0.0;
+    // The scope's glide from the held peak to the new one over 19 paints (message thread).
+    int steps = 0;
+    double shown = 0.0;
+    void step() noexcept
+    {
+        ++steps;
+        if (steps > 1)
+        {
+            const double x = (double) juce::jlimit (0.0f, 1.0f, (float) (steps - 1) / 19.0f);
+            shown = (1.0 - x) * heldPeak + x * peak;
+        }
+    }
 };
 
 // Everything that belongs to one of the four sounds, addressed by sound index 0..3.

@@ -176,6 +176,8 @@ void Quorbel_AudioProcessorEditor::refresh()
     // The scope's curve lock changed.
     if (EditorLink::take (e.editorLink.scopeLockChanged))
         repaintAll (scope);
+    // The scope: its curve-locked view, auto scale and the strip around the play cursor.
+    scope.refreshFrame();
 
     // 21. FPS read-out.
     if (isOn (prefs.showFps))

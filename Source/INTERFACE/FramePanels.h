@@ -16,6 +16,7 @@
 #include "INTERFACE/ParamsPage.h"
 #include "INTERFACE/PresetBrowser.h"
 #include "INTERFACE/CURVE_EDITOR/CurveSelector.h"
+#include "INTERFACE/SAMPLE/Scope.h"
 
 //==============================================================================
 // The panels below are the frame's components whose own drawing and handling are not built
@@ -30,14 +31,6 @@
         juce::Colour background() const override { return colourExpression; }                      \
     };
 
-// Oscilloscope (its layout callback reaches the editor's layout).
-class SCOPE : public FramePanel
-{
-public:
-    SCOPE() : FramePanel ("SCOPE") {}
-    juce::Colour background() const override { return skin->palette.SCOPE.Bg; }
-    std::function<void()> onLayoutChanged = [] {};
-};
 
 
 #undef QUORBEL_PLAIN_PANEL

@@ -165,6 +165,7 @@ void Quorbel_AudioProcessorEditor::distributePointers()
         panel->engine = engine;
     cvEditor.wire (engine, &dragTracker);
     cvSelector.labelHost = &paramsEditor;
+    scope.wire (engine, &dragTracker, &cvEditor.zoomHorizontal);
 
     about.buildPreferencesPanel (*engine);
     paramsEditor.fxOrder.viewport = &jovView;

@@ -472,11 +472,13 @@ void DataManager::resetPeakTrackers (int s)
         level.heldPeak = level.peak;
         level.peak = level.average = 0.001;
         level.heldAverage = 0.0;
+        level.steps = 0;
     }
     for (auto* tracker : { &master.left, &master.right })
     {
         tracker->heldPeak = tracker->peak;
         tracker->peak = tracker->average = 0.001;
         tracker->heldAverage = 0.0;
+        tracker->steps = 0;
     }
 }

@@ -254,9 +254,9 @@ struct SoundRenderState
     double pitchEnvMin = -24.0, pitchEnvMax = 96.0;
     double lastAltPitchValue = 0.0;
 
-    // Phase marker of oscillator A.
-    double markerLastPhase = 0.0;
-    float markerPhaseOffset = 0.0f;
+    // Phase marker of oscillator A (the scope reads them and clears them when it enables the realign).
+    std::atomic<double> markerLastPhase { 0.0 };
+    std::atomic<float> markerPhaseOffset { 0.0f };
 
     // Amplitude stage ("AMP").
     double velocityWeight = 1.0;

@@ -1,6 +1,7 @@
 #include "INTERFACE/SAMPLE/WaveformDrawing.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -18,13 +19,41 @@ juce::Path& sharedPath()
     return path;
 }
 
+// Per-pixel minimum and maximum of the min/max mode, shared by every call (message thread).
+std::vector<float>& sharedColumns()
+{
+    static std::vector<float> columns;
+    return columns;
+}
+
 float dotY (const WaveformParams& p, float value)
 {
     return (float) (int) ((double) p.bottom + (double) (p.top - p.bottom) * ((double) value * p.verticalScale + 1.0) * 0.5) - 1.0f;
 }
+
+struct Walk
+{
+    int available = 0, last = 0, width = 0, run = 2;
+    double step = 0.0, first = 0.0;
+};
+
+// The smallest and largest of the run of pixel i; false when either is not a number.
+bool columnRange (const float* s, const Walk& w, int i, float& mn, float& mx)
+{
+    const double position = i * w.step + w.first;
+    const int start = position >= (double) w.last ? w.last : juce::jmax (0, (int) position);
+    const int end = juce::jmin (start + w.run, w.available);
+    mn = mx = s[start];
+    for (int k = start + 1; k < end; ++k)
+    {
+        mn = juce::jmin (mn, s[k]);
+        mx = juce::jmax (mx, s[k]);
+    }
+    return ! (std::isnan (mn) || std::isnan (mx));
+}
 }
 
-WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Graphics* g)
+WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Graphics* g, int fromPixel, int toPixel)
 {
     WaveformTrace t;
     path.clear();
@@ -32,42 +61,36 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
         return t;
 
     // Every read below is of index 0..last.
-    const int available = juce::jmin (p.count, p.capacity);
-    const int last = available - 1;
-    const int width = juce::jmax (0, p.width);
-
-    path.startNewSubPath (0.0f, 0.0f);
-    const double step = width > 0 ? juce::jmin (p.windowSamples * p.viewSpan / width, maxRun) : maxRun;
-    const int run = juce::jmax ((int) std::lround (step), 2);
-    const double first = p.windowSamples * p.viewStart;
-    t.samplesPerPixel = step;
+    Walk w;
+    w.available = juce::jmin (p.count, p.capacity);
+    w.last = w.available - 1;
+    w.width = juce::jmax (0, p.width);
+    w.step = w.width > 0 ? juce::jmin (p.windowSamples * p.viewSpan / w.width, maxRun) : maxRun;
+    w.run = juce::jmax ((int) std::lround (w.step), 2);
+    w.first = p.windowSamples * p.viewStart;
+    t.samplesPerPixel = w.step;
+    const int from = juce::jlimit (0, w.width, fromPixel);
+    const int to = toPixel < 0 ? w.width : juce::jlimit (from, w.width, toPixel);
 
     // Darker when many samples fall on a pixel: half brightness at 1,024.
     const auto stroke = juce::Colour (p.strokeColour);
-    const double darkening = step > 0.0 ? juce::jmin (2.0 / std::pow (step, 0.2), 1.0) : 1.0;
+    const double darkening = w.step > 0.0 ? juce::jmin (2.0 / std::pow (w.step, 0.2), 1.0) : 1.0;
     t.lineColour = juce::Colour::fromHSV (stroke.getHue(), stroke.getSaturation(),
                                           (float) (stroke.getBrightness() * darkening), stroke.getFloatAlpha());
     if (g != nullptr)
         g->setColour (t.lineColour);
 
+    path.startNewSubPath ((float) from, 0.0f);
     const float* s = p.samples;
     float lastValue = 0.0f;
-    if (step > 1.0)
+    if (w.step > 1.0)
     {
         t.mode = WaveformTrace::minMax;
         float previousExtreme = 0.0f;
-        for (int i = 0; i < width; ++i)
+        for (int i = from; i < to; ++i)
         {
-            const double position = i * step + first;
-            const int start = position >= (double) last ? last : juce::jmax (0, (int) position);
-            const int end = juce::jmin (start + run, available);
-            float mn = s[start], mx = s[start];
-            for (int k = start + 1; k < end; ++k)
-            {
-                mn = juce::jmin (mn, s[k]);
-                mx = juce::jmax (mx, s[k]);
-            }
-            if (std::isnan (mn) || std::isnan (mx))
+            float mn, mx;
+            if (! columnRange (s, w, i, mn, mx))
             {
                 t.aborted = true;
                 path.clear();
@@ -91,30 +114,29 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
     {
         t.mode = p.interpolate ? WaveformTrace::interpolated : WaveformTrace::rawSamples;
         int previousIndex = -1;
-        for (int i = 0; i < width; ++i)
+        for (int i = from; i < to; ++i)
         {
-            const double x = i * step + first;
+            const double x = i * w.step + w.first;
             float v;
-            int index;
+            int index = -1;
             if (p.interpolate)
             {
                 const float gx = (float) x;
                 if (gx <= 0.0f)
                     v = s[0];
-                else if (gx >= (float) last)
-                    v = s[last];
+                else if (gx >= (float) w.last)
+                    v = s[w.last];
                 else
                 {
                     const int k = (int) gx;
                     const float f = gx - (float) k;
                     v = s[k] + (s[k + 1] - s[k]) * f;
                 }
-                index = -1;
             }
             else
             {
                 // Raw samples: each sample holds until the next one, joined by a vertical step.
-                index = x <= 0.0 ? 0 : juce::jmin ((int) x, last);
+                index = x <= 0.0 ? 0 : juce::jmin ((int) x, w.last);
                 v = s[index];
             }
             if (std::isnan (v))
@@ -124,10 +146,10 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
                 return t;
             }
             // A dot on the first pixel at or after each sample's position.
-            if (step < 0.25 && x >= 0.0)
+            if (w.step < 0.25 && x >= 0.0)
             {
                 const double k = std::floor (x);
-                if (k <= (double) last && (i == 0 || std::floor (x - step) < k))
+                if (k <= (double) w.last && (i == 0 || std::floor (x - w.step) < k))
                 {
                     ++t.dots;
                     if (g != nullptr)
@@ -141,21 +163,82 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
             previousIndex = index;
         }
     }
-    path.lineTo ((float) width, lastValue);
-    path.lineTo ((float) width, 0.0f);
+    path.lineTo ((float) to, lastValue);
+    path.lineTo ((float) to, 0.0f);
     return t;
+}
+
+WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Graphics* g)
+{
+    return traceWaveform (p, path, g, 0, -1);
 }
 
 WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
 {
+    // Only the pixels inside the clip (and one beside it) are traced: a repainted strip
+    // costs the strip, not the whole width.
+    const auto clip = g.getClipBounds();
+    const int from = juce::jmax (0, clip.getX() - 2);
+    const int to = juce::jmin (juce::jmax (0, p.width), clip.getRight() + 2);
     auto& path = sharedPath();
-    const auto t = traceWaveform (p, path, &g);
+    const auto t = traceWaveform (p, path, &g, from, to);
     if (t.mode == WaveformTrace::nothing || t.aborted)
         return t;
 
     const float mid = (float) (p.top + p.bottom) * 0.5f;
-    const auto toScreen = juce::AffineTransform::scale (1.0f, -(float) (p.bottom - p.top) * p.verticalScale * 0.5f)
-                              .translated (0.0f, mid);
+    const float yScale = -(float) (p.bottom - p.top) * p.verticalScale * 0.5f;
+    const auto y = [&] (float value) { return mid + value * yScale; };
+
+    if (t.mode == WaveformTrace::minMax)
+    {
+        // Many samples per pixel: the trace is a column per pixel from its minimum to its
+        // maximum, joined to the column before, and the area a column from zero to both.
+        // (A stroked zigzag path of the same outline costs the rasteriser hundreds of
+        // crossings per scanline.)
+        Walk w;
+        w.available = juce::jmin (p.count, p.capacity);
+        w.last = w.available - 1;
+        w.width = juce::jmax (0, p.width);
+        w.step = t.samplesPerPixel;
+        w.run = juce::jmax ((int) std::lround (w.step), 2);
+        w.first = p.windowSamples * p.viewStart;
+        auto& columns = sharedColumns();
+        columns.resize ((size_t) juce::jmax (0, 2 * (to - from)));
+        for (int i = from; i < to; ++i)
+            columnRange (p.samples, w, i, columns[(size_t) (2 * (i - from))], columns[(size_t) (2 * (i - from) + 1)]);
+
+        if (p.stroke && p.strokeColour != 0)
+        {
+            g.setColour (t.lineColour);
+            const float half = p.strokeWidth * 0.5f;
+            for (int i = from; i < to; ++i)
+            {
+                float mn = columns[(size_t) (2 * (i - from))], mx = columns[(size_t) (2 * (i - from) + 1)];
+                if (i > from)
+                {
+                    mn = juce::jmin (mn, columns[(size_t) (2 * (i - from) + 1) - 2]);
+                    mx = juce::jmax (mx, columns[(size_t) (2 * (i - from)) - 2]);
+                }
+                const float y0 = juce::jmin (y (mn), y (mx)), y1 = juce::jmax (y (mn), y (mx));
+                g.fillRect ((float) i - half, y0 - half, p.strokeWidth, y1 - y0 + p.strokeWidth);
+            }
+        }
+        if (p.fill)
+        {
+            g.setColour (juce::Colour (p.fillColour));
+            if (p.fillColour != 0)
+                for (int i = from; i < to; ++i)
+                {
+                    const float mn = juce::jmin (0.0f, columns[(size_t) (2 * (i - from))]);
+                    const float mx = juce::jmax (0.0f, columns[(size_t) (2 * (i - from) + 1)]);
+                    const float y0 = juce::jmin (y (mn), y (mx)), y1 = juce::jmax (y (mn), y (mx));
+                    g.fillRect ((float) i - 0.5f, y0, 1.0f, y1 - y0);
+                }
+        }
+        return t;
+    }
+
+    const auto toScreen = juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid);
     if (p.stroke && p.strokeColour != 0)
         g.strokePath (path, juce::PathStrokeType (p.strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toScreen);
     if (p.fill)

@@ -36,8 +36,11 @@ struct WaveformTrace
 };
 
 // Builds the outline in (pixel, sample value) coordinates into path; draws the dots into g
-// when it is given. Every read stays below min (count, capacity).
+// when it is given. Every read stays below min (count, capacity). The second form traces only
+// the pixels from..to - 1 (to < 0: to the width).
 WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Graphics* g);
+WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Graphics* g, int fromPixel, int toPixel);
 
-// Draws the window. Message thread only: one shared path serves every call.
+// Draws the window (only the part inside the context's clip). Message thread only: one
+// shared path serves every call.
 WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p);

@@ -1,0 +1,365 @@
+// The oscilloscope inside a real editor on a real processor: audio rendered through the
+// processor, then what the scope shows (snapshots), its buttons driven with synthetic mouse
+// and wheel events, the phase-realign marker and the curve lock.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "EditorFixture.h"
+#include "INTERFACE/SAMPLE/DragTracker.h"
+
+namespace
+{
+struct Scope : EditorFixture
+{
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        auto& prefs = engine().appFolders.prefs;
+        prefs.oscilloscope = true;
+        prefs.showBubble = false;
+        prefs.fps = 1;
+        editor->clock = [this] { return now; };
+        editor->setSize (1400, 933);
+        engine().limiterLeft.enabled = engine().limiterRight.enabled = false;
+    }
+    SCOPE& scope() { return editor->scope; }
+
+    // Stores a value in units and applies it, as a host write does.
+    void set (int id, double units)
+    {
+        auto& e = engine();
+        e.soundParamValues[0][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (0, id, false, 0.0, false, true);
+    }
+    // Sound 0 as a steady 100 Hz sine on oscillator A.
+    void sineOf100Hz()
+    {
+        set (190, 0.0);                               // oscillator B off
+        set (9, 0.0);                                 // keytrack off: A4
+        set (8, 12.0 * std::log2 (100.0 / 440.0));    // transposed down to 100 Hz
+        engine().currentSound = 0;
+    }
+    juce::MidiBuffer noteOn (int note = 69)
+    {
+        juce::MidiBuffer m;
+        m.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+        return m;
+    }
+    void frame()
+    {
+        now += 20;
+        editor->onVBlank();
+    }
+    juce::Point<float> buttonCentre (int i) { return scope().buttons[i].bounds.getCentre().toFloat(); }
+    void wheelOn (int button, float delta) { wheel (scope(), buttonCentre (button), delta); }
+    void doubleClick (juce::Component& c, juce::Point<float> p)
+    {
+        c.mouseDoubleClick (event (c, p, left, 2));
+    }
+    // Feeds the editor's drag tracker past its dead steps and moves it once by (dx, dy).
+    void trackerStep (float dx, float dy)
+    {
+        auto& t = editor->dragTracker;
+        t.reset (0.0f, 0.0f);
+        for (int i = 0; i < 5; ++i)
+            t.update (0.0f, 0.0f, editor->getWidth(), editor->getHeight());
+        t.update (dx, dy, editor->getWidth(), editor->getHeight());
+    }
+
+    int64_t now = 100000;
+};
+
+bool isTraceColour (juce::Colour c, juce::Colour background)
+{
+    return std::abs (c.getBrightness() - background.getBrightness()) > 0.15f && c.getSaturation() > 0.25f;
+}
+}
+
+TEST_F (Scope, ASineNoteFillsTheMasterRingAndShowsOnScreen)
+{
+    auto& e = engine();
+    sineOf100Hz();
+    e.scopeSettings.spectrumMode = 1;
+    frame();    // the scope makes the rings it reads
+    render (48000, noteOn());
+    const float* ring = e.masterCapture.get();
+    ASSERT_NE (ring, nullptr) << "the scope made its rings";
+
+    // One beat is shown; zoom to its first tenth: five cycles across the width.
+    const auto window = e.timing.samplesPerBeat;
+    scope().zoomBar.setVisibleRange (0.0, 0.1);
+    const auto v = scope().currentView();
+    ASSERT_NEAR (v.length, window, 1.0);
+    const int W = scope().getWidth(), H = scope().drawingHeight;
+
+    // The ring holds a 100 Hz sine: find its rising zero crossings inside the view.
+    const int first = (int) (v.start * v.length), last = (int) (v.end * v.length);
+    std::vector<double> crossings;
+    for (int i = first + 1; i < last; ++i)
+        if (ring[i - 1] < 0.0f && ring[i] >= 0.0f)
+            crossings.push_back (i - 1 + ring[i - 1] / (double) (ring[i - 1] - ring[i]));
+    ASSERT_GE (crossings.size(), 3u);
+    EXPECT_NEAR ((crossings.back() - crossings.front()) / (crossings.size() - 1), e.timing.sampleRate / 100.0, 2.0);
+
+    auto shot = screenshot (scope(), "scope_sine");
+    const auto bg = shot.getPixelAt (W / 2, 2);
+    int hits = 0;
+    for (double c : crossings)
+    {
+        const int x = juce::roundToInt ((c / v.length - v.start) / v.span * W);
+        if (x < 3 || x > W - 3)
+            continue;
+        bool traced = false;
+        for (int dx = -2; dx <= 2; ++dx)
+            traced = traced || isTraceColour (shot.getPixelAt (x + dx, H / 2), bg);
+        hits += traced ? 1 : 0;
+        // A quarter cycle later the trace is near its top, far from the centre line.
+        const int peakX = juce::roundToInt (((c + e.timing.sampleRate / 400.0) / v.length - v.start) / v.span * W);
+        EXPECT_FALSE (isTraceColour (shot.getPixelAt (peakX, H / 2 + 1), bg)) << "no trace on the centre line at " << peakX;
+    }
+    EXPECT_GE (hits, 3) << "the trace crosses the centre line where the ring does";
+
+    // The spectrum's highest bar holds the bin of 100 Hz.
+    const auto& bars = e.spectrum.values;
+    const int top = (int) (std::max_element (std::begin (bars), std::end (bars)) - std::begin (bars));
+    const int bin = (int) ((1.0 - std::pow (1.0 - top / 512.0, 0.2)) * 512.0);
+    EXPECT_EQ (bin, juce::roundToInt (100.0 * 1024.0 / e.timing.sampleRate));
+}
+
+TEST_F (Scope, ThePlayCursorStripMovesFromFrameToFrame)
+{
+    auto& e = engine();
+    sineOf100Hz();
+    render (4096, noteOn());
+    frame();
+    const auto before = scope().repaintStrip;
+    render (4096);
+    frame();
+    const auto after = scope().repaintStrip;
+    EXPECT_GT (after.getRight(), before.getRight());
+    EXPECT_LT (after.getWidth(), scope().getWidth() / 4) << "only a strip, not the whole trace";
+    EXPECT_NEAR (scope().playX / scope().getWidth(),
+                 std::fmod (e.playBeats, e.scopeSettings.syncValue.load()) / e.scopeSettings.syncValue.load(), 0.01);
+}
+
+TEST_F (Scope, FreezeKeepsTheTraceWhileTheRingMoves)
+{
+    auto& e = engine();
+    sineOf100Hz();
+    render (48000, noteOn());
+    frame();
+    click (scope(), buttonCentre (0));
+    ASSERT_TRUE (e.scopeSettings.frozen);
+    const auto frozenShot = screenshot (scope(), "scope_frozen");
+    std::vector<float> ringBefore (e.masterCapture.get(), e.masterCapture.get() + 24000);
+
+    set (8, 0.0);    // 440 Hz from now on
+    render (48000, noteOn());
+    const auto frozenAgain = scope().createComponentSnapshot (scope().getLocalBounds(), true, 1.0f);
+    EXPECT_FALSE (std::equal (ringBefore.begin(), ringBefore.end(), e.masterCapture.get())) << "the live ring moved";
+    // The trace (left of the level line and the buttons) stays.
+    int differing = 0;
+    const int traceRight = scope().infoArea.getX();
+    for (int y = 0; y < scope().drawingHeight; y += 2)
+        for (int x = 0; x < traceRight; x += 2)
+            differing += frozenShot.getPixelAt (x, y) != frozenAgain.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
+    click (scope(), buttonCentre (0));
+    const auto live = scope().createComponentSnapshot (scope().getLocalBounds(), true, 1.0f);
+    for (int y = 0; y < scope().drawingHeight; y += 2)
+        for (int x = 0; x < traceRight; x += 2)
+            differing += frozenShot.getPixelAt (x, y) != live.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 100) << "unfrozen, the live trace shows";
+
+    // A right click on freeze bounces the frozen window to a float WAV.
+    click (scope(), buttonCentre (0), right);
+    const auto file = scope().lastBounce;
+    ASSERT_TRUE (file.existsAsFile());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ ((double) reader->lengthInSamples, std::floor (e.timing.samplesPerBeat));
+    file.deleteFile();
+}
+
+TEST_F (Scope, EightBarsAtTwentyBpmShowsTheLengthWarning)
+{
+    auto& e = engine();
+    e.setTempo (20.0, true);
+    wheelOn (7, -1.0f);     // down the list: from "beat" to "2 beats"
+    EXPECT_EQ (e.scopeSettings.syncIndex, 5);
+    dialogs().scriptReply (DialogReply::button (10));
+    click (scope(), buttonCentre (7));
+    pump();
+    ASSERT_EQ (scope().buttons[7].label, "8 bars");
+    ASSERT_GT (scope().currentView().length, (double) SCOPE::capacity);
+    const auto shot = screenshot (scope(), "scope_warning");
+    const auto warning = TSKIN::instance().palette.SCOPE.Warnings;
+    int warned = 0;
+    const auto centre = scope().getLocalBounds().withSizeKeepingCentre (scope().getWidth() / 2, 30);
+    for (int y = centre.getY(); y < centre.getBottom(); ++y)
+        for (int x = centre.getX(); x < centre.getRight(); ++x)
+            warned += shot.getPixelAt (x, y) == warning ? 1 : 0;
+    EXPECT_GT (warned, 20);
+}
+
+TEST_F (Scope, TheButtons)
+{
+    auto& e = engine();
+    auto& s = e.scopeSettings;
+
+    // Source: the wheel wraps both ways; a dismissed menu keeps the mode, a chosen item sets it.
+    wheelOn (6, 1.0f);
+    EXPECT_EQ (s.sourceLabel, "note");
+    wheelOn (6, -1.0f);
+    EXPECT_EQ (s.sourceLabel, "sum");
+    dialogs().scriptReply (DialogReply::button (3));
+    click (scope(), buttonCentre (6));
+    pump();
+    EXPECT_EQ (s.sourceLabel, "sound");
+    dialogs().scriptReply (DialogReply::dismissal());
+    click (scope(), buttonCentre (6));
+    pump();
+    EXPECT_EQ (s.sourceLabel, "sound") << "a dismissed menu changes nothing";
+    dialogs().scriptReply (DialogReply::dismissal());
+    click (scope(), buttonCentre (8));
+    pump();
+    EXPECT_EQ (s.style(), 2);
+
+    // Scale: 0.1..8 under the wheel, right click back to 1.00.
+    for (int i = 0; i < 100; ++i)
+        wheelOn (2, 1.0f);
+    EXPECT_FLOAT_EQ (s.scale, 8.0f);
+    for (int i = 0; i < 100; ++i)
+        wheelOn (2, -1.0f);
+    EXPECT_NEAR (s.scale, 0.1f, 1e-5f);
+    click (scope(), buttonCentre (2), right);
+    EXPECT_EQ (scope().buttons[2].label, "1.00");
+
+    // Spectrum mode and style stay in range; the cursor toggles.
+    for (int i = 0; i < 5; ++i)
+        wheelOn (1, -1.0f);
+    EXPECT_EQ (s.spectrumMode.load(), 2);
+    wheelOn (8, 1.0f);
+    EXPECT_EQ (s.style(), 1);
+    click (scope(), buttonCentre (5));
+    EXPECT_TRUE (s.cursor);
+
+    // A beat division turns the curve lock off.
+    scope().setCurveLock (true);
+    wheelOn (7, 1.0f);
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_EQ (s.syncIndex, 3);
+
+    // A double click in the button row does nothing; elsewhere it hides the buttons.
+    doubleClick (scope(), buttonCentre (4));
+    EXPECT_TRUE (scope().buttonsVisible);
+    doubleClick (scope(), { 40.0f, 30.0f });
+    EXPECT_FALSE (scope().buttonsVisible);
+
+    // Close hides the panel through the editor's layout.
+    scope().buttonsVisible = true;
+    click (scope(), buttonCentre (9));
+    EXPECT_FALSE ((bool) e.appFolders.prefs.oscilloscope.getValue());
+}
+
+TEST_F (Scope, TheRealignMarker)
+{
+    auto& e = engine();
+    auto& r = e.phaseRealigns[0];
+    e.currentSound = 0;
+    ASSERT_TRUE (scope().getWidth() > 100);
+
+    // Dragging the marker to three quarters of a one-beat window.
+    const auto box = scope().markerBox();
+    down (scope(), box.getCentre().toFloat());
+    ASSERT_TRUE (scope().draggingMarker);
+    drag (scope(), { 0.75f * scope().getWidth(), (float) box.getCentreY() });
+    up (scope(), { 0.75f * scope().getWidth(), (float) box.getCentreY() });
+    EXPECT_NEAR (r.position.load(), 0.75, 0.01);
+    EXPECT_NEAR (r.offsetSamples.load(), 0.75 * e.timing.samplesPerBeat, e.timing.samplesPerBeat * 0.01);
+
+    // At 20 bpm one beat is longer than the realign sample may be.
+    e.setTempo (20.0, true);
+    const auto slow = scope().markerBox();
+    down (scope(), slow.getCentre().toFloat());
+    drag (scope(), { (float) scope().getWidth() - 1.0f, (float) slow.getCentreY() });
+    up (scope(), { (float) scope().getWidth() - 1.0f, (float) slow.getCentreY() });
+    EXPECT_EQ (r.offsetSamples.load(), PhaseRealign::maxOffset);
+    e.setTempo (120.0, true);
+
+    // On through a double click, then notes: the second reaches the marker at phase 0.
+    sineOf100Hz();
+    set (114, 0.1);
+    r.position = 0.25;
+    r.offsetSamples = 1234;
+    scope().repaint();
+    doubleClick (scope(), scope().markerBox().getCentre().toFloat());
+    ASSERT_TRUE (r.realignOn.load());
+    for (int n = 0; n < 3; ++n)
+    {
+        render (8192, noteOn());
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
+        render (4096, off);
+    }
+    const double phase = e.sounds[0].render.markerLastPhase.load();
+    EXPECT_NEAR (std::abs (phase - std::round (phase)), 0.0, 0.02) << phase;
+
+    // Off: the corrected phase goes into parameter 114, in the engine and to the host; a
+    // corrected phase of -0.5 is written as 1.0.
+    set (114, -0.5);
+    e.sounds[0].render.markerPhaseOffset = 0.0f;
+    doubleClick (scope(), scope().markerBox().getCentre().toFloat());
+    EXPECT_FALSE (r.realignOn.load());
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][114], 1.0f);
+    pump();
+    auto* host = static_cast<juce::AudioProcessorParameter*> (processor->hostSoundParams[0][114]);
+    ASSERT_NE (host, nullptr);
+    EXPECT_NEAR (host->getValue(), 1.0f, 1.0e-6f);
+}
+
+TEST_F (Scope, WithTheLockTheScopeBarDrivesTheCurveView)
+{
+    auto& e = engine();
+    ASSERT_NE (e.currentCurvePtr, nullptr);
+    scope().setCurveLock (true);
+    auto& bar = scope().zoomBar;
+    auto& view = e.curveEditing.viewRange;
+
+    // Drag the scope bar's end handle to the middle: the curve view follows.
+    const auto handle = bar.endHandle.getCentre();
+    down (bar, handle);
+    trackerStep (-30.0f, 0.0f);
+    const float x = bar.handleLength() * 1.5f + 0.5f * bar.trackLength();
+    drag (bar, { x, handle.y });
+    up (bar, { x, handle.y });
+    EXPECT_NEAR (bar.end, 0.5, 0.01);
+    EXPECT_NEAR (view.xMax, bar.end, 1e-9);
+    EXPECT_NEAR (view.xMin, bar.start, 1e-9);
+
+    // The two settle: frames after the change leave both where they are.
+    frame();
+    const double start = bar.start, end = bar.end, curveStart = view.xMin, curveEnd = view.xMax;
+    frame();
+    frame();
+    EXPECT_EQ (bar.start, start);
+    EXPECT_EQ (bar.end, end);
+    EXPECT_EQ (view.xMin, curveStart);
+    EXPECT_EQ (view.xMax, curveEnd);
+
+    // Off again: the scope bar returns to the full range; the crop view's kind of bar never links.
+    scope().setCurveLock (false);
+    EXPECT_EQ (bar.start, 0.0);
+    EXPECT_EQ (bar.end, 1.0);
+    SCOPE_ZOOM_HORIZONTAL crop;
+    crop.linkToCurveZoom = false;
+    crop.engine = &e;
+    crop.onLinkedRange = [] (double, double) { FAIL() << "the crop view's bar moved the curve view"; };
+    e.curvePage.scopeFollowsCurve = 1;
+    crop.setBounds (0, 0, 400, 16);
+    crop.setVisibleRange (0.2, 0.3);
+}
