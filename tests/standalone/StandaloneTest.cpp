@@ -74,7 +74,7 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     auto at = [&] (int x, int y) { return pixels[(size_t) ((top + y) * width + border + x)]; };
     struct Point { const char* where; int x, y; unsigned int argb; };
     const Point points[] = {
-        { "oscilloscope (SCOPE.Bg)", 400, 60, 0xff1c1c1c },
+        { "oscilloscope (SCOPE.Bg at 0.9 lightness)", 400, 60, 0xff191919 },
         { "page tab (TAB.Buttons_Bg at 0.8 brightness)", 900, 780, 0xff2f2f2f },
         { "sound selector (SND_SELECTOR.Container_Bg)", 200, 782, 0xff252525 },
         { "program name (TOP_BAR.Patch_Bg)", 450, 842, 0xff252525 },
