@@ -219,6 +219,8 @@ void Quorbel_AudioProcessorEditor::pageRefresh()
     jovView.setVisible (shown[1]);
     paramsEditor.setVisible (shown[1]);
     paramsEditor.setWantsKeyboardFocus (shown[1]);
+    if (shown[1])
+        paramsEditor.refreshSoundName (false);
     about.setVisible (engine->pageFlag);
     sequencerPage.setVisible (shown[3]);
     repaintAll (bottomSide.contextTools);
@@ -241,6 +243,7 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
         engine->sequencer.redraw = 1;
     }
     paramsEditor.fxOrder.reloadFromSound();
+    paramsEditor.refreshSoundName (false);
     repaintAll (cvSelector);
 }
 
@@ -255,6 +258,7 @@ void Quorbel_AudioProcessorEditor::skinRefresh()
 {
     engine->sequencer.skinChanged = 1;
     skin->refreshParamSaturations();
+    paramsEditor.refreshSoundName (true);
     juce::LookAndFeel::setDefaultLookAndFeel (&skin->look);
     sendLookAndFeelChange();
     repaintAll (*this);

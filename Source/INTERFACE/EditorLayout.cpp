@@ -250,6 +250,17 @@ void Quorbel_AudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (bg.withBrightness (juce::jmin (1.0f, bg.getBrightness() * 0.9f)));
 }
 
+juce::String Quorbel_AudioProcessorEditor::learnBannerText() const
+{
+    const auto& e = *engine;
+    const auto& drag = e.paramPage.modDrag;
+    if (drag.moved)
+        return drag.sourceParam < 0 ? "Drag curve to a blue param to remote it. " : "Drag mod src to a blue param to remote it. ";
+    if (e.matrixPick.pickActive != 0)
+        return "LEARN MODE, clic a blue param, then move up/dwn ";
+    return {};
+}
+
 void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     auto& e = *engine;
@@ -271,6 +282,17 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         g.drawRect (paramsSplitterRect, 1);
         const int mid = paramsSplitterRect.getCentreY();
         g.drawHorizontalLine (mid, (float) paramsSplitterRect.getX() + 1.0f, (float) paramsSplitterRect.getRight() - 1.0f);
+    }
+
+    // 3. The learn banner over the parameters page while a target is being picked.
+    if (const auto banner = learnBannerText(); banner.isNotEmpty() && engine->pageShown[1] && paramsEditor.isVisible())
+    {
+        const auto area = getLocalArea (&paramsEditor, paramsEditor.getLocalBounds()).getIntersection (jovView.getBounds());
+        g.setFont (SkinFonts::font (skin->fontName, 18.0f));
+        g.setColour (juce::Colour (0x80202020));
+        g.drawText (banner, area.translated (-2, 2), juce::Justification::topRight, false);
+        g.setColour (skin->palette.PE.LEARN.Mx_Learn_Text);
+        g.drawText (banner, area, juce::Justification::topRight, false);
     }
 
     // 4. The drop zones while a file is dragged over the window.

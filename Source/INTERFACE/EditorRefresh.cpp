@@ -159,6 +159,13 @@ void Quorbel_AudioProcessorEditor::refresh()
                 }
         changed |= e.runPageRefresh();
         changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
+        // While a target is being picked the marked cells blink with the banner.
+        const bool picking = learnBannerText().isNotEmpty();
+        if (picking && frameCounter % 20u == 0)
+            changed = true;
+        if (picking || learnBannerShown)
+            repaint();
+        learnBannerShown = picking;
         if (changed)
             repaintAll (paramsEditor);
     }

@@ -12,7 +12,7 @@
 namespace
 {
     constexpr int filterGroupKind = 17;
-    constexpr int shadowsItem = 13, allowZoomItem = 14, darkenItem = 15;
+    constexpr int shadowsItem = 13, allowZoomItem = 14, darkenItem = 15, wiresItem = 16;
     constexpr int ringAmountId = 417, ringModeId = 416;
     constexpr int generatorFirst[2] = { 100, 190 };
 
@@ -54,6 +54,42 @@ void PARAMS_EDITOR::openSampleEditor (int oscillator)
     resized();
     if (viewport != nullptr)
         viewport->setViewPosition (0, 0);
+    repaint();
+}
+
+PARAMS_EDITOR::TJovEditor::TJovEditor()
+{
+    setMultiLine (false);
+    setInputRestrictions (8, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+_. ");
+}
+
+void PARAMS_EDITOR::refreshSoundName (bool recolourText)
+{
+    if (engine == nullptr)
+        return;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
+    const auto base = skin->palette.PE.SOUND.Name_Text;
+    const auto colour = juce::Colour (engine->soundHues[s], base.getSaturation(), base.getBrightness(), base.getFloatAlpha());
+    nameField.setColour (juce::TextEditor::textColourId, colour);
+    nameField.setColour (juce::TextEditor::backgroundColourId, skin->palette.PE.SOUND.Name_Bg);
+    nameField.setColour (juce::TextEditor::outlineColourId, skin->palette.PE.SOUND.Name_Border);
+    nameField.setText (engine->soundNames[s], true);
+    if (recolourText)
+    {
+        nameField.applyColourToAllText (colour, true);
+        nameField.setColour (juce::TextEditor::textColourId, colour);
+    }
+}
+
+void PARAMS_EDITOR::recolourSoundName()
+{
+    if (engine == nullptr)
+        return;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
+    const auto base = skin->palette.PE.SOUND.Name_Text;
+    const auto colour = juce::Colour (engine->soundHues[s], base.getSaturation(), base.getBrightness(), base.getFloatAlpha());
+    nameField.applyColourToAllText (colour, true);
+    nameField.setColour (juce::TextEditor::textColourId, colour);
     repaint();
 }
 
@@ -492,6 +528,8 @@ void PARAMS_EDITOR::showDisplayMenu()
     menu.addItem (allowZoomItem, "allow zoom", true, show.allowZoom);
     menu.addSeparator();
     menu.addItem (darkenItem, "darken off groups", true, show.darkenOffGroups);
+    menu.addSeparator();
+    menu.addItem (wiresItem, "routing wires", true, show.showRoutingWires);
 
     juce::Component::SafePointer<PARAMS_EDITOR> safe (this);
     DialogService::of (*engine).showMenu (std::move (menu), [safe] (int item)
@@ -513,6 +551,8 @@ void PARAMS_EDITOR::applyDisplayMenuItem (int item)
         show.showShadows = ! show.showShadows;
     else if (item == darkenItem)
         show.darkenOffGroups = ! show.darkenOffGroups;
+    else if (item == wiresItem)
+        show.showRoutingWires = ! show.showRoutingWires;
     else
         show.applyMenuItem (item);
 

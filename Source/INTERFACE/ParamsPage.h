@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "INTERFACE/FramePanel.h"
 #include "INTERFACE/EffectOrderStrip.h"
@@ -73,11 +75,34 @@ public:
     void openSampleEditor (int oscillator);
     juce::Viewport* viewport = nullptr;
 
+    // A single-line field of at most 8 name characters.
+    class TJovEditor : public juce::TextEditor
+    {
+    public:
+        TJovEditor();
+    };
+    // Mirrors the current sound's name in the sound's hue (the name is edited through the
+    // sound selector; the field is not one of the page's children).
+    TJovEditor nameField;
+    // The field takes the current sound's name and hued colour; with `recolourText` the text
+    // already in it is recoloured too. Called on a change of sound, name or skin.
+    void refreshSoundName (bool recolourText);
+    void recolourSoundName();
+
     // Read by tests and the editor.
     juce::Rectangle<int> showButton, foldButton, panicButton;
     juce::Rectangle<int> sampleEditorButtons[2];
     juce::Rectangle<int> choiceListBounds;
     juce::Rectangle<int> filterPreviewBounds, eqPreviewBounds, envelopeBounds[4];
+    juce::Rectangle<int> spectralBounds;
+    // Per automation lane: its target's cell and value bar (empty when not drawn).
+    juce::Rectangle<int> automationCells[8], automationBars[8];
+    // The routing wires' stations (entry and exit points) of the last paint.
+    std::vector<std::pair<juce::Point<float>, juce::Point<float>>> wireStations;
+
+    // The header parameter of effect module type 0..19 (-1 none), and its on flag.
+    int findModuleHeaderParam (int moduleType) const;
+    bool isModuleOn (int moduleType) const;
     int lastHelpParam = -2;
 
 private:
@@ -99,6 +124,7 @@ private:
     void drawModulationLabel (juce::Graphics&);
     void drawOscillatorPreview (juce::Graphics&, int oscillator);
     void drawOscillatorInfo (juce::Graphics&);
+    void drawMorphWarning (juce::Graphics&, int oscillator, juce::Rectangle<int> box);
     void drawOscillator3dView (juce::Graphics&);
     void drawSampleEditorButtons (juce::Graphics&);
     void drawLfoPreview (juce::Graphics&, int lfo);
@@ -107,6 +133,14 @@ private:
     void drawMatrixDepthBars (juce::Graphics&);
     void drawFilterPreview (juce::Graphics&);
     void drawEqPreview (juce::Graphics&);
+    void drawAutomationMarks (juce::Graphics&);
+    void drawSpectralPreview (juce::Graphics&);
+    juce::Rectangle<int> spectralRowBelow() const;
+    void drawOscillatorBins (juce::Graphics&);
+    void drawGroupShadows (juce::Graphics&);
+    void drawRoutingWires (juce::Graphics&);
+    void drawReductionMeter (juce::Graphics&, int id, juce::Rectangle<int> cell);
+    void drawWire (juce::Graphics&, juce::Point<float> from, juce::Point<float> to, float sag, bool shadow, float hue);
     juce::Font pageFont (float height, int style = juce::Font::plain) const;
 
     float fontHeight = 12.0f;

@@ -87,18 +87,30 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
             drawEnvelopePreview (g, envelope);
     drawOscillator3dView (g);
     drawOscillatorInfo (g);
+    drawAutomationMarks (g);
     drawMatrixDepthBars (g);
+    drawOscillatorBins (g);
+    drawSpectralPreview (g);
     drawPitchReadout (g);
     drawSampleEditorButtons (g);
     drawChoiceList (g);
     drawTopButtons (g);
     drawEdgeShadows (g);
+    drawRoutingWires (g);
 }
 
 void PARAMS_EDITOR::paintOverChildren (juce::Graphics& g)
 {
     if (engine == nullptr)
         return;
+    if (! engine->pageShown[2])
+    {
+        // The current sound's tint over the whole page.
+        const auto& sound = skin->palette.PE.SOUND;
+        const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
+        g.setColour (juce::Colour (engine->soundHues[s], sound.Overlay_Sat, sound.Overlay_Lum, juce::jlimit (0.0f, 1.0f, sound.Overlay_Alpha)));
+        g.fillAll();
+    }
     drawPolyModeOverlay (g);
     drawModulationLabel (g);
 }
@@ -122,6 +134,7 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
 
     if (! pg.pageReady)
         e.refreshParamPage (true, -1, false, true);
+    drawGroupShadows (g);
 
     const float F = fontHeight;
     const float columnWidth = pg.columnWidth;
@@ -254,11 +267,32 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
             g.setColour (pe.VUS.Vol_Db_Bg);
             g.fillRect (cell);
-            const float hue = (float) juce::jlimit (0.0, 0.6, 0.6 - (db + 12.0) * 0.6 / 12.0);
-            const float factor = db < 0.0 ? 0.7f : 1.0f;
+            // The peak after the pan law of the louder side, then the peak itself.
+            const double pan = juce::jlimit (0.0, 1.0, (double) values[604]);
+            const double panned = peak * std::sin (juce::jmax (pan, 1.0 - pan) * juce::MathConstants<double>::halfPi);
+            const double pannedDb = 20.0 * std::log10 (juce::jmax (1.0e-9, panned));
+            float hue = (float) juce::jlimit (0.0, 0.6, 0.6 - (db + 12.0) * 0.6 / 12.0);
+            float factor = db < 0.0 ? 0.7f : 1.0f;
+            if (pe.VUS.Peak_Use_Global_Hue != 0)
+                hue = skin->palette.BASE_PALETTE.Base_Hue / 360.0f, factor = 0.65f;
             g.setColour (juce::Colour::fromHSL (hue, factor * pe.VUS.Vol_Db_Sat_Mult, factor * pe.VUS.Vol_Db_Lum_Mult, 1.0f));
             g.setFont (pageFont (1.15f * F, juce::Font::bold | juce::Font::italic));
-            g.drawText (juce::String (db, 2) + " dB ", cell, juce::Justification::topRight, true);
+            g.drawText (juce::String (pannedDb, 2) + "  | " + juce::String (db, 2) + " dB ", cell, juce::Justification::topRight, true);
+            // The level along the cell's bottom.
+            const double level = e.sounds[s].level.peak;
+            const float L = (float) cell.getX(), Wc = (float) cell.getWidth();
+            for (int y : { cell.getBottom() - 3, cell.getBottom() - 2 })
+            {
+                g.setColour (pe.VUS.Vol_Bg);
+                g.drawHorizontalLine (y, L, L + Wc);
+                g.setColour (level > 1.0 ? pe.VUS.Vol_Vu_Clip : pe.VUS.Vol_Vu);
+                g.drawHorizontalLine (y, L, juce::jmin (L + Wc * (float) level, L + Wc));
+            }
+        }
+        else if (p == roles[ParamRole::compGainReduction] || p == roles[ParamRole::limiterGainReduction]
+                 || p == roles[ParamRole::midiVuGainReduction])
+        {
+            drawReductionMeter (g, p, cell);
         }
 
         if (assigning)
@@ -279,6 +313,15 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             {
                 g.setColour (pe.LEARN.Mx_Tgt_Border);
                 g.drawRect (cell, 1);
+                // The amount the following drag gives the row.
+                if (const float d = e.matrixPick.pickDelta; d != 0.0f)
+                {
+                    const float v = values[p], L = (float) cell.getX(), Wc = (float) cell.getWidth();
+                    const float a = L + Wc * v, b = L + Wc * (v + d);
+                    g.setColour (pe.LEARN.Mx_Amt_Fader);
+                    for (int y : { cell.getY() + 1, cell.getY() + 2 })
+                        g.drawHorizontalLine (y, std::min (a, b), std::max (a, b));
+                }
             }
         }
         if (e.midiLearnMode)
@@ -383,7 +426,7 @@ void PARAMS_EDITOR::drawChoiceList (juce::Graphics& g)
     const float x0 = cell.left, y0 = cell.bottom;
     const float f = x0 + u * (float) columns > 1.0f ? 1.0f - (x0 + u * (float) columns) : 0.0f;
     float threshold = 0.7f;
-    if (e.pageFlag && getParentComponent() != nullptr && getHeight() > 0)
+    if (e.pageShown[2] && getParentComponent() != nullptr && getHeight() > 0)
         threshold = (float) (getParentComponent()->getHeight() * 0.5 - getY()) / (float) getHeight();
     const float dy = threshold < cell.bottom ? -((cell.bottom - cell.top) + (float) rows * rowHeight) : 0.0f;
 
@@ -456,10 +499,20 @@ void PARAMS_EDITOR::drawEdgeShadows (juce::Graphics& g)
     if (! e.pageSwitches.showShadows)
         return;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const auto occ = skin->palette.PE.BASE.Occlusion;
+    {
+        // A band rising from the bottom of the visible area.
+        auto visible = getLocalBounds();
+        if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
+            visible = viewport->getViewArea();
+        const float b = (float) (int) ((float) getHeight() * 0.1f);
+        const float c = (float) visible.getBottom() - b + 50.0f;
+        g.setGradientFill (juce::ColourGradient (occ.withAlpha ((juce::uint8) 0), 0.0f, c, occ, 0.0f, c + b, false));
+        g.fillRect (0.0f, c, (float) getWidth(), b);
+    }
     const float z = e.paramPage.views[s].zoom;
     if (z == 1.0f)
         return;
-    const auto occ = skin->palette.PE.BASE.Occlusion;
     const auto c = occ.withAlpha ((juce::uint8) juce::jmin (255, (int) ((float) occ.getAlpha() * (z - 1.0f))));
     const float band = (float) getWidth() * 0.05f, W = (float) getWidth(), H = (float) getHeight();
     g.setGradientFill (juce::ColourGradient (c, 0.0f, 0.0f, c.withAlpha (0.0f), band, 0.0f, false));
@@ -556,11 +609,15 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
         g.setColour (pe.OSC.Off_Text);
         g.setFont (pageFont (fontHeight));
         g.drawText ("osc is off", box, juce::Justification::centred, true);
+        drawMorphWarning (g, o, box);
         return;
     }
     const bool view3d = isOn (values, generatorFirst[o] + 3);
     if (! isOn (values, 0) || view3d)
+    {
+        drawMorphWarning (g, o, box);
         return;
+    }
 
     // One cycle as the oscillator makes it, a point per pixel column.
     const auto& curves = e.sounds[s].curves;
@@ -660,6 +717,53 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
                 g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, centre + (boxTop - centre) * vv, x + 1.0f, centre + (bottom - centre) * vv));
         }
     }
+
+    // The sampler's loop band, between loop out and loop in within the play span.
+    const auto& loop = gen.samplerLoop;
+    const bool samplerLoop = v.kind == 7 && loop.mode == 1;
+    const bool bezierLoop = v.kind == 6 && v.waveform > 4 && loop.mode == 1;
+    if (samplerLoop || bezierLoop)
+    {
+        const double start = gen.samplerSlot.startFraction, span = gen.samplerSlot.endFraction - start;
+        const auto place = [&] (double at)
+        {
+            // A span of zero width puts the band at its start rather than dividing by zero.
+            const double f = bezierLoop ? at : (span != 0.0 ? (at - start) / span : 0.0);
+            return left + (right - left) * (float) juce::jlimit (0.0, 1.0, f);
+        };
+        const float xa = place (loop.loopOut), xb = place (loop.loopIn);
+        const auto stroke = rehue (pe.OSC.Stroke, hue);
+        g.setColour (stroke.withAlpha ((juce::uint8) juce::jmin (255, (int) ((float) stroke.getAlpha() * 0.125f))));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::min (xa, xb), (float) outer.getY(), std::max (xa, xb), (float) outer.getBottom()));
+        g.setColour (stroke.withAlpha ((juce::uint8) juce::jmin (255, (int) ((float) stroke.getAlpha() * 0.5f))));
+        g.drawVerticalLine ((int) xb, boxTop, bottom);
+        g.drawVerticalLine ((int) xa, boxTop, bottom);
+    }
+    drawMorphWarning (g, o, box);
+}
+
+void PARAMS_EDITOR::drawMorphWarning (juce::Graphics& g, int o, juce::Rectangle<int> box)
+{
+    // The two morph waveforms of the Bezier kind blend curve 4 into curve 5 point by point.
+    auto& e = *engine;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const auto& v = e.sounds[s].render.osc[o];
+    if (v.kind != 6 || (v.waveform != 3 && v.waveform != 4))
+        return;
+    const auto* a = e.sounds[s].curves.find (4);
+    const auto* b = e.sounds[s].curves.find (5);
+    if (a == nullptr || b == nullptr || a->pointCount() == b->pointCount())
+        return;
+    const auto& pe = skin->palette.PE;
+    g.setColour (pe.OSC.Morph_Warning_Bg);
+    g.fillRect (box);
+    g.setColour (pe.OSC.Morph_Warning_Text);
+    g.setFont (pageFont (12.0f));
+    const char* lines[] = { " !! Need same ", "numbers of points ", "on A and B !!" };
+    const float lineHeight = g.getCurrentFont().getHeight();
+    for (int i = 0; i < 3; ++i)
+        g.drawText (lines[i], juce::Rectangle<float> ((float) box.getX(), (float) box.getY() + 30.0f - g.getCurrentFont().getAscent() + (float) i * lineHeight,
+                                                      (float) box.getWidth(), lineHeight), juce::Justification::centred, false);
 }
 
 void PARAMS_EDITOR::drawOscillator3dView (juce::Graphics& g)
@@ -724,6 +828,8 @@ void PARAMS_EDITOR::drawOscillatorInfo (juce::Graphics& g)
         juce::String text;
         if (v.kind == 2 || v.kind == 7 || v.kind == 8)
             text = " " + gen.samplerSlot.displayLabel + " | + ";
+        else if (v.kind == 4)
+            text = " harmonics: " + juce::String (juce::roundToInt (gen.wave.harmonicCount));
         if (text.isEmpty())
             continue;
         const auto font = juce::Font ("arial", 0.9f * fontHeight, juce::Font::italic);

@@ -38,6 +38,9 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    // The banner written over the parameters page while a modulation target is picked or a
+    // curve or modulation source is dragged onto a parameter (empty otherwise).
+    juce::String learnBannerText() const;
 
     // Key commands (KeyCommands.cpp): true for a key the instrument used.
     bool keyPressed (const juce::KeyPress&) override;
@@ -105,6 +108,7 @@ public:
 
     bool mouseInside = false;
     uint32_t frameCounter = 0;
+    bool learnBannerShown = false;
     bool windowExpanded = false;
 
     juce::Rectangle<int> fullRect;

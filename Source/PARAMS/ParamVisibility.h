@@ -21,6 +21,8 @@ struct PageShowSwitches
     // The page's drawing options: group and edge shadows, darkened cells of switched-off groups.
     bool showShadows = true;
     bool darkenOffGroups = true;
+    // "routing wires": wires from the oscillator mix through the switched-on modules.
+    bool showRoutingWires = false;
 
     // "minimal mode", "minimal + chain", "maximal mode".
     void minimalMode() noexcept         { setAll (false); showFxChain = false; }

@@ -552,3 +552,33 @@ void SpectralizerModule::setCurveHooks (int sound, const Spectralizer::EvaluateC
         hooks->morph = morph;
     }
 }
+
+//==============================================================================
+bool SpectralizerModule::updateDisplay (const spectraltransposer& transposer, int samples) noexcept
+{
+    displayCountdown -= samples;
+    if (displayCountdown > 0)
+        return false;
+    displayCountdown = 1024;
+    // Level above -48 dBFS of a linear amplitude (1 = a full-scale sine).
+    const auto level = [] (float amplitude)
+    {
+        return amplitude > 0.0f ? juce::jlimit (0.0f, 48.0f, 20.0f * std::log10 (amplitude) + 48.0f) : 0.0f;
+    };
+    if (engineKind == 2)
+    {
+        // A full-scale sine gives a magnitude of 512 in the 1,024-sample Hann frame.
+        for (int j = 0; j < shortTimeDisplaySize; ++j)
+            shortTimeDisplay[j] = level (std::max (shortTime.synMag[2 * j], shortTime.synMag[2 * j + 1]) / 512.0f);
+        return true;
+    }
+    if (engineKind == 3 && transposer.isInitialised())
+    {
+        const int n = juce::jlimit (0, vocoderDisplaySize, std::min (vocoder.displayRange, (int) transposer.amplitudes.size()));
+        for (int j = 0; j < n; ++j)
+            vocoderDisplay[j] = level (transposer.amplitudes[(size_t) j]) / (48.0f * 32.0f);
+        vocoderDisplayCount = n;
+        return true;
+    }
+    return false;
+}

@@ -99,6 +99,20 @@ struct SpectralizerModule
     int engineKind = 0;                                       // 0 shifter, 1 grain, 2 short-time, 3 vocoder
     bool active = false;
     float lastShiftHz = 0.0f;
+
+    // What the parameters page draws of the block engines (written by the audio thread for the
+    // current sound while the page shows, read by the page as found): the short-time frame's
+    // bins in 255 pairs, each the level above -48 dBFS (0..48); the vocoder frame's first
+    // vocoderDisplayCount bins, each that level / 48 / 32 (so 32 times it is 0..1).
+    static constexpr int shortTimeDisplaySize = 255;
+    static constexpr int vocoderDisplaySize = 1024;
+    float shortTimeDisplay[shortTimeDisplaySize] {};
+    float vocoderDisplay[vocoderDisplaySize] {};
+    int vocoderDisplayCount = 0;
+    int displayCountdown = 0;
+    // Fills the display table of the engine that ran (every 1,024 samples at most).
+    // True when a table was written.
+    bool updateDisplay (const spectraltransposer& transposer, int samples) noexcept;
     SpectralizerShortTime shortTime;
     SpectralizerVocoder vocoder;
 };

@@ -70,4 +70,6 @@ void DataManager::renderSpectralizer (int s)
         Spectralizer::processVocoderBlock (m.vocoder, block.transposer, mode - 13, buffer, n, v);
     }
     m.active = true;
+    if (lfoDisplayOn && s == currentSound && m.updateDisplay (block.transposer, n))
+        editorLink.spectralDisplayDirty.store (true, std::memory_order_relaxed);
 }

@@ -1,0 +1,279 @@
+// The parameters page's previews and overlays drawn from the real engine: the spectral
+// module's display after audio ran through the processor, the automation lanes' marks, the
+// sampler's loop band, the morph warning, the harmonic count, the group shadows, the routing
+// wires and the editor's learn banner. Checked on offscreen snapshots at a few pixels.
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "ENGINE/PluginProcessor.h"
+#include "ENGINE/SoundOperations.h"
+#include "FILES/DatabaseInstaller.h"
+#include "INTERFACE/PluginEditor.h"
+#include "PLATFORM/Platform.h"
+#include "MessagePump.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+    constexpr int abMix = 49;
+
+    struct PagePreviews : ::testing::Test
+    {
+        ScopedTempFolder temp;
+        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
+        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        std::unique_ptr<Quorbel_AudioProcessor> processor;
+        std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            processor = std::make_unique<Quorbel_AudioProcessor>();
+            editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+            ASSERT_NE (editor, nullptr);
+            editor->setVisible (true);
+            soundops::showSection (engine(), 0, 0, 2);     // the parameters page alone
+            ASSERT_TRUE (page().isVisible());
+            engine().refreshParamPage (true, -1, false, false);
+        }
+        void TearDown() override
+        {
+            editor.reset();
+            processor.reset();
+        }
+
+        DataManager& engine() { return processor->getEngine(); }
+        PARAMS_EDITOR& page() { return editor->paramsEditor; }
+        const SkinPalette& palette() { return TSKIN::instance().palette; }
+
+        // A parameter set as the page would: stored, applied, its entry rebuilt.
+        void set (int id, float normalised)
+        {
+            auto& e = engine();
+            e.soundParamValues[e.currentSound][id] = normalised;
+            e.applyParameter (e.currentSound, id, false, 0.0, false, true);
+        }
+        void setChoice (int id, int choice) { set (id, (float) engine().soundParams[id].toNormalised ((double) choice)); }
+
+        juce::Image shot()
+        {
+            engine().refreshParamPage (true, -1, false, true);
+            return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+        }
+
+        // Pixels of the image inside the rectangle close to the colour (RGB distance).
+        static int pixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 12)
+        {
+            int count = 0;
+            area = area.getIntersection (image.getBounds());
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto p = image.getPixelAt (x, y);
+                    if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                        + std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
+                        ++count;
+                }
+            return count;
+        }
+
+        // Plays a note of the current sound through the processor for `blocks` blocks.
+        void play (int blocks)
+        {
+            processor->setPlayConfigDetails (0, 6, 44100.0, 256);
+            processor->prepareToPlay (44100.0, 256);
+            juce::AudioBuffer<float> buffer (6, 256);
+            for (int b = 0; b < blocks; ++b)
+            {
+                juce::MidiBuffer midi;
+                if (b == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+                buffer.clear();
+                processor->processBlock (buffer, midi);
+            }
+            processor->releaseResources();
+        }
+
+        juce::Rectangle<int> cellOf (int id)
+        {
+            const auto& r = engine().layoutRects.paramControls[id];
+            const float w = (float) page().getWidth(), h = (float) page().getHeight();
+            return juce::Rectangle<float>::leftTopRightBottom (r.left * w, r.top * h, r.right * w, r.bottom * h).toNearestInt();
+        }
+    };
+}
+
+TEST_F (PagePreviews, TheSpectralPreviewShowsWhatTheModuleLastRan)
+{
+    auto& e = engine();
+    set (0, 1.0f);
+    set (408, 1.0f);
+    set (409, 1.0f);
+    // Mode choice -> the engine that runs it and what the preview draws in its box.
+    struct Case { int choice, engineKind; juce::Colour colour; };
+    const auto& spectra = palette().PE.SPECTRA;
+    const Case cases[] = { { 0, 0, spectra.Text }, { 1, 1, spectra.Text }, { 4, 2, spectra.Bins_A }, { 14, 3, spectra.Bins_B } };
+    for (const auto& c : cases)
+    {
+        setChoice (410, c.choice);
+        play (40);     // 10,240 samples: several display updates of either block engine
+        const auto& module = e.sounds[0].spectral.module;
+        ASSERT_EQ (module.engineKind, c.engineKind) << c.choice;
+        const auto image = shot();
+        const auto box = page().spectralBounds;
+
+        ASSERT_FALSE (box.isEmpty()) << c.choice;
+        EXPECT_GT (pixelsLike (image, box, c.colour, 30), 3) << "choice " << c.choice;
+        if (c.engineKind == 2)
+            EXPECT_GT (*std::max_element (std::begin (module.shortTimeDisplay), std::end (module.shortTimeDisplay)), 6.0f);
+        if (c.engineKind == 3)
+            EXPECT_GT (module.vocoderDisplayCount, 500);
+    }
+
+    // Not deployed: no box.
+    set (408, 0.0f);
+    shot();
+    EXPECT_TRUE (page().spectralBounds.isEmpty());
+}
+
+TEST_F (PagePreviews, AutomationLanesMarkTheirTargetsCells)
+{
+    auto& e = engine();
+    set (abMix, 0.5f);
+    auto& lane = e.sequencer.slots[0].lanes[2];
+    lane.enabled = 1;
+    lane.targetId = abMix;
+    lane.automatable = 1;
+    const auto image = shot();
+    const auto cell = cellOf (abMix);
+    ASSERT_FALSE (cell.isEmpty());
+    EXPECT_EQ (page().automationCells[2], cell);
+    // The bar fills the left half of the cell, full height.
+    const auto bar = page().automationBars[2];
+    EXPECT_EQ (bar.getX(), cell.getX());
+    EXPECT_NEAR (bar.getWidth(), cell.getWidth() / 2, 1);
+    EXPECT_EQ (bar.getHeight(), cell.getHeight());
+    const auto fader = palette().PE.AUTOMATED.Fader;
+    EXPECT_GT (pixelsLike (image, bar.reduced (2), fader, 50), bar.reduced (2).getWidth() * bar.reduced (2).getHeight() / 2);
+    for (int k : { 0, 1, 3 })
+        EXPECT_TRUE (page().automationCells[k].isEmpty()) << k;
+
+    // A disabled lane draws nothing.
+    lane.enabled = 0;
+    shot();
+    EXPECT_TRUE (page().automationCells[2].isEmpty());
+}
+
+TEST_F (PagePreviews, TheSamplersLoopBandAndTheMorphWarning)
+{
+    auto& e = engine();
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 7);     // sampler
+    set (177, 0.25f);       // loop in
+    set (179, 0.75f);       // loop out
+    set (178, 1.0f);        // loop on
+    ASSERT_EQ (e.sounds[0].render.osc[0].kind, 7);
+    auto& slot = e.sounds[0].generators[0].samplerSlot;
+    slot.startFraction = 0.0f;
+    slot.endFraction = 1.0f;
+    auto image = shot();
+    const auto box = cellOf (100).expanded (2);
+    const int y = box.getY() + 4;
+    const auto inside = image.getPixelAt (box.getX() + box.getWidth() / 2, y);
+    const auto outside = image.getPixelAt (box.getX() + box.getWidth() / 8, y);
+    EXPECT_NE (inside, outside) << "the band lies between the loop points";
+
+    // A play span of no width draws the band at its start instead of dividing by zero.
+    slot.startFraction = slot.endFraction = 0.5f;
+    image = shot();
+    EXPECT_EQ (image.getPixelAt (box.getX() + box.getWidth() / 2, y), outside);
+
+    // Bezier morph waveforms with curves 4 and 5 of different point counts: the warning.
+    setChoice (101, 6);
+    setChoice (102, 3);
+    ASSERT_EQ (e.sounds[0].render.osc[0].kind, 6);
+    auto* a = e.sounds[0].curves.find (4);
+    auto* b = e.sounds[0].curves.find (5);
+    ASSERT_TRUE (a != nullptr && b != nullptr);
+    const auto boxInside = cellOf (100).reduced (12);
+    const int points = a->pointCount();
+    b->pointCount() = points;
+    EXPECT_EQ (pixelsLike (shot(), boxInside, palette().PE.OSC.Morph_Warning_Text, 20), 0);
+    b->pointCount() = points + 3;
+    EXPECT_GT (pixelsLike (shot(), boxInside, palette().PE.OSC.Morph_Warning_Text, 60), 3);
+}
+
+TEST_F (PagePreviews, ShadowsAndRoutingWiresFollowTheShowMenu)
+{
+    auto& e = engine();
+    ASSERT_TRUE (e.pageSwitches.showShadows);
+    const auto withShadows = shot();
+    page().applyDisplayMenuItem (13);
+    ASSERT_FALSE (e.pageSwitches.showShadows);
+    const auto without = shot();
+    // The group boxes: the first header's box starts 4 pixels left of it.
+    const int header = e.soundParams.groupHeaderIds.front();
+    const auto cell = cellOf (header);
+    const juce::Point<int> at (cell.getX() - 2, cell.getY() + 2);
+    EXPECT_NE (withShadows.getPixelAt (at.x, at.y), without.getPixelAt (at.x, at.y));
+    page().applyDisplayMenuItem (13);
+
+    // Wires: one station per switched-on module with a header on the page.
+    EXPECT_FALSE (e.pageSwitches.showRoutingWires);
+    page().applyDisplayMenuItem (16);
+    ASSERT_TRUE (e.pageSwitches.showRoutingWires);
+    const auto wired = shot();
+    int expected = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        const int type = e.sounds[0].moduleOrder[i];
+        if (type >= 0 && type <= 19 && page().isModuleOn (type) && page().findModuleHeaderParam (type) >= 0
+            && ! cellOf (page().findModuleHeaderParam (type)).isEmpty())
+            ++expected;
+    }
+    EXPECT_EQ ((int) page().wireStations.size(), expected);
+    // The start dot sits under the oscillator mix cell.
+    const auto mix = cellOf (abMix);
+    const juce::Rectangle<int> startDot (mix.getCentreX() - 5, mix.getBottom() - 5, 11, 11);
+    EXPECT_GT (pixelsLike (wired, startDot, juce::Colour (0xff707070), 30), pixelsLike (withShadows, startDot, juce::Colour (0xff707070), 30) + 3);
+    // A station's exit lies 5.1 header widths right of its entry for the first station.
+    if (! page().wireStations.empty())
+    {
+        const auto [entry, exit] = page().wireStations.front();
+        EXPECT_FLOAT_EQ (entry.y, exit.y);
+        EXPECT_GT (exit.x, entry.x);
+    }
+    page().applyDisplayMenuItem (16);
+    shot();
+    EXPECT_TRUE (page().wireStations.empty());
+}
+
+TEST_F (PagePreviews, TheLearnBannerNamesWhatIsBeingPicked)
+{
+    auto& e = engine();
+    auto& drag = e.paramPage.modDrag;
+    struct Case { bool pick, moved; int sourceParam; const char* text; };
+    const Case cases[] = {
+        { false, false, -1, "" },
+        { true, false, -1, "LEARN MODE, clic a blue param, then move up/dwn " },
+        { false, true, -1, "Drag curve to a blue param to remote it. " },
+        { false, true, 450, "Drag mod src to a blue param to remote it. " },
+    };
+    for (const auto& c : cases)
+    {
+        e.matrixPick.pickActive = c.pick ? 1 : 0;
+        drag.moved = c.moved;
+        drag.sourceParam = c.sourceParam;
+        EXPECT_EQ (editor->learnBannerText(), juce::String (c.text));
+    }
+
+    // Drawn right and top over the page in the learn text colour.
+    e.matrixPick.pickActive = 1;
+    drag.moved = false;
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto area = editor->getLocalArea (&page(), page().getLocalBounds()).getIntersection (editor->jovView.getBounds());
+    const auto corner = juce::Rectangle<int> (area.getRight() - area.getWidth() / 3, area.getY(), area.getWidth() / 3, 24);
+    EXPECT_GT (pixelsLike (image, corner, palette().PE.LEARN.Mx_Learn_Text, 30), 10);
+    e.matrixPick.pickActive = 0;
+}
