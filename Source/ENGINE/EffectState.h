@@ -6,7 +6,7 @@
 
 #include "DSP/Blocks/DualTapShifter.h"
 #include "DSP/Vocoder/Transposer.h"
-#include "ENGINE/SOUND/SpectralizerModule.h"
+#include "ENGINE/SOUND/FrequencyDomainFx.h"
 
 // Processing state of the effect modules whose code lives in the engine core: the
 // single-sideband frequency shifter, the phaser, the equaliser band update, the spectral

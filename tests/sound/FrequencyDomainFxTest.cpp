@@ -5,7 +5,7 @@
 #include "AllocationCheck.h"
 #include "SoundTestRig.h"
 
-#include "ENGINE/SOUND/SpectralizerModule.h"
+#include "ENGINE/SOUND/FrequencyDomainFx.h"
 
 using namespace soundtest;
 

@@ -1,6 +1,6 @@
 // The spectral module's block engines: the short-time modes and the phase-vocoder modes.
 
-#include "ENGINE/SOUND/SpectralizerModule.h"
+#include "ENGINE/SOUND/FrequencyDomainFx.h"
 #include "ENGINE/SOUND/GeneratorWave.h"
 #include "ENGINE/LookupTables.h"
 
