@@ -111,6 +111,17 @@ TEST (Waveform, NotANumberAbortsAndWidthZeroDrawsOnlyTheClosingPoints)
     buffer[0] = 0.1f;
     buffer[1500] = nan;
     EXPECT_TRUE (trace (p).aborted);           // inside a min/max run
+    {
+        // Drawn, the min/max columns stop before anything reaches the image.
+        juce::Image image (juce::Image::RGB, 100, 100, true);
+        juce::Graphics g (image);
+        const auto drawn = drawWaveform (g, p);
+        EXPECT_EQ (drawn.mode, WaveformTrace::minMax);
+        EXPECT_TRUE (drawn.aborted);
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                ASSERT_EQ (image.getPixelAt (x, y).getARGB(), 0xff000000u) << x << ", " << y;
+    }
     p.viewSpan = 0.01;
     p.viewStart = 0.745;
     EXPECT_TRUE (trace (p).aborted);           // an interpolated position

@@ -607,11 +607,12 @@ bool SampleConversion::convertToOscCurve (DataManager& engine, int oscillator)
     return true;
 }
 
-void SampleConversion::setSoundParameter (DataManager& engine, int sound, int id, double normalised)
+void SampleConversion::setSoundParameter (DataManager& engine, int sound, int id, double normalised, bool refreshPage)
 {
     engine.soundParamValues[sound][id] = (float) juce::jlimit (0.0, 1.0, normalised);
     engine.applyParameter (sound, id, true, 0.0, false, true);
-    engine.refreshParamPage (id);
+    if (refreshPage)
+        engine.refreshParamPage (id);
     engine.fireEditor (engine.onParamChanged, sound, id);
 }
 

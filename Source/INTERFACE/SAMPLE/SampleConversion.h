@@ -121,9 +121,9 @@ public:
     // undo snapshot; false with the warning when refused.
     bool convertToOscCurve (DataManager& engine, int oscillator);
 
-    // Writes one parameter of a sound the way the interface does: stored, applied, shown and
-    // sent to the host.
-    static void setSoundParameter (DataManager& engine, int sound, int id, double normalised);
+    // Writes one parameter of a sound the way the interface does: stored (clamped to 0..1),
+    // applied, shown on the page (refreshPage) and sent to the host.
+    static void setSoundParameter (DataManager& engine, int sound, int id, double normalised, bool refreshPage = true);
     // "OK and reload as wt": the oscillator's engine becomes the wavetable engine and the file
     // its sample. False when the file did not load.
     static bool reloadAsWavetable (DataManager& engine, int sound, int oscillator, const juce::File& file);

@@ -50,15 +50,8 @@ double SAMPLE_VIEW::param (int role) const
 
 void SAMPLE_VIEW::writeParam (int role, double value, bool refreshPage)
 {
-    if (engine == nullptr)
-        return;
-    auto& e = *engine;
-    const int id = ids[role];
-    e.soundParamValues[soundIndex][id] = (float) juce::jlimit (0.0, 1.0, value);
-    e.applyParameter (soundIndex, id, true, 0.0, false, true);
-    if (refreshPage)
-        e.refreshParamPage (id);
-    e.fireEditor (e.onParamChanged, soundIndex, id);
+    if (engine != nullptr)
+        SampleConversion::setSoundParameter (*engine, soundIndex, ids[role], value, refreshPage);
 }
 
 // Positions rounded to whole frames; with no frames, the raw fractions.

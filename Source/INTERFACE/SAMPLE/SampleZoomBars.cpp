@@ -61,6 +61,52 @@ void SampleZoomBar::rangeFromBody()
     end = juce::jlimit (0.0, 1.0, (double) ((body.getRight() - d) / track));
 }
 
+void SampleZoomBar::grabAt (juce::Point<float> p)
+{
+    if (startHandle.contains (p))
+    {
+        grabStart = true;
+        setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
+    }
+    else if (endHandle.contains (p))
+    {
+        grabEnd = true;
+        setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
+    }
+    else if (body.contains (p))
+    {
+        grabBody = true;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+}
+
+void SampleZoomBar::moveStartHandleTo (float x)
+{
+    const float centre = juce::jlimit (h, juce::jmax (h, endHandle.getX() - h - minBody), x);
+    startHandle.setX (centre - h);
+    body.setLeft (juce::jmin (centre + h, body.getRight()));
+}
+
+void SampleZoomBar::moveEndHandleTo (float x)
+{
+    const float width = (float) getWidth();
+    const float centre = juce::jlimit (juce::jmin (width - h, startHandle.getRight() + h + minBody), width - h, x);
+    endHandle.setX (centre - h);
+    body.setRight (juce::jmax (centre - h, body.getX()));
+}
+
+void SampleZoomBar::stretchFromStartHandle (float c)
+{
+    body.setRight (juce::jlimit (startHandle.getRight(), (float) getWidth() - d, body.getRight() + c));
+    endHandle.setX (body.getRight());
+}
+
+void SampleZoomBar::stretchFromEndHandle (float c)
+{
+    body.setLeft (juce::jlimit (d, body.getRight(), body.getX() - c));
+    startHandle.setX (body.getX() - d);
+}
+
 void SampleZoomBar::paintBar (juce::Graphics& g, bool outline, juce::Colour bodyBorder, bool anchorLine)
 {
     const auto& z = skin->palette.ZOOM;
@@ -151,21 +197,7 @@ void ZOOM_H::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (startHandle.contains (e.position))
-    {
-        grabStart = true;
-        setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
-    }
-    else if (endHandle.contains (e.position))
-    {
-        grabEnd = true;
-        setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
-    }
-    else if (body.contains (e.position))
-    {
-        grabBody = true;
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    }
+    grabAt (e.position);
     repaint();
 }
 
@@ -192,29 +224,15 @@ void ZOOM_H::mouseDrag (const juce::MouseEvent& e)
                 placeHandles();
             }
             else if (grabStart)
-            {
-                body.setRight (juce::jlimit (startHandle.getRight(), width - d, body.getRight() + (float) c));
-                endHandle.setX (body.getRight());
-            }
+                stretchFromStartHandle ((float) c);
             else
-            {
-                body.setLeft (juce::jlimit (d, body.getRight(), body.getX() - (float) c));
-                startHandle.setX (body.getX() - d);
-            }
+                stretchFromEndHandle ((float) c);
         }
     }
     else if (grabStart)
-    {
-        const float centre = juce::jlimit (h, juce::jmax (h, endHandle.getX() - h - minBody), x);
-        startHandle.setX (centre - h);
-        body.setLeft (juce::jmin (centre + h, body.getRight()));
-    }
+        moveStartHandleTo (x);
     else if (grabEnd)
-    {
-        const float centre = juce::jlimit (juce::jmin (width - h, startHandle.getRight() + h + minBody), width - h, x);
-        endHandle.setX (centre - h);
-        body.setRight (juce::jmax (centre - h, body.getX()));
-    }
+        moveEndHandleTo (x);
     else if (zoomStarted)
     {
         zoomStarted = false;
@@ -379,22 +397,11 @@ void SCOPE_ZOOM_HORIZONTAL::mouseDown (const juce::MouseEvent& e)
         resetZoom();
         return;
     }
-    if (startHandle.contains (e.position))
-    {
-        grabStart = true;
-        setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
-    }
-    else if (endHandle.contains (e.position))
-    {
-        grabEnd = true;
-        setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
-    }
-    else if (body.contains (e.position))
+    grabAt (e.position);
+    if (grabBody)
     {
         anchor = e.position.x / juce::jmax (1, getWidth());
         pending = false;
-        grabBody = true;
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
     repaint();
 }
@@ -428,37 +435,21 @@ void SCOPE_ZOOM_HORIZONTAL::mouseDrag (const juce::MouseEvent& e)
             return;
         }
         if (grabStart)
-        {
-            body.setRight (juce::jlimit (startHandle.getRight(), width - d, body.getRight() + c));
-            endHandle.setX (body.getRight());
-        }
+            stretchFromStartHandle (c);
         else
-        {
-            body.setLeft (juce::jlimit (d, body.getRight(), body.getX() - c));
-            startHandle.setX (body.getX() - d);
-        }
+            stretchFromEndHandle (c);
     }
-    else if (grabStart)
+    else if (grabStart || grabEnd)
     {
         if (zoomStarted)
         {
             zoomStarted = false;
             return;
         }
-        const float centre = juce::jlimit (h, juce::jmax (h, endHandle.getX() - h - minBody), x);
-        startHandle.setX (centre - h);
-        body.setLeft (juce::jmin (centre + h, body.getRight()));
-    }
-    else if (grabEnd)
-    {
-        if (zoomStarted)
-        {
-            zoomStarted = false;
-            return;
-        }
-        const float centre = juce::jlimit (juce::jmin (width - h, startHandle.getRight() + h + minBody), width - h, x);
-        endHandle.setX (centre - h);
-        body.setRight (juce::jmax (centre - h, body.getX()));
+        if (grabStart)
+            moveStartHandleTo (x);
+        else
+            moveEndHandleTo (x);
     }
     else
     {

@@ -41,6 +41,15 @@ protected:
     void placeFromRange (double s, double e);
     void rangeFromBody();
     bool fine (const juce::MouseEvent&) const;
+    // A press: grabs the handle or the body under p (its flag and cursor).
+    void grabAt (juce::Point<float> p);
+    // Drags along the bar: the grabbed handle's centre follows x, the body stays at least minBody.
+    void moveStartHandleTo (float x);
+    void moveEndHandleTo (float x);
+    // Drags across the bar on a handle: the body's far edge (right for the start handle,
+    // left for the end handle) moves out by c pixels, inside the bar.
+    void stretchFromStartHandle (float c);
+    void stretchFromEndHandle (float c);
     void paintBar (juce::Graphics&, bool outline, juce::Colour bodyBorder, bool anchorLine);
 
     float d = 8.0f, h = 4.0f, track = 0.0f, bodyThickness = 0.0f;

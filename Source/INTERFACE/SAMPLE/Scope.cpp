@@ -93,19 +93,32 @@ SCOPE::View SCOPE::currentView() const
     return v;
 }
 
-const float* SCOPE::traceBuffer() const
+static_assert (SCOPE::capacity == DataManager::captureLength, "the scope reads whole capture rings");
+
+const float* SCOPE::sourceBuffer() const
 {
     if (engine == nullptr)
         return nullptr;
-    const auto& settings = engine->scopeSettings;
-    if (settings.frozen)
-        return engine->scopeFreeze.get();
-    switch (settings.sourceMode)
+    switch (engine->scopeSettings.sourceMode)
     {
         case 3: return engine->soundRenderRings[sound()].get();
         case 2: return engine->soundCaptures[sound()].get();
         default: return engine->masterCapture.get();
     }
+}
+
+const float* SCOPE::traceBuffer() const
+{
+    if (engine == nullptr)
+        return nullptr;
+    if (engine->scopeSettings.frozen)
+        return engine->scopeFreeze.get();
+    return sourceBuffer();
+}
+
+int SCOPE::windowSampleCount() const
+{
+    return (int) juce::jmin ((double) lastIndex, engine->timing.samplesPerBeat * engine->scopeSettings.syncValue.load());
 }
 
 void SCOPE::ensureBuffers()
@@ -209,14 +222,11 @@ void SCOPE::freezeCurrentBuffer()
 {
     if (engine == nullptr)
         return;
-    const auto& settings = engine->scopeSettings;
-    const float* source = settings.sourceMode == 3 ? engine->soundRenderRings[sound()].get()
-                        : settings.sourceMode == 2 ? engine->soundCaptures[sound()].get()
-                                                   : engine->masterCapture.get();
+    const float* source = sourceBuffer();
     float* frozen = engine->scopeFreeze.ensure();
     if (frozen == nullptr)
         return;
-    const int n = (int) juce::jmin ((double) lastIndex, engine->timing.samplesPerBeat * settings.syncValue.load());
+    const int n = windowSampleCount();
     if (source != nullptr && n > 0)
         std::copy (source, source + n, frozen);
     else
@@ -251,7 +261,7 @@ juce::File SCOPE::bounceFrozenWindow()
         updateButtonLabel (0);
     }
     const float* frozen = e.scopeFreeze.get();
-    const int n = (int) juce::jmin ((double) lastIndex, e.timing.samplesPerBeat * e.scopeSettings.syncValue.load());
+    const int n = windowSampleCount();
     auto folder = e.appFolders.wavFolder;
     if (folder == juce::File() || ! folder.isDirectory())
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
@@ -395,7 +405,6 @@ void SCOPE::mouseMove (const juce::MouseEvent& e)
     if (! scopeShown() || ! hovered)
         return;
     mousePos = e.getPosition();
-    auto& split = engine->scopeSplit;
     if (sizeHandle.contains (mousePos))
     {
         splitHovered = true;

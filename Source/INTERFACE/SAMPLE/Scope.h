@@ -67,6 +67,10 @@ public:
     View currentView() const;
     // The buffer the trace shows (frozen, note, sound or master), or nullptr.
     const float* traceBuffer() const;
+    // The live buffer of the source mode (note, sound or master), or nullptr.
+    const float* sourceBuffer() const;
+    // Samples of one sync window, at most lastIndex.
+    int windowSampleCount() const;
     bool scopeShown() const;
     // The current sound's phase-realign marker, in the panel's coordinates.
     juce::Rectangle<int> markerBox() const;

@@ -22,14 +22,6 @@ juce::Colour grey (juce::uint32 argb)
     return juce::Colour::fromHSV (c.getHue(), 0.0f, c.getBrightness(), c.getFloatAlpha());
 }
 
-juce::String noteName (int note)
-{
-    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    if (note < 0 || note > 127)
-        return {};
-    return juce::String (names[note % 12]) + juce::String (note / 12 - 2);
-}
-
 double levelDb (double value) { return 20.0 * std::log10 (std::abs (value)); }
 }
 
@@ -262,7 +254,7 @@ void SCOPE::drawMeasure (juce::Graphics& g, const View& v)
                               + "\r\nstart smp: " + juce::String ((int) ss) + "\r\nend ms: " + juce::String (endMs, 2)
                               + "\r\nend smp: " + juce::String ((int) es) + "\r\nduration ms: " + juce::String (durationMs, 2)
                               + "\r\nduration smp: " + juce::String ((int) (es - ss)) + "\r\nfrequency Hz: " + juce::String (frequency, 2)
-                              + "\r\nnote : " + noteName ((int) note);
+                              + "\r\nnote : " + juce::MidiMessage::getMidiNoteName ((int) note, true, true, 3);
     const juce::Rectangle<int> box (x, juce::jmin (juce::jmax (y, 0), drawingHeight - 110), 150, 110);
     g.setColour (sk.Measure_Bg);
     g.fillRect (box);

@@ -37,6 +37,33 @@ struct Walk
     double step = 0.0, first = 0.0;
 };
 
+// Samples per pixel and the readable range of p; reads stay at index 0..last.
+Walk walkFor (const WaveformParams& p)
+{
+    Walk w;
+    w.available = juce::jmin (p.count, p.capacity);
+    w.last = w.available - 1;
+    w.width = juce::jmax (0, p.width);
+    w.step = w.width > 0 ? juce::jmin (p.windowSamples * p.viewSpan / w.width, maxRun) : maxRun;
+    w.run = juce::jmax ((int) std::lround (w.step), 2);
+    w.first = p.windowSamples * p.viewStart;
+    return w;
+}
+
+bool nothingToDraw (const WaveformParams& p)
+{
+    return p.samples == nullptr || p.count <= 0 || p.capacity <= 0 || std::isnan (p.samples[0]);
+}
+
+// Darker when many samples fall on a pixel: half brightness at 1,024.
+juce::Colour lineColourFor (const WaveformParams& p, double samplesPerPixel)
+{
+    const auto stroke = juce::Colour (p.strokeColour);
+    const double darkening = samplesPerPixel > 0.0 ? juce::jmin (2.0 / std::pow (samplesPerPixel, 0.2), 1.0) : 1.0;
+    return juce::Colour::fromHSV (stroke.getHue(), stroke.getSaturation(),
+                                  (float) (stroke.getBrightness() * darkening), stroke.getFloatAlpha());
+}
+
 // The smallest and largest of the run of pixel i; false when either is not a number.
 bool columnRange (const float* s, const Walk& w, int i, float& mn, float& mx)
 {
@@ -57,26 +84,14 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
 {
     WaveformTrace t;
     path.clear();
-    if (p.samples == nullptr || p.count <= 0 || p.capacity <= 0 || std::isnan (p.samples[0]))
+    if (nothingToDraw (p))
         return t;
 
-    // Every read below is of index 0..last.
-    Walk w;
-    w.available = juce::jmin (p.count, p.capacity);
-    w.last = w.available - 1;
-    w.width = juce::jmax (0, p.width);
-    w.step = w.width > 0 ? juce::jmin (p.windowSamples * p.viewSpan / w.width, maxRun) : maxRun;
-    w.run = juce::jmax ((int) std::lround (w.step), 2);
-    w.first = p.windowSamples * p.viewStart;
+    const Walk w = walkFor (p);
     t.samplesPerPixel = w.step;
     const int from = juce::jlimit (0, w.width, fromPixel);
     const int to = toPixel < 0 ? w.width : juce::jlimit (from, w.width, toPixel);
-
-    // Darker when many samples fall on a pixel: half brightness at 1,024.
-    const auto stroke = juce::Colour (p.strokeColour);
-    const double darkening = w.step > 0.0 ? juce::jmin (2.0 / std::pow (w.step, 0.2), 1.0) : 1.0;
-    t.lineColour = juce::Colour::fromHSV (stroke.getHue(), stroke.getSaturation(),
-                                          (float) (stroke.getBrightness() * darkening), stroke.getFloatAlpha());
+    t.lineColour = lineColourFor (p, w.step);
     if (g != nullptr)
         g->setColour (t.lineColour);
 
@@ -180,32 +195,30 @@ WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
     const auto clip = g.getClipBounds();
     const int from = juce::jmax (0, clip.getX() - 2);
     const int to = juce::jmin (juce::jmax (0, p.width), clip.getRight() + 2);
-    auto& path = sharedPath();
-    const auto t = traceWaveform (p, path, &g, from, to);
-    if (t.mode == WaveformTrace::nothing || t.aborted)
-        return t;
 
     const float mid = (float) (p.top + p.bottom) * 0.5f;
     const float yScale = -(float) (p.bottom - p.top) * p.verticalScale * 0.5f;
     const auto y = [&] (float value) { return mid + value * yScale; };
 
-    if (t.mode == WaveformTrace::minMax)
+    const Walk w = nothingToDraw (p) ? Walk {} : walkFor (p);
+    if (w.step > 1.0)
     {
         // Many samples per pixel: the trace is a column per pixel from its minimum to its
         // maximum, joined to the column before, and the area a column from zero to both.
         // (A stroked zigzag path of the same outline costs the rasteriser hundreds of
-        // crossings per scanline.)
-        Walk w;
-        w.available = juce::jmin (p.count, p.capacity);
-        w.last = w.available - 1;
-        w.width = juce::jmax (0, p.width);
-        w.step = t.samplesPerPixel;
-        w.run = juce::jmax ((int) std::lround (w.step), 2);
-        w.first = p.windowSamples * p.viewStart;
+        // crossings per scanline.) The columns are read once, before anything is drawn.
+        WaveformTrace t;
+        t.mode = WaveformTrace::minMax;
+        t.samplesPerPixel = w.step;
+        t.lineColour = lineColourFor (p, w.step);
         auto& columns = sharedColumns();
         columns.resize ((size_t) juce::jmax (0, 2 * (to - from)));
         for (int i = from; i < to; ++i)
-            columnRange (p.samples, w, i, columns[(size_t) (2 * (i - from))], columns[(size_t) (2 * (i - from) + 1)]);
+            if (! columnRange (p.samples, w, i, columns[(size_t) (2 * (i - from))], columns[(size_t) (2 * (i - from) + 1)]))
+            {
+                t.aborted = true;
+                return t;
+            }
 
         if (p.stroke && p.strokeColour != 0)
         {
@@ -238,6 +251,10 @@ WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
         return t;
     }
 
+    auto& path = sharedPath();
+    const auto t = traceWaveform (p, path, &g, from, to);
+    if (t.mode == WaveformTrace::nothing || t.aborted)
+        return t;
     const auto toScreen = juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid);
     if (p.stroke && p.strokeColour != 0)
         g.strokePath (path, juce::PathStrokeType (p.strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toScreen);
