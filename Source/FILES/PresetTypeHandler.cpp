@@ -323,39 +323,6 @@ void PresetTypeHandler::loadChosen (const juce::File& chosen, bool whole)
     scanFolder (chosen.getParentDirectory());
 }
 
-void PresetTypeHandler::showLoadDialog (juce::Component* parent)
-{
-    message (" loading " + extension + " preset file...", false);
-
-    // The framework's own chooser.
-    chooser = std::make_unique<juce::FileChooser> ("Choose " + extension + " preset file ", loadDialogStart(), loadDialogFilter(),
-                                                   false, false, parent);
-
-    std::weak_ptr<int> alive = lifeToken;
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this, alive, parent] (const juce::FileChooser& fc)
-    {
-        const auto chosen = fc.getResult();
-        if (alive.expired() || chosen == juce::File() || chosen.isDirectory() || ! chosen.existsAsFile())
-            return;
-
-        if (kind != presetSound)
-        {
-            loadChosen (chosen, true);
-            return;
-        }
-
-        auto* window = new juce::AlertWindow ("Also load Sequencer datas ?", {}, juce::MessageBoxIconType::NoIcon, parent);
-        window->addButton ("Yup", 1, juce::KeyPress (juce::KeyPress::returnKey));
-        window->addButton ("Nope", 2);
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([this, alive, chosen] (int result)
-        {
-            if (! alive.expired())
-                loadChosen (chosen, result == 1);
-        }), true);
-    });
-}
-
 //==============================================================================
 void PresetTypeHandler::setCurrentFile (const juce::String& path)
 {

@@ -69,12 +69,9 @@ public:
     void loadPrevious (bool whole);
     void loadNext (bool whole);
 
-    // Opens the kind's file chooser (asynchronous); a chosen file is loaded (a sound after
-    // asking whether to load its sequencer too) and its folder becomes the kind folder.
-    void showLoadDialog (juce::Component* parent);
-    // The load dialog's parts, for a dialog shown elsewhere: where it starts (the current
-    // file, else the kind folder), its filter, and the load of the chosen file, after which
-    // the file's folder is the kind folder and the scanned folder.
+    // The load dialog's parts (the toolbars' "L" shows it through the dialog service): where
+    // it starts (the current file, else the kind folder), its filter, and the load of the
+    // chosen file, after which the file's folder is the kind folder and the scanned folder.
     juce::File loadDialogStart() const;
     juce::String loadDialogFilter() const;
     void loadChosen (const juce::File& chosen, bool whole);
@@ -129,10 +126,6 @@ private:
     std::unique_ptr<FileList> owned;
     mutable std::atomic<int> readers { 0 };
     juce::CriticalSection writerLock;     // rescans from the message and the host's thread
-
-    std::unique_ptr<juce::FileChooser> chooser;
-    // Dialog callbacks that outlive the handler see this expire and do nothing.
-    std::shared_ptr<int> lifeToken = std::make_shared<int> (0);
 
     JUCE_DECLARE_NON_COPYABLE (PresetTypeHandler)
 };

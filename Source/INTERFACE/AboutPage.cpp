@@ -18,7 +18,7 @@ namespace
         explicit SkinChoiceRow (std::function<void (const juce::String&)> chosen) : juce::PropertyComponent ("Skin ")
         {
             box.setTextWhenNothingSelected ("pick a skin..");
-            box.addItemList ({ "legacy", "techno", "deepblue", "retro", "snow", "user" }, 1);
+            box.addItemList (SkinNames::offered(), 1);
             box.onChange = [this, chosen] { if (box.getSelectedId() > 0) chosen (box.getText()); };
             addAndMakeVisible (box);
         }

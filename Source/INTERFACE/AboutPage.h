@@ -64,7 +64,6 @@ public:
 private:
     void valueChanged (juce::Value&) override;
     void timerCallback() override;      // waits for the update check to end
-    void placeButtons();
 
     juce::OpenGLContext glContext;      // attached to the editor while "Use openGL" is on
     juce::Array<juce::Value> watched;   // preference values whose change acts at once

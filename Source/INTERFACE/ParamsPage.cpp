@@ -81,18 +81,6 @@ void PARAMS_EDITOR::refreshSoundName (bool recolourText)
     }
 }
 
-void PARAMS_EDITOR::recolourSoundName()
-{
-    if (engine == nullptr)
-        return;
-    const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
-    const auto base = skin->palette.PE.SOUND.Name_Text;
-    const auto colour = juce::Colour (engine->soundHues[s], base.getSaturation(), base.getBrightness(), base.getFloatAlpha());
-    nameField.applyColourToAllText (colour, true);
-    nameField.setColour (juce::TextEditor::textColourId, colour);
-    repaint();
-}
-
 PARAMS_EDITOR::~PARAMS_EDITOR()
 {
     if (engine != nullptr)

@@ -87,7 +87,6 @@ public:
     // The field takes the current sound's name and hued colour; with `recolourText` the text
     // already in it is recoloured too. Called on a change of sound, name or skin.
     void refreshSoundName (bool recolourText);
-    void recolourSoundName();
 
     // Read by tests and the editor.
     juce::Rectangle<int> showButton, foldButton, panicButton;

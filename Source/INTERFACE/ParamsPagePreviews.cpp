@@ -3,6 +3,7 @@
 // switched-on modules.
 
 #include "INTERFACE/ParamsPage.h"
+#include "INTERFACE/FrameHelpers.h"
 #include "ENGINE/DataManager.h"
 #include "PARAMS/ModMatrixEngine.h"
 
@@ -10,7 +11,8 @@
 
 namespace
 {
-    constexpr int generatorFirst[2] = { 100, 190 };
+    // The group kind of each effect module type 0..19.
+    constexpr int moduleGroupKinds[20] = { 18, 39, 24, 17, 40, 42, 25, 30, 10, 32, 33, 9, 19, 8, 7, 28, 26, 31, 29, 58 };
 
     int currentSoundOf (const DataManager& e) { return juce::jlimit (0, DataManager::numSounds - 1, e.currentSound); }
     bool isOn (const float* values, int id) { return values[id] >= 0.5f; }
@@ -20,19 +22,6 @@ namespace
     {
         auto c = container.withLightness (juce::jmin (1.0f, container.getLightness() * factor));
         return container.getAlpha() != 0 ? c.withAlpha (1.0f) : c;
-    }
-
-    juce::Colour darkened (juce::Colour c)
-    {
-        constexpr float k = 0.71428573f;
-        return juce::Colour::fromRGBA ((juce::uint8) (c.getRed() * k), (juce::uint8) (c.getGreen() * k), (juce::uint8) (c.getBlue() * k), c.getAlpha());
-    }
-
-    juce::Colour lightenedOpaque (juce::Colour c)
-    {
-        constexpr float k = 0.71428573f;
-        const auto lift = [] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * k); };
-        return juce::Colour::fromRGBA (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), 255);
     }
 
     // A ring 2 pixels thick inscribed in the square.
@@ -267,7 +256,7 @@ void PARAMS_EDITOR::drawGroupShadows (juce::Graphics& g)
         const juce::Rectangle<float> area (W * first.left - 4.0f, H * first.top - 4.0f, W * width + 8.0f, height);
         g.setColour (box);
         g.fillRoundedRectangle (area, corner);
-        g.setColour (darkened (box));
+        g.setColour (frame::darkened (box));
         g.drawRoundedRectangle (area, corner, 1.0f);
     }
 }
@@ -275,10 +264,9 @@ void PARAMS_EDITOR::drawGroupShadows (juce::Graphics& g)
 //==============================================================================
 int PARAMS_EDITOR::findModuleHeaderParam (int moduleType) const
 {
-    static constexpr int kinds[20] = { 18, 39, 24, 17, 40, 42, 25, 30, 10, 32, 33, 9, 19, 8, 7, 28, 26, 31, 29, 58 };
     if (engine == nullptr || moduleType < 0 || moduleType >= 20)
         return -1;
-    const int kind = kinds[moduleType];
+    const int kind = moduleGroupKinds[moduleType];
     const int count = juce::jmin (engine->soundParams.definedParamCount, ParamPageState::numIds);
     for (int id = 0; id < count; ++id)
     {
@@ -291,10 +279,9 @@ int PARAMS_EDITOR::findModuleHeaderParam (int moduleType) const
 
 bool PARAMS_EDITOR::isModuleOn (int moduleType) const
 {
-    static constexpr int kinds[20] = { 18, 39, 24, 17, 40, 42, 25, 30, 10, 32, 33, 9, 19, 8, 7, 28, 26, 31, 29, 58 };
     if (engine == nullptr || moduleType < 0 || moduleType >= 20)
         return false;
-    return moduleType == 4 || GroupEngine::isGroupOn (*engine, kinds[moduleType]);
+    return moduleType == 4 || GroupEngine::isGroupOn (*engine, moduleGroupKinds[moduleType]);
 }
 
 void PARAMS_EDITOR::drawWire (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float sag, bool shadow, float hue)
@@ -347,7 +334,7 @@ void PARAMS_EDITOR::drawWire (juce::Graphics& g, juce::Point<float> from, juce::
         g.setColour (juce::Colour (0x80000000));
         g.drawArrow (juce::Line<float> (base.translated (-5.0f, 5.0f), tip.translated (-5.0f, 5.0f)), 0.5f, 12.0f, 12.0f);
     }
-    g.setColour (lightenedOpaque (colour));
+    g.setColour (frame::lightened (colour).withAlpha ((juce::uint8) 255));
     g.drawArrow (arrow, 0.5f, 12.0f, 12.0f);
 }
 

@@ -66,10 +66,10 @@ struct EditorFixture : ::testing::Test
     void drag (juce::Component& c, juce::Point<float> p, Mods mods = left) { c.mouseDrag (event (c, p, mods)); }
     void up (juce::Component& c, juce::Point<float> p, Mods mods = left) { c.mouseUp (event (c, p, mods)); }
     void click (juce::Component& c, juce::Point<float> p, Mods mods = left) { down (c, p, mods); up (c, p, mods); }
-    void wheel (juce::Component& c, juce::Point<float> p, float deltaY)
+    void wheel (juce::Component& c, juce::Point<float> p, float deltaY, Mods mods = {})
     {
         juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
-        c.mouseWheelMove (event (c, p, {}), w);
+        c.mouseWheelMove (event (c, p, mods), w);
     }
     static juce::Point<float> centreOf (juce::Rectangle<int> r) { return r.getCentre().toFloat(); }
 

@@ -14,6 +14,7 @@
 #include "INTERFACE/FrameHelpers.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
+#include "EditorFixture.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 #include "TestWavFiles.h"
@@ -21,49 +22,14 @@
 namespace
 {
     using Mods = juce::ModifierKeys;
-    const Mods left { Mods::leftButtonModifier };
-    const Mods right { Mods::rightButtonModifier };
     const Mods ctrl { Mods::ctrlModifier };
     const Mods leftCtrl { Mods::leftButtonModifier | Mods::ctrlModifier };
 
-    struct PanelFixture : ::testing::Test
+    struct PanelFixture : EditorFixture
     {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
-        std::unique_ptr<Quorbel_AudioProcessor> processor;
-        std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
-        static constexpr double rate = 48000.0;
-        static constexpr int block = 512;
-
-        void SetUp() override
-        {
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-            processor = std::make_unique<Quorbel_AudioProcessor>();
-            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
-            processor->setPlayConfigDetails (0, 6, rate, block);
-            processor->prepareToPlay (rate, block);
-            processor->forceOwnTransport = true;
-            engine().appFolders.prefs.fadeAtInit = false;
-            editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
-            ASSERT_NE (editor, nullptr);
-        }
-        void TearDown() override
-        {
-            editor.reset();
-            processor.reset();
-        }
-        DataManager& engine() { return processor->getEngine(); }
-        DialogService& dialogs() { return editor->getDialogs(); }
         auto& console() { return editor->bottomSide.console; }
 
         //======================================================================
-        juce::MouseEvent event (juce::Component& c, juce::Point<float> p, Mods mods, int clicks = 1)
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     &c, &c, now, pressAt, now, clicks, false);
-        }
         // Each event reaches the component, then the editor's own listener (the drag tracker).
         void down (juce::Component& c, juce::Point<float> p, Mods mods = left)
         {
@@ -89,44 +55,20 @@ namespace
             down (c, p, mods);
             up (c, p, mods);
         }
-        void wheel (juce::Component& c, juce::Point<float> p, float deltaY, Mods mods = {})
-        {
-            juce::MouseWheelDetails w { 0.0f, deltaY, false, false, false };
-            c.mouseWheelMove (event (c, p, mods), w);
-        }
         void doubleClick (juce::Component& c, juce::Point<float> p)
         {
             c.mouseDoubleClick (event (c, p, left, 2));
         }
-        static juce::Point<float> centreOf (juce::Rectangle<int> r) { return r.getCentre().toFloat(); }
 
         //======================================================================
         // Renders `samples` with a note on sound 0 from the start (note < 0: none); returns the peak.
         float render (int samples, int note = 48)
         {
-            juce::AudioBuffer<float> buffer (6, block);
-            float peak = 0.0f;
-            for (int start = 0; start < samples; start += block)
-            {
-                buffer.clear();
-                juce::MidiBuffer midi;
-                if (start == 0 && note >= 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
-                processor->processBlock (buffer, midi);
-                peak = juce::jmax (peak, buffer.getMagnitude (0, 0, block), buffer.getMagnitude (1, 0, block));
-            }
-            return peak;
+            juce::MidiBuffer midi;
+            if (note >= 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+            return EditorFixture::render (samples, midi);
         }
-
-        int undoEntries (const juce::String& label)
-        {
-            int n = 0;
-            for (auto& slot : engine().undo.slots)
-                n += (! slot.empty && slot.label == label) ? 1 : 0;
-            return n;
-        }
-
-        juce::Point<float> pressAt;
     };
 }
 

@@ -254,6 +254,8 @@ TEST (Spectralizer, NoModeAllocatesInTheBlock)
     Rig rig (44100.0, 512);
     auto& e = rig.e;
     e.timing.blockSize = 512;
+    e.currentSound = 0;
+    e.lfoDisplayOn = true;     // the page's display tables are filled in the block too
     auto& fx = e.sounds[0].effects;
     fx.on[spectraliserModule] = true;
     juce::Random random (7);
@@ -269,4 +271,5 @@ TEST (Spectralizer, NoModeAllocatesInTheBlock)
             ASSERT_EQ (check.count(), 0) << "mode " << mode;
         }
     }
+    EXPECT_TRUE (e.editorLink.spectralDisplayDirty.load());
 }

@@ -416,6 +416,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+    // The visible range in the curve's values along the bar's axis (x start and end; y low
+    // and high).
+    virtual void setVisibleRange (double lo, double hi) = 0;
+    // One pan (movement along the bar) or zoom (across it, about the anchor) step from the
+    // editor's drag tracker.
+    virtual void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine) = 0;
+
     // The full range.
     void resetZoom();
     // Body to range, view refresh and onChanged.
@@ -455,16 +462,17 @@ protected:
     void dragHandleAcross (double c);
     void dragHandleAlong (double position);
     void applyWheel (double s, double position);
+    // One pan step of lo..hi (span wide) for the tracker's normalised step along the axis,
+    // scaled by the editor's length over the bar's and kept inside 0..1.
+    void panStep (double& lo, double& hi, double span, double normalisedStep, bool invert, bool scaleBySpan, double f) const;
 };
 
 class CV_ZOOM_HORIZONTAL : public ZoomBar
 {
 public:
     CV_ZOOM_HORIZONTAL() : ZoomBar ("CV_ZOOM_HORIZONTAL", false, 0.04) {}
-    void setVisibleRange (double start, double end);
-    // One pan (movement along the bar) or zoom (across it, about the anchor) step from the
-    // editor's drag tracker.
-    void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine);
+    void setVisibleRange (double start, double end) override;
+    void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine) override;
 protected:
     juce::String helpLine() const override;
     bool keepsHoverFlag() const override { return true; }
@@ -474,8 +482,8 @@ class CV_ZOOM_VERTICAL : public ZoomBar
 {
 public:
     CV_ZOOM_VERTICAL() : ZoomBar ("CV_ZOOM_VERTICAL", true, 0.05) {}
-    void setVisibleRange (double low, double high);
-    void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine);
+    void setVisibleRange (double low, double high) override;
+    void scrollByPixels (float anchor, bool invert, bool scaleBySpan, bool fine) override;
 protected:
     juce::String helpLine() const override;
 };

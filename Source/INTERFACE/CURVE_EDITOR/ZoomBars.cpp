@@ -131,12 +131,24 @@ void ZoomBar::applyHandles()
     onChanged();
 }
 
+void ZoomBar::panStep (double& lo, double& hi, double span, double normalisedStep, bool invert, bool scaleBySpan, double f) const
+{
+    const auto* editor = engine->editorLink.editor;
+    const double editorLength = editor != nullptr ? (double) (vertical ? editor->getHeight() : editor->getWidth()) : usableWidth;
+    double step = editorLength / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * normalisedStep * f;
+    if (scaleBySpan)
+        step *= span;
+    if (step > 0.0 && lo - step < 0.0)
+        step = lo;
+    if (step < 0.0 && hi - step > 1.0)
+        step = -(1.0 - hi);
+    lo -= step;
+    hi -= step;
+}
+
 void ZoomBar::resetZoom()
 {
-    if (vertical)
-        static_cast<CV_ZOOM_VERTICAL*> (this)->setVisibleRange (0.0, 1.0);
-    else
-        static_cast<CV_ZOOM_HORIZONTAL*> (this)->setVisibleRange (0.0, 1.0);
+    setVisibleRange (0.0, 1.0);
     if (vertical)
         applyHandles();
     repaint();
@@ -188,18 +200,7 @@ void CV_ZOOM_HORIZONTAL::scrollByPixels (float zoomAnchor, bool invert, bool sca
     const double f = fine ? 0.1 : 1.0;
     double start = v.xMin, end = v.xMax;
     if (t.horizontal)
-    {
-        const double editorWidth = engine->editorLink.editor != nullptr ? (double) engine->editorLink.editor->getWidth() : usableWidth;
-        double step = editorWidth / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * t.normalisedDx * f;
-        if (scaleBySpan)
-            step *= v.xSpan;
-        if (step > 0.0 && start - step < 0.0)
-            step = start;
-        if (step < 0.0 && end - step > 1.0)
-            step = -(1.0 - end);
-        start -= step;
-        end -= step;
-    }
+        panStep (start, end, v.xSpan, t.normalisedDx, invert, scaleBySpan, f);
     else
     {
         if (atMinimumWidth() && t.normalisedDy > 0.0)
@@ -220,18 +221,7 @@ void CV_ZOOM_VERTICAL::scrollByPixels (float zoomAnchor, bool invert, bool scale
     const double f = fine ? 0.1 : 1.0;
     double low = v.yMin, high = v.yMax;
     if (t.vertical)
-    {
-        const double editorHeight = engine->editorLink.editor != nullptr ? (double) engine->editorLink.editor->getHeight() : usableWidth;
-        double step = editorHeight / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * t.normalisedDy * f;
-        if (scaleBySpan)
-            step *= v.ySpan;
-        if (step > 0.0 && low - step < 0.0)
-            step = low;
-        if (step < 0.0 && high - step > 1.0)
-            step = -(1.0 - high);
-        low -= step;
-        high -= step;
-    }
+        panStep (low, high, v.ySpan, t.normalisedDy, invert, scaleBySpan, f);
     else
     {
         const double a = juce::jlimit (0.0, 1.0, ((double) zoomAnchor - 0.1) / 0.8);
@@ -424,10 +414,7 @@ void ZoomBar::mouseDrag (const juce::MouseEvent& event)
             const double c = -2.0 * t.dy * (ctrl ? 0.1 : 1.0);
             if (! vertical && ! ((c < 0.0 && body > (double) minimumHandleWidth) || (c > 0.0 && body < track)))
                 return;
-            if (vertical)
-                static_cast<CV_ZOOM_VERTICAL*> (this)->scrollByPixels ((float) anchor, true, true, ctrl);
-            else
-                static_cast<CV_ZOOM_HORIZONTAL*> (this)->scrollByPixels ((float) anchor, true, true, ctrl);
+            scrollByPixels ((float) anchor, true, true, ctrl);
             showReadout = true;
             repaint();
             return;
@@ -457,10 +444,8 @@ void ZoomBar::mouseDrag (const juce::MouseEvent& event)
             const bool atLowEnd = a < d, atHighEnd = a > L - d;
             if ((atLowEnd && v0 <= 0.0) || (atHighEnd && v1 >= 1.0))
                 return;
-            if (vertical)
-                static_cast<CV_ZOOM_VERTICAL*> (this)->scrollByPixels ((float) (pointer.y / juce::jmax (1, getHeight())), false, false, ctrl);
-            else
-                static_cast<CV_ZOOM_HORIZONTAL*> (this)->scrollByPixels ((float) (pointer.x / juce::jmax (1, getWidth())), true, false, ctrl);
+            const float at = vertical ? (float) (pointer.y / juce::jmax (1, getHeight())) : (float) (pointer.x / juce::jmax (1, getWidth()));
+            scrollByPixels (at, ! vertical, false, ctrl);
             showReadout = true;
             repaint();
             return;
@@ -511,12 +496,12 @@ void ZoomBar::applyWheel (double s, double position)
     }
     if (vertical)
     {
-        static_cast<CV_ZOOM_VERTICAL*> (this)->setVisibleRange (1.0 - a1, 1.0 - a0);
+        setVisibleRange (1.0 - a1, 1.0 - a0);
         applyHandles();
     }
     else
     {
-        static_cast<CV_ZOOM_HORIZONTAL*> (this)->setVisibleRange (a0, a1);
+        setVisibleRange (a0, a1);
         showReadout = true;
         repaint();
     }
