@@ -142,6 +142,8 @@ void Quorbel_AudioProcessorEditor::refresh()
         }
         if (curve | EditorLink::take (e.editorLink.editorRefreshRequest) | display)
             repaintAll (cvEditor);
+        // The time cursor follows the playing note: only its strip is repainted.
+        cvEditor.mainWindow.overlay.refreshTimeCursor();
     }
 
     // 19. Parameters page: each host change of the current sound rebuilds its entry; then the

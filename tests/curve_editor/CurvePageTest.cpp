@@ -404,11 +404,11 @@ TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
     auto points = [this] { return curve().pointCount(); };
     const Case cases[] = {
         { "Init", 0, Mods::leftButtonModifier, {}, [&] { return points() == 4; }, true },
-        { "time cursor", 1, Mods::leftButtonModifier, {}, [&] { return page0.showTimeCursor == 1 && (bool) prefs.cvTransport.getValue(); }, false },
+        { "time cursor", 1, Mods::leftButtonModifier, {}, [&] { return page0.showTimeCursor == 1 && (bool) prefs.cvTransport.getValue() && e().displaySwitches[26] == 1; }, false },
         { "time cursor, right: no toggle", 1, Mods::rightButtonModifier, {}, [&] { return page0.showTimeCursor == 1; }, false },
-        { "wave", 2, Mods::leftButtonModifier, {}, [&] { return page0.showSoundWave == 1; }, false },
+        { "wave", 2, Mods::leftButtonModifier, {}, [&] { return page0.showSoundWave == 1 && e().displaySwitches[27] == 1; }, false },
         { "wave, right: clears, no toggle", 2, Mods::rightButtonModifier, {}, [&] { return page0.showSoundWave == 1; }, false },
-        { "datas", 3, Mods::leftButtonModifier, {}, [&] { return page0.showNodeInfo == 1; }, false },
+        { "datas", 3, Mods::leftButtonModifier, {}, [&] { return page0.showNodeInfo == 1 && e().displaySwitches[24] == 1; }, false },
         { "link", 4, Mods::leftButtonModifier, {}, [&] { return e().curveEditing.workspace.linkTangents == 1; }, false },
         { "shapes column", 5, Mods::leftButtonModifier, {}, [&] { return (bool) prefs.showCvShapes.getValue() && page().shapes.isVisible(); }, false },
         { "grid: snap", 6, Mods::leftButtonModifier, { DialogReply::button (1) }, [&] { return e().gridSettings.snap == 1 && page0.gridMenuRequest == 0; }, false },
@@ -433,7 +433,9 @@ TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
         { "scope", 12, Mods::leftButtonModifier, {}, [&] { return ! (bool) prefs.oscilloscope.getValue(); }, false },
         { "extended", 13, Mods::leftButtonModifier, {}, [&] { return (bool) prefs.cveExtended.getValue() && ! page().zoomHorizontal.isVisible(); }, false },
     };
+    // The display switches start off (the buttons show what the preferences say).
     prefs.cvTransport = false;
+    page0.showTimeCursor = page0.showSoundWave = page0.showNodeInfo = 0;
     prefs.showCvShapes = false;
     prefs.cveVZoom = false;
     prefs.oscilloscope = true;

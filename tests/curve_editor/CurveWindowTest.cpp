@@ -491,3 +491,60 @@ TEST_F (SegmentBar, PointValueDialogConversions)
     EXPECT_NEAR (valueAfter (DialogReply::entry (2, { "0.5", "100" })), 0.5f, 1.0e-6f);
     EXPECT_EQ (request().buttons.size(), 3u);
 }
+
+// While a segment of the bar is dragged up, the overlay shows the segment's column and the
+// fader boxes beside its two anchors; sideways it shows their X values instead of faders.
+TEST_F (SegmentBar, BarReadoutDuringASegmentDrag)
+{
+    showBar();
+    rampOf (3, segLinear);
+    auto& overlay = window().overlay;
+    const auto& sk = TSKIN::instance().palette.CVE.SegBar;
+    const int W = overlay.getWidth(), H = overlay.getHeight();
+    const auto pixel = [&] (float fx, float fy)
+    {
+        // The overlay draws under the layers' 0.995 x 0.985 scale about the centre.
+        return juce::Point<int> ((int) std::round ((float) W * 0.5f + (fx * (float) W - (float) W * 0.5f) * 0.995f),
+                                 (int) std::round ((float) H * 0.5f - 1.0f + (fy * (float) H - ((float) H * 0.5f - 1.0f)) * 0.985f));
+    };
+    const auto centre = [this] (int k) { return (bar().markerBoxes[(size_t) k].x0 + bar().markerBoxes[(size_t) k].x1) * 0.5f; };
+    const auto shot = [&] { return overlay.createComponentSnapshot (overlay.getLocalBounds(), false); };
+    const float c = centre (1), ex = centre (2);
+    const auto inColumn = pixel ((c + ex) * 0.5f, 0.02f), outside = pixel (c * 0.5f, 0.02f);
+    ASSERT_EQ (shot().getPixelAt (inColumn.x, inColumn.y).getAlpha(), 0) << "nothing before the press";
+
+    // Up: a vertical drag.
+    const auto start = barOf (1);
+    press (start);
+    for (int i = 1; i <= 12; ++i)
+        mouse (start + juce::Point<float> (0.0f, -8.0f * (float) i), Mods::leftButtonModifier);
+    ASSERT_TRUE (bar().pressActive);
+    ASSERT_EQ (bar().pickedBar, 1);
+    auto image = shot();
+    EXPECT_GT (image.getPixelAt (inColumn.x, inColumn.y).getAlpha(), 0) << "the segment's column";
+    EXPECT_EQ (image.getPixelAt (outside.x, outside.y).getAlpha(), 0) << "nothing beside it";
+    const auto vpEnd = e().curveEditing.workspace.viewPoints[6];
+    const auto fader = pixel (ex - 0.006f, (vpEnd.y + 0.015f + 1.0f) * 0.5f);
+    EXPECT_EQ (image.getPixelAt (fader.x, fader.y).getARGB(), sk.Fader_Rect.getARGB()) << "the end anchor's fader box";
+    release (start + juce::Point<float> (0.0f, -96.0f));
+    EXPECT_EQ (shot().getPixelAt (inColumn.x, inColumn.y).getAlpha(), 0) << "gone with the release";
+
+    // Sideways: the X values, no fader boxes.
+    const auto start2 = barOf (1);
+    press (start2);
+    for (int i = 1; i <= 12; ++i)
+        mouse (start2 + juce::Point<float> (3.0f * (float) i, 0.0f), Mods::leftButtonModifier);
+    ASSERT_TRUE (page().dragTracker->horizontal);
+    image = shot();
+    const float c2 = centre (1), e2 = centre (2);
+    const auto vp2 = e().curveEditing.workspace.viewPoints[6];
+    const auto fader2 = pixel (e2 - 0.006f, (vp2.y + 0.015f + 1.0f) * 0.5f);
+    EXPECT_NE (image.getPixelAt (fader2.x, fader2.y).getARGB(), sk.Fader_Rect.getARGB());
+    int text = 0;   // "X: ..." at the top left of the column, in the read-out colour
+    const auto topLeft = pixel (c2 + 0.01f, 0.0f);
+    for (int y = topLeft.y; y < topLeft.y + (int) (0.04f * (float) H); ++y)
+        for (int x = topLeft.x; x < topLeft.x + 60; ++x)
+            text += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    EXPECT_GT (text, 5);
+    release (start2 + juce::Point<float> (36.0f, 0.0f));
+}

@@ -34,6 +34,10 @@ void CV_TOOLS::bindEngineFlags()
     if (engine == nullptr)
         return;
     auto& p = engine->curvePage;
+    // The display switches start as the preferences say.
+    p.showTimeCursor = engine->displaySwitches[26];
+    p.showSoundWave = engine->displaySwitches[27];
+    p.showNodeInfo = engine->displaySwitches[24];
     cells[1].flag = &p.showTimeCursor;
     cells[2].flag = &p.showSoundWave;
     cells[3].flag = &p.showNodeInfo;
@@ -181,7 +185,10 @@ void CV_TOOLS::runButton (int index, bool rightButton)
             }
             e.onCurveChanged (e.currentCurve);
             break;
-        case 1: prefs.cvTransport = page.showTimeCursor != 0; break;
+        case 1:
+            prefs.cvTransport = page.showTimeCursor != 0;
+            e.displaySwitches[26] = page.showTimeCursor != 0 ? 1 : 0;
+            break;
         case 2:
             if (rightButton)
             {
@@ -190,10 +197,16 @@ void CV_TOOLS::runButton (int index, bool rightButton)
                     std::fill (wave, wave + DataManager::captureLength, 0.0f);
             }
             else
+            {
                 prefs.waveformInCvEditor = page.showSoundWave != 0;
+                e.displaySwitches[27] = page.showSoundWave != 0 ? 1 : 0;
+            }
             break;
         case 4: prefs.dftLinkTan = e.curveEditing.workspace.linkTangents != 0; break;
-        case 3: prefs.dotsData = page.showNodeInfo != 0; break;
+        case 3:
+            prefs.dotsData = page.showNodeInfo != 0;
+            e.displaySwitches[24] = page.showNodeInfo != 0 ? 1 : 0;
+            break;
         case 5:
             toggle (prefs.showCvShapes);
             if (auto* page0 = getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr)

@@ -40,7 +40,7 @@ namespace curvewindow
     }
 
     // The transform both layers draw under: 0.995 x 0.985 about (width / 2, height / 2 - 1).
-    static juce::AffineTransform layerTransform (int width, int height)
+    juce::AffineTransform layerTransform (int width, int height)
     {
         return juce::AffineTransform (0.995f, 0.0f, (float) width * 0.5f * 0.004999995f,
                                       0.0f, 0.985f, ((float) height * 0.5f - 1.0f) * 0.014999986f);
@@ -317,16 +317,20 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
     paintPointMarks (g);
     paintInsertPreview (g);
     paintPointerReadouts (g);
+    paintPointLabels (g);
     if (segmentBar != nullptr && segmentBar->pressActive)
     {
         paintTypeMenu (g);
         paintMarkerReadout (g);
+        paintBarReadout (g);
         paintSpanReadout (g);
     }
     paintSelection (g);
     paintRangeGuides (g);
     paintShapeDropTarget (g);
     paintDrawMode (g);
+    paintBins (g);
+    paintTransport (g);
     g.restoreState();
     paintSumReadout (g);
     g.setColour (juce::Colour (0xFF202020));
@@ -661,19 +665,44 @@ void CURVE_OVERLAY::paintMarkerReadout (juce::Graphics& g)
     const auto& ws = engine->curveEditing.workspace;
     const int n = std::min ((int) ws.pointCount, (int) ws.viewPoints.size());
     const int f = bar.pickedMarker, a = 3 * f;
-    if (a >= n)
+    if (a >= n || f + 1 >= SEG_Manager::maxBoxes)
         return;
     const auto& sk = skin->palette.CVE.Seg;
     const auto vp = ws.viewPoints[(size_t) a];
-    const float t = (bar.markerBoxes[(size_t) f].x0 + bar.markerBoxes[(size_t) f].x1) * 0.5f;
-    g.setColour (sk.Hilight_Point_A);
-    g.fillEllipse (vp.x * (float) width - 5.0f, vp.y * (float) height - 5.0f, 10.0f, 10.0f);
+    const auto centre = [&bar] (int k) { return (bar.markerBoxes[(size_t) k].x0 + bar.markerBoxes[(size_t) k].x1) * 0.5f; };
+    // Lines reach the neighbouring anchors that exist: none left of the first, right of the last.
+    const bool hasNext = a + 3 < n, hasPrevious = f >= 1;
+    const float t = centre (f), e = hasNext ? centre (f + 1) : 1.0f, d = hasPrevious ? centre (f - 1) : 0.0f;
+    const int p = bar.pickedPoint;
+    if (p >= 0 && p < n)
+    {
+        const float px = ws.viewPoints[(size_t) p].x * (float) width, py = ws.viewPoints[(size_t) p].y * (float) height;
+        g.setColour (sk.Hilight_Point_A);
+        g.fillEllipse (px - 5.0f, py - 5.0f, 10.0f, 10.0f);
+        g.setColour (sk.Hilight_Point_B);
+        g.fillEllipse (px - 2.5f, py - 2.5f, 5.0f, 5.0f);
+    }
+    const auto neighbourLines = [&]
+    {
+        if (hasNext)
+            drawRelativeLine (g, t, vp.y, e, ws.viewPoints[(size_t) a + 3].y, argb (sk.Point_Lines), 1, false, localBounds);
+        if (hasPrevious)
+            drawRelativeLine (g, t, vp.y, d, ws.viewPoints[(size_t) a - 3].y, argb (sk.Point_Lines), 1, false, localBounds);
+    };
     const bool verticalDrag = tracker != nullptr && tracker->vertical;
     if (verticalDrag)
     {
         drawRelativeLine (g, t, 1.0f, t, vp.y + 0.03f, argb (sk.Point_Fader_Y), 5, false, localBounds);
-        const RelativeBox box { std::max (std::min (t - 0.01f, 0.96f), 0.005f), std::max (vp.y - 0.15f, 0.0f), 1.0f, 1.0f };
+        neighbourLines();
+        RelativeBox box { std::max (std::min (t - 0.01f, 0.96f), 0.005f), std::max (vp.y - 0.15f, 0.0f), std::min (e - 0.01f, 1.0f), 1.0f };
+        if (box.x1 > 0.95f)
+            box.x0 -= 0.04f;
         drawRelativeText (g, box, "Y: " + juce::String (1.0f - c.y[a], 3), argb (sk.Point_XY_values), 0.02f, true, false, 1, 1, localBounds);
+        g.setFont (juce::Font (skin->fontName, readoutFontHeight, juce::Font::plain));
+        g.setColour (sk.Point_XY_values);
+        const float below = engine->currentCurve == 0 ? 0.06f : 0.04f;
+        g.drawMultiLineText (engine->formatCurvePointValue (engine->currentSound, engine->currentCurve, a),
+                             (int) ((float) width * box.x0), (int) ((float) height * (box.y0 + below)), 1000);
         drawRelativeLine (g, t, vp.y, 1.0f, vp.y, argb (sk.Point_Lines), 1, true, localBounds);
     }
     else
@@ -688,7 +717,9 @@ void CURVE_OVERLAY::paintMarkerReadout (juce::Graphics& g)
             g.setColour (sk.Point_Fader_Y);
             g.fillRect ((float) width * t - 1.0f, 0.0f, 2.0f, (float) height);
         }
+        drawRelativeLine (g, t, 1.0f, t, vp.y - 0.02f, argb (scaledAlpha (sk.Point_Fader_Y, 0.5f)), 3, false, localBounds);
     }
+    neighbourLines();
 }
 
 void CURVE_OVERLAY::paintSpanReadout (juce::Graphics& g)

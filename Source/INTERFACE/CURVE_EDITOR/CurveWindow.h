@@ -23,6 +23,8 @@ namespace curvewindow
     SelectionBoxes selectionBoxes (const CurveSelection& selection, const std::vector<CurvePoint>& points, int count);
     bool insideInclusive (const RelativeBox& b, float x, float y) noexcept;
     bool insideHalfOpen (const float box[4], float x, float y) noexcept;
+    // The transform the layers draw under: 0.995 x 0.985 about (width / 2, height / 2 - 1).
+    juce::AffineTransform layerTransform (int width, int height);
 }
 
 //==============================================================================
@@ -75,11 +77,25 @@ public:
     void paintDrawMode (juce::Graphics&);
     void paintTypeMenu (juce::Graphics&);
     void paintMarkerReadout (juce::Graphics&);
+    void paintBarReadout (juce::Graphics&);
     void paintSpanReadout (juce::Graphics&);
     void paintRangeGuides (juce::Graphics&);
+    void paintPointLabels (juce::Graphics&);
     void paintWaveforms (juce::Graphics&);
     void paintGuide (juce::Graphics&, bool pitch);
+    void paintBins (juce::Graphics&);
+    void paintTransport (juce::Graphics&);
     void paintSumReadout (juce::Graphics&);
+
+    // The time cursor: where the playing note is on the current curve (a fraction of its
+    // length, read from what the audio thread last published), or -1 while it is not shown.
+    double timeCursorPosition() const;
+    // Once per display frame: takes the note's position and repaints only the strips the
+    // cursor, its trail and its comet covered and cover now. Returns the area repainted.
+    juce::RectangleList<int> refreshTimeCursor();
+    // The cursor's strip (overlay pixels) for a position, empty when nothing of it shows.
+    juce::Rectangle<int> timeCursorStrip (double t) const;
+    double shownCursorT = -1.0;      // the position the overlay paints the cursor at
 
     // The parts of the overlay its pointer, hover and point marks cover now (overlay pixels),
     // or false when something larger is shown (selection, menus, read-outs of the bars).

@@ -3,6 +3,7 @@
 #include "ENGINE/DataManager.h"
 #include "CURVES/Curve.h"
 #include "CURVES/ReferenceFile.h"
+#include "PARAMS/ParamGroups.h"
 
 #include <cmath>
 
@@ -158,4 +159,197 @@ void CURVE_OVERLAY::paintSumReadout (juce::Graphics& g)
     g.fillRect (box);
     g.setColour (skin->palette.CVE.BASE.DC_Infos);
     g.drawText (text, box, juce::Justification::topRight, true);
+}
+
+//==============================================================================
+// Curves 6 and 7 shape the spectral bins of oscillator A and B: one bar per bin.
+void CURVE_OVERLAY::paintBins (juce::Graphics& g)
+{
+    auto& e = *engine;
+    const int curve = e.currentCurve;
+    if (curve != 6 && curve != 7)
+        return;
+    const int o = curve - 6;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    if (! e.isBinsSource (s, o))
+        return;
+    const int kind = ParamGroups::oscillatorKind ({ &e.soundParams, e.soundParamValues[s] }, o);
+    const auto& wave = e.sounds[s].generators[o].wave;
+    const double count = kind == 3 ? 256.0 : wave.harmonicCount;
+    const int n = juce::jlimit (0, GeneratorWaveState::numHarmonics, (int) count);
+    if (n <= 0)
+        return;
+    const auto& v = e.curveEditing.viewRange;
+    const double xSpan = v.xMax - v.xMin, ySpan = v.yMax - v.yMin;
+    if (! (xSpan > 0.0) || ! (v.xSpan > 0.0))
+        return;
+    const float W = (float) width, H = (float) height;
+    const float barWidth = (float) ((1.0 / v.xSpan) * (1.0 / n) * W);
+    const auto& cv = skin->palette.CVE.CV;
+    g.setFont (juce::jmin (11.0f, juce::jmax (7.0f, barWidth * 0.8f)));
+    const float digitWidth = g.getCurrentFont().getStringWidthFloat ("0");
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = (float) (((double) i / n - v.xMin) / xSpan * W);
+        if (x + barWidth < 0.0f || x > W)
+            continue;
+        double a;
+        if (kind == 4)
+            a = 1.0 - (ySpan > 0.0 ? (wave.harmonicAmplitudes[i] - v.yMin) / ySpan : 0.0) * (wave.inverseWeighting ? i + 1 : 1);
+        else
+            a = 1.0 - (double) e.evaluateCurve (s, curve, (double) i / n, false, false);
+        const float top = (float) juce::jlimit (-1.0, 2.0, a) * H;
+        const juce::Rectangle<float> bar (x, top, barWidth, juce::jmax (0.0f, H - top));
+        g.setColour (cv.Bins_Fill);
+        g.fillRect (bar);
+        g.setColour (cv.Bins_Border);
+        g.drawRect (bar, 1.0f);
+        // The number goes where it fits: a bar narrower than its digits shows none.
+        const juce::String number (i + 1);
+        if (digitWidth * (float) number.length() <= barWidth)
+            g.drawText (number, bar, juce::Justification::centredBottom, false);
+    }
+}
+
+//==============================================================================
+// The time cursor follows the playing note over the current curve; while the sound's MIDI
+// sidechain is on, the curve it targets follows the source sound's note.
+double CURVE_OVERLAY::timeCursorPosition() const
+{
+    if (engine == nullptr || engine->currentCurvePtr == nullptr || ! engine->displaySwitches[26])
+        return -1.0;
+    const auto& e = *engine;
+    const auto& settings = e.currentCurvePtr->settings;
+    if (settings.beatLoop != 0)
+    {
+        if (! (settings.lengthBeats > 0.0))
+            return -1.0;
+        const double beats = e.beatPositionLane[0] / settings.lengthBeats;
+        return std::isfinite (beats) ? beats - std::floor (beats) : -1.0;
+    }
+    int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const auto& duck = e.sounds[s].render.ducking;
+    if (duck.on && duck.curve == e.currentCurve && duck.sourceSound >= 0 && duck.sourceSound < DataManager::numSounds)
+        s = duck.sourceSound;
+    // Written by the audio thread at every sample; a stale value only moves the cursor late.
+    const int count = e.sounds[s].midiPlayer.count;
+    return count < 0 ? -1.0 : (double) count / (double) juce::jmax (1, settings.lengthSamples);
+}
+
+namespace
+{
+    // Cursor, trail and comet in unscaled pixels for a cursor at view fraction l: the
+    // trail is 200 / span pixels long, the comet reaches a quarter of a span back.
+    struct CursorGeometry
+    {
+        double a = 0.0, left = 0.0;
+        bool visible = false;
+    };
+    CursorGeometry cursorGeometry (double l, double xSpan, int width)
+    {
+        CursorGeometry c;
+        if (! std::isfinite (l) || ! (xSpan > 0.0))
+            return c;
+        const double W = width;
+        c.a = W * l;
+        const double trail = 200.0 / xSpan, comet = W * 0.25 / xSpan;
+        c.left = c.a - juce::jmax (trail, comet);
+        c.visible = c.a > -8.0 && c.left < W + 8.0;
+        return c;
+    }
+}
+
+juce::Rectangle<int> CURVE_OVERLAY::timeCursorStrip (double t) const
+{
+    if (engine == nullptr || t < 0.0)
+        return {};
+    const auto& v = engine->curveEditing.viewRange;
+    const double span = v.xMax - v.xMin;
+    if (! (span > 0.0))
+        return {};
+    const auto c = cursorGeometry ((t - v.xMin) / span, v.xSpan, width);
+    if (! c.visible)
+        return {};
+    // Dots of 10 pixels, a 3-pixel line and comet strokes up to 6 pixels wide.
+    const double left = juce::jmax (-16.0, c.left - 8.0), right = juce::jmin ((double) width + 16.0, c.a + 8.0);
+    const auto t2 = curvewindow::layerTransform (width, height);
+    const auto p0 = juce::Point<float> ((float) left, 0.0f).transformedBy (t2);
+    const auto p1 = juce::Point<float> ((float) right, (float) height).transformedBy (t2);
+    return juce::Rectangle<float> (p0, p1).getSmallestIntegerContainer().expanded (2).withY (0).withHeight (height)
+        .getIntersection (getLocalBounds());
+}
+
+juce::RectangleList<int> CURVE_OVERLAY::refreshTimeCursor()
+{
+    juce::RectangleList<int> area;
+    const double t = timeCursorPosition();
+    if (t == shownCursorT)
+        return area;
+    area.add (timeCursorStrip (shownCursorT));
+    area.add (timeCursorStrip (t));
+    shownCursorT = t;
+    for (const auto& r : area)
+        repaint (r);
+    return area;
+}
+
+void CURVE_OVERLAY::paintTransport (juce::Graphics& g)
+{
+    auto& e = *engine;
+    if (! e.displaySwitches[26])
+        return;
+    const Curve& c = *e.currentCurvePtr;
+    const auto& tr = skin->palette.CVE.TRANSPORT;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    if (c.settings.beatLoop == 0 && e.sounds[s].render.ducking.on)
+    {
+        g.setColour (skin->palette.CVE.BASE.Sidechain_Text);
+        g.setFont (12.0f);
+        g.drawText ("sidechain timing display", localBounds, juce::Justification::centred, true);
+    }
+    const double t = shownCursorT;
+    if (t < 0.0)
+        return;
+    const auto& v = e.curveEditing.viewRange;
+    const double span = v.xMax - v.xMin;
+    if (! (span > 0.0))
+        return;
+    const double l = (t - v.xMin) / span;
+    const float lf = (float) l;
+    if (l > 0.0 && l < 1.0)
+    {
+        drawRelativeLine (g, lf, 0.0f, lf, 1.0f, tr.Line.getARGB(), 3, false, localBounds);
+        const float u = 1.0f - e.evaluateCurve (s, e.currentCurve, t, false, false);
+        fillRelativeSquare (g, lf, u, tr.Big_Dot.getARGB(), 10.0f, localBounds);
+        fillRelativeSquare (g, lf, u, tr.Small_Dot.getARGB(), 4.0f, localBounds);
+    }
+
+    // The fading trail behind the cursor.
+    const auto geometry = cursorGeometry (l, v.xSpan, width);
+    if (! geometry.visible)
+        return;
+    const double a = (double) (int) juce::jlimit (-1.0e6, 1.0e6, geometry.a);
+    const double b = (double) (int) (a - 200.0 / v.xSpan);
+    if (b < (double) width && a > 0.0)
+    {
+        const float bx = (float) juce::jmax (-1.0e5, b), ax = (float) a;
+        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, bx, 0.0f, tr.Gradient_end, ax, 0.0f, false));
+        g.fillRect (juce::Rectangle<float> (bx, (float) localBounds.getY(), juce::jmax (0.0f, ax - bx), (float) localBounds.getHeight()));
+    }
+
+    // The comet: every eighth polyline pair before the cursor, thicker and more opaque near it.
+    const auto& ws = e.curveEditing.workspace;
+    const int pairs = (ws.pointCount + 2) / 3 - 1 == 0 ? 5 : 1027;
+    const float* p = ws.pathTable;
+    const float W = (float) width, H = (float) height;
+    for (int i = 8; i <= 1016 && i < pairs && p[2 * i] < lf; i += 8)
+    {
+        const double B = juce::jmax (0.0, 6.0 * (1.0 - 4.0 * v.xSpan * (l - (double) p[2 * i])));
+        if (B <= 0.0)
+            continue;
+        const int j = juce::jmax (i - 8, 0);
+        const auto alpha = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (B / 6.0 * 255.0));
+        g.setColour (tr.Trail_Base.withAlpha (alpha));
+        g.drawLine (p[2 * j] * W, p[2 * j + 1] * H, p[2 * i] * W, p[2 * i + 1] * H, (float) juce::jmax ((int) B, 1));
+    }
 }

@@ -1,0 +1,247 @@
+// The overlay's sound displays and value labels: the time cursor following a rendered note,
+// the spectral bins over curves 6 and 7, and the anchors' value labels.
+#include "CurvePageFixture.h"
+#include "INTERFACE/SAMPLE/DragTracker.h"
+
+namespace
+{
+    struct OverlayDisplays : CurvePage
+    {
+        CURVE_OVERLAY& overlay() { return page().mainWindow.overlay; }
+        juce::Image shot() { return overlay().createComponentSnapshot (overlay().getLocalBounds(), false); }
+        // Kept beside the tests' binaries for a look.
+        static void keep (const juce::Image& image, const char* name)
+        {
+            const auto file = juce::File (QUORBEL_BINARY_DIR).getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+        // Overlay pixel of a view position, under the layers' 0.995 x 0.985 scale.
+        juce::Point<int> pixel (double fx, double fy)
+        {
+            const double W = overlay().getWidth(), H = overlay().getHeight();
+            return { (int) std::floor (W * 0.5 + (fx * W - W * 0.5) * 0.995), (int) std::floor (H * 0.5 - 1.0 + (fy * H - (H * 0.5 - 1.0)) * 0.985) };
+        }
+        static long areaOf (const juce::RectangleList<int>& list)
+        {
+            long a = 0;
+            for (const auto& r : list)
+                a += (long) r.getWidth() * r.getHeight();
+            return a;
+        }
+        // Host blocks through the processor, a note-on for the current sound in the first.
+        void render (int samples, bool noteOn)
+        {
+            juce::AudioBuffer<float> buffer (6, 512);
+            for (int done = 0; done < samples; done += 512)
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (noteOn && done == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (e().currentSound + 1, 48, (juce::uint8) 120), 0);
+                processor->processBlock (buffer, midi);
+            }
+        }
+        // A flat curve at value v with `anchors` anchors, straight segments.
+        void flat (int anchors, float v)
+        {
+            auto& c = curve();
+            const int n = 3 * anchors - 2;
+            for (int i = 0; i < n; ++i)
+            {
+                c.x[i] = (float) i / (float) (n - 1);
+                c.y[i] = 1.0f - v;
+            }
+            c.setPointCount (n);
+            std::fill (std::begin (c.segmentTypes), std::end (c.segmentTypes), (uint8_t) segLine);
+            e().setCurrentCurve (e().currentCurve);
+            refresh();
+        }
+        void set (int id, double units)
+        {
+            const int s = e().currentSound;
+            e().soundParamValues[s][id] = (float) e().soundParams[id].toNormalised (units);
+            e().applyParameter (s, id, false, 0.0, false, true);
+        }
+    };
+}
+
+// The cursor sits where the note is, moves with it each refresh repainting only its strip,
+// and leaves once the note has passed the curve's end.
+TEST_F (OverlayDisplays, TimeCursorFollowsTheRenderedNote)
+{
+    e().displaySwitches[27] = 0;
+    e().displaySwitches[26] = 1;
+    flat (3, 0.5f);
+    const int L = curve().settings.lengthSamples;
+    ASSERT_GT (L, 4096);
+    ASSERT_EQ (curve().settings.beatLoop, 0);
+    const auto& tr = TSKIN::instance().palette.CVE.TRANSPORT;
+    const int H = overlay().getHeight(), W = overlay().getWidth();
+
+    render (L / 3, true);
+    const int count = e().sounds[e().currentSound].midiPlayer.count;
+    ASSERT_GT (count, L / 4);
+    refresh();
+    EXPECT_DOUBLE_EQ (overlay().shownCursorT, (double) count / L);
+    const auto cursorAt = [&] (const juce::Image& image, double t)
+    {
+        const auto p = pixel (t, 0.2);
+        for (int x = p.x - 1; x <= p.x + 1; ++x)
+            if (image.getPixelAt (x, p.y).getARGB() == tr.Line.getARGB())
+                return true;
+        return false;
+    };
+    auto image = shot();
+    keep (image, "overlay_time_cursor.png");
+    EXPECT_TRUE (cursorAt (image, (double) count / L)) << "the line at the note's position";
+    const auto dotAt = pixel ((double) count / L, 0.5);
+    EXPECT_EQ (image.getPixelAt (dotAt.x, dotAt.y).getARGB(), tr.Small_Dot.getARGB()) << "the value dot on the curve";
+
+    // One more stretch of the note: the next refresh repaints the old and new strips only.
+    render (2048, false);
+    const double t = (double) e().sounds[e().currentSound].midiPlayer.count / L;
+    const auto area = overlay().refreshTimeCursor();
+    EXPECT_DOUBLE_EQ (overlay().shownCursorT, t);
+    EXPECT_TRUE (area.containsPoint (pixel (t, 0.5)));
+    EXPECT_TRUE (area.containsPoint (pixel ((double) count / L, 0.5)));
+    EXPECT_LT (areaOf (area), (long) W * H / 2);
+    EXPECT_FALSE (area.containsPoint ({ W - 3, H / 2 })) << "ahead of the cursor nothing is repainted";
+    EXPECT_TRUE (overlay().refreshTimeCursor().isEmpty()) << "no new audio, nothing repainted";
+    EXPECT_TRUE (cursorAt (shot(), t));
+
+    // Past the curve's end the cursor is gone.
+    render (L, false);
+    refresh();
+    EXPECT_GT (overlay().shownCursorT, 1.0);
+    image = shot();
+    for (double x : { 0.2, 0.5, 0.8, 0.99 })
+        EXPECT_FALSE (cursorAt (image, x));
+
+    // Switched off: no cursor.
+    e().displaySwitches[26] = 0;
+    EXPECT_LT (overlay().timeCursorPosition(), 0.0);
+}
+
+// With the MIDI sidechain on, its target curve follows the source sound's note and every
+// curve of the sound says so; beat-looped curves wrap with the song position.
+TEST_F (OverlayDisplays, SidechainAndBeatTiming)
+{
+    e().displaySwitches[26] = 1;
+    const int own = e().currentSound, source = (own + 1) % DataManager::numSounds;
+    auto& duck = e().sounds[own].render.ducking;
+    duck.on = true;
+    duck.sourceSound = source;
+    duck.curve = 1;
+    e().sounds[own].midiPlayer.count = 100;
+    e().sounds[source].midiPlayer.count = 3000;
+    const double L1 = curve().settings.lengthSamples;
+    EXPECT_DOUBLE_EQ (overlay().timeCursorPosition(), 3000.0 / L1) << "the target curve follows the source";
+    e().setCurrentCurve (2);
+    EXPECT_DOUBLE_EQ (overlay().timeCursorPosition(), 100.0 / curve().settings.lengthSamples) << "other curves their own note";
+    const auto on = shot();
+    duck.on = false;
+    const auto off = shot();
+    int text = 0;
+    const auto mid = pixel (0.5, 0.5);
+    for (int y = mid.y - 8; y <= mid.y + 8; ++y)
+        for (int x = mid.x - 80; x <= mid.x + 80; ++x)
+            text += on.getPixelAt (x, y) != off.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (text, 40) << "\"sidechain timing display\"";
+
+    curve().settings.beatLoop = 1;
+    curve().settings.lengthBeats = 2.0;
+    e().beatPositionLane[0] = 7.0;
+    EXPECT_DOUBLE_EQ (overlay().timeCursorPosition(), 0.5) << "7 beats over a 2-beat curve";
+    curve().settings.beatLoop = 0;
+}
+
+// Oscillator A's additive bins over curve 6: one bar per bin up to the curve's height,
+// nothing for a source without bins.
+TEST_F (OverlayDisplays, BinsOverTheSpectralCurve)
+{
+    e().displaySwitches[26] = 0;
+    e().displaySwitches[27] = 0;
+    set (100, 1.0);      // oscillator A on
+    set (101, 4.0);      // additive
+    set (102, 0.0);      // plain bins
+    e().soundParamValues[e().currentSound][106] = 1.0f;   // shape: all 256 bins
+    e().applyParameter (e().currentSound, 106, false, 0.0, false, true);
+    ASSERT_TRUE (e().isBinsSource (e().currentSound, 0));
+    e().setCurrentCurve (6);
+    flat (3, 0.5f);
+    render (8192, true);      // the oscillator takes its bins from curve 6
+    const auto& wave = e().sounds[e().currentSound].generators[0].wave;
+    ASSERT_GT ((int) wave.harmonicCount, 8);
+    overlay().repaint();
+    auto image = shot();
+    keep (image, "overlay_bins.png");
+    const int n = (int) wave.harmonicCount;
+    for (int bin : { 1, n / 2, n - 2 })
+    {
+        const double centre = ((double) bin + 0.5) / n;
+        const auto below = pixel (centre, 0.75), above = pixel (centre, 0.25);
+        EXPECT_GT (image.getPixelAt (below.x, below.y).getAlpha(), 0) << "bin " << bin;
+        EXPECT_EQ (image.getPixelAt (above.x, above.y).getAlpha(), 0) << "bin " << bin;
+    }
+
+    // Curve 7 belongs to oscillator B, which has no bins here; a wavetable source has none.
+    e().setCurrentCurve (7);
+    flat (3, 0.5f);
+    EXPECT_EQ (shot().getPixelAt (pixel (0.5, 0.75).x, pixel (0.5, 0.75).y).getAlpha(), 0);
+    set (101, 2.0);
+    e().setCurrentCurve (6);
+    refresh();
+    EXPECT_EQ (shot().getPixelAt (pixel (0.5, 0.75).x, pixel (0.5, 0.75).y).getAlpha(), 0);
+}
+
+// DOTS_DATA labels every visible anchor with its value and time, beside the anchor; anchors
+// at the right edge get none, and the held point's value box gives way to them.
+TEST_F (OverlayDisplays, AnchorValueLabels)
+{
+    e().displaySwitches[27] = 0;
+    e().displaySwitches[26] = 0;
+    auto& c = curve();
+    const float xs[3] = { 0.1f, 0.5f, 0.97f }, values[3] = { 0.3f, 0.7f, 0.5f };
+    for (int k = 0; k < 3; ++k)
+    {
+        c.x[3 * k] = xs[k];
+        c.y[3 * k] = 1.0f - values[k];
+        if (k < 2)
+            for (int h = 1; h <= 2; ++h)
+            {
+                c.x[3 * k + h] = xs[k] + (xs[k + 1] - xs[k]) * (float) h / 3.0f;
+                c.y[3 * k + h] = 0.5f;
+            }
+    }
+    c.setPointCount (7);
+    e().setCurrentCurve (e().currentCurve);
+    refresh();
+    e().displaySwitches[24] = 0;
+    const auto off = shot();
+    e().displaySwitches[24] = 1;
+    const auto on = shot();
+    keep (on, "overlay_labels.png");
+    // Label pixels in a box right of and above each anchor.
+    const auto labelPixels = [&] (float x, float v)
+    {
+        const auto p = pixel (x, 1.0 - v);
+        int count = 0;
+        for (int y = p.y - (int) (0.1 * on.getHeight()); y < p.y + 4; ++y)
+            for (int xx = p.x; xx < p.x + 70; ++xx)
+                if (on.getPixelAt (xx, y) != off.getPixelAt (xx, y))
+                    ++count;
+        return count;
+    };
+    EXPECT_GT (labelPixels (xs[0], values[0]), 20);
+    EXPECT_GT (labelPixels (xs[1], values[1]), 20);
+    EXPECT_EQ (labelPixels (xs[2], values[2]), 0) << "no label at 95 % of the width or beyond";
+    // Anchors at different heights carry different texts: their label pictures differ.
+    const auto a = pixel (xs[0], 1.0 - values[0]), b = pixel (xs[1], 1.0 - values[1]);
+    int differing = 0;
+    for (int y = -40; y < 4; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += on.getPixelAt (a.x + x, a.y + y) != on.getPixelAt (b.x + x, b.y + y) ? 1 : 0;
+    EXPECT_GT (differing, 10);
+}
