@@ -142,8 +142,9 @@ void Quorbel_AudioProcessorEditor::refresh()
         }
         if (curve | EditorLink::take (e.editorLink.editorRefreshRequest) | display)
             repaintAll (cvEditor);
-        // The time cursor follows the playing note: only its strip is repainted.
-        cvEditor.mainWindow.overlay.refreshTimeCursor();
+        // The time cursor follows the playing note (only its strip is repainted), the bins
+        // over curves 6 and 7 their rebuilt values.
+        cvEditor.mainWindow.overlay.refreshFrame();
     }
 
     // 19. Parameters page: each host change of the current sound rebuilds its entry; then the

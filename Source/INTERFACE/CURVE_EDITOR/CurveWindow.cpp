@@ -475,7 +475,9 @@ void CURVE_OVERLAY::paintPointerReadouts (juce::Graphics& g)
     {
         const int by = (int) std::min ((float) height - 80.0f, std::max (lastPointer.y - 80.0f, 20.0f));
         const int bx = (int) std::max (0.0f, std::min (lastPointer.x + 30.0f, (float) width - 80.0f));
-        const auto text = yText + "\n" + xText;
+        // The point's value in its own units (dB, note and Hz, ...) and its time.
+        const int sound = engine->currentSound, curveIndex = engine->currentCurve;
+        const auto text = engine->formatCurvePointValue (sound, curveIndex, p) + engine->formatCurvePointTime (sound, curveIndex, p);
         g.setColour (cv.Mouse_Datas_BG);
         g.fillRect (bx, by - 15, 85, 80);
         g.setFont (curvepage::boldFont (*skin, readoutFontHeight * 1.2f));

@@ -96,6 +96,10 @@ public:
     // The cursor's strip (overlay pixels) for a position, empty when nothing of it shows.
     juce::Rectangle<int> timeCursorStrip (double t) const;
     double shownCursorT = -1.0;      // the position the overlay paints the cursor at
+    // Once per display frame: the time cursor, and the whole overlay when the bins the
+    // audio thread rebuilt from curve 6 or 7 changed since they were drawn.
+    void refreshFrame();
+    double shownBinsSignature = 0.0;
 
     // The parts of the overlay its pointer, hover and point marks cover now (overlay pixels),
     // or false when something larger is shown (selection, menus, read-outs of the bars).

@@ -211,6 +211,29 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
     }
 }
 
+void CURVE_OVERLAY::refreshFrame()
+{
+    refreshTimeCursor();
+    if (engine == nullptr || (engine->currentCurve != 6 && engine->currentCurve != 7))
+        return;
+    // The additive bins are rebuilt by the audio thread after an edit of their curve.
+    auto& e = *engine;
+    const int o = e.currentCurve - 6, s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    double signature = 0.0;
+    if (e.isBinsSource (s, o) && ParamGroups::oscillatorKind ({ &e.soundParams, e.soundParamValues[s] }, o) == 4)
+    {
+        const auto& wave = e.sounds[s].generators[o].wave;
+        signature = wave.harmonicCount;
+        for (int i = 0; i < GeneratorWaveState::numHarmonics; ++i)
+            signature += wave.harmonicAmplitudes[i] * (i + 1);
+    }
+    if (signature != shownBinsSignature)
+    {
+        shownBinsSignature = signature;
+        repaint();
+    }
+}
+
 //==============================================================================
 // The time cursor follows the playing note over the current curve; while the sound's MIDI
 // sidechain is on, the curve it targets follows the source sound's note.
