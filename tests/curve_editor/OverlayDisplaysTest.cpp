@@ -197,7 +197,7 @@ TEST_F (OverlayDisplays, BinsOverTheSpectralCurve)
 }
 
 // DOTS_DATA labels every visible anchor with its value and time, beside the anchor; anchors
-// at the right edge get none, and the held point's value box gives way to them.
+// at the right edge get none.
 TEST_F (OverlayDisplays, AnchorValueLabels)
 {
     e().displaySwitches[27] = 0;
