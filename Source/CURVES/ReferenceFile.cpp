@@ -1,4 +1,5 @@
 #include "CURVES/ReferenceFile.h"
+#include "FILES/WavWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,25 +11,6 @@ namespace
     {
         return juce::File::isAbsolutePath (path) ? juce::File (path)
                                                  : juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    // Writes one channel as a 32-bit float WAV file.
-    bool writeFloatWav (const juce::String& path, const float* data, int count, double rate)
-    {
-        if (path.isEmpty() || data == nullptr || count <= 0)
-            return false;
-        const juce::File file = fileForPath (path);
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-        if (stream == nullptr)
-            return false;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();   // the writer owns it now
-        const float* channels[1] = { data };
-        return writer->writeFromFloatArrays (channels, 1, count);
     }
 }
 
@@ -234,6 +216,7 @@ void T_REFFILE::analyse()
         S = std::min (L + FilterDesigner::tapCount, maxLength);
     }
     float* residual = filtered && settings.writeResidual ? residualStore.ensure() : nullptr;
+    residualWritten = false;
 
     const int startWindow = (int) (fs * 0.0045);
     const int fade = settings.attackCrossfade ? (int) (fs * 0.03) : 0;
@@ -294,8 +277,13 @@ void T_REFFILE::analyse()
 
     if (filtered)
     {
-        if (residual != nullptr && ! writeFloatWav (residualPath, residual, L, fs))
-            report ("_Error reference residual not written: " + residualPath);
+        if (residual != nullptr)
+        {
+            residualWritten = residualPath.isNotEmpty() && L > 0
+                              && writeFloatWavFile (fileForPath (residualPath), residual, L * 4, (int) fs).wasOk();
+            if (! residualWritten)
+                report ("_Error reference residual not written: " + residualPath);
+        }
         // The pre-filter delays its output by half its length.
         for (auto& d : ampDots)
             d.index -= lag;

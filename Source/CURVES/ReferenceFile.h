@@ -110,6 +110,7 @@ public:
     float cropStart = 0.0f, cropEnd = 1.0f;
     juce::String loadedPath;
     juce::String residualPath;
+    bool residualWritten = false;              // the last analysis wrote residualPath
     int ownerSound = 0;                        // the sound the reference was chosen for
     bool showGuides = true;
     float volume = 0.75f;

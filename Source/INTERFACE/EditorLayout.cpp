@@ -306,12 +306,11 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
             g.setFont (SkinFonts::font ("arial", 18.0f, juce::Font::bold | juce::Font::italic));
             g.drawText (ReferenceDropTexts::kickImportWarning, cvEditor.getBounds().reduced (50), juce::Justification::centredTop, true);
 
-            const float cellW = (float) getWidth() / 4.0f, cellH = (float) (getHeight() - 200) / 3.0f;
             for (int i = 0; i < 7; ++i)
             {
-                const juce::Rectangle<float> cell ((float) (i % 4) * cellW, 200.0f + (float) (i / 4) * cellH, cellW, cellH);
-                const auto zone = cell.reduced (5.0f);
+                const auto zone = dropZoneBounds (i);
                 const bool hovered = dropZone == i;
+                const bool cells = hovered && ! dropFrequencyCellBounds (i, 0).isEmpty();
                 g.setColour (juce::Colour (0x60000000));
                 g.fillRoundedRectangle (zone.translated (3.0f, 3.0f), 10.0f);
                 g.setColour (juce::Colour (hovered ? 0xaa404040 : 0xaa202020));
@@ -320,8 +319,29 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
                 g.setFont (SkinFonts::font ("arial", 18.0f, juce::Font::bold));
                 g.drawText (ReferenceDropTexts::referenceDropChoices[i], zone.reduced (10.0f).withHeight (24.0f), juce::Justification::centredLeft, true);
                 g.setFont (SkinFonts::font ("arial", 13.0f));
-                g.drawFittedText (ReferenceDropTexts::referenceDropHelps[i], zone.reduced (10.0f).withTrimmedTop (28.0f).toNearestInt(),
-                                  juce::Justification::topLeft, 8);
+                auto helpArea = zone.reduced (10.0f).withTrimmedTop (28.0f);
+                if (cells)
+                    helpArea.setRight (dropFrequencyCellBounds (i, 0).getX() - 6.0f);
+                g.drawFittedText (ReferenceDropTexts::referenceDropHelps[i], helpArea.toNearestInt(), juce::Justification::topLeft, 8);
+
+                // The frequency cells of the hovered zone: where the file lands on them.
+                if (cells)
+                {
+                    const auto first = dropFrequencyCellBounds (i, 0);
+                    g.setColour (juce::Colour (0xff00aaaa));
+                    g.setFont (SkinFonts::font ("arial", 16.0f));
+                    g.drawText (i == 1 ? "  up to frequency start:" : "  split frequency:",
+                                first.withY (first.getY() - 24.0f).withHeight (22.0f), juce::Justification::centredLeft, true);
+                    for (int k = 0; k < 7; ++k)
+                    {
+                        const auto cell = dropFrequencyCellBounds (i, k);
+                        g.setColour (juce::Colour (dropOnCell && dropChoice == k ? 0x60ffffff : 0x30ffffff));
+                        g.fillRect (cell);
+                        g.setColour (juce::Colour (0xff00aaaa));
+                        g.drawText (i == 1 ? ReferenceDropTexts::preFilterChoices[k] : ReferenceDropTexts::splitFrequencyChoices[k],
+                                    cell.reduced (4.0f, 0.0f), juce::Justification::centredLeft, true);
+                    }
+                }
             }
         }
     }
@@ -490,15 +510,26 @@ void Quorbel_AudioProcessorEditor::fileDragEnter (const juce::StringArray& files
 
 void Quorbel_AudioProcessorEditor::fileDragMove (const juce::StringArray&, int x, int y)
 {
-    // The drop zone under the mouse: four columns, three rows from 200 pixels down.
+    // The import zone under the mouse and, on its frequency cells, the frequency choice;
+    // frozen while the range dialog of a previous drop is up.
+    if (dropProcessing)
+        return;
     dropZone = -1;
-    if ((engine->pageShown[0] || engine->pageShown[1]) && y >= 200 && getWidth() > 0 && getHeight() > 200)
+    dropChoice = 3;
+    dropOnCell = false;
+    if (engine->pageShown[0] || engine->pageShown[1])
     {
-        const int column = juce::jlimit (0, 3, x * 4 / getWidth());
-        const int row = (y - 200) * 3 / (getHeight() - 200);
-        const int zone = row * 4 + column;
-        if (row >= 0 && row < 2 && zone < 7)
-            dropZone = zone;
+        const juce::Point<float> p ((float) x, (float) y);
+        for (int zone = 0; zone < 7 && dropZone < 0; ++zone)
+            if (dropZoneBounds (zone).contains (p))
+                dropZone = zone;
+        for (int cell = 0; cell < 7 && dropZone >= 0; ++cell)
+            if (dropFrequencyCellBounds (dropZone, cell).contains (p))
+            {
+                dropChoice = cell;
+                dropOnCell = true;
+                break;
+            }
     }
     fileDragOverGenerator = false;
     repaintAll (*this);
@@ -517,21 +548,10 @@ void Quorbel_AudioProcessorEditor::filesDropped (const juce::StringArray& files,
     const auto extension = extensionOf (path);
     const juce::File file (path);
 
-    if (extension == ".wav" && dropZone != -1)
-    {
-        // Loads into oscillator A or B, or as the reference; the kick import steps are not built.
-        if (dropZone == 5 || dropZone == 6)
-            presets::readPreset (*engine, file, presetWav, true, dropZone - 5, false);
-        else if (dropZone == 0)
-            refArea.filesDropped (files, 0, 0);
-        else
-            engine->fireEditor (engine->onHelpText,
-                                juce::String (ReferenceDropTexts::referenceDropChoices[dropZone]) + " is not available in this build", true);
-    }
-    else
-    {
+    if (extension == ".wav" && dropZone != -1 && ! dropProcessing)
+        importKickFromSample (file.getFullPathName());
+    else if (! dropProcessing)
         presets::readPreset (*engine, file, presetKindOfExtension (extension), true, fileDragOverGenerator ? fileDragGenerator : 0, false);
-    }
 
     fileDragActive = false;
     dropZone = -1;

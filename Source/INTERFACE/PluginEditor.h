@@ -12,10 +12,21 @@
 #include "INTERFACE/HoverBubble.h"
 #include "INTERFACE/SequencerPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/SAMPLE/WaveCrop.h"
 
 class Quorbel_AudioProcessor;
 class CurveJob;
 class DataManager;
+struct ReferenceSettings;
+
+// Where a dropped WAV landed on the import overlay: the generation mode (the zone, 0..6,
+// -1 outside the zones), the frequency choice (0..6) and whether it lay on a frequency cell.
+struct KickImportSettings
+{
+    int mode = -1;
+    int frequencyChoice = 3;
+    bool onFrequencyCell = false;
+};
 
 // The instrument's interface: the frame and every page as members, wired to the engine
 // while it exists (callbacks, dialog service, drag tracker), redrawn by one refresh on
@@ -73,19 +84,49 @@ public:
     void layoutSplit();
     void placeScopeSplitter();
 
+    //==========================================================================
+    // Kick from sample (KickImport.cpp): a WAV dropped on an import zone becomes the
+    // reference, the "select kick range" dialog picks the part to use, and the zone's mode
+    // builds sounds 0 and 1 from it. Every step goes on in the answer of its dialog.
+    void importKickFromSample (const juce::String& path);
+    void generateFromReference (const juce::String& path, const KickImportSettings& settings);
+    void genKick (const juce::String& path, const KickImportSettings& settings);
+    void splitOsc (const juce::String& path, const KickImportSettings& settings);
+    void splitLayers (const juce::String& path, const KickImportSettings& settings);
+    // crop: the range chosen in the dialog (the high-passed file holds only that part).
+    void buildLinearPhaseKick (const juce::String& sourcePath, const juce::String& targetPath, const KickImportSettings& settings,
+                               juce::Range<float> crop);
+    void loadOscFromReference (const juce::String& path, const KickImportSettings& settings);
+    void alignPhaseMarker();
+    void chooseCropFile (const juce::String& path);
+    void saveCroppedReference (const juce::String& sourcePath, const juce::File& chosen);
+    void chooseHighPassFile (const juce::String& path, const KickImportSettings& settings);
+    void onHighPassFileChosen (const juce::String& sourcePath, const juce::File& chosen, const KickImportSettings& settings,
+                               juce::Range<float> crop);
+    // The drop overlay's zones and frequency cells, in editor coordinates (empty when none).
+    juce::Rectangle<float> dropZoneBounds (int zone) const;
+    juce::Rectangle<float> dropFrequencyCellBounds (int zone, int cell) const;
+    // The reference request of a mode (the frequency by the mode's table).
+    static ReferenceSettings kickReferenceSettings (const juce::String& path, const KickImportSettings& settings);
+    static float kickFrequency (const KickImportSettings& settings);
+
     DialogService& getDialogs() noexcept { return dialogs; }
     juce::Rectangle<int> getContentArea() const noexcept { return contentRect; }
 
     //==========================================================================
     // Members in construction order (destroyed in reverse).
     TSKIN* skin;
+    // The kick range view, made at the first import; outlives the dialogs that show it.
+    std::unique_ptr<WAV_CROP> kickCropView;
     DialogService dialogs;
     juce::Rectangle<int> contentRect { 0, 0, 100, 100 };
 
-    // The drop-zone state of the file-drag overlay.
+    // The drop-zone state of the file-drag overlay: dropZone, dropChoice and dropOnCell make
+    // the kick import's settings; dropProcessing is set while the range dialog is up.
     bool dropProcessing = false;
     int dropZone = -1;
-    int dropChoice = 0;
+    int dropChoice = 3;
+    bool dropOnCell = false;
     bool dropZonesShown = true;
 
     // FPS read-out.
@@ -147,6 +188,13 @@ public:
     bool splashPending = false;        // the first editor shows the splash once it is on screen
 
 private:
+    // The kick import's save steps: the chosen file made ".wav", the overwrite question,
+    // the write access check, then write (target).
+    void finishKickSave (const juce::File& chosen, std::function<void (const juce::File&)> write);
+    void showKickSaveError();
+    void setReferenceCropIds (int sound, int inId, int outId, float start, float end);
+    void fitKickPitch (const KickImportSettings& settings);
+
     void installEngineCallbacks();
     void removeEngineCallbacks();
     void distributePointers();

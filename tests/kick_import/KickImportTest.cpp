@@ -1,0 +1,410 @@
+// Kick from sample through the editor: a synthetic kick WAV dropped on each import zone,
+// the range dialog and the save choosers answered through the dialog service's script.
+#include "EditorFixture.h"
+#include "TestWavFiles.h"
+#include "ENGINE/SoundOperations.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr int okImport = 1, cropAndResave = 2, cancelRange = 3;
+}
+
+struct KickImport : EditorFixture
+{
+    TestWavFiles files;
+    juce::File kick;
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        editor->setSize (1280, 853);
+        soundops::showSection (engine(), 0, 0, 0);        // the curve editor: the zones are offered
+        kick = files.write ("kick.wav", { TestWavFiles::kick (rate, 0.5) }, rate);
+    }
+
+    // A point in zone `zone` clear of its frequency cells, and the centre of cell `cell`.
+    juce::Point<int> zonePoint (int zone) const
+    {
+        const auto z = editor->dropZoneBounds (zone);
+        return { (int) z.getX() + 20, (int) z.getCentreY() };
+    }
+    juce::Point<int> cellPoint (int zone, int cell) const
+    {
+        return editor->dropFrequencyCellBounds (zone, cell).getCentre().toInt();
+    }
+
+    void drop (const juce::File& file, juce::Point<int> at)
+    {
+        const juce::StringArray paths { file.getFullPathName() };
+        editor->fileDragEnter (paths, at.x, at.y);
+        editor->fileDragMove (paths, at.x, at.y);
+        editor->filesDropped (paths, at.x, at.y);
+    }
+
+    // Drags the range view's "R" box so that the selection ends at `end`.
+    void chooseRangeEnd (float end)
+    {
+        ASSERT_NE (editor->kickCropView, nullptr);
+        auto& view = editor->kickCropView->view;
+        const auto from = centreOf (view.endBox);
+        down (view, from);
+        drag (view, { end * (float) view.width - (float) view.endBox.getWidth(), from.y });
+        up (view, from);
+    }
+
+    // Waits for the pitch fit and the amplitude fit that follows it.
+    void waitForFits()
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            pump (20);
+            if (! engine().curveFit.isBusy())
+            {
+                pump (100);
+                if (! engine().curveFit.isBusy())
+                    return;
+            }
+        }
+        FAIL() << "the curve fit did not end";
+    }
+
+    // Renders a note; every sample finite, returns the peak.
+    float renderNote (bool& finite)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
+        juce::AudioBuffer<float> buffer (6, block);
+        float peak = 0.0f;
+        finite = true;
+        for (int start = 0; start < (int) rate / 2; start += block)
+        {
+            buffer.clear();
+            juce::MidiBuffer m;
+            if (start == 0)
+                m = midi;
+            processor->processBlock (buffer, m);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    const float v = buffer.getSample (ch, i);
+                    finite = finite && std::isfinite (v);
+                    peak = std::isfinite (v) ? juce::jmax (peak, std::abs (v)) : peak;
+                }
+        }
+        return peak;
+    }
+
+    float value (int sound, int id) { return engine().soundParamValues[sound][id]; }
+    float normalised (int id, double units) { return (float) engine().soundParams.descriptors[id].toNormalised (units); }
+};
+
+struct ModeCase
+{
+    int mode;
+    const char* sound0;     // the template sound 0 ends with ("": unchanged)
+    const char* sound1;
+    bool sound1Off, fitted;
+};
+
+struct KickImportModes : KickImport, ::testing::WithParamInterface<ModeCase> {};
+
+INSTANTIATE_TEST_SUITE_P (Zones, KickImportModes, ::testing::Values (
+    ModeCase { 0, "", "", false, false },
+    ModeCase { 1, "sub only", "", true, true },
+    ModeCase { 2, "dual osc", "", true, true },
+    ModeCase { 3, "kick sub", "mid iir", false, true },
+    ModeCase { 4, "kick sub", "kick mid", false, true },
+    ModeCase { 5, "", "", false, false },
+    ModeCase { 6, "", "", false, false }));
+
+TEST_P (KickImportModes, BuildsItsSoundsFromTheChosenRange)
+{
+    const auto& c = GetParam();
+    {
+        auto& e = engine();
+        const auto name0 = e.soundNames[0], name1 = e.soundNames[1];
+        const float pitchBefore = e.evaluateCurve (0, 0, 0.05, false, false);
+        const juce::File highPassed = files.folder.getChildFile ("layer.wav");
+
+        dialogs().scriptReply (DialogReply::button (okImport));
+        if (c.mode == 4)
+            dialogs().scriptReply (DialogReply::chosen (highPassed));
+        if (c.fitted)
+        {
+            dialogs().scriptReply (DialogReply::button (1));     // the pitch fit's progress
+            dialogs().scriptReply (DialogReply::button (1));     // the amplitude fit's
+        }
+        drop (kick, zonePoint (c.mode));
+        ASSERT_TRUE (editor->dropProcessing);
+        ASSERT_EQ (dialogs().requests().back().title, "select kick range");
+        chooseRangeEnd (0.8f);
+        const float cropEnd = e.refFile.cropEnd;
+        EXPECT_NEAR (cropEnd, 0.8f, 0.01f);
+        pump (100);
+        if (c.fitted)
+            waitForFits();
+        EXPECT_FALSE (editor->dropProcessing);
+
+        EXPECT_TRUE (e.refFile.loaded.load());
+        EXPECT_EQ (e.refFile.loadedPath, kick.getFullPathName());
+        EXPECT_EQ (e.refFile.cropStart, 0.0f);                    // back to the whole file
+        EXPECT_EQ (e.refFile.cropEnd, 1.0f);
+        EXPECT_EQ (e.soundNames[0], juce::String (c.sound0).isEmpty() ? name0 : juce::String (c.sound0));
+        EXPECT_EQ (e.soundNames[1], juce::String (c.sound1).isEmpty() ? name1 : juce::String (c.sound1));
+        EXPECT_EQ (value (1, 0) == 0.0f, c.sound1Off);
+
+        switch (c.mode)
+        {
+            case 0:
+                // The reference holds the chosen part only.
+                EXPECT_NEAR ((float) e.refFile.length, 0.8f * 0.5f * (float) rate, 0.05f * (float) rate);
+                break;
+            case 2:
+                EXPECT_EQ (value (0, 198), 0.0f);
+                EXPECT_EQ (value (0, 199), cropEnd);
+                EXPECT_FLOAT_EQ (value (0, 272), normalised (272, 250.0));
+                break;
+            case 3:
+                EXPECT_EQ (value (1, 108), 0.0f);
+                EXPECT_EQ (value (1, 109), cropEnd);
+                EXPECT_FLOAT_EQ (value (1, 182), normalised (182, 250.0));
+                break;
+            case 4:
+                // The high-passed copy of the chosen part, played whole by sound 1's oscillator A.
+                EXPECT_TRUE (highPassed.existsAsFile());
+                EXPECT_EQ (e.refFile.residualPath, highPassed.getFullPathName());
+                EXPECT_EQ (value (1, 108), 0.0f);
+                EXPECT_EQ (value (1, 109), 1.0f);
+                EXPECT_EQ (e.appFolders.exportFolderPath, files.folder.getFullPathName());
+                break;
+            case 5:
+            case 6:
+            {
+                const int base = c.mode == 5 ? 100 : 190;
+                EXPECT_EQ (value (0, base), 1.0f);
+                EXPECT_EQ (e.soundParams.descriptors[base + 1].getChoiceIndex (value (0, base + 1)), 7);
+                EXPECT_EQ (value (0, base + 8), 0.0f);
+                EXPECT_EQ (value (0, base + 9), cropEnd);
+                break;
+            }
+            default: break;
+        }
+
+        if (c.fitted)
+        {
+            // The pitch curve falls, and the phase marker sits past the first 25 ms.
+            const float early = e.evaluateCurve (0, 0, 0.02, false, false);
+            const float late = e.evaluateCurve (0, 0, 0.6, false, false);
+            EXPECT_NE (early, pitchBefore);
+            EXPECT_GT (early, late);
+            const auto& marker = e.phaseRealigns[0];
+            EXPECT_TRUE (marker.realignOn.load());
+            EXPECT_GT (marker.offsetSamples.load(), (int) (0.025 * rate));
+            EXPECT_NEAR (marker.offsetSamples.load(), marker.position.load() * e.timing.samplesPerBeat, 1.0);
+        }
+
+        bool finite = false;
+        const float peak = renderNote (finite);
+        EXPECT_TRUE (finite);
+        EXPECT_GT (peak, 0.01f);
+    }
+}
+
+TEST_F (KickImport, FrequencyCellsChooseTheFilterAndTheFinestFit)
+{
+    using Settings = KickImportSettings;
+    // The tables, their fallback outside 0..6 and the flags they give.
+    EXPECT_EQ (Quorbel_AudioProcessorEditor::kickFrequency (Settings { 1, 0, true }), 22050.0f);
+    EXPECT_EQ (Quorbel_AudioProcessorEditor::kickFrequency (Settings { 1, 9, false }), 6000.0f);
+    EXPECT_EQ (Quorbel_AudioProcessorEditor::kickFrequency (Settings { 3, 6, true }), 60.0f);
+    EXPECT_EQ (Quorbel_AudioProcessorEditor::kickFrequency (Settings { 4, -1, false }), 120.0f);
+    const auto none = Quorbel_AudioProcessorEditor::kickReferenceSettings ("k.wav", { 1, 0, true });
+    EXPECT_FALSE (none.preFilter);
+    EXPECT_FALSE (none.smoothAmplitude);
+    EXPECT_TRUE (none.attackCrossfade);
+    EXPECT_FALSE (none.writeResidual);
+    const auto split = Quorbel_AudioProcessorEditor::kickReferenceSettings ("k.wav", { 2, 3, false });
+    EXPECT_TRUE (split.preFilter && split.smoothAmplitude && split.writeResidual && split.useCropRange);
+    EXPECT_FALSE (split.attackCrossfade);
+
+    // A drop on "Split Layers"' "80 Hz" cell: that split frequency, no smoothing, type 3.
+    auto& e = engine();
+    dialogs().scriptReply (DialogReply::button (okImport));
+    dialogs().scriptReply (DialogReply::button (1));
+    dialogs().scriptReply (DialogReply::button (1));
+    const auto at = cellPoint (3, 5);
+    const juce::StringArray paths { kick.getFullPathName() };
+    editor->fileDragEnter (paths, at.x, at.y);
+    editor->fileDragMove (paths, at.x, at.y);
+    EXPECT_EQ (editor->dropZone, 3);
+    EXPECT_EQ (editor->dropChoice, 5);
+    EXPECT_TRUE (editor->dropOnCell);
+    screenshot (*editor, "kick_import_cells");
+    editor->filesDropped (paths, at.x, at.y);
+    pump (100);
+    waitForFits();
+    EXPECT_FLOAT_EQ (value (1, 182), normalised (182, 80.0));
+    EXPECT_FALSE (e.refFile.settings.smoothAmplitude);
+    EXPECT_EQ (e.refFile.settings.cutoffHz, 80.0f);
+    EXPECT_EQ (e.curveFit.level, 3);
+
+    // Beside the cells the zone's choice is the starred default.
+    const auto plain = zonePoint (1);
+    editor->fileDragMove (paths, plain.x, plain.y);
+    EXPECT_EQ (editor->dropZone, 1);
+    EXPECT_EQ (editor->dropChoice, 3);
+    EXPECT_FALSE (editor->dropOnCell);
+    editor->fileDragExit (paths);
+}
+
+TEST_F (KickImport, CancelOrEscapeChangesNothing)
+{
+    auto& e = engine();
+    for (const auto reply : { DialogReply::button (cancelRange), DialogReply::dismissal() })
+    {
+        const auto name0 = e.soundNames[0];
+        const float on1 = value (1, 0), flt = value (0, 272);
+        const bool marker = e.phaseRealigns[0].realignOn.load();
+        dialogs().scriptReply (reply);
+        drop (kick, cellPoint (2, 1));
+        pump (100);
+        EXPECT_FALSE (editor->dropProcessing);
+        EXPECT_EQ (e.soundNames[0], name0);
+        EXPECT_EQ (value (1, 0), on1);
+        EXPECT_EQ (value (0, 272), flt);
+        EXPECT_EQ (e.phaseRealigns[0].realignOn.load(), marker);
+        EXPECT_FALSE (e.curveFit.isBusy());
+        // The overlay's settings are those of the drop again.
+        EXPECT_EQ (editor->dropZone, 2);
+        EXPECT_EQ (editor->dropChoice, 1);
+        EXPECT_TRUE (editor->dropOnCell);
+    }
+}
+
+TEST_F (KickImport, TheRangeWindowHoldsTheCropViewAndEscapeCloses)
+{
+    auto& e = engine();
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    const auto name0 = e.soundNames[0];
+    drop (kick, zonePoint (1));
+    pump (50);
+    auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "select kick range");
+    EXPECT_EQ (window->getWidth(), 1024);
+    EXPECT_EQ (window->getHeight(), 480);
+    EXPECT_EQ (editor->kickCropView->getParentComponent(), window);
+    EXPECT_EQ (editor->kickCropView->getWidth(), 819);
+    EXPECT_EQ (editor->kickCropView->view.fileName, kick.getFullPathName());
+    juce::StringArray buttons;
+    for (auto* child : window->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+        {
+            buttons.add (b->getButtonText());
+            EXPECT_LT (b->getBottom(), window->getHeight());
+            EXPECT_GT (b->getY(), editor->kickCropView->getBottom());
+        }
+    EXPECT_EQ (buttons, juce::StringArray ({ "ok import", "crop and re-save first", "cancel" }));
+    screenshot (*window, "kick_import_range_window");
+
+    static_cast<juce::Component*> (window)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pump (100);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_FALSE (editor->dropProcessing);
+    EXPECT_EQ (e.soundNames[0], name0);
+    EXPECT_EQ (editor->kickCropView->getParentComponent(), nullptr);
+    editor->removeFromDesktop();
+}
+
+TEST_F (KickImport, CropAndResaveWritesTheChosenPartAndReopensIt)
+{
+    auto& e = engine();
+    const auto cropFile = files.folder.getChildFile ("kick_crop.wav");
+    dialogs().scriptReply (DialogReply::button (cropAndResave));
+    dialogs().scriptReply (DialogReply::chosen (cropFile));
+    dialogs().scriptReply (DialogReply::button (cancelRange));      // the range dialog on the new file
+    drop (kick, zonePoint (1));
+    chooseRangeEnd (0.5f);
+    const float end = e.refFile.cropEnd;
+    pump (150);
+
+    // The chooser proposed kick_crop.wav beside the source.
+    const auto& asked = dialogs().requests();
+    ASSERT_GE (asked.size(), 3u);
+    const auto& chooser = asked[asked.size() - 2];
+    EXPECT_EQ (chooser.kind, DialogKind::fileChooser);
+    EXPECT_EQ (chooser.title, " Save wav to file: ");
+    EXPECT_EQ (chooser.startFolder, cropFile);
+    EXPECT_EQ (asked.back().title, "select kick range");
+
+    ASSERT_TRUE (cropFile.existsAsFile());
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (cropFile));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, rate);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_NEAR ((double) reader->lengthInSamples, end * 0.5 * rate, 0.01 * rate);
+    EXPECT_EQ (e.refFile.loadedPath, cropFile.getFullPathName());
+    EXPECT_EQ (e.appFolders.exportFolderPath, files.folder.getFullPathName());
+    EXPECT_FALSE (editor->dropProcessing);
+}
+
+TEST_F (KickImport, SaveChoicesAskOnlyForTheFileThatWillBeWritten)
+{
+    auto& e = engine();
+    auto resave = [&] (const juce::File& chosen, std::vector<DialogReply> more)
+    {
+        dialogs().scriptReply (DialogReply::button (cropAndResave));
+        dialogs().scriptReply (DialogReply::chosen (chosen));
+        for (auto& r : more)
+            dialogs().scriptReply (r);
+        dialogs().scriptReply (DialogReply::button (cancelRange));
+        drop (kick, zonePoint (0));
+        pump (150);
+    };
+
+    // "x.aif" is written as "x.wav": with "x.wav" there, the question names it, and "no" keeps it.
+    const auto aif = files.folder.getChildFile ("x.aif");
+    const auto wav = files.folder.getChildFile ("x.wav");
+    wav.replaceWithText ("keep me");
+    resave (aif, { DialogReply::button (2) });
+    const auto& asked = dialogs().requests();
+    const auto question = std::find_if (asked.begin(), asked.end(), [] (const DialogRequest& r) { return r.title == " File already exists "; });
+    ASSERT_NE (question, asked.end());
+    EXPECT_EQ (question->message, " overwrite " + wav.getFullPathName() + " ?");
+    EXPECT_EQ (wav.loadFileAsString(), "keep me");
+    EXPECT_FALSE (aif.exists());
+
+    // "yes" overwrites it with the WAV.
+    resave (aif, { DialogReply::button (1) });
+    EXPECT_NE (wav.loadFileAsString(), "keep me");
+    EXPECT_EQ (e.refFile.loadedPath, wav.getFullPathName());
+
+    // A file that cannot be written (its folder is missing): the " error " box, and no
+    // import of a file that was never written.
+    const auto unwritable = files.folder.getChildFile ("missing/y.wav");
+    dialogs().scriptReply (DialogReply::button (cropAndResave));
+    dialogs().scriptReply (DialogReply::chosen (unwritable));
+    dialogs().scriptReply (DialogReply::button (1));                 // the error box's "ok"
+    drop (kick, zonePoint (0));
+    pump (150);
+    EXPECT_EQ (dialogs().requests().back().title, " error ");
+    EXPECT_EQ (dialogs().requests().back().message, " file could not be saved, check folder write permissions ");
+    EXPECT_FALSE (unwritable.exists());
+    EXPECT_EQ (e.refFile.loadedPath, kick.getFullPathName());
+    EXPECT_FALSE (editor->dropProcessing);
+
+    // A cancelled chooser says so on the help line.
+    juce::String help;
+    e.onHelpText = [&] (const juce::String& text, bool) { help = text; };
+    dialogs().scriptReply (DialogReply::button (cropAndResave));
+    dialogs().scriptReply (DialogReply::dismissal());
+    drop (kick, zonePoint (0));
+    pump (150);
+    EXPECT_EQ (help, " canceled by user ");
+}
