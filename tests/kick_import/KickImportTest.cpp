@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+void makeWindowManagerAtoms();
+
 namespace
 {
     constexpr int okImport = 1, cropAndResave = 2, cancelRange = 3;
@@ -19,6 +21,7 @@ struct KickImport : EditorFixture
 
     void SetUp() override
     {
+        makeWindowManagerAtoms();
         EditorFixture::SetUp();
         editor->setSize (1280, 853);
         soundops::showSection (engine(), 0, 0, 0);        // the curve editor: the zones are offered
@@ -126,6 +129,7 @@ TEST_P (KickImportModes, BuildsItsSoundsFromTheChosenRange)
     {
         auto& e = engine();
         const auto name0 = e.soundNames[0], name1 = e.soundNames[1];
+        const float on1 = value (1, 0);
         const float pitchBefore = e.evaluateCurve (0, 0, 0.05, false, false);
         const juce::File highPassed = files.folder.getChildFile ("layer.wav");
 
@@ -154,7 +158,13 @@ TEST_P (KickImportModes, BuildsItsSoundsFromTheChosenRange)
         EXPECT_EQ (e.refFile.cropEnd, 1.0f);
         EXPECT_EQ (e.soundNames[0], juce::String (c.sound0).isEmpty() ? name0 : juce::String (c.sound0));
         EXPECT_EQ (e.soundNames[1], juce::String (c.sound1).isEmpty() ? name1 : juce::String (c.sound1));
-        EXPECT_EQ (value (1, 0) == 0.0f, c.sound1Off);
+        // Sound 1: off for the one-sound kicks, on with its layer, else as it was.
+        if (c.sound1Off)
+            EXPECT_EQ (value (1, 0), 0.0f);
+        else if (juce::String (c.sound1).isNotEmpty())
+            EXPECT_GT (value (1, 0), 0.0f);
+        else
+            EXPECT_EQ (value (1, 0), on1);
 
         switch (c.mode)
         {
@@ -284,40 +294,46 @@ TEST_F (KickImport, CancelOrEscapeChangesNothing)
     }
 }
 
-TEST_F (KickImport, TheRangeWindowHoldsTheCropViewAndEscapeCloses)
+TEST_F (KickImport, TheRangeWindowHoldsTheCropView)
 {
-    auto& e = engine();
-    editor->setVisible (true);
-    editor->addToDesktop (0);
-    const auto name0 = e.soundNames[0];
+    // The window the service builds from the request: its buttons, then the request's own touch.
+    dialogs().scriptReply (DialogReply::dismissal());
     drop (kick, zonePoint (1));
-    pump (50);
-    auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-    ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getName(), "select kick range");
-    EXPECT_EQ (window->getWidth(), 1024);
-    EXPECT_EQ (window->getHeight(), 480);
-    EXPECT_EQ (editor->kickCropView->getParentComponent(), window);
-    EXPECT_EQ (editor->kickCropView->getWidth(), 819);
-    EXPECT_EQ (editor->kickCropView->view.fileName, kick.getFullPathName());
+    const DialogRequest request = dialogs().requests().back();
+    EXPECT_EQ (request.title, "select kick range");
+    EXPECT_TRUE (request.message.isEmpty());
+    EXPECT_EQ (request.icon, juce::MessageBoxIconType::NoIcon);
     juce::StringArray buttons;
-    for (auto* child : window->getChildren())
-        if (auto* b = dynamic_cast<juce::TextButton*> (child))
-        {
-            buttons.add (b->getButtonText());
-            EXPECT_LT (b->getBottom(), window->getHeight());
-            EXPECT_GT (b->getY(), editor->kickCropView->getBottom());
-        }
-    EXPECT_EQ (buttons, juce::StringArray ({ "ok import", "crop and re-save first", "cancel" }));
-    screenshot (*window, "kick_import_range_window");
-
-    static_cast<juce::Component*> (window)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    for (const auto& b : request.buttons)
+    {
+        buttons.add (b.text + "=" + juce::String (b.result));
+        EXPECT_EQ (b.key, juce::KeyPress());      // no shortcuts: Escape closes with 0
+    }
+    EXPECT_EQ (buttons, juce::StringArray ({ "ok import=1", "crop and re-save first=2", "cancel=3" }));
+    {
+        juce::AlertWindow window (request.title, request.message, request.icon, editor.get());
+        for (const auto& b : request.buttons)
+            window.addButton (b.text, b.result, b.key);
+        ASSERT_TRUE (request.customise != nullptr);
+        request.customise (window);
+        EXPECT_EQ (window.getWidth(), 1024);
+        EXPECT_EQ (window.getHeight(), 480);
+        auto& crop = *editor->kickCropView;
+        EXPECT_EQ (crop.getParentComponent(), &window);
+        EXPECT_EQ (crop.getWidth(), 819);
+        EXPECT_EQ (crop.getHeight(), 336);
+        EXPECT_EQ (crop.view.fileName, kick.getFullPathName());
+        for (auto* child : window.getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            {
+                EXPECT_LE (b->getBottom(), window.getHeight());
+                EXPECT_GT (b->getY(), crop.getBottom());
+            }
+        screenshot (window, "kick_import_range_window");
+    }
     pump (100);
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_FALSE (editor->dropProcessing);
-    EXPECT_EQ (e.soundNames[0], name0);
     EXPECT_EQ (editor->kickCropView->getParentComponent(), nullptr);
-    editor->removeFromDesktop();
 }
 
 TEST_F (KickImport, CropAndResaveWritesTheChosenPartAndReopensIt)
@@ -363,7 +379,6 @@ TEST_F (KickImport, SaveChoicesAskOnlyForTheFileThatWillBeWritten)
         dialogs().scriptReply (DialogReply::chosen (chosen));
         for (auto& r : more)
             dialogs().scriptReply (r);
-        dialogs().scriptReply (DialogReply::button (cancelRange));
         drop (kick, zonePoint (0));
         pump (150);
     };
@@ -380,8 +395,8 @@ TEST_F (KickImport, SaveChoicesAskOnlyForTheFileThatWillBeWritten)
     EXPECT_EQ (wav.loadFileAsString(), "keep me");
     EXPECT_FALSE (aif.exists());
 
-    // "yes" overwrites it with the WAV.
-    resave (aif, { DialogReply::button (1) });
+    // "yes" overwrites it with the WAV, which then opens in the range dialog.
+    resave (aif, { DialogReply::button (1), DialogReply::button (cancelRange) });
     EXPECT_NE (wav.loadFileAsString(), "keep me");
     EXPECT_EQ (e.refFile.loadedPath, wav.getFullPathName());
 
