@@ -105,10 +105,12 @@ void Quorbel_AudioProcessorEditor::importKickFromSample (const juce::String& pat
     ref.cropEnd = 1.0f;
     const KickImportSettings kept { dropZone, dropChoice, dropOnCell };
 
-    ref.ownerSound = 0;
+    // "Load ref file" keeps the reference for the current sound; the kicks fit sound 0's pitch.
+    ref.ownerSound = kept.mode == loadRef ? juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound) : 0;
     quietReference (*engine);
     if (! ref.loadWav (path, false) || ! ref.loaded)
         return;
+    engine->appFolders.lastReferenceFolder = juce::File (path).getParentDirectory();
 
     if (kickCropView == nullptr)
         kickCropView = std::make_unique<WAV_CROP> (engine);
