@@ -132,6 +132,7 @@ TEST_P (KickImportModes, BuildsItsSoundsFromTheChosenRange)
         const float on1 = value (1, 0);
         const float pitchBefore = e.evaluateCurve (0, 0, 0.05, false, false);
         const juce::File highPassed = files.folder.getChildFile ("layer.wav");
+        const juce::File exportFolder (e.appFolders.exportFolderPath);
 
         dialogs().scriptReply (DialogReply::button (okImport));
         if (c.mode == 4)
@@ -183,7 +184,12 @@ TEST_P (KickImportModes, BuildsItsSoundsFromTheChosenRange)
                 EXPECT_FLOAT_EQ (value (1, 182), normalised (182, 250.0));
                 break;
             case 4:
-                // The high-passed copy of the chosen part, played whole by sound 1's oscillator A.
+                // The chooser proposed kick_layer_his.wav in the export folder; the high-passed
+                // copy of the chosen part is played whole by sound 1's oscillator A.
+                EXPECT_TRUE (std::any_of (dialogs().requests().begin(), dialogs().requests().end(), [&] (const DialogRequest& r)
+                {
+                    return r.kind == DialogKind::fileChooser && r.startFolder == exportFolder.getChildFile ("kick_layer_his.wav");
+                }));
                 EXPECT_TRUE (highPassed.existsAsFile());
                 EXPECT_EQ (e.refFile.residualPath, highPassed.getFullPathName());
                 EXPECT_EQ (value (1, 108), 0.0f);
