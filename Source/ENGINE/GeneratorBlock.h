@@ -129,7 +129,9 @@ struct SamplerSlot
     double speed = 1.0;                               // span per hundred: length / 100 x span ratio
     float startFraction = 0.0f, endFraction = 1.0f, offsetFraction = 0.0f, segmentFraction = 1.0f;
     double startOffset = 0.0, startPosition = 0.0, endPosition = 0.0, lastFrame = 0.0;
-    double lastPosition = 1.0;                        // the cycler's last read position
+    // Where the sampler last read, as a fraction of the in-out range (beyond 1 once it passed
+    // the out point); written by the audio thread, read by the sample editor's play cursor.
+    std::atomic<float> playPosition { 0.0f };
 
     // The frames: mono (the mix of the file's channels), left and right, maxFrames each, in
     // one of two stores. The audio thread reads the live one; a load fills the other off the

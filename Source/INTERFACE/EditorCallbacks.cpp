@@ -103,6 +103,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     paramsEditor.onChanged = [this] { repaintAll (paramsEditor); };
     paramsEditor.sampleEditor.wire (engine, &dragTracker);
     paramsEditor.viewport = &jovView;
+    paramsEditor.sampleEditor.viewport = &jovView;
     paramsEditor.onOpenSampleEditor = [this] (int oscillator) { paramsEditor.openSampleEditor (oscillator); };
     topBar.pgmTools.onLayoutChanged = [this] { resized(); };
     topBar.pgmTools.onHelpLine = [this] (const juce::String& text) { engine->fireEditor (engine->onHelpText, text, false); };

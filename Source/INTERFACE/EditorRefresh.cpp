@@ -171,6 +171,9 @@ void Quorbel_AudioProcessorEditor::refresh()
         learnBannerShown = picking;
         if (changed)
             repaintAll (paramsEditor);
+        // The sample editor's play cursor: only the strips it leaves and enters.
+        for (const auto& strip : paramsEditor.refreshSampleCursor())
+            requestRepaint (paramsEditor.sampleEditor.view, strip);
     }
 
     // 20. Sequencer: whole page on a redraw, its moving parts every second refresh.

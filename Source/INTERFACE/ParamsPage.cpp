@@ -45,7 +45,27 @@ PARAMS_EDITOR::PARAMS_EDITOR() : FramePanel ("PARAMS_EDITOR")
     addAndMakeVisible (fxOrder);
     fxOrder.onChanged = [this] { repaint(); };
     addChildComponent (sampleEditor);
-    sampleEditor.onClosed = [this] { repaint(); };
+    sampleEditor.onClosed = [this]
+    {
+        updateViewportDragging();
+        repaint();
+    };
+}
+
+void PARAMS_EDITOR::updateViewportDragging()
+{
+    if (viewport == nullptr)
+        return;
+    const bool overParam = engine != nullptr && soundOn() && engine->paramInteraction.hoveredParam >= 0;
+    viewport->setScrollOnDragMode (overParam || sampleEditor.isVisible() ? juce::Viewport::ScrollOnDragMode::never
+                                                                           : juce::Viewport::ScrollOnDragMode::all);
+}
+
+juce::RectangleList<int> PARAMS_EDITOR::refreshSampleCursor()
+{
+    if (engine == nullptr || ! sampleEditor.isVisible())
+        return {};
+    return sampleEditor.view.followPlayPosition (engine->scopeSettings.cursor);
 }
 
 void PARAMS_EDITOR::openSampleEditor (int oscillator)
@@ -203,6 +223,7 @@ void PARAMS_EDITOR::mouseMove (const juce::MouseEvent& event)
         if (gen.isSamplerKind() && oscInfoStrips[g].contains (p))
             engine->fireEditor (engine->onHelpText, gen.samplerSlot.filePath + " | " + gen.samplerSlot.displayLabel, true);
     }
+    updateViewportDragging();
 }
 
 void PARAMS_EDITOR::updateHoverHelp()
@@ -256,6 +277,13 @@ void PARAMS_EDITOR::mouseDown (const juce::MouseEvent& event)
         e.sequencer.buildNoteEvents (s, -1);
         repaint (panicButton);
         return;
+    }
+
+    // With the sample editor open the page stays at its top and a drag never scrolls it.
+    if (sampleEditor.isVisible() && viewport != nullptr)
+    {
+        viewport->setViewPosition (0, 0);
+        viewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
     }
 
     if (event.mods.isMiddleButtonDown())

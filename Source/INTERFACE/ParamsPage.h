@@ -88,6 +88,14 @@ public:
     // already in it is recoloured too. Called on a change of sound, name or skin.
     void refreshSoundName (bool recolourText);
 
+    // The peak cell's text: the peak after the pan law, the peak, and the note's DC once it
+    // reaches 0.1.
+    juce::String peakCellText() const;
+
+    // The editor's refresh cycle: the sample editor's play cursor follows the sampler; the
+    // strips to repaint (empty when nothing moved).
+    juce::RectangleList<int> refreshSampleCursor();
+
     // Read by tests and the editor.
     juce::Rectangle<int> showButton, foldButton, panicButton;
     juce::Rectangle<int> sampleEditorButtons[2];
@@ -110,6 +118,9 @@ private:
     void copyFilterCloseBox();
     bool soundOn() const;
     void changed();
+    // The enclosing view scrolls on a drag only while no parameter is hovered and the sample
+    // editor is closed.
+    void updateViewportDragging();
 
     // Painters (ParamsPagePaint.cpp and ParamsPagePreviews.cpp).
     juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;

@@ -267,17 +267,13 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
             g.setColour (pe.VUS.Vol_Db_Bg);
             g.fillRect (cell);
-            // The peak after the pan law of the louder side, then the peak itself.
-            const double pan = juce::jlimit (0.0, 1.0, (double) values[604]);
-            const double panned = peak * std::sin (juce::jmax (pan, 1.0 - pan) * juce::MathConstants<double>::halfPi);
-            const double pannedDb = 20.0 * std::log10 (juce::jmax (1.0e-9, panned));
             float hue = (float) juce::jlimit (0.0, 0.6, 0.6 - (db + 12.0) * 0.6 / 12.0);
             float factor = db < 0.0 ? 0.7f : 1.0f;
             if (pe.VUS.Peak_Use_Global_Hue != 0)
                 hue = skin->palette.BASE_PALETTE.Base_Hue / 360.0f, factor = 0.65f;
             g.setColour (juce::Colour::fromHSL (hue, factor * pe.VUS.Vol_Db_Sat_Mult, factor * pe.VUS.Vol_Db_Lum_Mult, 1.0f));
             g.setFont (pageFont (1.15f * F, juce::Font::bold | juce::Font::italic));
-            g.drawText (juce::String (pannedDb, 2) + "  | " + juce::String (db, 2) + " dB ", cell, juce::Justification::topRight, true);
+            g.drawText (peakCellText(), cell, juce::Justification::topRight, true);
             // The level along the cell's bottom.
             const double level = e.sounds[s].level.peak;
             const float L = (float) cell.getX(), Wc = (float) cell.getWidth();
@@ -1244,4 +1240,24 @@ void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
         g.drawText (name.fromFirstOccurrenceOf ("R ", false, false), box, juce::Justification::centredLeft, true);
         g.drawText (text, box, juce::Justification::topRight, true);
     }
+}
+
+juce::String PARAMS_EDITOR::peakCellText() const
+{
+    if (engine == nullptr)
+        return {};
+    const auto& e = *engine;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const double peak = e.sounds[s].level.heldPeak;
+    const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
+    // The peak after the pan law of the louder side, then the peak itself.
+    const double pan = juce::jlimit (0.0, 1.0, (double) e.soundParamValues[s][604]);
+    const double panned = peak * std::sin (juce::jmax (pan, 1.0 - pan) * juce::MathConstants<double>::halfPi);
+    const double pannedDb = 20.0 * std::log10 (juce::jmax (1.0e-9, panned));
+    auto text = juce::String (pannedDb, 2) + "  | " + juce::String (db, 2) + " dB ";
+    // The DC of the note (the mean of its blocks so far), once it is worth a look.
+    const double dc = std::abs ((double) e.sounds[s].render.dcEstimate.load (std::memory_order_relaxed));
+    if (dc >= 0.1)
+        text << " | DC: " << juce::String (dc, 2) << " ";
+    return text;
 }

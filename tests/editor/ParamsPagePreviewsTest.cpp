@@ -12,6 +12,7 @@
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
+#include "TestWavFiles.h"
 
 namespace
 {
@@ -276,4 +277,46 @@ TEST_F (PagePreviews, TheLearnBannerNamesWhatIsBeingPicked)
     const auto corner = juce::Rectangle<int> (area.getRight() - area.getWidth() / 3, area.getY(), area.getWidth() / 3, 24);
     EXPECT_GT (pixelsLike (image, corner, palette().PE.LEARN.Mx_Learn_Text, 30), 10);
     e.matrixPick.pickActive = 0;
+}
+
+TEST_F (PagePreviews, ThePeakCellShowsTheDcOfANoteWithAnOffset)
+{
+    auto& e = engine();
+    TestWavFiles files;
+    std::vector<float> offset (44100, 0.6f), sine (44100);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 110.0 * (double) i / 44100.0);
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 7);     // sampler
+    auto& generator = e.sounds[0].generators[0];
+    const auto peakCell = cellOf (e.soundParams.roleIds[ParamRole::maxPeakReset]);
+    ASSERT_FALSE (peakCell.isEmpty());
+    const auto hasDc = [&] { return page().peakCellText().contains (" | DC: "); };
+
+    // A note of a constant sample: its DC reaches the cell while it plays.
+    ASSERT_TRUE (generator.loadSamplerWav (files.write ("dc.wav", { offset }, 44100.0).getFullPathName()));
+    play (40);
+    const float dc = std::abs (e.sounds[0].render.dcEstimate.load());
+    ASSERT_GE (dc, 0.1f);
+    EXPECT_TRUE (page().peakCellText().endsWith (" | DC: " + juce::String (dc, 2) + " ")) << page().peakCellText();
+    // The figure is painted: the text reaches further left in the cell than without it.
+    const auto textColumns = [&] (const juce::Image& image)
+    {
+        const auto bg = palette().PE.VUS.Vol_Db_Bg;
+        int left = peakCell.getRight();
+        for (int y = peakCell.getY(); y < peakCell.getBottom() - 4; ++y)
+            for (int x = peakCell.getX() + 2; x < peakCell.getRight() - 2; ++x)
+                if (pixelsLike (image, { x, y, 1, 1 }, bg, 60) == 0)
+                    left = juce::jmin (left, x);
+        return peakCell.getRight() - left;
+    };
+    const int withDc = textColumns (shot());
+
+    // The next note, of a sample with no offset, starts a new measure: no DC part.
+    ASSERT_TRUE (generator.loadSamplerWav (files.write ("sine.wav", { sine }, 44100.0).getFullPathName()));
+    play (40);
+    EXPECT_LT (std::abs (e.sounds[0].render.dcEstimate.load()), 0.1f);
+    EXPECT_FALSE (hasDc()) << page().peakCellText();
+    EXPECT_GT (withDc, textColumns (shot()) + 10);
 }

@@ -202,3 +202,77 @@ TEST_F (SampleEditorPage, WtRenderWritesTheTableAndReloadsIt)
     EXPECT_FALSE (files.folder.getChildFile ("other.wav").exists());
     EXPECT_TRUE (sampleEditor().isVisible());
 }
+
+TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)
+{
+    // The second half of the sample plays: in 0.5, out 1.
+    set (107, 0.0);
+    set (108, 0.5);
+    set (109, 1.0);
+    screenshot (sampleEditor(), "sample_editor_cursor");
+    engine().scopeSettings.cursor = true;
+
+    int64_t now = 100000;
+    editor->clock = [&now] { return now; };
+    engine().appFolders.prefs.fps = 1;
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> repaints;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int> r) { repaints.push_back ({ &c, r }); };
+    const auto frame = [&]
+    {
+        repaints.clear();
+        now += 16;
+        editor->onVBlank();
+    };
+    // Only the cursor's own strips of the view repaint, and each is a few pixels wide.
+    const auto onlyStrips = [&]
+    {
+        for (const auto& [component, area] : repaints)
+        {
+            EXPECT_TRUE (component != &page() && component != &sampleEditor()) << "the page repaints whole";
+            if (component == &view())
+                EXPECT_LE (area.getWidth(), 4) << area.toString();
+        }
+    };
+    const auto viewRepaints = [&]
+    {
+        return std::count_if (repaints.begin(), repaints.end(), [&] (const auto& r) { return r.first == &view(); });
+    };
+    frame();
+    frame();
+    onlyStrips();
+    EXPECT_EQ (viewRepaints(), 0) << "nothing moved";
+
+    // A4 plays the sample as recorded: 512 samples at 48 kHz read 470.4 of its 44.1 kHz frames.
+    const float width = (float) view().getWidth();
+    const float perBlock = width * 0.5f * (float) (block * 44100.0 / rate / 2205.0);
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+    std::vector<float> xs;
+    for (int b = 0; b < 4; ++b)
+    {
+        render (block, b == 0 ? on : juce::MidiBuffer());
+        frame();
+        onlyStrips();
+        EXPECT_EQ (viewRepaints(), 2) << "the strip it left and the one it entered";
+        xs.push_back (view().playPositionX);
+    }
+    EXPECT_NEAR (xs[0], width * 0.5f + perBlock, 3.0f);
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_NEAR (xs[i] - xs[i - 1], perBlock, 3.0f) << i;
+
+    // Drawn where it stands, in its own colour.
+    const auto cursor = TSKIN::instance().palette.PE.SAMPLE_EDITOR.Play_Pos;
+    const auto shot = screenshot (view(), "sample_editor_cursor");
+    const auto pixel = shot.getPixelAt ((int) xs.back(), view().getHeight() * 3 / 5);     // below the read-out
+    EXPECT_LE (std::abs (pixel.getRed() - cursor.getRed()) + std::abs (pixel.getGreen() - cursor.getGreen())
+                   + std::abs (pixel.getBlue() - cursor.getBlue()), 40) << pixel.toString() << " " << cursor.toString();
+
+    // The scope's cursor switch off: the last strip is cleared once, then nothing.
+    engine().scopeSettings.cursor = false;
+    frame();
+    EXPECT_FALSE (view().showPlayCursor);
+    EXPECT_EQ (viewRepaints(), 1);
+    render (block);
+    frame();
+    EXPECT_EQ (viewRepaints(), 0);
+}

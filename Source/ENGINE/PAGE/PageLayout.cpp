@@ -506,8 +506,10 @@ bool DataManager::runPageRefresh()
 
     if (sounds[sound].effects.eqResponseDirty)
     {
+        // An EQ that is off or folded keeps its mark until it shows; only a rebuilt
+        // response repaints the page.
         computeFilterResponse (sound);
-        changed = true;
+        changed |= ! sounds[sound].effects.eqResponseDirty;
     }
     updateGeneratorPreview (0);
     updateGeneratorPreview (1);

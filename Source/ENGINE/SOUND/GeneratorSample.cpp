@@ -481,7 +481,8 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
                 const double loopLength = juce::jmax (1.0e-6, (double) (loop.loopOut - loop.loopIn));
                 x = loop.loopIn + std::fmod (x - loop.loopIn, loopLength);
             }
-            samplerSlot.lastPosition = x;
+            if (! preview)
+                samplerSlot.playPosition.store ((float) x, std::memory_order_relaxed);
             y = readSampler (juce::jmax (x, 0.0), wave.samplerInterpolation);
             break;
         }

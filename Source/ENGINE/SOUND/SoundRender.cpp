@@ -497,6 +497,7 @@ void DataManager::measureSoundOutput (int s)
         r.blockMean = (float) (sum / n);
         r.meanSum += r.blockMean;
         ++r.meanCount;
+        r.dcEstimate.store ((float) (r.meanSum / r.meanCount), std::memory_order_relaxed);
     }
 
     constexpr float capture = 0.70710677f;

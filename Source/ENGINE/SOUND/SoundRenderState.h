@@ -277,6 +277,7 @@ struct SoundRenderState
     double meanSum = 0.0;
     int meanCount = 0;
     double noteDcValue = 0.0;
+    std::atomic<float> dcEstimate { 0.0f };   // the running mean since the note start, for the editor
     int captureCount = 0;
 
     bool blockSilent = false;         // this block was cleared, not rendered

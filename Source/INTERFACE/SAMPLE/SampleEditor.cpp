@@ -160,6 +160,38 @@ float SAMPLE_VIEW::xOf (double p) const
     return z1 > z0 ? (float) ((p - z0) / (z1 - z0) * width) : 0.0f;
 }
 
+juce::Rectangle<int> SAMPLE_VIEW::playCursorStrip (float x) const
+{
+    // The cursor's two lines at x - 1 and x, with a pixel either side.
+    return { (int) std::floor (x) - 2, 0, 4, height };
+}
+
+juce::RectangleList<int> SAMPLE_VIEW::followPlayPosition (bool cursorOn)
+{
+    juce::RectangleList<int> dirty;
+    if (engine == nullptr || width <= 0 || height <= 0)
+        return dirty;
+    float x = playPositionX;
+    if (cursorOn)
+    {
+        const auto& slot = engine->sounds[soundIndex].generators[oscillatorIndex & 1].samplerSlot;
+        const double q = (double) slot.playPosition.load (std::memory_order_relaxed);
+        const double start = startPosition(), end = endPosition();
+        // Past either edge the cursor waits just outside the view.
+        x = juce::jlimit (-4.0f, (float) width + 4.0f, std::round (xOf (start + (end - start) * q)));
+    }
+    if (cursorOn == showPlayCursor && x == playPositionX)
+        return dirty;
+    if (showPlayCursor)
+        dirty.add (playCursorStrip (playPositionX));
+    showPlayCursor = cursorOn;
+    playPositionX = x;
+    if (showPlayCursor)
+        dirty.add (playCursorStrip (x));
+    dirty.clipTo (getLocalBounds());
+    return dirty;
+}
+
 double SAMPLE_VIEW::positionOf (float x) const
 {
     const double z0 = zoom != nullptr ? zoom->start : 0.0, z1 = zoom != nullptr ? zoom->end : 1.0;
@@ -976,6 +1008,17 @@ SAMPLE_EDITOR::SAMPLE_EDITOR()
     addAndMakeVisible (view);
     addAndMakeVisible (tools);
     addAndMakeVisible (zoom);
+    // Drags here edit markers and points; they never scroll the page under the editor.
+    setViewportIgnoreDragFlag (true);
+}
+
+void SAMPLE_EDITOR::visibilityChanged()
+{
+    if (isVisible() && viewport != nullptr)
+    {
+        viewport->setViewPosition (0, 0);
+        viewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
+    }
 }
 
 void SAMPLE_EDITOR::wire (DataManager* e, DragTracker* tracker)

@@ -76,8 +76,13 @@ public:
     bool loopDrag = false, loopInDrag = false, loopOutDrag = false, loopBoxDrag = false;
     juce::Rectangle<int> inBox, outBox, rangeBox, loopInBox, loopOutBox, loopBox;
     float startTarget = 0.0f, endTarget = 1.0f, loopInTarget = 0.0f, loopOutTarget = 1.0f;
-    float playPositionX = 0.0f;      // written by the parameters page
+    float playPositionX = 0.0f;      // written by followPlayPosition
     bool showPlayCursor = false;     // the oscilloscope's cursor switch, as the page passes it
+    // The play cursor at the sampler's last read position (shown while `cursorOn`); returns
+    // the strips that need a repaint, nothing when the cursor did not move.
+    juce::RectangleList<int> followPlayPosition (bool cursorOn);
+    // The pixels the play cursor at x covers.
+    juce::Rectangle<int> playCursorStrip (float x) const;
     float fontHeight = 12.0f;
     int width = 0, height = 0, side = 0;
     // Called when a finished refinement run changed the curve (tests wait on it).
@@ -142,8 +147,12 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
     void paintOverChildren (juce::Graphics&) override;
+    // Shown: the page's view goes back to its top and stops scrolling on drags.
+    void visibilityChanged() override;
 
     DataManager* engine = nullptr;
+    // The editor's view that scrolls the parameters page (set by the page's owner).
+    juce::Viewport* viewport = nullptr;
     ZOOM_H zoom;
     SAMPLE_VIEW view;
     SAMPLE_TOOLS tools;
