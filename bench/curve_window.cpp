@@ -1,5 +1,6 @@
-// One drag step on a curve at the point limit plus painting the curve editing window's
-// three layers and the segment bar at 1920 x 1080, as a frame of a point drag costs.
+// One drag step on a curve at the point limit (with its hand-over to the engine) plus painting
+// the curve editing window's three layers and the segment bar at 1920 x 1080, as a frame of a
+// point drag costs.
 #include "BenchMain.h"
 
 #include "ENGINE/PluginProcessor.h"
@@ -47,7 +48,11 @@ namespace
         int step = 0;
         for (auto _ : state)
         {
-            window.dragPointTo (point, 960, 300 + (step++ % 400), false);
+            {
+                // As the window's drag handler: the step's curve is published whole to the engine.
+                const CurveEditStep edit (engine.curveEdits, engine.currentCurvePtr);
+                window.dragPointTo (point, 960, 300 + (step++ % 400), false);
+            }
             const auto dirty = window.takeDirtyArea();
             juce::Graphics g (frame);
             {
@@ -59,6 +64,7 @@ namespace
             g.setOrigin (0, 1080);
             page.segments.paintEntireComponent (g, true);
         }
+        engine.curveEdits.end();
         editor.reset();
         processor.reset();
     }

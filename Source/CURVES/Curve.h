@@ -3,6 +3,7 @@
 #include "CURVES/CurveEditState.h"
 #include "CURVES/CurveMaths.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,41 @@ inline bool isNotSet (int flag) noexcept    { return flag == 0; }
 
 // Anchors from points, counted in single precision as the stored records expect.
 inline int anchorsForPoints (int points) noexcept { return (int) (((float) points + 2.0f) / 3.0f); }
+
+// A whole copy of the points a reader evaluates: what the editor hands to the audio thread
+// while it edits the curve's own arrays (see CurvePublisher).
+struct CurveFrame
+{
+    int32_t pointCount = 0, anchorCount = 0;
+    float x[maxCurvePoints];
+    float y[maxCurvePoints];
+    uint8_t segmentTypes[maxCurvePoints];
+};
+
+// The points, types and counts one evaluation reads.
+struct CurvePointsView
+{
+    const float* x;
+    const float* y;
+    const uint8_t* segmentTypes;
+    int32_t pointCount, anchorCount;
+};
+
+// The frame published for a curve, or null. Copying a curve copies no publication.
+class PublishedCurveFrame
+{
+public:
+    PublishedCurveFrame() noexcept = default;
+    PublishedCurveFrame (const PublishedCurveFrame&) noexcept {}
+    PublishedCurveFrame& operator= (const PublishedCurveFrame&) noexcept { return *this; }
+
+    // Sequentially consistent on both sides: see CurvePublisher.
+    const CurveFrame* load() const noexcept { return frame.load(); }
+    const CurveFrame* exchange (const CurveFrame* f) noexcept { return frame.exchange (f); }
+
+private:
+    std::atomic<const CurveFrame*> frame { nullptr };
+};
 
 // The record header and the three reserved words carried with a curve's stored record.
 struct CurveHeader
@@ -111,6 +147,21 @@ public:
     AxisLock* axisLock = nullptr;
     TimeGrid* timeGrid = nullptr;
     EngineTiming* timing = nullptr;
+
+    // While an editor gesture changes this curve in place, the engine reads this copy.
+    PublishedCurveFrame published;
+
+    // What the engine plays: the published copy while there is one, else the curve itself.
+    CurvePointsView playedPoints() const noexcept
+    {
+        if (const CurveFrame* f = published.load())
+            return { f->x, f->y, f->segmentTypes, f->pointCount, f->anchorCount };
+        return ownPoints();
+    }
+    CurvePointsView ownPoints() const noexcept
+    {
+        return { x, y, segmentTypes, settings.pointCount, settings.anchorCount };
+    }
 
     CurveHeader header;
     CurveSettings settings;

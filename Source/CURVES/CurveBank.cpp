@@ -41,7 +41,9 @@ const Curve* CurveBank::find (int id) const noexcept
 float CurveBank::evaluate (int id, double x, bool useWorkspace, bool) const noexcept
 {
     const Curve* c = find (id);
-    return c != nullptr ? evaluateCurveData (*c, x, useWorkspace) : 0.0f;
+    if (c == nullptr)
+        return 0.0f;
+    return useWorkspace ? evaluateCurveData (*c, x, true) : evaluatePlayedCurve (*c, x);
 }
 
 double CurveBank::shape (double x, double bend, int shapeCode) const noexcept
@@ -57,7 +59,9 @@ double CurveBank::morph (int a, int b, double x, double weight, bool f, bool g, 
         return 0.0;
 
     Curve& T = *find (l ? morphCurveC : ((f || g) ? morphCurveB : morphCurveA));
-    const int n = std::min (std::max ((int) A->settings.pointCount, 1), maxCurvePoints);
+    // Both sources as the engine plays them (an edit in progress publishes whole copies).
+    const CurvePointsView pa = A->playedPoints(), pb = Bc->playedPoints();
+    const int n = std::min (std::max ((int) pa.pointCount, 1), maxCurvePoints);
 
     if (h)
     {
@@ -65,28 +69,25 @@ double CurveBank::morph (int a, int b, double x, double weight, bool f, bool g, 
     }
     else
     {
-        std::copy (A->segmentTypes, A->segmentTypes + n, T.segmentTypes);
+        std::copy (pa.segmentTypes, pa.segmentTypes + n, T.segmentTypes);
         T.markSplinesUnbuilt();
     }
 
-    const Curve* chosen = &T;
     if ((weight == 0.0 || weight == 1.0) && ! h)
-    {
-        chosen = weight == 0.0 ? A : Bc;
-    }
-    else
+        return (double) evaluateCurvePoints (weight == 0.0 ? *A : *Bc, weight == 0.0 ? pa : pb, x, false);
+
     {
         const float keep = (float) (1.0 - weight);
         // Points first, counts last, so the target is never read with more points than written.
         for (int i = 0; i < n; ++i)
         {
-            T.x[i] = (float) ((double) keep * A->x[i] + weight * Bc->x[i]);
-            T.y[i] = (float) ((double) keep * A->y[i] + weight * Bc->y[i]);
+            T.x[i] = (float) ((double) keep * pa.x[i] + weight * pb.x[i]);
+            T.y[i] = (float) ((double) keep * pa.y[i] + weight * pb.y[i]);
         }
         T.settings.pointCount = n;
         T.settings.anchorCount = (int32_t) (((float) n + 2.0f) / 3.0f);
         T.settings.segmentCount = T.settings.anchorCount - 1;
     }
 
-    return (double) evaluateCurveData (*chosen, x, false);
+    return (double) evaluateCurveData (T, x, false);
 }

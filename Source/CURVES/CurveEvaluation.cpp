@@ -126,8 +126,18 @@ double cubicBezierParamFast (double d0, double d1, double d2, double a) noexcept
 //==============================================================================
 float evaluateCurveData (const Curve& curve, double X, bool useWorkspace) noexcept
 {
-    const float* xs = curve.x;
-    const float* ys = curve.y;
+    return evaluateCurvePoints (curve, curve.ownPoints(), X, useWorkspace);
+}
+
+float evaluatePlayedCurve (const Curve& curve, double X) noexcept
+{
+    return evaluateCurvePoints (curve, curve.playedPoints(), X, false);
+}
+
+float evaluateCurvePoints (const Curve& curve, const CurvePointsView& points, double X, bool useWorkspace) noexcept
+{
+    const float* xs = points.x;
+    const float* ys = points.y;
     if (useWorkspace && curve.workspace != nullptr)
     {
         xs = curve.workspace->displayX;
@@ -136,8 +146,8 @@ float evaluateCurveData (const Curve& curve, double X, bool useWorkspace) noexce
 
     // Counts are read once and bounded, so a commit seen half-way never leads
     // outside the arrays.
-    const int n = std::min (std::max ((int) curve.settings.pointCount, 1), maxCurvePoints);
-    const int anchors = std::min ((int) curve.settings.anchorCount, anchorsForPoints (n));
+    const int n = std::min (std::max ((int) points.pointCount, 1), maxCurvePoints);
+    const int anchors = std::min ((int) points.anchorCount, anchorsForPoints (n));
 
     if (anchors <= 1 || (double) xs[0] >= X)
         return 1.0f - ys[0];
@@ -166,7 +176,7 @@ float evaluateCurveData (const Curve& curve, double X, bool useWorkspace) noexce
         return 0.0f;
 
     const double t = (X - x0) / (x3 - x0);
-    const int type = curve.segmentTypes[s];
+    const int type = points.segmentTypes[s];
 
     // Sub-interval of the knot types: 0 up to the first handle, 1 between handles, 2 after.
     auto subInterval = [&]() { return X > x2 ? 2 : (X > x1 ? 1 : 0); };

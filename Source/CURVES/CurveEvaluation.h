@@ -9,7 +9,15 @@
 // Value 0..1 of a curve at X, a fraction 0..1 of its length. With useWorkspace the
 // points come from the workspace's display arrays (view coordinates of the edited
 // curve) and the exact solver is used throughout.
+// Reads the curve's own arrays: the editor's view of the curve it is changing.
 float evaluateCurveData (const Curve& curve, double X, bool useWorkspace) noexcept;
+
+// The engine's read: the copy the editor published while it edits the curve, else the
+// curve's own arrays (Curve::playedPoints).
+float evaluatePlayedCurve (const Curve& curve, double X) noexcept;
+
+// Either of the above with the points given; the curve supplies the workspace and view.
+float evaluateCurvePoints (const Curve& curve, const CurvePointsView& points, double X, bool useWorkspace) noexcept;
 
 // Bends x through shape function `shape` (1..57) with bend -1..1. Codes 42..57 read
 // curve (shape - 42) of soundCurves, an array of the sound's sixteen curves; when

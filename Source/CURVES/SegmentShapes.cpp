@@ -362,7 +362,7 @@ double shapeSegment (double x, double bend, int shape, const Curve* soundCurves)
         {
             if (soundCurves == nullptr)
                 return x;
-            const double c = evaluateCurveData (soundCurves[shape - 42], x, false);
+            const double c = evaluatePlayedCurve (soundCurves[shape - 42], x);
             if (b < 0.0) return clamp01 ((1.0 - c) * B + (1.0 - B) * x);
             return clamp01 (c * b + (1.0 - b) * x);
         }

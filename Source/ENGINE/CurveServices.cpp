@@ -109,7 +109,10 @@ Curve& DataManager::editedCurve()
 
 float DataManager::evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel)
 {
-    return sounds[clampSound (sound)].curves.evaluate (curve, x, useWorkspace, cacheSel);
+    // The editor's read: the curve as it is being edited, not the copy the engine plays.
+    juce::ignoreUnused (cacheSel);
+    const Curve* c = sounds[clampSound (sound)].curves.find (curve);
+    return c != nullptr ? evaluateCurveData (*c, x, useWorkspace) : 0.0f;
 }
 
 void DataManager::resetCurveZoom()

@@ -23,6 +23,7 @@
 #include "ENGINE/SOUND/SoundEngine.h"
 #include "ENGINE/SOUND/SamplerFiles.h"
 #include "CURVES/CurveEditState.h"
+#include "CURVES/CurvePublisher.h"
 #include "CURVES/CurveReduction.h"
 #include "CURVES/GuideFit.h"
 #include "CURVES/ReferenceFile.h"
@@ -739,6 +740,8 @@ public:
     quorbel::records::SqpRecord clipboardSequencer;
     quorbel::records::ProgramRecord programRecords[3];
     StateGate stateGate;
+    // The editor's in-place curve edits reach the audio thread as whole copies (message thread).
+    CurvePublisher curveEdits { stateGate };
 
     //==========================================================================
     // Sound engine (Source/ENGINE/SOUND): each sound's block is rendered from its two

@@ -62,6 +62,25 @@ public:
         while (inBlock.load() && blocksEntered.load() == seen)
             std::this_thread::yield();
     }
+
+    // The block running now, if any, taken after something it may have read was unpublished
+    // (sequentially consistent, so a block that begins later reads the new state).
+    struct BlockMark
+    {
+        bool running = false;
+        uint32_t entered = 0;
+    };
+    BlockMark markRunningBlock() const noexcept
+    {
+        const auto entered = blocksEntered.load();
+        return { inBlock.load(), entered };
+    }
+    // True once the marked block has ended: what it may have read can be written again.
+    bool hasEnded (const BlockMark& mark) const noexcept
+    {
+        return ! mark.running || ! inBlock.load() || blocksEntered.load() != mark.entered || isInBlockOnThisThread();
+    }
+
     int getSkippedBlocks() const noexcept { return skippedBlocks.load (std::memory_order_relaxed); }
 
     // RAII forms of the two sides.

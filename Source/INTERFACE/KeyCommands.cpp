@@ -57,6 +57,8 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
     auto& seqModel = e.sequencer;
     bool used = false;
+    // A key that edits the current curve (delete, nudges) reaches the engine whole.
+    const CurveEditStep curveStep (e.curveEdits, curvePage ? e.currentCurvePtr : nullptr, ! e.curveEdits.isEditing());
 
     // 1. Ctrl+K: the first parameter id after the oscillators' that no descriptor defines.
     if (isCtrl (key, 'K'))

@@ -770,6 +770,8 @@ CV_MAIN_WINDOW::CV_MAIN_WINDOW() : FramePanel ("CV_MAIN_WINDOW")
 
 CV_MAIN_WINDOW::~CV_MAIN_WINDOW()
 {
+    if (engine != nullptr)
+        engine->curveEdits.end();   // a gesture cut short by closing the editor
     overlay.removeMouseListener (this);
     background.removeMouseListener (this);
 }
@@ -967,6 +969,8 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
     Curve* c = curve();
     if (c == nullptr)
         return;
+    // From the press to the release the engine plays whole published copies of the curve.
+    const CurveEditStep step (engine->curveEdits, c);
     lastPointer = e.getEventRelativeTo (this).getPosition();
     placeLoopBoxes();
     dragStart = dragEnd = dragRange = false;
@@ -1130,6 +1134,7 @@ void CV_MAIN_WINDOW::mouseDrag (const juce::MouseEvent& e)
     Curve* c = curve();
     if (c == nullptr)
         return;
+    const CurveEditStep step (engine->curveEdits, c);
     if ((dragStart || dragEnd || dragRange) && (engine->currentCurve == 4 || engine->currentCurve == 5))
     {
         dragLoopMarkers();
@@ -1215,6 +1220,7 @@ void CV_MAIN_WINDOW::mouseUp (const juce::MouseEvent&)
 {
     if (engine == nullptr)
         return;
+    const CurveEditStep step (engine->curveEdits, curve(), true);
     dragStart = dragEnd = dragRange = false;
     leftPressed = false;
     engine->curveEditing.cursor.mouseHeld = 0;
@@ -1242,6 +1248,7 @@ void CV_MAIN_WINDOW::mouseDoubleClick (const juce::MouseEvent& e)
     Curve* c = curve();
     if (c == nullptr || ! e.mods.isLeftButtonDown())
         return;
+    const CurveEditStep step (engine->curveEdits, c);
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const float x = (float) lastPointer.x / (float) juce::jmax (1, width), y = (float) lastPointer.y / (float) juce::jmax (1, height);
     engine->curveEditing.selection.clear();

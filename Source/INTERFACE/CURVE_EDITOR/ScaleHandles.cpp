@@ -82,6 +82,8 @@ void BIRF::mouseDown (const juce::MouseEvent& event)
 {
     if (engine == nullptr)
         return;
+    // From the press to the release the engine plays whole published copies of the curve.
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     soundops::pushUndo (*engine, UndoSnapshot::curveKind, "cv scale");
     leftButtonDown = event.mods.isLeftButtonDown();
     rightButtonDown = event.mods.isRightButtonDown();
@@ -93,6 +95,7 @@ void BIRF::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (engine == nullptr)
         return;
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     pressAt (event.position.x / (float) juce::jmax (1, width), event.position.y / (float) juce::jmax (1, height), true);
     repaint();
 }
@@ -151,8 +154,9 @@ bool BIRF::pressAt (float x, float y, bool doubleClick)
 
 void BIRF::mouseDrag (const juce::MouseEvent&)
 {
-    if (tracker == nullptr)
+    if (tracker == nullptr || engine == nullptr)
         return;
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     dragRange ((float) tracker->normalisedDx, (float) tracker->normalisedDy, tracker->horizontal != 0, tracker->vertical != 0);
     repaint();
 }
@@ -272,6 +276,8 @@ void BIRF::endGesture()
 
 void BIRF::mouseUp (const juce::MouseEvent&)
 {
+    if (engine != nullptr)
+        engine->curveEdits.end();
     endGesture();
     repaint();
     onChanged();

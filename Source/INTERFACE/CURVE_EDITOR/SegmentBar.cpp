@@ -505,6 +505,8 @@ void SEG_Manager::mouseDown (const juce::MouseEvent& e)
 {
     if (engine == nullptr || ! isEnabled() || engine->currentCurvePtr == nullptr)
         return;
+    // From the press to the release the engine plays whole published copies of the curve.
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     const auto p = e.getEventRelativeTo (this).position;
     markerYSum = barYSums[0] = barYSums[1] = 0.0f;
     lastSnappedMarkerY = -1.0f;
@@ -545,6 +547,7 @@ void SEG_Manager::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (engine == nullptr || ! isEnabled())
         return;
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     const auto p = e.getEventRelativeTo (this).position;
     pressAt (p.x / (float) width, p.y / (float) height, true, e.mods.isShiftDown());
     repaint();
@@ -554,6 +557,7 @@ void SEG_Manager::mouseDrag (const juce::MouseEvent& e)
 {
     if (engine == nullptr || ! isEnabled() || engine->currentCurvePtr == nullptr || e.mods.isRightButtonDown())
         return;
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     const bool ctrl = e.mods.isCtrlDown();
     engine->curveEditing.modifierKeys.fineMove = ctrl ? 1 : 0;
     engine->curveEditing.workspace.fineFactor = ctrl ? 0.1f : 1.0f;
@@ -579,7 +583,10 @@ void SEG_Manager::mouseDrag (const juce::MouseEvent& e)
 
 void SEG_Manager::mouseUp (const juce::MouseEvent&)
 {
-    if (engine == nullptr || ! isEnabled())
+    if (engine == nullptr)
+        return;
+    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr, true);
+    if (! isEnabled())
         return;
     finishGesture();
     repaint();
@@ -793,6 +800,7 @@ void SEG_Manager::editPointValues (int p)
             }
             juce::ignoreUnused (toHz);
             const float y = (float) juce::jlimit (0.0, 1.0, 1.0 - u);
+            const CurveEditStep step (bar.engine->curveEdits, &curve, ! bar.engine->curveEdits.isEditing (curve));
             curve.updateHandleDeltas (p);
             const auto keys = bar.engine->curveEditing.modifierKeys;
             bar.engine->curveEditing.modifierKeys = {};
