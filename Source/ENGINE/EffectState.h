@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "DSP/Blocks/DualTapShifter.h"
@@ -147,7 +149,10 @@ public:
     int transposerMode = 0;
     int transposerBins = 1024;
     std::vector<float> transposeIn, transposeOut;
-    spectraltransposer transposer;      // initialised for 44.1 kHz at construction
+    // The phase-vocoder modes' transposer (about half a megabyte): made for the current rate
+    // when the module is first switched on, off the audio thread. The audio thread uses it
+    // only once transposerReady() holds, and asks for it with requestTransposer() otherwise.
+    spectraltransposer transposer;
 
     DualTapShifter pitchShifter;        // the two taps over their ring (start phases 0 and 0.5)
 
@@ -159,8 +164,20 @@ public:
 
     SpectralizerModule module;          // settings and block engines of the module's modes
 
-    // Follows a new sample rate without allocating.
+    // Follows a new sample rate; a transposer already made follows it without allocating.
     void setSampleRate (double rate);
+
+    // Makes the transposer for the current rate unless it is there (allocates: never the audio thread).
+    void provideTransposer() noexcept;
+    bool transposerReady() const noexcept    { return ready.load (std::memory_order_acquire); }
+    // Any thread: asks for provideTransposer from the table worker (serviceTransposerRequest).
+    void requestTransposer() noexcept        { if (! transposerReady()) wanted.store (true, std::memory_order_release); }
+    void serviceTransposerRequest() noexcept;
+
+private:
+    int transposerRate = 44100;
+    std::atomic<bool> ready { false }, wanted { false };
+    std::mutex transposerLock;          // the worker's provideTransposer against setSampleRate
 };
 
 // One sound's effect state of the modules above.

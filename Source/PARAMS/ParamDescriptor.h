@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Mapping kinds of a parameter descriptor. Codes are stored in no file but are compared
 // by number all over the engine, so they keep their values.
@@ -24,6 +25,30 @@ enum class ParamType : int32_t
     FifthPower         = 10,
     ExponentialZero    = 11,
     Integer2           = 12
+};
+
+// A descriptor's choice texts: indices 0..127, empty until set. Only the texts set take
+// memory (a table of over a thousand descriptors stays small).
+class ChoiceTexts
+{
+public:
+    static constexpr size_t capacity = 128;
+
+    size_t size() const noexcept { return capacity; }
+    const std::string& operator[] (size_t i) const noexcept
+    {
+        static const std::string none;
+        return i < texts.size() ? texts[i] : none;
+    }
+    std::string& operator[] (size_t i)
+    {
+        if (i >= texts.size())
+            texts.resize (i + 1);
+        return texts[i];
+    }
+
+private:
+    std::vector<std::string> texts;
 };
 
 // One parameter id described: names, range, default, normalised <-> units mapping, value
@@ -108,7 +133,7 @@ struct ParamDescriptor
     uint8_t springsBack = 0;
     double dragScale = 1.0;
     int16_t choiceCount = 0;
-    std::array<std::string, maxChoices> choices {};
+    ChoiceTexts choices;
     int32_t lastChoiceIndex = 127;
     const double* choiceValues = nullptr;    // static array, not owned
     uint8_t hasChoiceValues = 0;

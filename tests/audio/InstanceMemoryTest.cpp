@@ -1,6 +1,6 @@
 // What a fresh instance leaves alone: the buffers whose content is not in use (capture and
 // render rings, the recording buffers, sampler frames, wavetable banks, undo curve copies,
-// the rings of effect modules that are off)
+// the rings and the spectral transposer of effect modules that are off)
 // take memory only when something asks for them, and everything that uses them works once
 // they are there.
 #include <JuceHeader.h>
@@ -276,4 +276,49 @@ TEST (InstanceMemory, ModuleRingsAreInMemoryBeforeTheAudioThreadFirstRunsThem)
     processor->prepareToPlay (96000.0, 512);
     EXPECT_EQ (missingPages (slot.longDelay.ring), 0);
     EXPECT_EQ (missingPages (slot.reverb.preDelay.buffer), 0);
+}
+
+TEST (InstanceMemory, SpectralTransposerIsMadeWhenTheModuleIsSwitchedOn)
+{
+    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    auto& e = processor->getEngine();
+    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    e.tableWorker->stop();                       // its requests are run below, by hand
+    constexpr int spectralSwitch = 409, vocoderMode = 13;
+    const auto set = [&e] (int sound, int id, float v)
+    {
+        e.soundParamValues[sound][id] = v;
+        e.applyParameter (sound, id, false, 0.0, false, true);
+    };
+    for (const auto& slot : e.sounds)
+        EXPECT_FALSE (slot.spectral.transposer.isInitialised());
+
+    // Switched on by the interface: made at once, for the current rate.
+    set (0, spectralSwitch, 1.0f);
+    EXPECT_TRUE (e.sounds[0].spectral.transposerReady());
+    EXPECT_EQ (e.sounds[0].spectral.transposer.sampleRate, 48000);
+    EXPECT_EQ (e.lazyBuffersMade(), 1);
+
+    // Switched on inside a block: the vocoder modes pass the block through untouched, without
+    // allocating, until the worker has made the transposer; then they run.
+    {
+        StateGate::BlockScope block (e.stateGate);
+        set (1, spectralSwitch, 1.0f);
+    }
+    e.sounds[1].effects.spectralMode = vocoderMode;
+    e.timing.blockSize = 512;
+    std::fill (e.soundBlocks[1], e.soundBlocks[1] + 512, 0.5f);
+    {
+        AllocationCheck check;
+        e.renderSpectralizer (1);
+        EXPECT_EQ (check.count(), 0);
+    }
+    EXPECT_FALSE (e.sounds[1].spectral.transposerReady());
+    EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (e.soundBlocks[1], 512), juce::Range<float> (0.5f, 0.5f));
+
+    e.runPendingTableBuilds();
+    EXPECT_TRUE (e.sounds[1].spectral.transposerReady());
+    e.renderSpectralizer (1);
+    EXPECT_EQ (e.soundBlocks[1][0], 0.0f);      // the vocoder's latency: silence first
 }

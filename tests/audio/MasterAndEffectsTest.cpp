@@ -242,11 +242,15 @@ TEST (GeneratorSyncText, Texts)
     EXPECT_EQ (t.valueText, "-2");
 }
 
-TEST (SpectralBlock, BuiltForTheDefaultRateAndFollowsANewOne)
+TEST (SpectralBlock, TransposerMadeOnRequestForTheRateAndFollowsANewOne)
 {
     SpectralBlock b;
-    EXPECT_TRUE (b.transposer.isInitialised());
-    EXPECT_EQ (b.transposer.sampleRate, 44100);
+    EXPECT_FALSE (b.transposer.isInitialised());
+    b.setSampleRate (48000.0);
+    EXPECT_FALSE (b.transposerReady());
+    b.provideTransposer();
+    EXPECT_TRUE (b.transposerReady());
+    EXPECT_EQ (b.transposer.sampleRate, 48000);
     b.setSampleRate (96000.0);
     EXPECT_EQ (b.transposer.sampleRate, 96000);
     float x = 0.0f;

@@ -66,6 +66,11 @@ void DataManager::renderSpectralizer (int s)
     else
     {
         m.engineKind = 3;
+        if (! block.transposerReady())   // made on first use by the table worker; dry until then
+        {
+            block.requestTransposer();
+            return;
+        }
         m.vocoder.ratio = ratio;
         Spectralizer::processVocoderBlock (m.vocoder, block.transposer, mode - 13, buffer, n, v);
     }
