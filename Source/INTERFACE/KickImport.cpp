@@ -213,6 +213,23 @@ void Quorbel_AudioProcessorEditor::setReferenceCropIds (int sound, int inId, int
     engine->setParamAndApply (sound, outId, end, false);
 }
 
+// Every kick mode ends alike: the reference's pitch fitted to curve 0, the phase marker on
+// its first crossing past 25 ms, and the curve view refreshed.
+void Quorbel_AudioProcessorEditor::finishKick (const KickImportSettings& s)
+{
+    fitKickPitch (s);
+    alignPhaseMarker();
+    engine->curveChanged = true;
+}
+
+// The split modes' low layer: sound 0 from the sub template, then the common ending.
+void Quorbel_AudioProcessorEditor::addSubLayer (const KickImportSettings& s)
+{
+    soundops::selectSound (*engine, 0);
+    loadSnpTemplate (*engine, "init_kick_sub.snp");
+    finishKick (s);
+}
+
 void Quorbel_AudioProcessorEditor::genKick (const juce::String& path, const KickImportSettings& s)
 {
     auto& e = *engine;
@@ -240,9 +257,7 @@ void Quorbel_AudioProcessorEditor::splitOsc (const juce::String& path, const Kic
     e.setParamAndApply (1, 0, 0.0f, false);
     setReferenceCropIds (0, oscB + inPoint, oscB + outPoint, e.refFile.cropStart, e.refFile.cropEnd);
     e.refreshParamPage (-1);
-    fitKickPitch (s);
-    alignPhaseMarker();
-    e.curveChanged = true;
+    finishKick (s);
 }
 
 void Quorbel_AudioProcessorEditor::splitLayers (const juce::String& path, const KickImportSettings& s)
@@ -257,11 +272,7 @@ void Quorbel_AudioProcessorEditor::splitLayers (const juce::String& path, const 
     e.setParamAndApply (1, flt, (float) e.soundParams.descriptors[flt].toNormalised (kickFrequency (s)), false);
     setReferenceCropIds (1, oscA + inPoint, oscA + outPoint, e.refFile.cropStart, e.refFile.cropEnd);
     e.refreshParamPage (-1);
-    soundops::selectSound (e, 0);
-    loadSnpTemplate (e, "init_kick_sub.snp");
-    fitKickPitch (s);
-    alignPhaseMarker();
-    e.curveChanged = true;
+    addSubLayer (s);
 }
 
 void Quorbel_AudioProcessorEditor::buildLinearPhaseKick (const juce::String& sourcePath, const juce::String& targetPath,
@@ -294,11 +305,7 @@ void Quorbel_AudioProcessorEditor::buildLinearPhaseKick (const juce::String& sou
     // The high-passed file already holds the chosen range only: the sampler plays it whole.
     setReferenceCropIds (1, oscA + inPoint, oscA + outPoint, 0.0f, 1.0f);
     e.refreshParamPage (-1);
-    soundops::selectSound (e, 0);
-    loadSnpTemplate (e, "init_kick_sub.snp");
-    fitKickPitch (s);
-    alignPhaseMarker();
-    e.curveChanged = true;
+    addSubLayer (s);
 }
 
 void Quorbel_AudioProcessorEditor::loadOscFromReference (const juce::String& path, const KickImportSettings& s)

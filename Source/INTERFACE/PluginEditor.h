@@ -194,6 +194,8 @@ private:
     void showKickSaveError();
     void setReferenceCropIds (int sound, int inId, int outId, float start, float end);
     void fitKickPitch (const KickImportSettings& settings);
+    void finishKick (const KickImportSettings& settings);
+    void addSubLayer (const KickImportSettings& settings);
 
     void installEngineCallbacks();
     void removeEngineCallbacks();
