@@ -250,11 +250,11 @@ namespace quorbel::presetfiles
         return out.getMemoryBlock();
     }
 
-    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name)
+    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name, int level)
     {
         juce::MemoryOutputStream deflated;
         {
-            juce::GZIPCompressorOutputStream z (deflated, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+            juce::GZIPCompressorOutputStream z (deflated, level, juce::GZIPCompressorOutputStream::windowBitsRaw);
             z.write (record, size);
         }
 

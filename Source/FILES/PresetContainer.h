@@ -42,8 +42,8 @@ namespace quorbel::presetfiles
     // A zlib stream of the record; level 6 gives the 78 9C header the file reader looks for.
     juce::MemoryBlock encodeZlib (const void* record, size_t size, int level = 6);
 
-    // A ZIP archive with one deflated entry (level 9) holding the record.
-    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name = entryName);
+    // A ZIP archive with one deflated entry holding the record; preset files use level 9.
+    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name = entryName, int level = 9);
 
     // Writes the record as a one-entry ZIP next to the target, then moves it over the
     // target; the previous file stays untouched unless the new one was written whole.

@@ -139,8 +139,10 @@ bool TSKIN::parseValue (const juce::String& key, const juce::String& valueText)
 SkinReadReport TSKIN::applySkinText (const juce::String& text)
 {
     SkinReadReport report;
-    const auto lines = juce::StringArray::fromTokens (text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n'), "\n", {});
+    juce::StringArray lines;
+    lines.addLines (text); // CR LF, LF and CR line ends, in one pass
 
+    size_t expected = 0; // skin files list their keys in registry order
     for (const auto& line : lines)
     {
         if (line.isEmpty())
@@ -150,7 +152,8 @@ SkinReadReport TSKIN::applySkinText (const juce::String& text)
         const auto key = hasSeparator ? line.upToFirstOccurrenceOf (separator, false, false) : line;
         const auto value = hasSeparator ? line.fromLastOccurrenceOf (separator, false, false) : line;
 
-        const int index = findKey (key);
+        const int index = expected < registry.size() && registry[expected].key == key ? (int) expected
+                                                                                        : findKey (key);
         if (index < 0)
         {
             if (line.trim().isNotEmpty())
@@ -158,6 +161,7 @@ SkinReadReport TSKIN::applySkinText (const juce::String& text)
             continue;
         }
 
+        expected = (size_t) index + 1;
         if (! parseEntry (registry[(size_t) index], value))
             report.unreadValues.add (line);
         ++report.keysSet;
