@@ -18,6 +18,10 @@ TSKIN::TSKIN()
     look.fontScale = 1.0f;
     registry.clear();
     registerKeys();
+    // The first entry of a key wins, as in a scan from the front.
+    keyIndex.reserve (registry.size());
+    for (size_t i = 0; i < registry.size(); ++i)
+        keyIndex.emplace (registry[i].key, (int) i);
     look.applySkinColours (*this);
 }
 
@@ -52,10 +56,8 @@ void TSKIN::registerKeys()
 
 int TSKIN::findKey (const juce::String& key) const
 {
-    for (size_t i = 0; i < registry.size(); ++i)
-        if (registry[i].key == key)
-            return (int) i;
-    return -1;
+    const auto found = keyIndex.find (key);
+    return found == keyIndex.end() ? -1 : found->second;
 }
 
 //==============================================================================
@@ -142,7 +144,6 @@ SkinReadReport TSKIN::applySkinText (const juce::String& text)
     juce::StringArray lines;
     lines.addLines (text); // CR LF, LF and CR line ends, in one pass
 
-    size_t expected = 0; // skin files list their keys in registry order
     for (const auto& line : lines)
     {
         if (line.isEmpty())
@@ -152,8 +153,7 @@ SkinReadReport TSKIN::applySkinText (const juce::String& text)
         const auto key = hasSeparator ? line.upToFirstOccurrenceOf (separator, false, false) : line;
         const auto value = hasSeparator ? line.fromLastOccurrenceOf (separator, false, false) : line;
 
-        const int index = expected < registry.size() && registry[expected].key == key ? (int) expected
-                                                                                        : findKey (key);
+        const int index = findKey (key);
         if (index < 0)
         {
             if (line.trim().isNotEmpty())
@@ -161,7 +161,6 @@ SkinReadReport TSKIN::applySkinText (const juce::String& text)
             continue;
         }
 
-        expected = (size_t) index + 1;
         if (! parseEntry (registry[(size_t) index], value))
             report.unreadValues.add (line);
         ++report.keysSet;

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "INTERFACE/SKIN/SkinPalette.h"
@@ -118,6 +119,7 @@ private:
     bool parseEntry (const SkinKeyEntry& entry, const juce::String& valueText);
 
     std::vector<SkinKeyEntry> registry;
+    std::unordered_map<juce::String, int> keyIndex; // key text -> registry index
 
     JUCE_DECLARE_NON_COPYABLE (TSKIN)
 };
