@@ -39,11 +39,29 @@ void IirCascade::reset() noexcept
 //==============================================================================
 void FirBlockConvolver::prepare (double rate)
 {
-    convolution.prepare ({ rate, (juce::uint32) blockLength, 1 });
-    convolution.reset();
+    preparedRate = rate;
+    prepared = true;
+    if (convolution != nullptr)
+    {
+        convolution->prepare ({ rate, (juce::uint32) blockLength, 1 });
+        convolution->reset();
+    }
     block.clear();
     position = 0;
-    prepared = true;
+}
+
+juce::dsp::Convolution& FirBlockConvolver::engine()
+{
+    if (convolution == nullptr)
+    {
+        convolution = std::make_unique<juce::dsp::Convolution>();
+        if (prepared)
+        {
+            convolution->prepare ({ preparedRate, (juce::uint32) blockLength, 1 });
+            convolution->reset();
+        }
+    }
+    return *convolution;
 }
 
 void FirBlockConvolver::setPendingTaps (const float* taps, int count, double rate)
@@ -59,7 +77,7 @@ float FirBlockConvolver::processSample (float x)
     if (tapsPending)
     {
         juce::AudioBuffer<float> ir (pendingTaps);
-        convolution.loadImpulseResponse (std::move (ir), pendingRate, juce::dsp::Convolution::Stereo::no,
+        engine().loadImpulseResponse (std::move (ir), pendingRate, juce::dsp::Convolution::Stereo::no,
                                          juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
         tapsPending = false;
     }
@@ -72,7 +90,7 @@ float FirBlockConvolver::processSample (float x)
         if (prepared)
         {
             juce::dsp::AudioBlock<float> audio (block);
-            convolution.process (juce::dsp::ProcessContextReplacing<float> (audio));
+            engine().process (juce::dsp::ProcessContextReplacing<float> (audio));
         }
         position = 0;
     }

@@ -69,7 +69,12 @@ public:
     float processSample (float x);
 
 private:
-    juce::dsp::Convolution convolution;
+    // Every framework convolution runs a thread of its own, so one is made only for a filter
+    // that convolves, when it first needs it (prepared as the last prepare asked).
+    juce::dsp::Convolution& engine();
+
+    std::unique_ptr<juce::dsp::Convolution> convolution;
+    double preparedRate = 44100.0;
     juce::AudioBuffer<float> block { 1, blockLength };
     juce::AudioBuffer<float> pendingTaps;
     double pendingRate = 44100.0;

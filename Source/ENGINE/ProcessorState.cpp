@@ -35,9 +35,9 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto& work = engine.programRecords[0];
     records::storeProgram (engine, work);
-    // Hosts ask for the state at every save and when an instance is made: deflate level 6
-    // takes 4.5 ms where level 9 takes 11, for a chunk about 5 % larger (4.4 kB for a new one).
-    destData = presetfiles::encodeZip (&work, sizeof (work), presetfiles::entryName, 6);
+    // Hosts ask for the state at every save and when an instance is made: the fastest deflate
+    // level takes about a third of level 9's time; a new instance's chunk is 7.6 kB, not 4.2.
+    destData = presetfiles::encodeZip (&work, sizeof (work), presetfiles::entryName, 1);
 }
 
 bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBytes)

@@ -1,5 +1,8 @@
 #include "FILES/PresetContainer.h"
 
+#include <algorithm>
+#include <zlib.h>
+
 namespace quorbel::presetfiles
 {
     namespace
@@ -170,24 +173,17 @@ namespace quorbel::presetfiles
 
     juce::uint32 crc32 (const void* data, size_t size, juce::uint32 crc) noexcept
     {
-        static const auto table = []
+        // zlib's (the library JUCE's streams already use): many bytes a step, not one.
+        const auto* p = static_cast<const Bytef*> (data);
+        uLong value = crc;
+        while (size > 0)
         {
-            std::array<juce::uint32, 256> t {};
-            for (juce::uint32 i = 0; i < 256; ++i)
-            {
-                juce::uint32 c = i;
-                for (int k = 0; k < 8; ++k)
-                    c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-                t[i] = c;
-            }
-            return t;
-        }();
-
-        crc = ~crc;
-        const auto* p = static_cast<const juce::uint8*> (data);
-        for (size_t i = 0; i < size; ++i)
-            crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
-        return ~crc;
+            const auto step = (uInt) std::min<size_t> (size, 1u << 30);
+            value = ::crc32 (value, p, step);
+            p += step;
+            size -= step;
+        }
+        return (juce::uint32) value;
     }
 
     juce::int64 inflateZlib (const void* data, size_t size, size_t cap, juce::MemoryBlock& out)

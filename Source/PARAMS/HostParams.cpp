@@ -28,12 +28,16 @@ namespace HostParams
 {
     juce::String soundParamID (int sound, int id, const juce::String& name)
     {
-        return juce::String (sound) + "_" + juce::String (id) + "_" + name.replaceCharacter (' ', '_');
+        return soundParamName (sound, id, name).replaceCharacter (' ', '_');
     }
 
     juce::String soundParamName (int sound, int id, const juce::String& name)
     {
-        return juce::String (sound) + "_" + juce::String (id) + "_" + name;
+        // Built in one buffer: thousands of these are made with every instance.
+        juce::String s;
+        s.preallocateBytes (name.getNumBytesAsUTF8() + 16);
+        s << sound << '_' << id << '_' << name;
+        return s;
     }
 
     juce::String masterParamID (int index, const juce::String& name)
