@@ -60,11 +60,13 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
 
     firstLaunchNotice.action = [this]
     {
+        // Values the host set before this ran (a project's parameters) are kept.
         auto& request = engine.curveEditing.workspace.initSoundRequest;
         if (request != 0)
         {
             request = 0;
-            loadSnpTemplate (engine, "init_kick.snp");
+            if (! engine.hostNotify.hostSetValues.load (std::memory_order_relaxed))
+                loadSnpTemplate (engine, "init_kick.snp");
         }
     };
     if (engine.curveEditing.workspace.initSoundRequest != 0)

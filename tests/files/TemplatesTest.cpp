@@ -234,7 +234,7 @@ namespace
 
 // A true first launch (no preferences file) starts sound 0 from the template kick, loaded on
 // the message thread after start-up, with or without an editor. A later launch does not, and a
-// host state restored before the load keeps its own sound.
+// host state restored, or a parameter value the host set, before the load keeps its own sound.
 TEST (Templates, FirstLaunchLoadsTheTemplateKickUnlessTheHostRestoresFirst)
 {
     // What the template gives sound 0, and what the defaults give it.
@@ -280,5 +280,15 @@ TEST (Templates, FirstLaunchLoadsTheTemplateKickUnlessTheHostRestoresFirst)
         pumpMessagesFor (200);
         EXPECT_TRUE (soundEquals (restored.engine, project.engine, 0));
         EXPECT_EQ (restored.engine.soundParamValues[0][222], 0.625f);
+    }
+
+    {
+        TempDatabase db;
+        Quorbel_AudioProcessor automated;
+        automated.getParameters()[3]->setValueNotifyingHost (0.3125f);    // sound 0, parameter 3
+        pumpMessagesFor (200);
+        EXPECT_EQ (automated.engine.soundParamValues[0][3], 0.3125f);
+        EXPECT_EQ (automated.engine.curveEditing.workspace.initSoundRequest, 0);
+        EXPECT_FALSE (soundEquals (automated.engine, kick->engine, 0));
     }
 }
