@@ -83,6 +83,15 @@ namespace
             return buffer.getMagnitude (0, 0, 512);
         }
     };
+
+    // A processor prepared for a stereo output at 48 kHz / 512.
+    std::unique_ptr<Quorbel_AudioProcessor> preparedStereo()
+    {
+        auto processor = std::make_unique<Quorbel_AudioProcessor>();
+        processor->setPlayConfigDetails (0, 2, 48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        return processor;
+    }
 }
 
 TEST (InstanceMemory, FreshProcessorMakesNoBufferUntilAskedThenPlaysIntoIt)
@@ -188,10 +197,8 @@ TEST (InstanceMemory, OfflineRendersAndUndoMakeWhatTheyUse)
 
 TEST (InstanceMemory, EffectRingsOfModulesThatAreOffCostNothingWhilePlaying)
 {
-    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    auto processor = preparedStereo();
     auto& e = processor->getEngine();
-    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
-    processor->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), 0);
@@ -215,10 +222,8 @@ TEST (InstanceMemory, EffectRingsOfModulesThatAreOffCostNothingWhilePlaying)
 
 TEST (InstanceMemory, ModuleRingsAreInMemoryBeforeTheAudioThreadFirstRunsThem)
 {
-    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    auto processor = preparedStereo();
     auto& e = processor->getEngine();
-    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
-    processor->prepareToPlay (48000.0, 512);
     e.tableWorker->stop();                       // its requests are run below, by hand
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -280,10 +285,8 @@ TEST (InstanceMemory, ModuleRingsAreInMemoryBeforeTheAudioThreadFirstRunsThem)
 
 TEST (InstanceMemory, SpectralTransposerIsMadeWhenTheModuleIsSwitchedOn)
 {
-    auto processor = std::make_unique<Quorbel_AudioProcessor>();
+    auto processor = preparedStereo();
     auto& e = processor->getEngine();
-    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
-    processor->prepareToPlay (48000.0, 512);
     e.tableWorker->stop();                       // its requests are run below, by hand
     constexpr int spectralSwitch = 409, vocoderMode = 13;
     const auto set = [&e] (int sound, int id, float v)
