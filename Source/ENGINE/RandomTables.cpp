@@ -1,4 +1,5 @@
 #include "ENGINE/RandomTables.h"
+#include "DSP/Blocks/ZeroedPages.h"
 #include "PLATFORM/Platform.h"
 
 #include <algorithm>
@@ -63,15 +64,27 @@ namespace
     void fillSmoothedNoiseTable (const double* uniformTable, double* out)
     {
         constexpr int n = RandomTables::tableLength;
-        std::vector<double> x (uniformTable, uniformTable + n);
-        auto at = [&x] (int i) -> double& { return x[(size_t) ((i % n + n) % n)]; };
+        std::memcpy (out, uniformTable, sizeof (double) * (size_t) n);
+        auto at = [out] (int i) { return out[(i % n + n) % n]; };
+        auto smoothAt = [] (double a, double b, double c, double d, double e)
+        {
+            return (a + 2.0 * b + 3.0 * c + 2.0 * d + e) / 9.0;
+        };
 
+        // Entries before i already hold this pass's values. Only the two entries at each end
+        // reach around the table.
         for (int pass = 0; pass < 5; ++pass)
-            for (int i = 0; i < n; ++i)
-                x[(size_t) i] = (at (i - 2) + 2.0 * at (i - 1) + 3.0 * at (i) + 2.0 * at (i + 1) + at (i + 2)) / 9.0;
+        {
+            for (int i = 0; i < 2; ++i)
+                out[i] = smoothAt (at (i - 2), at (i - 1), out[i], out[i + 1], out[i + 2]);
+            for (int i = 2; i < n - 2; ++i)
+                out[i] = smoothAt (out[i - 2], out[i - 1], out[i], out[i + 1], out[i + 2]);
+            for (int i = n - 2; i < n; ++i)
+                out[i] = smoothAt (out[i - 2], out[i - 1], out[i], at (i + 1), at (i + 2));
+        }
 
         for (int i = 0; i < n; ++i)
-            out[i] = std::clamp (2.0 * x[(size_t) i] - 0.5, 0.0, 1.0);
+            out[i] = std::clamp (2.0 * out[i] - 0.5, 0.0, 1.0);
     }
 
     // The first 512 entries and the 512 that end one before the last fade toward 0.5.
@@ -113,6 +126,9 @@ bool RandomTables::buildOnce()
 
 void RandomTables::build()
 {
+    // Every entry is written below: large pages make that a handful of page faults.
+    ZeroedPages::preferLargePages (entries, sizeof (entries));
+
     Platform::CrtRandom random (0);
     auto draw = [&random] { return (double) random.next() / (double) Platform::CrtRandom::maxValue; };
 

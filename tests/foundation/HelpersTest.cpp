@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MathsHelpers.h"
@@ -46,6 +48,17 @@ TEST (RandomTables, BuiltFromSeedZeroWithBlendedEnds)
         EXPECT_LE (hi, 1.0);
         EXPECT_GT (hi - lo, 0.3) << "still noise, not a constant";
     }
+
+    // Every random modulation reads these tables: they must come out the same, bit for
+    // bit, on every build.
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int i = 1; i < RandomTables::totalEntries; ++i)
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, tables.entries + i, sizeof (bits));
+        hash = (hash ^ bits) * 1099511628211ull;
+    }
+    EXPECT_EQ (hash, 1021039188374094139ull);
 
     // A second build request changes nothing.
     const double before = tables.table (RandomTables::smooth)[1000];

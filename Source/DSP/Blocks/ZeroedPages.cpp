@@ -72,11 +72,24 @@ namespace ZeroedPages
             b[i] = b[i];
         b[bytes - 1] = b[bytes - 1];
     }
+
+    void preferLargePages (void* p, size_t bytes) noexcept
+    {
+       #if defined (__linux__) && defined (MADV_HUGEPAGE)
+        const auto start = ((uintptr_t) p + pageSize() - 1) & ~(uintptr_t) (pageSize() - 1);
+        const auto end = ((uintptr_t) p + bytes) & ~(uintptr_t) (pageSize() - 1);
+        if (start < end)
+            madvise ((void*) start, end - start, MADV_HUGEPAGE);
+       #else
+        (void) p; (void) bytes;
+       #endif
+    }
 #else
     void* allocate (size_t bytes) noexcept        { return bytes == 0 ? nullptr : std::calloc (bytes, 1); }
     void release (void* p, size_t) noexcept       { std::free (p); }
     void zero (void* p, size_t bytes) noexcept    { if (p != nullptr) std::memset (p, 0, bytes); }
     void commit (void*, size_t) noexcept          {}
+    void preferLargePages (void*, size_t) noexcept {}
 #endif
 }
 

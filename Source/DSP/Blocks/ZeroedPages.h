@@ -14,6 +14,9 @@ namespace ZeroedPages
     // Brings every page of [p, p + bytes) into memory, keeping what it holds, so that a later
     // first write there takes no page from the system. Off the audio thread.
     void commit (void* p, size_t bytes) noexcept;
+    // Memory about to be written whole, not yet touched: lets the system back it with large
+    // pages, so that filling it takes a few page faults instead of one per small page.
+    void preferLargePages (void* p, size_t bytes) noexcept;
 }
 
 // A float array on zeroed pages, for rings that only run while their module is on (delay
