@@ -6,6 +6,7 @@
 #include "ENGINE/LookupTables.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -17,6 +18,12 @@ struct CurvePoint
 {
     float x = 0.0f, y = 0.0f;
 };
+
+inline float pointDistance (const CurvePoint& a, const CurvePoint& b) noexcept
+{
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt (dx * dx + dy * dy);
+}
 
 // The two modifier keys the curve edits read: fine move (ctrl) and restrict axis (shift).
 struct CurveModifierKeys

@@ -1,4 +1,5 @@
 #include "CURVES/Curve.h"
+#include "CURVES/CurveMaths.h"
 #include "CURVES/CurveEvaluation.h"
 
 #include <algorithm>
@@ -10,13 +11,7 @@ namespace
         "!! Too close from existing point, try a little further !! \n \n OR: Max number of points is reached !! \n Can't INSERT.";
     const char* const deleteWarning = "!! Line must be of at least 2 points !! \n Can't DELETE.";
 
-    inline float dist (const CurvePoint& a, const CurvePoint& b) noexcept
-    {
-        const float dx = a.x - b.x, dy = a.y - b.y;
-        return std::sqrt (dx * dx + dy * dy);
-    }
 
-    inline float signf (float v) noexcept { return (float) ((v > 0.0f) - (v < 0.0f)); }
 
     inline CurvePoint mix (CurvePoint a, float wa, CurvePoint b, float wb) noexcept
     {
@@ -443,13 +438,13 @@ void Curve::separateHandles()
         if (isSecondHandle (k) && k + 1 < n)
         {
             P[(size_t) k].x = std::max (P[(size_t) k].x, P[(size_t) k - 2].x);
-            if (dist (P[(size_t) k], P[(size_t) k + 1]) < s)
+            if (pointDistance (P[(size_t) k], P[(size_t) k + 1]) < s)
                 P[(size_t) k].y = P[(size_t) k + 1].y - s * signf (P[(size_t) k + 1].y - P[(size_t) k - 2].y);
         }
         else if (isFirstHandle (k) && k + 2 < n)
         {
             P[(size_t) k].x = std::min (P[(size_t) k].x, P[(size_t) k + 2].x);
-            if (dist (P[(size_t) k], P[(size_t) k - 1]) < s)
+            if (pointDistance (P[(size_t) k], P[(size_t) k - 1]) < s)
                 P[(size_t) k].y = P[(size_t) k - 1].y - s * signf (P[(size_t) k - 1].y - P[(size_t) k + 2].y);
         }
     }
@@ -476,7 +471,7 @@ void Curve::fuseAnchorPair (int i, int j)
         return;
     auto& P = workspace->viewPoints;
     const int n = workspaceCount();
-    if (i < 0 || j < 0 || i >= n || j >= n || ! (dist (P[(size_t) i], P[(size_t) j]) < 2.0f * handleSpacing))
+    if (i < 0 || j < 0 || i >= n || j >= n || ! (pointDistance (P[(size_t) i], P[(size_t) j]) < 2.0f * handleSpacing))
         return;
 
     const bool jLast = j == n - 1;

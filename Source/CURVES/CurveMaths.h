@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,16 @@ inline double clamp01 (double v) noexcept
     if (! (v > 0.0)) return 0.0;   // also catches NaN
     return v < 1.0 ? v : 1.0;
 }
+
+inline float clampUnit (float v) noexcept { return (float) clamp01 (v); }
+
+// v limited to the range between two heights, whichever order they come in.
+inline float limitBetween (float v, float a, float b) noexcept
+{
+    return std::min (std::max (v, std::min (a, b)), std::max (a, b));
+}
+
+inline float signf (float v) noexcept { return (float) ((v > 0.0f) - (v < 0.0f)); }
 
 // Square matrix stored by diagonals with one upper and one lower band.
 class BandMatrix

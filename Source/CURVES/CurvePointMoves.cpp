@@ -1,4 +1,5 @@
 #include "CURVES/Curve.h"
+#include "CURVES/CurveMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +12,8 @@ namespace
     inline bool isBoundedType (int t) noexcept { return t == 2 || t == 4 || t == 11; }
     inline bool isTwinType (int t) noexcept    { return t == 1 || t == 3; }
 
-    inline float clampUnit (float v) noexcept { return (float) clamp01 (v); }
 
-    // v limited to the range between two heights, whichever order they come in.
-    inline float limitBetween (float v, float a, float b) noexcept
-    {
-        return std::min (std::max (v, std::min (a, b)), std::max (a, b));
-    }
 
-    inline float dist (const CurvePoint& a, const CurvePoint& b) noexcept
-    {
-        const float dx = a.x - b.x, dy = a.y - b.y;
-        return std::sqrt (dx * dx + dy * dy);
-    }
 
     // Tangent length as it looks on screen.
     inline float screenLength (const CurvePoint& a, const CurvePoint& b) noexcept
@@ -180,13 +170,13 @@ void Curve::movePoint (int i, float px, float py, bool moveX, bool moveY, bool u
         const CurvePoint moved { px, py };
         if (first)
         {
-            if (dist (moved, A) < s)                     px = A.x + s / 2;
-            if (dist ({ px, py }, B) < s)                px = B.x - s / 2;
+            if (pointDistance (moved, A) < s)                     px = A.x + s / 2;
+            if (pointDistance ({ px, py }, B) < s)                px = B.x - s / 2;
         }
         else
         {
-            if (dist (moved, B) < s)                     px = B.x - s / 2;
-            if (dist ({ px, py }, A) < s)                px = A.x + s / 2;
+            if (pointDistance (moved, B) < s)                     px = B.x - s / 2;
+            if (pointDistance ({ px, py }, A) < s)                px = A.x + s / 2;
         }
         // In a segment narrower than half the spacing the rule above would push the
         // handle past the far anchor; it stays inside its segment.
@@ -259,8 +249,8 @@ void Curve::constrainPoint (int a)
             if (h >= 1 && h <= 4 && isBezierType (nextType) && valid (a + 3) && a + 5 < n)
             {
                 const CurvePoint Bp = p (a + 2);
-                const float F = dist (Bp, p (a));
-                const float G = dist (S (a + 2), S (a + 3));
+                const float F = pointDistance (Bp, p (a));
+                const float G = pointDistance (S (a + 2), S (a + 3));
                 if (F > 0.0f)
                 {
                     p (a + 3) = { Bp.x + (Bp.x - p (a).x) * G / F, Bp.y + (Bp.y - p (a).y) * G / F };

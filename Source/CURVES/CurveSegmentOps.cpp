@@ -1,4 +1,5 @@
 #include "CURVES/Curve.h"
+#include "CURVES/CurveMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +9,6 @@ namespace
     const char* const duplicateWarning = "!! can't duplicate, \n would make to many points.. !!";
     constexpr float eps = 0.0001f;
 
-    inline float limitBetween (float v, float a, float b) noexcept
-    {
-        return std::min (std::max (v, std::min (a, b)), std::max (a, b));
-    }
 }
 
 //==============================================================================

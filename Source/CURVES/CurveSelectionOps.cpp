@@ -1,4 +1,5 @@
 #include "CURVES/Curve.h"
+#include "CURVES/CurveMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@ namespace
         return std::sqrt (dx * dx + dy * dy);
     }
 
-    inline float signf (float v) noexcept { return (float) ((v > 0.0f) - (v < 0.0f)); }
-    inline float clampUnit (float v) noexcept { return (float) clamp01 (v); }
 }
 
 double Curve::snapX (double vx) const

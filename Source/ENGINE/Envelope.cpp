@@ -7,7 +7,7 @@ namespace
 {
     constexpr double notReleased = 2147483647.0;
 
-    float clamp01 (double v) { return (float) juce::jlimit (0.0, 1.0, v); }
+    float clampedLevel (double v) { return (float) juce::jlimit (0.0, 1.0, v); }
 }
 
 Envelope::Envelope()
@@ -74,7 +74,7 @@ bool Envelope::holdSteadyBlock (int n) noexcept
     }
     value = v;
     std::fill (attackMarks, attackMarks + n, false);
-    std::fill (output, output + n, clamp01 (v));
+    std::fill (output, output + n, clampedLevel (v));
     position += n;
     return true;
 }
@@ -138,7 +138,7 @@ float Envelope::tick (int pos)
         const double v = retriggerFadeLength > 0
                              ? retriggerFadeStart - retriggerFadeCount * (double) retriggerFadeStart / retriggerFadeLength
                              : 0.0;
-        output[pos] = clamp01 (v);
+        output[pos] = clampedLevel (v);
         if (done)
             restart();
         return output[pos];
@@ -203,7 +203,7 @@ float Envelope::tick (int pos)
     }
 
     ++position;
-    output[pos] = clamp01 (value);
+    output[pos] = clampedLevel (value);
     return output[pos];
 }
 

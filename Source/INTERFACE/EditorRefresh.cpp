@@ -7,7 +7,7 @@
 
 namespace
 {
-    bool isOn (const juce::Value& v) { return (bool) v.getValue(); }
+    bool valueOn (const juce::Value& v) { return (bool) v.getValue(); }
 
     // Reads and clears a plain mark.
     template <typename Flag> bool take (Flag& mark)
@@ -43,7 +43,7 @@ void Quorbel_AudioProcessorEditor::refresh()
         setSize (juce::jmax (1, (int) (double) prefs.lastSizeX.getValue()), juce::jmax (1, (int) (double) prefs.lastSizeY.getValue()));
 
     // 2. The help bubble.
-    if (isOn (prefs.showBubble))
+    if (valueOn (prefs.showBubble))
         bubble.showIfIdle (clock());
 
     // 3. The splash: shown once the first editor is on screen; while it is up nothing else refreshes.
@@ -100,13 +100,13 @@ void Quorbel_AudioProcessorEditor::refresh()
         if (midiMenu.isVisible())
             repaintAll (midiMenu);     // a learnt controller shows in the map
     }
-    if (isOn (prefs.keyCurrent))
+    if (valueOn (prefs.keyCurrent))
         leftSide.keyboard.updateCurrentKey();
     if (take (e.cpuLoad.loadChanged))
         repaintAll (rightSide.masterTools);
 
     // 15. The transport square shows the play position.
-    if (isOn (prefs.transport))
+    if (valueOn (prefs.transport))
         repaintAll (squareTopLeft);
 
     // 16, 17. Host automation.
@@ -193,7 +193,7 @@ void Quorbel_AudioProcessorEditor::refresh()
     scope.refreshFrame();
 
     // 21. FPS read-out.
-    if (isOn (prefs.showFps))
+    if (valueOn (prefs.showFps))
         requestRepaint (*this, fpsRect);
 }
 
@@ -228,7 +228,7 @@ void Quorbel_AudioProcessorEditor::refreshOverlay()
 void Quorbel_AudioProcessorEditor::refreshMeters()
 {
     auto& e = *engine;
-    if (! isOn (e.appFolders.prefs.vuMeters))
+    if (! valueOn (e.appFolders.prefs.vuMeters))
         return;
     if (rightSide.isVisible())
     {

@@ -2,6 +2,7 @@
 // page handling), hover help, the "Show:" menu, the value popup and modulation drags.
 
 #include "INTERFACE/ParamsPage.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/DialogService.h"
@@ -14,7 +15,7 @@ namespace
     constexpr int filterGroupKind = 17;
     constexpr int shadowsItem = 13, allowZoomItem = 14, darkenItem = 15, wiresItem = 16;
     constexpr int ringAmountId = 417, ringModeId = 416;
-    constexpr int generatorFirst[2] = { 100, 190 };
+    using PageShared::generatorFirst;
 
     // The page's draggable modulation sources: parameter, source code, switch on at a drop.
     struct SourceCell { int id, source, switchOn; };

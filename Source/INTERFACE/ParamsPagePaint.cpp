@@ -3,6 +3,7 @@
 // LFOs, shapes, matrix depths, filter and EQ.
 
 #include "INTERFACE/ParamsPage.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
 #include "PARAMS/ModMatrix.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-    constexpr int generatorFirst[2] = { 100, 190 };
+    using PageShared::generatorFirst;
     constexpr int maxPreviewFrame = 1763999;
 
     juce::Colour rehue (juce::Colour c, float hue)
@@ -27,7 +28,7 @@ namespace
 
     juce::Colour added (juce::Colour a, juce::Colour b) { return juce::Colour ((uint32_t) (a.getARGB() + b.getARGB())); }
 
-    bool isOn (const float* values, int id) { return values[id] >= 0.5f; }
+    using PageShared::isOn;
 }
 
 juce::Font PARAMS_EDITOR::pageFont (float height, int style) const

@@ -3,6 +3,7 @@
 // switched-on modules.
 
 #include "INTERFACE/ParamsPage.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "INTERFACE/FrameHelpers.h"
 #include "ENGINE/DataManager.h"
 #include "PARAMS/ModMatrixEngine.h"
@@ -15,7 +16,7 @@ namespace
     constexpr int moduleGroupKinds[20] = { 18, 39, 24, 17, 40, 42, 25, 30, 10, 32, 33, 9, 19, 8, 7, 28, 26, 31, 29, 58 };
 
     int currentSoundOf (const DataManager& e) { return juce::jlimit (0, DataManager::numSounds - 1, e.currentSound); }
-    bool isOn (const float* values, int id) { return values[id] >= 0.5f; }
+    using PageShared::isOn;
 
     // The container colour with its HSL lightness scaled, opaque unless it is transparent.
     juce::Colour containerShade (juce::Colour container, float factor)

@@ -7,7 +7,7 @@
 
 namespace
 {
-    double clamp01 (double x)
+    double limitUnit (double x)
     {
         if (std::isnan (x))
             return 0.0;
@@ -16,7 +16,7 @@ namespace
 
     double linearTo (double v, double lo, double hi)
     {
-        return clamp01 ((v - lo) / (hi - lo));
+        return limitUnit ((v - lo) / (hi - lo));
     }
 
     double linearFrom (double x, double lo, double hi)
@@ -34,7 +34,7 @@ namespace
     {
         const double d = expBase (lo);
         const double r = std::log (v / d) / std::log (hi / d);
-        return clamp01 (r < 0.0 ? 0.0 : r);
+        return limitUnit (r < 0.0 ? 0.0 : r);
     }
 
     double expFrom (double x, double lo, double hi)
@@ -45,8 +45,8 @@ namespace
 
     double powerTo (double v, double lo, double hi, double exponent)
     {
-        const double base = clamp01 ((v - lo) / (hi - lo));
-        return clamp01 (std::pow (base, exponent));
+        const double base = limitUnit ((v - lo) / (hi - lo));
+        return limitUnit (std::pow (base, exponent));
     }
 }
 
@@ -113,7 +113,7 @@ double ParamDescriptor::toNormalised (double v, bool flag) const
         {
             const double d = std::max (std::pow (10.0, lo / 20.0), 0.00001);
             const double r = std::log (std::pow (10.0, v / 20.0) / d) / std::log (std::pow (10.0, hi / 20.0) / d);
-            return clamp01 (r < 0.0 ? 0.0 : r);
+            return limitUnit (r < 0.0 ? 0.0 : r);
         }
 
         case 4:
@@ -138,14 +138,14 @@ double ParamDescriptor::toNormalised (double v, bool flag) const
             float g = 2.0f * std::pow (10.0f, ((float) v - 6.02f) / 20.0f);
             if (g < 1.0f)
                 g = std::pow (g, 1.0f / 3.0f);
-            return clamp01 (0.5 * (double) g);
+            return limitUnit (0.5 * (double) g);
         }
 
         case 8:
         {
             const double d = expBase (lo);
             const float r = ParamText::fastLog ((float) (v / d)) / ParamText::fastLog ((float) (hi / d));
-            return clamp01 (r < 0.0f ? 0.0 : (double) r);
+            return limitUnit (r < 0.0f ? 0.0 : (double) r);
         }
 
         case 10:

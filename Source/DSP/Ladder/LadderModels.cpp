@@ -1,4 +1,5 @@
 #include "DSP/Ladder/LadderModels.h"
+#include "DSP/Blocks/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 // Rational tanh approximation used by the microtracker model.
 inline double fastTanh (double v) noexcept

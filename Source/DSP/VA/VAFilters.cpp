@@ -1,11 +1,11 @@
 #include "DSP/VA/VAFilters.h"
+#include "DSP/Blocks/Pi.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 inline float softSaturate (float c) noexcept
 {

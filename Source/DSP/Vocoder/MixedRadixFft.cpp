@@ -1,4 +1,5 @@
 #include "DSP/Vocoder/MixedRadixFft.h"
+#include "DSP/Blocks/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 
 bool isPowerOfTwo (int n) noexcept { return n > 0 && (n & (n - 1)) == 0; }
 }

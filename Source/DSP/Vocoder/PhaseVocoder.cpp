@@ -1,4 +1,5 @@
 #include "DSP/Vocoder/PhaseVocoder.h"
+#include "DSP/Blocks/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kTwoPiF = 6.283185307179586f;
 constexpr float kPiF = 3.14159265358979f;
 

@@ -2,6 +2,7 @@
 // bar, cursor and texts, the page measure, and the refreshes asked for off the message thread.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SKIN/Skin.h"
 #include "PARAMS/ModMatrixEngine.h"
@@ -10,18 +11,15 @@
 
 namespace
 {
-    bool onMessageThread()
-    {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm != nullptr && mm->currentThreadHasLockedMessageManager();
-    }
+    using PageShared::holdsMessageLock;
 
-    juce::String text (const std::string& s) { return juce::String::fromUTF8 (s.c_str(), (int) s.size()); }
+    using PageShared::text;
 
     constexpr uint32_t darkGrey = 0xff252525u;
     constexpr int ringModeId = 416, ringAmountId = 417, seqRateId = 600;
     constexpr int firstMatrixSlot = 534, lastMatrixSlot = 597;
-    constexpr int syncValueOffset = 29, generatorFirst[2] = { 100, 190 };
+    constexpr int syncValueOffset = 29;
+    using PageShared::generatorFirst;
 
     // The skin settings the layout and the colours read. Row height, gaps, cursor and top
     // offset are page fractions; the lightness offsets and factors act on HSL lightness.
@@ -428,7 +426,7 @@ void DataManager::refreshParamPage (bool all, int id, bool columnFlag, bool forc
 {
     paramsChanged = true;
     auto& pg = paramPage;
-    if (! onMessageThread())
+    if (! holdsMessageLock())
     {
         const bool columnOfHeader = id >= 0 && id < ParamPageState::numIds && soundParams[id].headerStyle && ! columnFlag;
         postRefresh (pg, all || columnOfHeader, id);
@@ -483,7 +481,7 @@ void DataManager::measureParamPage()
 bool DataManager::runPageRefresh()
 {
     auto& pg = paramPage;
-    if (! pageShown[1] || ! onMessageThread())
+    if (! pageShown[1] || ! holdsMessageLock())
         return false;
 
     bool changed = false;

@@ -3,6 +3,7 @@
 // the page is shown; each rebuilds only when what it shows changed.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "CURVES/CurveMaths.h"
 #include "DSP/Dsp/RBJ.h"
 #include "INTERFACE/SKIN/Skin.h"
@@ -12,20 +13,16 @@
 
 namespace
 {
-    bool onMessageThread()
-    {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm != nullptr && mm->currentThreadHasLockedMessageManager();
-    }
+    using PageShared::holdsMessageLock;
 
     constexpr int eqDeployId = 371, eqOnId = 372, eqResponseId = 373;
     constexpr int eqBandOnIds[3] = { 375, 379, 383 };
     constexpr int eqLastId = 387;
-    constexpr int generatorFirst[2] = { 100, 190 };
+    using PageShared::generatorFirst;
     constexpr int previewSwitchOffset = 3, warpHeaderOffset = 16;
     constexpr int lfoFirst = 450, lfoSpan = 20, lfoShapesHeader = 12;
 
-    bool isOn (const float* values, int id) { return values[id] > 0.5f; }
+    bool aboveHalf (const float* values, int id) { return values[id] > 0.5f; }
 
     double wrap01 (double x) { return x - std::floor (x); }
 }
@@ -50,11 +47,11 @@ void DataManager::computeFilterResponse (int s)
     auto& slot = sounds[s];
     slot.filterUnit.responseChanged = true;
     slot.effects.eqResponseDirty = true;
-    if (! onMessageThread())
+    if (! holdsMessageLock())
         return;
 
     const float* values = soundParamValues[s];
-    if (! (isOn (values, eqDeployId) && isOn (values, eqOnId)) || ! isOn (values, eqResponseId) || s != currentSound)
+    if (! (aboveHalf (values, eqDeployId) && aboveHalf (values, eqOnId)) || ! aboveHalf (values, eqResponseId) || s != currentSound)
         return;
     slot.effects.eqResponseDirty = false;
 
@@ -77,7 +74,7 @@ void DataManager::computeFilterResponse (int s)
     bool inUse[3] {};
     for (int b = 0; b < 3; ++b)
     {
-        inUse[b] = isOn (values, eqBandOnIds[b]);
+        inUse[b] = aboveHalf (values, eqBandOnIds[b]);
         const auto& band = slot.eq.bands[b];
         Dsp::FilterParameters p {};
         p[0] = slot.eq.sampleRate > 0 ? (double) slot.eq.sampleRate : timing.sampleRate;
@@ -114,7 +111,7 @@ void DataManager::updateGeneratorPreview (int g)
         return;
     const int s = juce::jlimit (0, numSounds - 1, currentSound);
     const float* values = soundParamValues[s];
-    if (! isOn (values, generatorFirst[g] + previewSwitchOffset))
+    if (! aboveHalf (values, generatorFirst[g] + previewSwitchOffset))
         return;
 
     auto& preview = paramPage.generatorPreviews[g];
@@ -230,7 +227,7 @@ void DataManager::refreshShapePreviews (int s)
         auto& shapes = paramPage.oscShapes[s][g];
         shapes[0].set (v.phaseShape, v.phaseMod.getCurrentValue());
         shapes[1].set (v.ampShape, v.ampMod.getCurrentValue());
-        const bool enabled = v.on && isOn (values, generatorFirst[g]) && isOn (values, generatorFirst[g] + warpHeaderOffset);
+        const bool enabled = v.on && aboveHalf (values, generatorFirst[g]) && aboveHalf (values, generatorFirst[g] + warpHeaderOffset);
         rebuild (shapes[0], enabled);
         rebuild (shapes[1], enabled);
     }
@@ -242,7 +239,7 @@ void DataManager::refreshShapePreviews (int s)
         shapes[0].set (lfo.phaseShape, lfo.phaseWarp.getCurrentValue());
         shapes[1].set (lfo.ampShape, lfo.ampWarp.getCurrentValue());
         const int first = lfoFirst + lfoSpan * k;
-        const bool enabled = lfo.on && isOn (values, first) && isOn (values, first + lfoShapesHeader)
+        const bool enabled = lfo.on && aboveHalf (values, first) && aboveHalf (values, first + lfoShapesHeader)
                              && ParamGroups::isGroupDeployed (view, 52 + k);
         rebuild (shapes[0], enabled);
         rebuild (shapes[1], enabled);

@@ -4,6 +4,7 @@
 // the filter-type menu's row transfer, and the seed and bins tests of an oscillator's source.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/SoundOperations.h"
 #include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/MathsHelpers.h"
@@ -16,11 +17,11 @@
 
 namespace
 {
-    constexpr int generatorFirst[2] = { 100, 190 };
+    using PageShared::generatorFirst;
     constexpr int waveOffset = 2, engineOffset = 1;
     constexpr int altPitchCurveId = 601;
 
-    juce::String text (const std::string& s) { return juce::String::fromUTF8 (s.c_str(), (int) s.size()); }
+    using PageShared::text;
 
     int oscillatorOfWaveId (int id) { return id == generatorFirst[0] + waveOffset ? 0 : id == generatorFirst[1] + waveOffset ? 1 : -1; }
 

@@ -4,6 +4,7 @@
 // target pick, MIDI learn, lane recording, pan and zoom and the poly links. Message thread.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/SoundOperations.h"
 #include "PARAMS/ModMatrixEngine.h"
 
@@ -16,7 +17,8 @@ namespace
     constexpr int switchType = (int) ParamType::Switch, choiceType = (int) ParamType::Choice;
     constexpr int integerType = (int) ParamType::Integer, linearType = (int) ParamType::Linear;
     constexpr int matrixControlType = (int) ParamType::Integer2;
-    constexpr int previousSourceOffset = 4, nextSourceOffset = 5, generatorFirst[2] = { 100, 190 };
+    constexpr int previousSourceOffset = 4, nextSourceOffset = 5;
+    using PageShared::generatorFirst;
     constexpr int lfoWaveSlot = 8;
 
     bool containsInclusive (const EdgeRect& r, float x, float y)

@@ -5,6 +5,12 @@
 
 namespace EngineMaths
 {
+    inline constexpr double pi = 3.14159265358979323846;
+
+    // The part of x above the whole number below it (0 <= result < 1).
+    inline double frac (double x) noexcept   { return x - std::floor (x); }
+    inline double dbGain (double db)         { return std::pow (10.0, db / 20.0); }
+
     // Four-point cubic through y1 at t = 0 and y2 at t = 1, tangents (y2 - y0) / 2 and
     // (y3 - y1) / 2. Sums in single precision, the halvings in double precision.
     inline float hermiteInterpolate (float t, float y0, float y1, float y2, float y3) noexcept

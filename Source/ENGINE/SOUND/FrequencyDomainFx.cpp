@@ -1,6 +1,7 @@
 // The spectral module's block engines: the short-time modes and the phase-vocoder modes.
 
 #include "ENGINE/SOUND/FrequencyDomainFx.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "ENGINE/SOUND/GeneratorWave.h"
 #include "ENGINE/LookupTables.h"
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-    constexpr double pi = juce::MathConstants<double>::pi;
+    using EngineMaths::pi;
     constexpr float piF = juce::MathConstants<float>::pi;
 
     bool isPowerOfTwo (int n) noexcept { return n > 0 && (n & (n - 1)) == 0; }

@@ -2,6 +2,7 @@
 // for every generator kind, and the small read and noise helpers it uses.
 
 #include "ENGINE/GeneratorBlock.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/RandomTables.h"
 #include "CURVES/Curve.h"
@@ -13,11 +14,11 @@
 
 namespace
 {
-    constexpr double pi = juce::MathConstants<double>::pi;
+    using EngineMaths::pi;
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
     constexpr int randomLength = RandomTables::tableLength;
 
-    double frac (double x) noexcept { return x - std::trunc (x); }
+    double fracTowardZero (double x) noexcept { return x - std::trunc (x); }
 
     // sin (2 pi p) within 1e-9 for any p: the phase is brought to a quarter wave around 0
     // and an odd polynomial does the rest (the per-sample sine of the plainest waves).
@@ -49,7 +50,7 @@ namespace
         const double sine = 0.5 * (sinCycle (p) + 1.0);
         if (s == 0.0)
             return sine;
-        const double t = frac (p + 0.25);
+        const double t = fracTowardZero (p + 0.25);
         const double tri = t < 0.5 ? 2.0 * t : 1.0 - 2.0 * (t - 0.5);
         return (1.0 - s) * sine + s * tri;
     }
@@ -67,7 +68,7 @@ namespace
     double sawSquare (double p, double s, double step, bool octave) noexcept
     {
         double saw = p;
-        double other = octave ? frac (p + 0.5) : (p >= 0.5 ? 1.0 : 0.0);
+        double other = octave ? fracTowardZero (p + 0.5) : (p >= 0.5 ? 1.0 : 0.0);
         if (step < 0.0 && ! octave)
             saw = other = 0.5;
         return (1.0 - s) * saw + s * other;
@@ -105,18 +106,18 @@ namespace
             {
                 const double m = 3.0 * s;
                 const int i = (int) m;
-                const double f = frac (m);
+                const double f = fracTowardZero (m);
                 if (i == 0) return maths (p, 0, f, 0.0);
                 if (i == 1) return maths (p, 1, f, 0.0);
-                if (i == 2) return maths (frac (p + 0.5), 3, f, 0.0);
-                return maths (frac (p + 0.5), 3, 1.0, 0.0);
+                if (i == 2) return maths (fracTowardZero (p + 0.5), 3, f, 0.0);
+                return maths (fracTowardZero (p + 0.5), 3, 1.0, 0.0);
             }
             case 7:
             {
                 const double m = 2.0 * s;
                 const int i = (int) m;
-                if (i == 0) return maths (p, 0, frac (m), 0.0);
-                if (i == 1) return maths (p, 1, frac (m), 0.0);
+                if (i == 0) return maths (p, 0, fracTowardZero (m), 0.0);
+                if (i == 1) return maths (p, 1, fracTowardZero (m), 0.0);
                 return maths (p, 1, 1.0, 0.0);
             }
             case 8:

@@ -4,6 +4,7 @@
 // other. Audio thread; nothing here allocates.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace
 {
     constexpr int lfoStage = 4;
 
-    double frac (double x) noexcept { return x - std::floor (x); }
+    using EngineMaths::frac;
 }
 
 void DataManager::processLfos()

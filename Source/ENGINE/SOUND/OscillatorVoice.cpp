@@ -3,6 +3,7 @@
 // then output).
 
 #include "ENGINE/SOUND/OscillatorVoice.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "ENGINE/DataManager.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ namespace
     // 44,100 / f for C1 to B1: the sync period of each pitch class.
     constexpr int pitchClassPeriods[12] = { 1348, 1273, 1201, 1134, 1070, 1010, 954, 900, 849, 802, 757, 714 };
 
-    double frac (double x) noexcept { return x - std::floor (x); }
+    using EngineMaths::frac;
     double semitonesToRatio (double st) noexcept { return std::exp2 (st / 12.0); }
     double sign (double x) noexcept { return x < 0.0 ? -1.0 : x > 0.0 ? 1.0 : 0.0; }
 

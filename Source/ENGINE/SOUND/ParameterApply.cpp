@@ -4,6 +4,7 @@
 // ParameterApplyHandlers.cpp.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "ENGINE/SoundOperations.h"
 #include "ENGINE/SOUND/ParameterApplyRows.h"
 #include "FILES/PresetFiles.h"
@@ -20,7 +21,8 @@ namespace
     constexpr int filterFirst = 60, filterLast = 99;
     constexpr int generatorFirst = 100, generatorLast = 279;
     constexpr int effectFirst = 280, effectLast = 449;
-    constexpr int lfoFirst = 450, lfoLast = 529;
+    using ParameterApply::lfoFirst;
+    constexpr int lfoLast = 529;
     constexpr int matrixFirst = 530, matrixLast = 597;
 
     constexpr int pitchEnvelopeFirst = 16;   // "Pitch AHDSR attack"
@@ -28,7 +30,7 @@ namespace
 
     constexpr int ampEnvelope = 0, pitchEnvelope = 2;
 
-    double dbGain (double db) { return std::pow (10.0, db / 20.0); }
+    using EngineMaths::dbGain;
 
     void updatePitchTotal (SoundSlot& slot)
     {

@@ -2,6 +2,7 @@
 // the modules' settings, the auxiliary envelope and the four macros.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "ENGINE/SOUND/ParameterApplyRows.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ namespace
     constexpr int delayMsId = 423, delaySyncId = 427, ringAmountId = 417, auxSwitchId = 432;
     constexpr int numLaneCurves = 16;
 
-    double dbGain (double db) { return std::pow (10.0, db / 20.0); }
+    using EngineMaths::dbGain;
 
     int moduleOfHeader (int id)
     {

@@ -9,7 +9,8 @@
 namespace
 {
     constexpr int filterEnvelope = 1;
-    constexpr int numLfos = 4, lfoFirst = 450, lfoSpan = 20;
+    using ParameterApply::lfoFirst;
+    constexpr int numLfos = 4, lfoSpan = 20;
 
     bool onMessageThread()
     {

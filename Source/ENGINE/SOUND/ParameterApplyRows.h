@@ -10,6 +10,9 @@ class Envelope;
 
 namespace ParameterApply
 {
+    // The first parameter of the four LFOs' rows.
+    constexpr int lfoFirst = 450;
+
     struct Call
     {
         int sound = 0;

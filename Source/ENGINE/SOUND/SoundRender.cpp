@@ -3,6 +3,7 @@
 // output stages after it (patch volume, switch-off fade, meters and capture, reference).
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "ENGINE/SOUND/OscillatorVoice.h"
 #include "PARAMS/ModMatrixEngine.h"
 
@@ -13,7 +14,7 @@ namespace
 {
     constexpr double halfPi = juce::MathConstants<double>::halfPi;
 
-    double frac (double x) noexcept { return x - std::floor (x); }
+    using EngineMaths::frac;
 
     // The weights of a and b of the crossfading modes 0..3 (any other mode outside 4..9 is 0).
     struct CrossfadeGains { double a, b; };

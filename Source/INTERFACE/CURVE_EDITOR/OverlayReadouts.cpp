@@ -7,7 +7,6 @@
 
 namespace
 {
-    float centreX (const RelativeBox& b) { return (b.x0 + b.x1) * 0.5f; }
 
     void dot (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour colour)
     {

@@ -13,7 +13,6 @@ const RelativeBox SEG_Manager::noBox { -1.0f, -1.0f, -1.0f, -1.0f };
 namespace
 {
     bool inside (const RelativeBox& b, float x, float y) noexcept { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; }
-    float centreX (const RelativeBox& b) noexcept { return (b.x0 + b.x1) * 0.5f; }
     uint32_t argb (juce::Colour c) { return c.getARGB(); }
 }
 

@@ -5,7 +5,7 @@
 
 namespace
 {
-    float clampUnit (float v) { return juce::jlimit (0.0f, 1.0f, v); }
+    float unitLimited (float v) { return juce::jlimit (0.0f, 1.0f, v); }
 
     // Scaled by 255 and truncated toward zero; kept within one byte.
     uint32_t toByte (float v)
@@ -122,12 +122,12 @@ ArgbFloats hslToRgbFloats (HslColour& colour)
     gr = juce::jmin (gr, 1.0f);
     b = juce::jmin (b, 1.0f);
 
-    const float s = clampUnit (colour.saturation);
-    const float l = clampUnit (colour.lightness);
+    const float s = unitLimited (colour.saturation);
+    const float l = unitLimited (colour.lightness);
     auto saturate = [s] (float c) { return 2.0f * s * c + (1.0f - s); };
     auto lighten = [l] (float c) { return l < 0.5f ? c * l : c * (1.0f - l) + 2.0f * l - 1.0f; };
 
-    return { clampUnit (colour.alpha), lighten (saturate (r)), lighten (saturate (gr)), lighten (saturate (b)) };
+    return { unitLimited (colour.alpha), lighten (saturate (r)), lighten (saturate (gr)), lighten (saturate (b)) };
 }
 
 uint32_t argbFromFloats (float alpha, float red, float green, float blue)

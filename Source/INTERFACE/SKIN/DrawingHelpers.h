@@ -22,6 +22,8 @@ struct RelativeBox
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
 };
 
+inline float centreX (const RelativeBox& b) noexcept   { return (b.x0 + b.x1) * 0.5f; }
+
 struct RelativeXY
 {
     float x = 0.0f, y = 0.0f;
