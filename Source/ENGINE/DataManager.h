@@ -736,13 +736,23 @@ public:
                                [this] (int sound) { stopPlayerHook (sound); } };
 
     // Stored state: each sound's poly link set, the undo history, the sound and sequencer
-    // clipboards, the three program records (work record, memories A and B), the host's
-    // program list, and the gate that keeps the audio thread out of whole-state replacements.
+    // clipboards, the program work record and memories A and B (made when first stored), the
+    // host's program list, and the gate that keeps the audio thread out of whole-state
+    // replacements.
     PolyLinkSet polyLinks[numSounds];
     UndoRing undo;
     quorbel::records::SoundRecord clipboardSound;
     quorbel::records::SqpRecord clipboardSequencer;
-    quorbel::records::ProgramRecord programRecords[3];
+    quorbel::records::ProgramRecord programRecords[1];
+    std::unique_ptr<quorbel::records::ProgramRecord> programMemories[2];
+    // Memory A (1) or B (2), made on first use. Message thread.
+    quorbel::records::ProgramRecord& programMemory (int slot)
+    {
+        auto& m = programMemories[juce::jlimit (1, 2, slot) - 1];
+        if (m == nullptr)
+            m = std::make_unique<quorbel::records::ProgramRecord>();
+        return *m;
+    }
     StateGate stateGate;
     // The editor's in-place curve edits reach the audio thread as whole copies (message thread).
     CurvePublisher curveEdits { stateGate };

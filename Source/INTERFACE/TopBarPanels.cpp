@@ -281,14 +281,14 @@ void PGM_TOOLS::mouseDown (const juce::MouseEvent& event)
                 help (e, name + " memory is empty..", true);
             else
             {
-                quorbel::records::applyProgram (e, e.programRecords[slot], false);
+                quorbel::records::applyProgram (e, e.programMemory (slot), false);
                 e.fireEditor (e.onProgramApplied);
                 help (e, "Recalled from memory " + name, false);
             }
         }
         if (right)
         {
-            quorbel::records::storeProgram (e, e.programRecords[slot]);
+            quorbel::records::storeProgram (e, e.programMemory (slot));
             empty = false;
             help (e, "Stored to memory " + name, false);
         }

@@ -362,10 +362,13 @@ TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
     click (tools, button (7));
     EXPECT_TRUE (e.slotFlags.memoryAEmpty);
     EXPECT_EQ (editor->bottomSide.console.helpText, "A memory is empty..");
+    EXPECT_EQ (e.programMemories[0], nullptr) << "a memory takes room only once stored";
 
     // Stored into A, changed, recalled: the program is back byte for byte.
     e.soundNames[1] = "stored";
     click (tools, button (7), right);
+    EXPECT_NE (e.programMemories[0], nullptr);
+    EXPECT_EQ (e.programMemories[1], nullptr);
     auto stored = std::make_unique<quorbel::records::ProgramRecord>();
     quorbel::records::storeProgram (e, *stored);
     e.soundNames[1] = "changed";
