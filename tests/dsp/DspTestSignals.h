@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "DSP/Blocks/Pi.h"
+
 namespace dsptest
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 
 // Deterministic white noise in -1..1 (a small LCG, so every run hears the same noise).

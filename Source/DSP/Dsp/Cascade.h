@@ -8,11 +8,13 @@
 #include <limits>
 #include <vector>
 
+#include "DSP/Blocks/Pi.h"
+
 namespace Dsp
 {
 using complex_t = std::complex<double>;
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = kPi;
 constexpr double twoPi = 6.283185307179586;
 
 inline complex_t infinity() noexcept { return { std::numeric_limits<double>::infinity(), 0.0 }; }

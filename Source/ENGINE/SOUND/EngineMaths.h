@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DSP/Blocks/Pi.h"
+
 namespace EngineMaths
 {
-    inline constexpr double pi = 3.14159265358979323846;
+    inline constexpr double pi = kPi;
 
     // The part of x above the whole number below it (0 <= result < 1).
     inline double frac (double x) noexcept   { return x - std::floor (x); }
