@@ -27,9 +27,11 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     engine.saveSkin (false);
 
     // The preferences, and the user's MIDI map as "default.mmp", are saved beside the state.
+    // Hosts ask for the state often (every save, autosaves, each new instance): files that
+    // already hold the same bytes are left alone rather than rewritten and synced each time.
     engine.writeConfig (false);
     if (const auto mmp = defaultMidiMapFile(); mmp != juce::File() && mmp.getParentDirectory().isDirectory())
-        presets::writePreset (engine, mmp, presetMidiMap);
+        presets::writePreset (engine, mmp, presetMidiMap, true);
 
     engine.logMessage ("HOST getState Request: Sending CHUNK");
 

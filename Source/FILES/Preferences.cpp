@@ -1,6 +1,7 @@
 #include "FILES/Preferences.h"
 #include "INTERFACE/DialogService.h"
 #include "ENGINE/DataManager.h"
+#include "FILES/PresetContainer.h"
 
 CurveEditorViewFlags& CurveEditorViewFlags::get()
 {
@@ -366,7 +367,13 @@ bool DataManager::writeConfig (bool showMessages)
     const auto file = appFolders.configFile;
     const bool writable = file.existsAsFile() ? file.hasWriteAccess()
                                               : (file.getParentDirectory().isDirectory() && file.getParentDirectory().hasWriteAccess());
-    if (file == juce::File() || file.isDirectory() || ! writable || ! xml->writeTo (file))
+    if (file == juce::File() || file.isDirectory() || ! writable)
+        return failed (file.getFullPathName());
+
+    // A file that already holds these exact bytes is not rewritten.
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+    if (! quorbel::presetfiles::fileHolds (file, text.getData(), text.getDataSize()) && ! xml->writeTo (file))
         return failed (file.getFullPathName());
 
     Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::NoIcon, "Config file was saved to:", file.getFullPathName());

@@ -302,12 +302,35 @@ namespace quorbel::presetfiles
         return zip.getMemoryBlock();
     }
 
-    bool writePresetFile (const juce::File& target, const void* record, size_t size)
+    bool fileHolds (const juce::File& file, const void* data, size_t size)
+    {
+        if (! file.existsAsFile() || file.getSize() != (juce::int64) size)
+            return false;
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return false;
+
+        char chunk[16384];
+        const auto* expected = static_cast<const char*> (data);
+        size_t done = 0;
+        while (done < size)
+        {
+            const int want = (int) std::min (sizeof (chunk), size - done);
+            if (in.read (chunk, want) != want || std::memcmp (chunk, expected + done, (size_t) want) != 0)
+                return false;
+            done += (size_t) want;
+        }
+        return in.isExhausted();
+    }
+
+    bool writePresetFile (const juce::File& target, const void* record, size_t size, bool keepWhenEqual)
     {
         if (target.isDirectory() || ! target.getParentDirectory().createDirectory())
             return false;
 
         const auto archive = encodeZip (record, size);
+        if (keepWhenEqual && fileHolds (target, archive.getData(), archive.getSize()))
+            return true;
         juce::TemporaryFile staged (target, juce::TemporaryFile::useHiddenFile);
         {
             juce::FileOutputStream out (staged.getFile());

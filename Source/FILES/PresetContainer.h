@@ -47,7 +47,11 @@ namespace quorbel::presetfiles
 
     // Writes the record as a one-entry ZIP next to the target, then moves it over the
     // target; the previous file stays untouched unless the new one was written whole.
-    bool writePresetFile (const juce::File& target, const void* record, size_t size);
+    // keepWhenEqual: a target that already holds exactly these bytes is left as it is.
+    bool writePresetFile (const juce::File& target, const void* record, size_t size, bool keepWhenEqual = false);
+
+    // True when the file exists and holds exactly these bytes.
+    bool fileHolds (const juce::File& file, const void* data, size_t size);
 
     // Reads a preset file with the preset file rules. A missing, unreadable or oversized
     // file gives a result that is not ok.

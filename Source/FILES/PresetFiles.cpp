@@ -79,7 +79,7 @@ namespace presets
         }
     }
 
-    bool writePreset (DataManager& e, const juce::File& target, int kind)
+    bool writePreset (DataManager& e, const juce::File& target, int kind, bool keepWhenEqual)
     {
         if (recordSize (kind) == 0)
         {
@@ -95,7 +95,7 @@ namespace presets
             return false;
         }
 
-        if (! presetfiles::writePresetFile (target, record.getData(), record.getSize()))
+        if (! presetfiles::writePresetFile (target, record.getData(), record.getSize(), keepWhenEqual))
         {
             help (e, " write access error ", true);
             return false;

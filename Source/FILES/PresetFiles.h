@@ -19,7 +19,8 @@ namespace presets
     // Record size of a kind; 0 for kinds without a record.
     size_t recordSize (int kind) noexcept;
 
-    bool writePreset (DataManager& engine, const juce::File& target, int kind);
+    // keepWhenEqual: a target that already holds exactly the record's file is not rewritten.
+    bool writePreset (DataManager& engine, const juce::File& target, int kind, bool keepWhenEqual = false);
 
     // whole: a sound also loads its sequencer, a sequencer preset all its patterns (else only
     // the first, into the current pattern). quiet: a program loads without the success message.

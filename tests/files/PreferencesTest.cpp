@@ -290,3 +290,43 @@ TEST (Preferences, HostStateRequestSavesThePreferencesAndTheMidiMap)
     Quorbel_AudioProcessor next;
     EXPECT_DOUBLE_EQ (next.engine.tuningA4, 447.0);
 }
+
+// Hosts ask for the state at every save: the preferences and "default.mmp" are rewritten only
+// when what they would hold changed.
+TEST (Preferences, HostStateRequestRewritesOnlyChangedFiles)
+{
+    TempDatabase db;
+    Quorbel_AudioProcessor processor;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    const auto config = processor.engine.appFolders.configFile;
+    const auto mmp = db.root.getChildFile ("PRESETS/MMP/default.mmp");
+    ASSERT_TRUE (config.existsAsFile());
+    ASSERT_TRUE (mmp.existsAsFile());
+    const auto old = juce::Time (2001, 0, 1, 0, 0);
+    const auto ageBoth = [&] { return config.setLastModificationTime (old) && mmp.setLastModificationTime (old); };
+    ASSERT_TRUE (ageBoth());
+
+    processor.getStateInformation (state);
+    EXPECT_EQ (config.getLastModificationTime(), old);
+    EXPECT_EQ (mmp.getLastModificationTime(), old);
+
+    // A changed MIDI map and a changed preference are written, and read back.
+    processor.engine.sounds[1].midiLearn[4] = { 1, 2, 74, { 0, 0 } };
+    processor.engine.appFolders.prefs.tuning = 443.0;
+    processor.getStateInformation (state);
+    EXPECT_NE (config.getLastModificationTime(), old);
+    EXPECT_NE (mmp.getLastModificationTime(), old);
+    const auto xml = juce::parseXML (db.config());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("name", "TUNING")->getDoubleAttribute ("val"), 443.0);
+
+    // A file changed behind the instance's back is written again.
+    ASSERT_TRUE (ageBoth());
+    ASSERT_TRUE (mmp.replaceWithText ("not a map"));
+    ASSERT_TRUE (mmp.setLastModificationTime (old));
+    processor.getStateInformation (state);
+    EXPECT_EQ (config.getLastModificationTime(), old);
+    EXPECT_GT (mmp.getSize(), 9);
+}

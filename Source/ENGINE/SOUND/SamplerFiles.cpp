@@ -153,7 +153,7 @@ bool SamplerServices::onAudioThread() const noexcept
 }
 
 //==============================================================================
-SamplerLoader::SamplerLoader() : juce::Thread ("Quorbel sampler loader") {}
+SamplerLoader::SamplerLoader() = default;
 
 SamplerLoader::~SamplerLoader()
 {
@@ -169,13 +169,12 @@ void SamplerLoader::setGenerators (Generator* const* list, int count)
 
 void SamplerLoader::start()
 {
-    if (! isThreadRunning())
-        startThread();
+    thread.start();
 }
 
 void SamplerLoader::stop()
 {
-    stopThread (10000);
+    thread.stop();
 }
 
 void SamplerLoader::post (int slot, const char* utf8Path, Request request) noexcept
@@ -234,15 +233,6 @@ int SamplerLoader::runPending()
         ++done;
     }
     return done;
-}
-
-void SamplerLoader::run()
-{
-    while (! threadShouldExit())
-    {
-        runPending();
-        wait (20);
-    }
 }
 
 //==============================================================================

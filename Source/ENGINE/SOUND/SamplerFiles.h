@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "PLATFORM/PollingThread.h"
+
 class AppFolders;
 class Generator;
 class StateGate;
@@ -35,7 +37,7 @@ bool isLocalPath (const juce::String& path);
 // each generator has a mailbox that takes the stored path without allocating or locking, and
 // the loader thread reads the files. The audio thread keeps playing what was loaded until the
 // new frames are handed over.
-class SamplerLoader : private juce::Thread
+class SamplerLoader
 {
 public:
     static constexpr int maxSlots = 8;          // four sounds, two generators each
@@ -44,7 +46,7 @@ public:
     enum class Request { storedPath = 0, reload = 1 };
 
     SamplerLoader();
-    ~SamplerLoader() override;
+    ~SamplerLoader();
 
     void setGenerators (Generator* const* list, int count);
     void start();
@@ -60,8 +62,6 @@ public:
     bool hasPending() const noexcept;
 
 private:
-    void run() override;
-
     struct Mailbox
     {
         std::atomic<char> path[pathBytes] {};
@@ -74,6 +74,7 @@ private:
     Generator* generators[maxSlots] {};
     int generatorCount = 0;
     juce::CriticalSection runLock;
+    PollingThread thread { "Quorbel sampler loader", 20, [this] { runPending(); } };
 };
 
 // What every sampler slot of an engine links to.

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "ENGINE/SOUND/SoundRenderState.h"
+#include "PLATFORM/PollingThread.h"
 
 class Generator;
 
@@ -24,11 +25,11 @@ struct ModulationSourceBlocks
 // thread hands over (through each generator's atomic request), so the audio thread never
 // starts a thread, waits or allocates. Owned by the engine, which stops it before the
 // generators go away.
-class TableBuildWorker : private juce::Thread
+class TableBuildWorker
 {
 public:
     TableBuildWorker (Generator* const* generators, int count);
-    ~TableBuildWorker() override;
+    ~TableBuildWorker();
 
     void start();
     void stop();
@@ -38,8 +39,9 @@ public:
     std::function<void()> alsoRun;
 
 private:
-    void run() override;
-
     Generator* const* generators;
     int count;
+    // The audio thread only sets atomic requests; polling them every 5 ms keeps it free of
+    // any wait or lock that waking this thread would need.
+    PollingThread thread { "Quorbel tables", 5, [this] { runPending(); } };
 };

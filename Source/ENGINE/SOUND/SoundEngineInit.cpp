@@ -6,7 +6,7 @@
 void wireModulationSources (DataManager& e);
 
 TableBuildWorker::TableBuildWorker (Generator* const* list, int n)
-    : juce::Thread ("Quorbel tables"), generators (list), count (n)
+    : generators (list), count (n)
 {
 }
 
@@ -17,14 +17,13 @@ TableBuildWorker::~TableBuildWorker()
 
 void TableBuildWorker::start()
 {
-    if (! isThreadRunning())
-        startThread();
+    thread.start();
 }
 
 void TableBuildWorker::stop()
 {
     // A build in progress finishes first (a bank takes a few milliseconds).
-    stopThread (4000);
+    thread.stop();
 }
 
 void TableBuildWorker::runPending() noexcept
@@ -34,17 +33,6 @@ void TableBuildWorker::runPending() noexcept
             generators[i]->runPendingBuild();
     if (alsoRun)
         alsoRun();
-}
-
-void TableBuildWorker::run()
-{
-    // The audio thread only sets atomic requests; polling them keeps it free of any wait or
-    // lock that waking this thread would need.
-    while (! threadShouldExit())
-    {
-        runPending();
-        wait (5);
-    }
 }
 
 void DataManager::initSoundEngine()
