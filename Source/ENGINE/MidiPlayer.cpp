@@ -122,7 +122,7 @@ void MidiPlayer::step()
     }
     for (int i = 0; i < n; ++i)
     {
-        ++count;
+        count = nextCount (count);
         triggerLane[i] = 0;
         releaseLane[i] = 0;
 
@@ -190,7 +190,7 @@ void MidiPlayer::step()
 
         if (legato && gliding)
         {
-            ++glideCounter;
+            glideCounter = nextCount (glideCounter);
             glideProgress = glideSamples > 0 ? juce::jlimit (0.0f, 1.0f, (float) glideCounter / (float) glideSamples) : 1.0f;
             float v = glideStart * (1.0f - glideProgress) + glideTarget * glideProgress;
             if (glideStepped)
@@ -209,7 +209,7 @@ void MidiPlayer::fillSteadyLanes (int n) noexcept
     std::fill (triggerLane, triggerLane + n, (uint8_t) 0);
     std::fill (releaseLane, releaseLane + n, (uint8_t) 0);
     for (int i = 0; i < n; ++i)
-        countLane[i] = ++count;
+        countLane[i] = count = nextCount (count);
     std::fill (gateLane, gateLane + n, gate);
     std::fill (velocityLane, velocityLane + n, velocity);
     std::fill (velocityNormLane, velocityNormLane + n, velocityNorm);

@@ -4,6 +4,7 @@
 #include "ENGINE/Records.h"
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 class Envelope;
 
@@ -57,7 +58,10 @@ public:
     float noteNorm = 0.0f;
     float velocityNorm = 0.0f;
     float gate = 0.0f;
+    // Samples since the note start. It stops at the largest int (about 12 hours at 48 kHz)
+    // rather than wrapping to a negative position.
     int count = 0;
+    static int nextCount (int c) noexcept { return c < std::numeric_limits<int>::max() ? c + 1 : c; }
     float random1 = 0.0f, random2 = 0.0f;
     float alternate = 0.0f;
     float aftertouch = 0.0f;

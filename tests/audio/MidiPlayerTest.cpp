@@ -241,3 +241,25 @@ TEST (MidiLearn, ListsMatchChannelAndController)
     list.forEachMatch (3, 74, [&] (const MidiLearnAssignment& a) { hits.push_back (a.id); EXPECT_EQ (a.sound, 2); });
     EXPECT_EQ (hits, std::vector<int> { 100 });
 }
+
+// Twelve hours after a note the sample count stops at its largest value instead of wrapping
+// to a negative position, with or without events in the block.
+TEST (MidiPlayer, NoteCountStopsInsteadOfWrapping)
+{
+    constexpr int top = std::numeric_limits<int>::max();
+    for (const bool withEvent : { false, true })
+    {
+        FourPlayers f;
+        auto& p = f.players[0];
+        p.count = top - 10;
+        if (withEvent)
+        {
+            juce::MidiBuffer buffer;
+            buffer.addEvent (off (1, 40), 100);         // a note-off of a note not playing: the count goes on
+            p.collectNotes (buffer);
+        }
+        p.step();
+        for (int i = 0; i < f.blockSize; ++i)
+            ASSERT_EQ (p.countLane[i], i < 10 ? top - 9 + i : top) << "withEvent " << withEvent << " sample " << i;
+    }
+}
