@@ -2,6 +2,7 @@
 // manager does and expects a clean exit.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "X11Windows.h"
 
 TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
@@ -45,15 +46,33 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_NE (window, 0u) << "no window named QUORBEL appeared";
     EXPECT_TRUE (windows.isViewable (window));
 
-    // Let it settle, then look at it: the editor at its first-run size, in the skin's colours.
-    // (On a busy machine the first paint may take a while: wait until the middle is drawn.)
-    int width = 0, height = 0;
+    // Look at it: the editor at its first-run size, in the skin's colours. The first paints
+    // may come late on a busy machine, so it is looked at again until every point shows its
+    // colour, for up to 30 seconds.
+    struct Point { const char* where; int x, y; unsigned int argb; };
+    const Point points[] = {
+        { "oscilloscope (SCOPE.Bg at 0.9 lightness)", 400, 60, 0xff191919 },
+        { "page tab (TAB.Buttons_Bg at 0.8 brightness)", 900, 780, 0xff2f2f2f },
+        { "sound selector (SND_SELECTOR.Container_Bg)", 200, 782, 0xff252525 },
+        { "program name (TOP_BAR.Patch_Bg)", 450, 842, 0xff252525 },
+        { "console (CONSOLE.Bg)", 300, 818, 0xff1e1e1e },
+        // Above the centre, where the hover bubble of the curve area (the mouse rests there) shows.
+        { "curve editor (CVE.GRID.Bg)", 600, 250, 0xff202020 },
+        { "master fader (MSR.VOLUME.Fader under the handle)", 1245, 300, 0xff404040 },
+    };
+    // The editor fills the window inside the framework's border and below its title bar.
+    int width = 0, height = 0, border = 0, top = 0;
     std::vector<unsigned int> pixels;
+    auto at = [&] (int x, int y) { return pixels[(size_t) ((top + y) * width + border + x)]; };
+    auto laidOut = [&] { return border >= 0 && border <= 16 && (width - 1280) % 2 == 0 && top >= 0 && top <= 60; };
     for (int i = 0; i < 300; ++i)
     {
         juce::Thread::sleep (100);
         pixels = windows.grab (window, width, height);
-        if (i >= 10 && ! pixels.empty() && pixels[(size_t) (height / 2 * width + width / 2)] != 0xff000000u)
+        border = (width - 1280) / 2;
+        top = height - 853 - border;
+        if (i >= 10 && ! pixels.empty() && laidOut()
+            && std::all_of (std::begin (points), std::end (points), [&] (const Point& p) { return at (p.x, p.y) == p.argb; }))
             break;
     }
     ASSERT_FALSE (pixels.empty());
@@ -66,23 +85,8 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     if (auto out = shotFile.createOutputStream())
         juce::PNGImageFormat().writeImageToStream (shot, *out);
 
-    // The editor fills the window inside the framework's border and below its title bar.
-    const int border = (width - 1280) / 2;
     ASSERT_TRUE (border >= 0 && border <= 16 && (width - 1280) % 2 == 0) << "window width " << width;
-    const int top = height - 853 - border;
     ASSERT_TRUE (top >= 0 && top <= 60) << "window height " << height;
-    auto at = [&] (int x, int y) { return pixels[(size_t) ((top + y) * width + border + x)]; };
-    struct Point { const char* where; int x, y; unsigned int argb; };
-    const Point points[] = {
-        { "oscilloscope (SCOPE.Bg at 0.9 lightness)", 400, 60, 0xff191919 },
-        { "page tab (TAB.Buttons_Bg at 0.8 brightness)", 900, 780, 0xff2f2f2f },
-        { "sound selector (SND_SELECTOR.Container_Bg)", 200, 782, 0xff252525 },
-        { "program name (TOP_BAR.Patch_Bg)", 450, 842, 0xff252525 },
-        { "console (CONSOLE.Bg)", 300, 818, 0xff1e1e1e },
-        // Above the centre, where the hover bubble of the curve area (the mouse rests there) shows.
-        { "curve editor (CVE.GRID.Bg)", 600, 250, 0xff202020 },
-        { "master fader (MSR.VOLUME.Fader under the handle)", 1245, 300, 0xff404040 },
-    };
     for (const auto& p : points)
         EXPECT_EQ (juce::String::toHexString ((int) at (p.x, p.y)), juce::String::toHexString ((int) p.argb)) << p.where;
 
