@@ -26,11 +26,6 @@ namespace
 
 namespace HostParams
 {
-    juce::String soundParamID (int sound, int id, const juce::String& name)
-    {
-        return soundParamName (sound, id, name).replaceCharacter (' ', '_');
-    }
-
     juce::String soundParamName (int sound, int id, const juce::String& name)
     {
         // Built in one buffer: thousands of these are made with every instance.
@@ -101,8 +96,15 @@ namespace HostParams
 
 //==============================================================================
 JovParam::JovParam (DataManager& e, int s, int i)
-    : juce::AudioParameterFloat (juce::ParameterID (HostParams::soundParamID (s, i, text (e.soundParams[i].name)), 0),
-                                 HostParams::soundParamName (s, i, text (e.soundParams[i].name)),
+    : JovParam (e, s, i, HostParams::soundParamName (s, i, text (e.soundParams[i].name)))
+{
+}
+
+// The ID is the name with spaces as "_": made from the one name text, since thousands of
+// these are made with every instance.
+JovParam::JovParam (DataManager& e, int s, int i, const juce::String& hostName)
+    : juce::AudioParameterFloat (juce::ParameterID (hostName.replaceCharacter (' ', '_'), 0),
+                                 hostName,
                                  juce::NormalisableRange<float> (0.0f, 1.0f),
                                  (float) e.soundParams[i].defaultNormalised,
                                  attributesFor (e.soundParams[i], e.soundParams[i].automatable != 0)),

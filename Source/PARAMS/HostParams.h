@@ -25,6 +25,9 @@ public:
     const int sound;
     const int id;
     const bool automatable;
+
+private:
+    JovParam (DataManager& engine, int sound, int id, const juce::String& hostName);
 };
 
 // A master parameter as the host sees it (master index 0..255).
@@ -64,8 +67,7 @@ namespace HostParams
     // Engine -> host for one id, every defined id of a sound (id < 0), or of all sounds (sound < 0).
     void updateFromEngine (SoundTable& table, const DataManager& engine, int sound, int id);
 
-    // Host IDs and names: "<sound>_<id>_<name>" with spaces as "_" in the ID; "M_<index>_<name>".
-    juce::String soundParamID (int sound, int id, const juce::String& name);
+    // Host names "<sound>_<id>_<name>" and "M_<index>_<name>"; their IDs have spaces as "_".
     juce::String soundParamName (int sound, int id, const juce::String& name);
     juce::String masterParamID (int index, const juce::String& name);
     juce::String masterParamName (int index, const juce::String& name);
