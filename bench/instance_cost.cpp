@@ -9,6 +9,9 @@
 //   and scanned, created, prepared and run for a second of idle blocks: milliseconds, resident
 //   memory added above the host's baseline (the process after the empty instrument was loaded
 //   and played), the peak resident memory on the way, and what a second instance adds.
+// - BM_FirstKnownInstance: the first instance in a host that already knows the plug-ins from a
+//   scan made in another process: module load and creation. Run it alone
+//   (--benchmark_filter=BM_FirstKnownInstance); with other benchmarks the module is loaded.
 // - BM_CreateInstance: creating and destroying one more instance once the modules are loaded,
 //   the empty instrument timed beside it; x_empty is the ratio.
 // - BM_IdleBlock / BM_IdleBlockAfterNote: one block of an idle instance at 48 kHz / 512;
@@ -77,6 +80,7 @@ namespace
         explicit HostedPlugin (juce::File b) : bundle (std::move (b)) {}
 
         bool available() const { return bundle.isDirectory(); }
+        bool scanned() const { return ! types.isEmpty(); }
 
         std::unique_ptr<juce::AudioPluginInstance> create()
         {
@@ -86,6 +90,21 @@ namespace
                 return {};
             juce::String error;
             return format.createInstanceFromDescription (*types[0], rate, block, error);
+        }
+
+        // The bundle's description from a scan in a process of its own, the way hosts keep a
+        // list of known plug-ins: this process has not loaded the module afterwards.
+        bool describeInChildProcess (const char* self)
+        {
+            juce::ChildProcess child;
+            if (! child.start (juce::StringArray { self, "--describe", bundle.getFullPathName() }))
+                return false;
+            const auto xml = juce::parseXML (child.readAllProcessOutput());
+            juce::PluginDescription d;
+            if (xml == nullptr || ! d.loadFromXml (*xml))
+                return false;
+            types.add (new juce::PluginDescription (d));
+            return true;
         }
 
         juce::File bundle;
@@ -155,6 +174,51 @@ static void BM_FirstInstance (benchmark::State& state)
     }
 }
 BENCHMARK (BM_FirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+namespace { const char* programPath = nullptr; }
+
+// The first instance of each plug-in in a host that already knows it (its list of plug-ins was
+// made by a scan in another process, as hosts do): module load and creation only. It needs a
+// process of its own: run it alone with --benchmark_filter=BM_FirstKnownInstance.
+static void BM_FirstKnownInstance (benchmark::State& state)
+{
+    if (quorbelBundle().scanned() || emptyInstrument().scanned())
+    {
+        state.SkipWithError ("a module is already loaded: run this benchmark alone");
+        return;
+    }
+    const bool withEmpty = emptyInstrument().available() && emptyInstrument().describeInChildProcess (programPath);
+    if (! quorbelBundle().describeInChildProcess (programPath))
+    {
+        state.SkipWithError ("the Quorbel bundle could not be described");
+        return;
+    }
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioPluginInstance> empty, first;
+        double emptySeconds = 0.0;
+        if (withEmpty)
+            emptySeconds = secondsOf ([&] { empty = emptyInstrument().create(); });
+        rusage before {}, after {};
+        getrusage (RUSAGE_SELF, &before);
+        const double seconds = secondsOf ([&] { first = quorbelBundle().create(); });
+        getrusage (RUSAGE_SELF, &after);
+        state.counters["faults"] = (double) (after.ru_minflt - before.ru_minflt);
+        state.counters["majfaults"] = (double) (after.ru_majflt - before.ru_majflt);
+        if (first == nullptr || (withEmpty && empty == nullptr))
+        {
+            state.SkipWithError ("an instance could not be made");
+            return;
+        }
+        state.counters["first_ms"] = seconds * 1000.0;
+        if (withEmpty)
+        {
+            state.counters["empty_first_ms"] = emptySeconds * 1000.0;
+            state.counters["x_empty"] = seconds / juce::jmax (1.0e-9, emptySeconds);
+        }
+    }
+}
+BENCHMARK (BM_FirstKnownInstance)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 // One more instance created and destroyed once the modules are loaded, the empty instrument
 // timed beside it in the same loop.
@@ -238,6 +302,19 @@ int main (int argc, char** argv)
 {
     // One JUCE start for the whole run: the loaded modules stay loaded between benchmarks.
     juce::ScopedJuceInitialiser_GUI juceInit;
+    programPath = argv[0];
+
+    // --describe <bundle>: scans the bundle and prints its description, for a parent process.
+    if (argc == 3 && juce::String (argv[1]) == "--describe")
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, argv[2]);
+        if (types.isEmpty())
+            return 1;
+        std::fputs (types[0]->createXml()->toString().toRawUTF8(), stdout);
+        return 0;
+    }
     quorbelPlugin = std::make_unique<HostedPlugin> (bundleOf (QUORBEL_VST3_BINARY));
     emptyPlugin = std::make_unique<HostedPlugin> (bundleOf (BENCH_EMPTY_VST3_BINARY));
 

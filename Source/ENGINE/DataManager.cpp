@@ -3,6 +3,7 @@
 #include "PARAMS/Vocabulary.h"
 #include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
+#include "DSP/Blocks/ZeroedPages.h"
 #include "INTERFACE/SKIN/Skin.h"
 #include "ENGINE/SoundOperations.h"
 
@@ -57,6 +58,18 @@ DataManager::DataManager()
 
     linkAudioPath();
     setupPresetHandlers();
+}
+
+void* DataManager::operator new (size_t bytes)
+{
+    if (auto* p = ZeroedPages::allocateLarge (bytes))
+        return p;
+    throw std::bad_alloc();
+}
+
+void DataManager::operator delete (void* p, size_t bytes) noexcept
+{
+    ZeroedPages::release (p, bytes);
 }
 
 DataManager::~DataManager()

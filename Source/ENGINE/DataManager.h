@@ -163,6 +163,11 @@ public:
     DataManager();
     ~DataManager();
 
+    // The engine object (about 6 MB) is written whole by its constructors: made on large
+    // pages, that takes a few page faults rather than one per small page.
+    static void* operator new (size_t bytes);
+    static void operator delete (void* p, size_t bytes) noexcept;
+
     //==========================================================================
     // Start-up: opens the log and brings every part to its initial state. Run once,
     // after sharedTables, instanceNumber and buildCheckTarget are set.

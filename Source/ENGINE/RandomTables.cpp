@@ -10,7 +10,9 @@
 
 namespace
 {
-    RandomTables processRandomTables;     // zero storage until the first engine builds it
+    // Zero storage until the first engine builds it, aligned so that every whole 2 MB of it
+    // can be one large page.
+    alignas (2 << 20) RandomTables processRandomTables;
     std::atomic<bool> tablesCreated { false };
     std::mutex buildMutex;
 

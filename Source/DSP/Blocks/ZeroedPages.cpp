@@ -84,12 +84,32 @@ namespace ZeroedPages
         (void) p; (void) bytes;
        #endif
     }
+
+    void* allocateLarge (size_t bytes) noexcept
+    {
+        constexpr size_t large = (size_t) 2 << 20;
+        if (bytes < large)
+            return allocate (bytes);
+        // Map one large page more than asked, keep the aligned part, give back the rest.
+        const size_t length = (bytes + pageSize() - 1) & ~(pageSize() - 1);
+        auto* raw = static_cast<char*> (allocate (length + large));
+        if (raw == nullptr)
+            return nullptr;
+        auto* aligned = reinterpret_cast<char*> (((uintptr_t) raw + large - 1) & ~(uintptr_t) (large - 1));
+        if (aligned > raw)
+            munmap (raw, (size_t) (aligned - raw));
+        if (const size_t tail = (size_t) (raw + length + large - (aligned + length)); tail > 0)
+            munmap (aligned + length, tail);
+        preferLargePages (aligned, bytes & ~(large - 1));
+        return aligned;
+    }
 #else
     void* allocate (size_t bytes) noexcept        { return bytes == 0 ? nullptr : std::calloc (bytes, 1); }
     void release (void* p, size_t) noexcept       { std::free (p); }
     void zero (void* p, size_t bytes) noexcept    { if (p != nullptr) std::memset (p, 0, bytes); }
     void commit (void*, size_t) noexcept          {}
     void preferLargePages (void*, size_t) noexcept {}
+    void* allocateLarge (size_t bytes) noexcept   { return allocate (bytes); }
 #endif
 }
 

@@ -17,6 +17,9 @@ namespace ZeroedPages
     // Memory about to be written whole, not yet touched: lets the system back it with large
     // pages, so that filling it takes a few page faults instead of one per small page.
     void preferLargePages (void* p, size_t bytes) noexcept;
+    // Zeroed memory for a large object written whole when it is made: aligned so that the
+    // system can back every whole 2 MB of it with one large page. Give it back with release().
+    void* allocateLarge (size_t bytes) noexcept;
 }
 
 // A float array on zeroed pages, for rings that only run while their module is on (delay
