@@ -62,27 +62,88 @@ namespace
         }
     }
 
-    // Five in-place passes of a 1-2-3-2-1 kernel with wrap-around, then rescaled.
+    // Five in-place passes of a 1-2-3-2-1 kernel with wrap-around, then rescaled. Within a
+    // pass each entry reads the two just made before it, so a pass is one long chain of
+    // dependent steps; it is cut into pieces that run side by side. A piece other than the
+    // first starts 64 steps early from the previous pass's values: the kernel forgets where it
+    // started by a factor of about 0.46 a step, so by the piece's first entry it is on the same
+    // values, bit for bit, as the one long chain (the tables' checksum test holds it to that).
     void fillSmoothedNoiseTable (const double* uniformTable, double* out)
     {
         constexpr int n = RandomTables::tableLength;
+        constexpr int pieces = 8;
+        constexpr int warmUp = 64;
+        constexpr int pieceLength = (n - 2 + pieces - 1) / pieces;
+        constexpr int shortest = (n - 2) - (pieces - 1) * pieceLength;
+        static_assert (shortest > 2 && warmUp + 2 < pieceLength);
+
         std::memcpy (out, uniformTable, sizeof (double) * (size_t) n);
-        auto at = [out] (int i) { return out[(i % n + n) % n]; };
         auto smoothAt = [] (double a, double b, double c, double d, double e)
         {
             return (a + 2.0 * b + 3.0 * c + 2.0 * d + e) / 9.0;
         };
 
-        // Entries before i already hold this pass's values. Only the two entries at each end
-        // reach around the table.
         for (int pass = 0; pass < 5; ++pass)
         {
-            for (int i = 0; i < 2; ++i)
-                out[i] = smoothAt (at (i - 2), at (i - 1), out[i], out[i + 1], out[i + 2]);
-            for (int i = 2; i < n - 2; ++i)
-                out[i] = smoothAt (out[i - 2], out[i - 1], out[i], out[i + 1], out[i + 2]);
-            for (int i = n - 2; i < n; ++i)
-                out[i] = smoothAt (out[i - 2], out[i - 1], out[i], at (i + 1), at (i + 2));
+            // The previous pass's values that a piece's last steps read after the next piece
+            // (or the wrap-around) has overwritten them.
+            const double lastTwo[2] = { out[n - 2], out[n - 1] };
+            int start[pieces], end[pieces];
+            double before2[pieces], before1[pieces], after[pieces][2];
+            for (int p = 0; p < pieces; ++p)
+            {
+                start[p] = p * pieceLength;
+                end[p] = p == pieces - 1 ? n - 2 : start[p] + pieceLength;
+                after[p][0] = out[end[p]];
+                after[p][1] = out[end[p] + 1];
+            }
+
+            // Entry 0 reads the previous pass's last two; every other piece warms up.
+            before2[0] = lastTwo[0];
+            before1[0] = lastTwo[1];
+            for (int p = 1; p < pieces; ++p)
+            {
+                int i = start[p] - warmUp;
+                double a = out[i - 2], b = out[i - 1];
+                for (; i < start[p]; ++i)
+                {
+                    const double y = smoothAt (a, b, out[i], out[i + 1], out[i + 2]);
+                    a = b;
+                    b = y;
+                }
+                before2[p] = a;
+                before1[p] = b;
+            }
+
+            // All pieces step together while none reads past its end.
+            for (int k = 0; k < shortest - 2; ++k)
+            {
+                for (int p = 0; p < pieces; ++p)
+                {
+                    const int i = start[p] + k;
+                    const double y = smoothAt (before2[p], before1[p], out[i], out[i + 1], out[i + 2]);
+                    before2[p] = before1[p];
+                    before1[p] = y;
+                    out[i] = y;
+                }
+            }
+
+            // Each piece's remaining steps, its last two reading the saved values.
+            for (int p = 0; p < pieces; ++p)
+            {
+                auto previous = [&] (int i) { return i < end[p] ? out[i] : after[p][i - end[p]]; };
+                for (int i = start[p] + shortest - 2; i < end[p]; ++i)
+                {
+                    const double y = smoothAt (before2[p], before1[p], previous (i), previous (i + 1), previous (i + 2));
+                    before2[p] = before1[p];
+                    before1[p] = y;
+                    out[i] = y;
+                }
+            }
+
+            // The last two wrap around to this pass's first two.
+            out[n - 2] = smoothAt (out[n - 4], out[n - 3], lastTwo[0], lastTwo[1], out[0]);
+            out[n - 1] = smoothAt (out[n - 3], out[n - 2], lastTwo[1], out[0], out[1]);
         }
 
         for (int i = 0; i < n; ++i)
