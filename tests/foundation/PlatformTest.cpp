@@ -1,6 +1,9 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <sys/resource.h>
 
+#include "PLATFORM/HeapReserve.h"
 #include "PLATFORM/Platform.h"
 #include "TestEnvironment.h"
 
@@ -40,4 +43,49 @@ TEST (Platform, MachineIdentityAndClock)
     auto b = Platform::monotonicTicks();
     EXPECT_GE (b, a);
     EXPECT_DOUBLE_EQ (Platform::ticksToSeconds (Platform::monotonicTicksPerSecond()), 1.0);
+}
+
+namespace
+{
+    // Bytes of this process's memory backed by large pages.
+    long long largePageBytes()
+    {
+        juce::StringArray lines;
+        lines.addLines (juce::File ("/proc/self/smaps_rollup").loadFileAsString());
+        for (auto& line : lines)
+            if (line.startsWith ("AnonHugePages:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+        return 0;
+    }
+
+    bool largePagesAvailable()
+    {
+        const auto setting = juce::File ("/sys/kernel/mm/transparent_hugepage/enabled").loadFileAsString();
+        return setting.isNotEmpty() && ! setting.contains ("[never]");
+    }
+}
+
+// The reserve is heap memory on large pages that stays with the heap: small allocations made
+// after it (the first instance's parameter records) take a few faults instead of one per page.
+TEST (HeapReserve, MadeOnceOnLargePagesAndKeptByTheHeap)
+{
+    const auto before = largePageBytes();
+    const bool made = HeapReserve::makeOnce ((size_t) 20 << 20);
+    EXPECT_FALSE (HeapReserve::makeOnce ((size_t) 20 << 20)) << "once per process";
+    if (! largePagesAvailable())
+        GTEST_SKIP() << "the system has large pages switched off";
+    ASSERT_TRUE (made);
+    EXPECT_GE (largePageBytes() - before, 16ll << 20);
+
+    // Freeing the blocks of a burst gives nothing back to the system.
+    std::vector<void*> blocks;
+    blocks.reserve (40000);
+    for (int i = 0; i < 40000; ++i)
+    {
+        blocks.push_back (std::malloc (256));
+        std::memset (blocks.back(), 1, 256);
+    }
+    for (auto* b : blocks)
+        std::free (b);
+    EXPECT_GE (largePageBytes() - before, 16ll << 20);
 }

@@ -1,0 +1,77 @@
+#include "PLATFORM/HeapReserve.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined (__linux__) && defined (__GLIBC__)
+ #include <sys/mman.h>
+ #ifndef MADV_COLLAPSE
+  #define MADV_COLLAPSE 25
+ #endif
+ #define QUORBEL_HEAP_RESERVE 1
+#endif
+
+namespace HeapReserve
+{
+    namespace
+    {
+        std::atomic<bool> made { false };
+
+        // The last piece, kept so that the freed ones before it stay heap memory; given back
+        // when the module is unloaded.
+        struct Fence
+        {
+            void* piece = nullptr;
+            ~Fence() { std::free (piece); }
+        } fence;
+    }
+
+    bool makeOnce (size_t bytes) noexcept
+    {
+        if (made.exchange (true))
+            return false;
+#if QUORBEL_HEAP_RESERVE
+        // Below the allocator's smallest threshold for mapping a request on its own.
+        constexpr size_t pieceBytes = 96 * 1024;
+        constexpr size_t maxPieces = 1024;
+        constexpr uintptr_t large = (uintptr_t) 2 << 20;
+
+        void* pieces[maxPieces];
+        const size_t count = bytes / pieceBytes + 1;
+        if (count < 2 || count > maxPieces)
+            return false;
+
+        size_t taken = 0;
+        for (; taken < count; ++taken)
+            if ((pieces[taken] = std::malloc (pieceBytes)) == nullptr)
+                break;
+
+        if (taken < 2)
+        {
+            if (taken > 0)
+                std::free (pieces[0]);
+            return false;
+        }
+
+        // The run of pieces at a fixed step just above their size that ends with the last one:
+        // the heap grew for them (the first few may have come from free space elsewhere).
+        const auto step = (uintptr_t) pieces[taken - 1] - (uintptr_t) pieces[taken - 2];
+        size_t first = taken - 1;
+        if (step >= pieceBytes && step <= pieceBytes + 64)
+            while (first > 0 && (uintptr_t) pieces[first] - (uintptr_t) pieces[first - 1] == step)
+                --first;
+
+        for (size_t i = 0; i + 1 < taken; ++i)
+            std::free (pieces[i]);
+        fence.piece = pieces[taken - 1];
+
+        const auto start = ((uintptr_t) pieces[first] + large - 1) & ~(large - 1);
+        const auto end = (uintptr_t) pieces[taken - 1] & ~(large - 1);
+        return start < end && madvise ((void*) start, end - start, MADV_COLLAPSE) == 0;
+#else
+        (void) bytes;
+        return false;
+#endif
+    }
+}
