@@ -8,7 +8,8 @@
 // - BM_FirstInstance: what the first instance of a process costs, the plug-in's module loaded
 //   and scanned, created, prepared and run for a second of idle blocks: milliseconds, resident
 //   memory added above the host's baseline (the process after the empty instrument was loaded
-//   and played), the peak resident memory on the way, and what a second instance adds.
+//   and played), the peak resident memory on the way, what a second instance adds, and the
+//   page faults of the creation.
 // - BM_FirstKnownInstance: the first instance in a host that already knows the plug-ins from a
 //   scan made in another process: module load and creation. Run it alone
 //   (--benchmark_filter=BM_FirstKnownInstance); with other benchmarks the module is loaded.
@@ -151,7 +152,11 @@ static void BM_FirstInstance (benchmark::State& state)
         malloc_trim (0);
         const double baseline = residentBytes();
 
+        rusage before {}, after {};
+        getrusage (RUSAGE_SELF, &before);
         const double seconds = secondsOf ([&] { first = quorbelBundle().create(); });
+        getrusage (RUSAGE_SELF, &after);
+        state.counters["faults"] = (double) (after.ru_minflt - before.ru_minflt);
         if (first == nullptr)
         {
             state.SkipWithError ("the Quorbel bundle does not load");
