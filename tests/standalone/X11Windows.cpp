@@ -33,6 +33,18 @@ namespace
     }
 
     Display* asDisplay (void* d) { return static_cast<Display*> (d); }
+
+    // Other test programs open and close windows on the same display while the tree is
+    // walked: a window gone between the listing and the title request is skipped (the
+    // request returns 0), where Xlib's own handler would end the process.
+    XErrorHandler previousHandler = nullptr;
+
+    int skipVanishedWindows (Display* d, XErrorEvent* error)
+    {
+        if (error->error_code == BadWindow)
+            return 0;
+        return previousHandler != nullptr ? previousHandler (d, error) : 0;
+    }
 }
 
 X11Windows::X11Windows() : display (XOpenDisplay (nullptr))
@@ -56,7 +68,12 @@ X11Windows::~X11Windows()
 
 unsigned long X11Windows::findWindowNamed (const char* name)
 {
-    return search (asDisplay (display), DefaultRootWindow (asDisplay (display)), name);
+    auto* d = asDisplay (display);
+    previousHandler = XSetErrorHandler (skipVanishedWindows);
+    const Window found = search (d, DefaultRootWindow (d), name);
+    XSync (d, False);
+    XSetErrorHandler (previousHandler);
+    return found;
 }
 
 bool X11Windows::isViewable (unsigned long window)
