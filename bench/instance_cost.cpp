@@ -8,8 +8,8 @@
 // - BM_FirstInstance: what the first instance of a process costs, the plug-in's module loaded
 //   and scanned, created, prepared and run for a second of idle blocks: milliseconds, resident
 //   memory added above the host's baseline (the process after the empty instrument was loaded
-//   and played), the peak resident memory on the way, what a second instance adds, and the
-//   page faults of the creation.
+//   and played), the peak resident memory on the way, the page faults of the creation, and
+//   what a second instance adds while the first is open (memory, milliseconds, faults).
 // - BM_FirstKnownInstance: the first instance in a host that already knows the plug-ins from a
 //   scan made in another process: module load and creation. Run it alone
 //   (--benchmark_filter=BM_FirstKnownInstance); with other benchmarks the module is loaded.
@@ -166,7 +166,12 @@ static void BM_FirstInstance (benchmark::State& state)
         const double afterFirst = residentBytes();
         const double peak = peakResidentBytes();
 
-        second = quorbelBundle().create();
+        rusage b2 {}, a2 {};
+        getrusage (RUSAGE_SELF, &b2);
+        const double secondSeconds = secondsOf ([&] { second = quorbelBundle().create(); });
+        getrusage (RUSAGE_SELF, &a2);
+        state.counters["second_ms"] = secondSeconds * 1000.0;
+        state.counters["second_faults"] = (double) (a2.ru_minflt - b2.ru_minflt);
         prepareAndPlayIdleSecond (*second);
         const double afterSecond = residentBytes();
 

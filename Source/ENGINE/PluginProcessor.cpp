@@ -1,7 +1,6 @@
 #include "ENGINE/PluginProcessor.h"
 #include "INTERFACE/PluginEditor.h"
 #include "FILES/EmbeddedResources.h"
-#include "PLATFORM/HeapReserve.h"
 
 #include <atomic>
 
@@ -156,11 +155,5 @@ juce::AudioProcessorEditor* Quorbel_AudioProcessor::createEditor()
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-   #if ! defined (__SANITIZE_ADDRESS__)
-    // The first instance of a process: its 4,352 host parameters get records of about 3.5 kB
-    // each from the framework, on the plug-in's side and the host's, made right after this on
-    // the same thread.
-    HeapReserve::makeOnce ((size_t) 16 << 20);
-   #endif
     return new Quorbel_AudioProcessor();
 }

@@ -3,10 +3,16 @@
 #include <JuceHeader.h>
 #include "ENGINE/DataManager.h"
 #include "PARAMS/HostParams.h"
+#include "PLATFORM/HeapReserve.h"
 #include <atomic>
 
 class Quorbel_AudioProcessor : public juce::AudioProcessor
 {
+    // Made before anything else of the instance: room on the heap for the records the
+    // framework keeps of the 4,352 host parameters, about 3.5 kB each on the plug-in's side
+    // and the host's, made right after construction on the same thread.
+    HeapReserve::Room heapRoom { (size_t) 16 << 20 };
+
 public:
     Quorbel_AudioProcessor();
     ~Quorbel_AudioProcessor() override;

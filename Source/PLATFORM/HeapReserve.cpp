@@ -1,10 +1,9 @@
 #include "PLATFORM/HeapReserve.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
-#if defined (__linux__) && defined (__GLIBC__)
+#if defined (__linux__) && defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__)
  #include <sys/mman.h>
  #ifndef MADV_COLLAPSE
   #define MADV_COLLAPSE 25
@@ -14,23 +13,8 @@
 
 namespace HeapReserve
 {
-    namespace
+    Room::Room (size_t bytes) noexcept
     {
-        std::atomic<bool> made { false };
-
-        // The last piece, kept so that the freed ones before it stay heap memory; given back
-        // when the module is unloaded.
-        struct Fence
-        {
-            void* piece = nullptr;
-            ~Fence() { std::free (piece); }
-        } fence;
-    }
-
-    bool makeOnce (size_t bytes) noexcept
-    {
-        if (made.exchange (true))
-            return false;
 #if QUORBEL_HEAP_RESERVE
         // Below the allocator's smallest threshold for mapping a request on its own.
         constexpr size_t pieceBytes = 96 * 1024;
@@ -40,7 +24,7 @@ namespace HeapReserve
         void* pieces[maxPieces];
         const size_t count = bytes / pieceBytes + 1;
         if (count < 2 || count > maxPieces)
-            return false;
+            return;
 
         size_t taken = 0;
         for (; taken < count; ++taken)
@@ -51,7 +35,7 @@ namespace HeapReserve
         {
             if (taken > 0)
                 std::free (pieces[0]);
-            return false;
+            return;
         }
 
         // The run of pieces at a fixed step just above their size that ends with the last one:
@@ -64,14 +48,18 @@ namespace HeapReserve
 
         for (size_t i = 0; i + 1 < taken; ++i)
             std::free (pieces[i]);
-        fence.piece = pieces[taken - 1];
+        fence = pieces[taken - 1];
 
         const auto start = ((uintptr_t) pieces[first] + large - 1) & ~(large - 1);
         const auto end = (uintptr_t) pieces[taken - 1] & ~(large - 1);
-        return start < end && madvise ((void*) start, end - start, MADV_COLLAPSE) == 0;
+        made = start < end && madvise ((void*) start, end - start, MADV_COLLAPSE) == 0;
 #else
         (void) bytes;
-        return false;
 #endif
+    }
+
+    Room::~Room()
+    {
+        std::free (fence);
     }
 }

@@ -58,6 +58,13 @@ namespace
         return 0;
     }
 
+    long minorPageFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+
     bool largePagesAvailable()
     {
         const auto setting = juce::File ("/sys/kernel/mm/transparent_hugepage/enabled").loadFileAsString();
@@ -65,27 +72,39 @@ namespace
     }
 }
 
-// The reserve is heap memory on large pages that stays with the heap: small allocations made
-// after it (the first instance's parameter records) take a few faults instead of one per page.
-TEST (HeapReserve, MadeOnceOnLargePagesAndKeptByTheHeap)
+// A room is heap memory on large pages that stays with the heap while the room lives: the
+// small allocations made after it (an instance's parameter records) take a few page faults
+// instead of one per 4 kB page. Every instance makes its own.
+TEST (HeapReserve, RoomIsOnLargePagesAndKeptByTheHeap)
 {
-    const auto before = largePageBytes();
-    const bool made = HeapReserve::makeOnce ((size_t) 20 << 20);
-    EXPECT_FALSE (HeapReserve::makeOnce ((size_t) 20 << 20)) << "once per process";
     if (! largePagesAvailable())
         GTEST_SKIP() << "the system has large pages switched off";
-    ASSERT_TRUE (made);
+
+    const auto before = largePageBytes();
+    HeapReserve::Room room ((size_t) 20 << 20);
+    ASSERT_TRUE (room.isMade());
     EXPECT_GE (largePageBytes() - before, 16ll << 20);
 
-    // Freeing the blocks of a burst gives nothing back to the system.
+    // The first instance's records: 18 MB of small blocks, about 4,600 faults a page at a time.
+    constexpr int count = 60000;
     std::vector<void*> blocks;
-    blocks.reserve (40000);
-    for (int i = 0; i < 40000; ++i)
+    blocks.reserve (count);
+    const long faultsBefore = minorPageFaults();
+    for (int i = 0; i < count; ++i)
     {
-        blocks.push_back (std::malloc (256));
-        std::memset (blocks.back(), 1, 256);
+        blocks.push_back (std::malloc (300));
+        std::memset (blocks.back(), 1, 300);
     }
+    EXPECT_LT (minorPageFaults() - faultsBefore, 1000);
+
+    // A second instance's room while the first one's records live.
+    const auto withFirst = largePageBytes();
+    HeapReserve::Room second ((size_t) 20 << 20);
+    EXPECT_TRUE (second.isMade());
+    EXPECT_GE (largePageBytes() - withFirst, 16ll << 20);
+
+    // Freeing the records gives nothing back to the system while the rooms live.
     for (auto* b : blocks)
         std::free (b);
-    EXPECT_GE (largePageBytes() - before, 16ll << 20);
+    EXPECT_GE (largePageBytes() - before, 32ll << 20);
 }
