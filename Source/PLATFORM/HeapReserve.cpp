@@ -5,6 +5,7 @@
 
 #if defined (__linux__) && defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__)
  #include <sys/mman.h>
+ #include <unistd.h>
  #ifndef MADV_COLLAPSE
   #define MADV_COLLAPSE 25
  #endif
@@ -50,9 +51,22 @@ namespace HeapReserve
             std::free (pieces[i]);
         fence = pieces[taken - 1];
 
+        // Every whole 2 MB of the run that the system has not backed yet (the pieces' own
+        // headers aside) becomes one large page; memory the heap had already is left alone.
         const auto start = ((uintptr_t) pieces[first] + large - 1) & ~(large - 1);
         const auto end = (uintptr_t) pieces[taken - 1] & ~(large - 1);
-        made = start < end && madvise ((void*) start, end - start, MADV_COLLAPSE) == 0;
+        const size_t smallPages = large / (size_t) sysconf (_SC_PAGESIZE);
+        for (auto block = start; block < end && smallPages <= large / 4096; block += large)
+        {
+            unsigned char resident[large / 4096];
+            if (mincore ((void*) block, large, resident) != 0)
+                continue;
+            size_t count = 0;
+            for (size_t i = 0; i < smallPages; ++i)
+                count += resident[i] & 1u;
+            if (count < smallPages / 4 && madvise ((void*) block, large, MADV_COLLAPSE) == 0)
+                made = true;
+        }
 #else
         (void) bytes;
 #endif

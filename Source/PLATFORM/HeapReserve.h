@@ -11,8 +11,8 @@
 // that is kept (the fence), so that the allocator neither gives the memory back to the system
 // nor hands the pieces' place to anything but later allocations. The large pages are asked for
 // with a collapse that keeps what the memory holds, so nothing of the heap's own bookkeeping
-// changes. When the heap already has free memory for the pieces, that memory is in use already
-// and no room is made.
+// changes. When the heap already has free memory for the pieces, that memory is in memory
+// already and is left as it is.
 namespace HeapReserve
 {
     class Room

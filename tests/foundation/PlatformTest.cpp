@@ -108,3 +108,30 @@ TEST (HeapReserve, RoomIsOnLargePagesAndKeptByTheHeap)
         std::free (b);
     EXPECT_GE (largePageBytes() - before, 32ll << 20);
 }
+
+// Memory the heap already holds (an instance closed before) is used as it is: no room is
+// made over it and nothing of it changes.
+TEST (HeapReserve, FreeMemoryTheHeapHasIsLeftAlone)
+{
+    if (! largePagesAvailable())
+        GTEST_SKIP() << "the system has large pages switched off";
+
+    std::vector<void*> blocks;
+    blocks.reserve (70000);
+    for (int i = 0; i < 70000; ++i)
+    {
+        blocks.push_back (std::malloc (300));
+        std::memset (blocks.back(), 1, 300);
+    }
+    // The last block, at the heap's top, keeps the others from going back to the system.
+    for (size_t i = 0; i + 1 < blocks.size(); ++i)
+        std::free (blocks[i]);
+
+    const auto before = largePageBytes();
+    {
+        HeapReserve::Room room ((size_t) 16 << 20);
+        EXPECT_FALSE (room.isMade());
+        EXPECT_EQ (largePageBytes(), before);
+    }
+    std::free (blocks.back());
+}
