@@ -55,10 +55,10 @@ namespace HeapReserve
         // headers aside) becomes one large page; memory the heap had already is left alone.
         const auto start = ((uintptr_t) pieces[first] + large - 1) & ~(large - 1);
         const auto end = (uintptr_t) pieces[taken - 1] & ~(large - 1);
-        const size_t smallPages = large / (size_t) sysconf (_SC_PAGESIZE);
-        for (auto block = start; block < end && smallPages <= large / 4096; block += large)
+        const size_t smallPages = large / (size_t) sysconf (_SC_PAGESIZE);   // 512 at most
+        unsigned char resident[large / 4096];
+        for (auto block = start; block < end; block += large)
         {
-            unsigned char resident[large / 4096];
             if (mincore ((void*) block, large, resident) != 0)
                 continue;
             size_t count = 0;
