@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config ccache juce-modules-source
           libasound2-dev libfreetype-dev libcurl4-gnutls-dev libx11-dev libxext-dev
           libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
-          libgtest-dev libbenchmark-dev xvfb xauth x11-utils zlib1g-dev
+          libgtest-dev libbenchmark-dev libfftw3-dev xvfb xauth x11-utils zlib1g-dev
           fonts-liberation2)   # the skin's "Arial" is drawn with Liberation Sans (metric-compatible)
 missing=()
 for p in "${packages[@]}"; do
