@@ -1248,7 +1248,8 @@ void CV_MAIN_WINDOW::mouseDoubleClick (const juce::MouseEvent& e)
     Curve* c = curve();
     if (c == nullptr || ! e.mods.isLeftButtonDown())
         return;
-    const CurveEditStep step (engine->curveEdits, c);
+    // Delivered after the release: a change of its own, handed back when it is done.
+    const CurveEdit edit (engine->curveEdits, c);
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const float x = (float) lastPointer.x / (float) juce::jmax (1, width), y = (float) lastPointer.y / (float) juce::jmax (1, height);
     engine->curveEditing.selection.clear();

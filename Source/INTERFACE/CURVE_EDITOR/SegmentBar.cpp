@@ -546,7 +546,8 @@ void SEG_Manager::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (engine == nullptr || ! isEnabled())
         return;
-    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
+    // Delivered after the release: a change of its own, handed back when it is done.
+    const CurveEdit edit (engine->curveEdits, engine->currentCurvePtr);
     const auto p = e.getEventRelativeTo (this).position;
     pressAt (p.x / (float) width, p.y / (float) height, true, e.mods.isShiftDown());
     repaint();
@@ -799,7 +800,7 @@ void SEG_Manager::editPointValues (int p)
             }
             juce::ignoreUnused (toHz);
             const float y = (float) juce::jlimit (0.0, 1.0, 1.0 - u);
-            const CurveEditStep step (bar.engine->curveEdits, &curve, ! bar.engine->curveEdits.isEditing (curve));
+            const CurveEdit edit (bar.engine->curveEdits, &curve);
             curve.updateHandleDeltas (p);
             const auto keys = bar.engine->curveEditing.modifierKeys;
             bar.engine->curveEditing.modifierKeys = {};
