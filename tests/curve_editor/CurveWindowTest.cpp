@@ -469,13 +469,18 @@ TEST_F (SegmentBar, PointValueDialogConversions)
     EXPECT_FLOAT_EQ (curve().x[3], beforeX);
     juce::ignoreUnused (shownY, shownX);
 
-    // 440 "Hz" and "A3" as a note name give one value, at tuning 440 and 432.
+    // Frequencies are the tuning's: "A3" is the tuning reference in "Hz", and a frequency
+    // typed is the one the point then has and the dialog shows, at 440 and at 432.
     for (double tuning : { 440.0, 432.0 })
     {
         e().tuningA4 = tuning;
-        const float hz = valueAfter (DialogReply::entry (1, { "440", "100" }));
+        const float hz = valueAfter (DialogReply::entry (1, { juce::String (tuning), "100" }));
         const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
-        EXPECT_FLOAT_EQ (hz, note) << tuning;
+        EXPECT_NEAR (hz, note, 1.0e-6f) << tuning;
+        valueAfter (DialogReply::entry (1, { "300", "100" }));
+        EXPECT_NEAR (e().curveValueToFrequency (0, 0, 3), 300.0, 0.01) << tuning;
+        valueAfter (DialogReply::button (0));
+        EXPECT_EQ (request().fields[0].text, "300.00") << tuning;
     }
     // Cancel: nothing moves.
     const auto kept = save();

@@ -722,17 +722,9 @@ void SEG_Manager::editPointValues (int p)
     const bool timeKind = c.isTimeBased();
     const auto& render = engine->sounds[s].render;
     const double low = render.pitchEnvMin, high = render.pitchEnvMax;
-    const double offset = curveIndex == 0 ? engine->sounds[s].pitchOffsetA : engine->sounds[s].pitchOffsetB;
+    const bool oscB = curveIndex != 0;
     const double length = c.settings.lengthMs;
     const double v = 1.0 - c.y[p];
-
-    // Pitch: the curve's value spans low..high semitones about A (440 Hz) shifted by the
-    // oscillator's offset.
-    const auto toHz = [=] (double value) { return 440.0 * std::pow (2.0, (low + (high - low) * value + offset) / 12.0); };
-    const auto fromSemitonesAboveA = [=] (double semis)
-    {
-        return high > low ? juce::jlimit (0.0, 1.0, (semis - offset - low) / (high - low)) : 0.0;
-    };
 
     juce::String yText, yLabel;
     std::vector<DialogButton> buttons;
@@ -740,7 +732,8 @@ void SEG_Manager::editPointValues (int p)
     const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
     if (pitch)
     {
-        yText = juce::String (toHz (v), 2);
+        // Frequencies against the tuning reference, as the value read-outs show them.
+        yText = juce::String (engine->curveValueToFrequency (s, curveIndex, p), 2);
         yLabel = "Y Hz, semis, or note name ie A#3:";
         buttons = { { "Hz", 1, enter }, { "semitones", 2, {} }, { "note name", 3, {} }, { "cancel", 0, escape } };
     }
@@ -765,8 +758,8 @@ void SEG_Manager::editPointValues (int p)
     request.buttons = buttons;
 
     juce::Component::SafePointer<SEG_Manager> self (this);
-    DialogService::of (*engine).open (std::move (request), [self, p, pitch, amplitude, timeKind, length, low, high, offset,
-                                                            yText, xText, v, toHz, fromSemitonesAboveA] (const DialogReply& reply)
+    DialogService::of (*engine).open (std::move (request), [self, p, s, pitch, oscB, amplitude, timeKind, length, low, high,
+                                                            yText, xText, v] (const DialogReply& reply)
     {
         if (self == nullptr || self->engine == nullptr || self->engine->currentCurvePtr == nullptr)
             return;
@@ -787,18 +780,18 @@ void SEG_Manager::editPointValues (int p)
             if (typedY != yText || reply.result != 1)
             {
                 const double f = typedY.getDoubleValue();
+                const auto& e = *bar.engine;
                 if (pitch && reply.result == 1)
-                    u = f > 0.0 ? fromSemitonesAboveA (12.0 * std::log2 (f / 440.0)) : 0.0;
+                    u = e.frequencyToCurveValue (s, oscB, f);
                 else if (pitch && reply.result == 2)
                     u = high > low ? juce::jlimit (0.0, 1.0, (f - low) / (high - low)) : 0.0;
                 else if (pitch && reply.result == 3)
-                    u = fromSemitonesAboveA ((double) NoteMaths::noteNameToNumber (typedY) - 69.0);
+                    u = e.frequencyToCurveValue (s, oscB, e.tuningA4 * std::pow (2.0, ((double) NoteMaths::noteNameToNumber (typedY) - 69.0) / 12.0));
                 else if (amplitude && reply.result == 1)
                     u = std::pow (10.0, f / 20.0);
                 else
                     u = f;
             }
-            juce::ignoreUnused (toHz);
             const float y = (float) juce::jlimit (0.0, 1.0, 1.0 - u);
             const CurveEdit edit (bar.engine->curveEdits, &curve);
             curve.updateHandleDeltas (p);
