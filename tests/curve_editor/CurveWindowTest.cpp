@@ -226,6 +226,37 @@ TEST_F (CurveWindow, UndoRestoresTheCurveByteForByte)
     EXPECT_TRUE (save() == before);
 }
 
+// In draw mode a stroke is one undo step, and the drawn region shows while the button is
+// held.
+TEST_F (CurveWindow, ADrawStrokeIsOneUndoStepAndShowsWhileDrawing)
+{
+    rampOf (3);
+    e().curvePage.drawMode = 1;
+    refresh();
+    const auto before = save();
+    const auto serial = e().undo.latestSequence;
+    auto& overlay = window().overlay;
+    const auto from = view (0.2f, 0.95f), to = view (0.3f, 0.3f);
+    press (from);
+    for (int i = 1; i <= 10; ++i)
+        mouse (from + (to - from) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    const auto drawing = overlay.createComponentSnapshot (overlay.getLocalBounds(), false);
+    release (to);
+    const auto released = overlay.createComponentSnapshot (overlay.getLocalBounds(), false);
+    int shown = 0;
+    for (int y = 0; y < drawing.getHeight(); ++y)
+        for (int x = 0; x < drawing.getWidth(); ++x)
+            shown += drawing.getPixelAt (x, y) != released.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (shown, 2000) << "the drawn region while drawing";
+
+    EXPECT_FALSE (save() == before);
+    EXPECT_EQ (e().undo.latestSequence, serial + 1) << "one step for the stroke";
+    EXPECT_EQ (undoLabel(), "cv draw");
+    soundops::undo (e());
+    pumpMessages (5);
+    EXPECT_TRUE (save() == before);
+}
+
 // Inserts, deletes and drags through the window while another thread renders a note: the
 // output stays finite.
 TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
