@@ -470,6 +470,35 @@ TEST_F (SegmentBar, SpanHandlesScaleAndShiftWithinTheirLimits)
     EXPECT_NEAR (curve().x[0], 0.5f, 1.0e-5f);
 }
 
+// With grid snap a segment dragged up or down moves its anchors from grid line to grid line;
+// without it they follow the pointer.
+TEST_F (SegmentBar, SnappedBarDragsStepAlongTheGrid)
+{
+    showBar();
+    const auto onGrid = [] (float y) { return std::abs (y * 4.0f - std::round (y * 4.0f)) < 1.0e-4f; };
+    for (bool snap : { true, false })
+    {
+        rampOf (3, segLine);
+        e().gridSettings.snap = snap ? 1 : 0;
+        e().gridSettings.setYDivision (4);     // "4": rows a quarter apart
+        ASSERT_EQ (e().gridSettings.yValue, 4);
+        const auto& P = e().curveEditing.workspace.viewPoints;
+        const float startY = P[3].y;
+        const auto from = barOf (1);
+        press (from);
+        bool alwaysOnGrid = true;
+        for (int i = 1; i <= 24; ++i)
+        {
+            mouse (from + juce::Point<float> (0.0f, 6.0f * (float) i), Mods::leftButtonModifier);
+            if (i > 6)
+                alwaysOnGrid = alwaysOnGrid && onGrid (P[3].y) && onGrid (P[6].y);
+        }
+        release (from + juce::Point<float> (0.0f, 144.0f));
+        EXPECT_GT (P[3].y, startY + 0.1f) << "snap " << snap << ": the segment went down";
+        EXPECT_EQ (alwaysOnGrid, snap) << "snap " << snap;
+    }
+}
+
 // The value dialog of an anchor, answered through the dialog service.
 TEST_F (SegmentBar, PointValueDialogConversions)
 {

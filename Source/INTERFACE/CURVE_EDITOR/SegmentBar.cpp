@@ -465,6 +465,34 @@ void SEG_Manager::dragBar (bool ctrl, float pointerX)
         newY[1] += dy;
         moveA = allowed (P[(size_t) a].y, newY[0]);
         moveB = allowed (P[(size_t) b].y, newY[1]);
+        // On the Y grid (snap, inverted by the window's shift): each anchor goes one grid
+        // line at a time, once the movement gathered since its last step reaches the next.
+        const auto& v = engine->curveEditing.viewRange;
+        const int rows = engine->gridSettings.yValue;
+        if ((engine->gridSettings.snap != 0) != (engine->curveEditing.modifierKeys.restrictAxis != 0) && rows > 1 && v.yMax > v.yMin)
+        {
+            const float s = (float) (1.0 / ((double) rows * (v.yMax - v.yMin)));
+            CurvePoint* atPress[2] = { &barFirstAtPress, &barLastAtPress };
+            const int anchors[2] = { a, b };
+            for (int e = 0; e < 2; ++e)
+            {
+                barYSums[e] += dy;
+                atPress[e]->y += barYSums[e];
+                const float current = P[(size_t) anchors[e]].y;
+                const float reached = (float) c.snapY (atPress[e]->y);
+                newY[e] = (float) c.snapY (current);
+                if (dy > 0.0f && reached >= current + s)
+                {
+                    newY[e] = current + s;
+                    barYSums[e] = 0.0f;
+                }
+                else if (dy < 0.0f && reached <= current - s)
+                {
+                    newY[e] = current - s;
+                    barYSums[e] = 0.0f;
+                }
+            }
+        }
     }
     const int ends[2] = { a, b };
     const bool may[2] = { moveA, moveB };
