@@ -223,49 +223,61 @@ int Curve::splitSegmentAt (bool commit, float px)
 
         switch (type)
         {
+            // Types 5 to 8: the third range is tested last, against the x of the point the
+            // first or second range placed (or the split x when neither applied), and its
+            // points are set as well when that x lies inside it.
             case segCSin: case segCubicSp: case segHermite:
+            {
+                float tested = sx;
                 if (r1)
                 {
                     put (1, withE (0.67f * P0.x + 0.33f * sx)); put (2, withE (0.34f * P0.x + 0.66f * sx));
                     put (3, XY); put (4, P1);
+                    tested = 0.34f * P0.x + 0.66f * sx;
                 }
                 else if (r2 && type == segCSin)
                 {
                     put (2, { sx - 0.01f, Y - 0.01f }); put (3, XY); put (4, { sx + 0.01f, Y - 0.01f });
+                    tested = sx + 0.01f;
                 }
                 else if (r2)
                 {
                     put (2, withE (0.5f * (P1.x + sx))); put (3, XY); put (4, withE (0.5f * (sx + P2.x)));
+                    tested = 0.5f * (sx + P2.x);
                 }
-                else if (r3)
+                if (P2.x < tested && tested < P3.x)
                 {
-                    put (2, P2); put (3, XY);
+                    put (1, P1); put (2, P2); put (3, XY);
                     put (4, withE (0.67f * sx + 0.33f * P3.x)); put (5, withE (0.34f * sx + 0.66f * P3.x));
                 }
-                else
+                else if (! r1 && ! r2)
                     matched = false;
                 break;
+            }
 
             case segSin:
             {
                 const float Yp = cursor != nullptr ? cursor->position[1] : Y;
                 const float J = (sx - P0.x) / (P3.x - P0.x) * (P3.y - P2.y);
                 split = { sx, Yp };
+                float tested = sx;
                 if (r1)
                 {
                     put (1, { 0.67f * P0.x + 0.33f * sx, P1.y }); put (2, { sx - 0.01f, Yp - J }); put (3, split);
                     put (4, { sx + 0.002f, P1.y }); put (5, { P2.x, P2.y + J });
+                    tested = sx - 0.01f;
                 }
                 else if (r2)
                 {
                     put (2, { sx - 0.002f, Yp - J }); put (3, split); put (4, { sx + 0.002f, P1.y }); put (5, { P2.x, P3.y - J });
+                    tested = sx + 0.002f;
                 }
-                else if (r3)
+                if (P2.x < tested && tested < P3.x)
                 {
-                    put (2, { sx - 0.002f, P3.y - J }); put (3, split); put (4, { sx + 0.002f, P1.y });
+                    put (1, P1); put (2, { sx - 0.002f, P3.y - J }); put (3, split); put (4, { sx + 0.002f, P1.y });
                     put (5, { 0.34f * sx + 0.66f * P3.x, P3.y });
                 }
-                else
+                else if (! r1 && ! r2)
                     matched = false;
                 break;
             }

@@ -199,10 +199,13 @@ void DataManager::refEnvelopeToCurve()
 }
 
 //==============================================================================
+// Each change reaches the engine whole (CurveEdit): the curve as it was plays until the
+// change is over.
 int DataManager::insertCurvePoint (float x, float y)
 {
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv insert point");
+    const CurveEdit edit (curveEdits, &c);
     return c.addPointAt (x, y);
 }
 
@@ -210,6 +213,7 @@ int DataManager::splitCurrentCurve (float x)
 {
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv delete/split");
+    const CurveEdit edit (curveEdits, &c);
     return c.splitSegmentAt (true, x);
 }
 
@@ -217,34 +221,43 @@ void DataManager::deleteCurvePoint (int anchor)
 {
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv delete/split");
+    const CurveEdit edit (curveEdits, &c);
     c.deletePoint (anchor);
 }
 
 void DataManager::deleteSelectedCurvePoints()
 {
-    editedCurve().deleteSelectedPoints();
+    Curve& c = editedCurve();
+    const CurveEdit edit (curveEdits, &c);
+    c.deleteSelectedPoints();
 }
 
 void DataManager::setCurveSegmentType (int segment, int type, bool all)
 {
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv op segment type");
+    const CurveEdit edit (curveEdits, &c);
     c.setSegmentType (segment, type, all);
 }
 
 void DataManager::insertCurveShape (int segment, int shape)
 {
-    editedCurve().insertShape (segment, shape);
+    Curve& c = editedCurve();
+    const CurveEdit edit (curveEdits, &c);
+    c.insertShape (segment, shape);
 }
 
 void DataManager::duplicateCurveSelection()
 {
-    editedCurve().duplicateSelection();
+    Curve& c = editedCurve();
+    const CurveEdit edit (curveEdits, &c);
+    c.duplicateSelection();
 }
 
 void DataManager::applyCurveTool (int tool)
 {
     Curve& c = editedCurve();
+    const CurveEdit edit (curveEdits, &c);
     ::applyCurveTool (c, tool, slotFlags.clipboardCurveEmpty ? nullptr : &curveClipboard);
 }
 
@@ -252,10 +265,13 @@ void DataManager::quantizeCurrentCurve (bool alongX, bool alongY)
 {
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv quantize");
-    if (alongX)
-        c.snapAllToXGrid();
-    if (alongY)
-        c.snapAllToYGrid();
+    {
+        const CurveEdit edit (curveEdits, &c);
+        if (alongX)
+            c.snapAllToXGrid();
+        if (alongY)
+            c.snapAllToYGrid();
+    }
     onCurveChanged (c.index);
 }
 
@@ -263,9 +279,12 @@ void DataManager::fuseCurrentCurve()
 {
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv fuze");
-    c.fuseCloseAnchors();
-    c.commitWorkspaceInView ((int) c.settings.pointCount);
-    c.refreshWorkspaceTables();
+    {
+        const CurveEdit edit (curveEdits, &c);
+        c.fuseCloseAnchors();
+        c.commitWorkspaceInView ((int) c.settings.pointCount);
+        c.refreshWorkspaceTables();
+    }
     onCurveChanged (c.index);
 }
 

@@ -572,6 +572,8 @@ public:
     juce::String formatCurvePointTime (int sound, int curve, int point) const;
     juce::String formatCurvePointValue (int sound, int curve, int point) const;
     double curveValueToFrequency (int sound, int curve, int point) const;
+    // The frequency of a pitch-curve value (not limited to 0..1) of oscillator A or B.
+    double pitchValueToFrequency (int sound, bool useOscB, double value) const;
     double frequencyToCurveValue (int sound, bool useOscB, double hz) const;
     double semitonesToCurveValue (int sound, double semitones) const;
     double updateTimingDerived();

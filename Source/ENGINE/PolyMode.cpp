@@ -211,6 +211,7 @@ void DataManager::propagateCurveToLinkedSounds (int c, int b)
     {
         const auto& from = sounds[b].curves.slots[c];
         auto& to = sounds[t].curves.slots[c];
+        const CurveEdit edit (curveEdits, &to);   // the slave plays its old curve until the copy is whole
         to.settings = from.settings;
         std::copy (std::begin (from.x), std::end (from.x), std::begin (to.x));
         std::copy (std::begin (from.y), std::end (from.y), std::begin (to.y));

@@ -139,7 +139,10 @@ namespace presets
             case presetCurve:
             {
                 const int c = clampCurve (e.currentCurve);
-                e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), e.sounds[s].curves.slots[c], c);
+                {
+                    const CurveEdit edit (e.curveEdits, &e.sounds[s].curves.slots[c]);
+                    e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), e.sounds[s].curves.slots[c], c);
+                }
                 e.curveChanged = true;
                 help (e, "CVP Preset: | " + name + " | successfully loaded ", false);
                 break;

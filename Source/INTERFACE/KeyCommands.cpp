@@ -58,7 +58,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     auto& seqModel = e.sequencer;
     bool used = false;
     // A key that edits the current curve (delete, nudges) reaches the engine whole.
-    const CurveEditStep curveStep (e.curveEdits, curvePage ? e.currentCurvePtr : nullptr, ! e.curveEdits.isEditing());
+    const CurveEdit curveEdit (e.curveEdits, curvePage ? e.currentCurvePtr : nullptr);
 
     // 1. Ctrl+K: the first parameter id after the oscillators' that no descriptor defines.
     if (isCtrl (key, 'K'))

@@ -226,6 +226,37 @@ TEST_F (CurveWindow, UndoRestoresTheCurveByteForByte)
     EXPECT_TRUE (save() == before);
 }
 
+// In draw mode a stroke is one undo step, and the drawn region shows while the button is
+// held.
+TEST_F (CurveWindow, ADrawStrokeIsOneUndoStepAndShowsWhileDrawing)
+{
+    rampOf (3);
+    e().curvePage.drawMode = 1;
+    refresh();
+    const auto before = save();
+    const auto serial = e().undo.latestSequence;
+    auto& overlay = window().overlay;
+    const auto from = view (0.2f, 0.95f), to = view (0.3f, 0.3f);
+    press (from);
+    for (int i = 1; i <= 10; ++i)
+        mouse (from + (to - from) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    const auto drawing = overlay.createComponentSnapshot (overlay.getLocalBounds(), false);
+    release (to);
+    const auto released = overlay.createComponentSnapshot (overlay.getLocalBounds(), false);
+    int shown = 0;
+    for (int y = 0; y < drawing.getHeight(); ++y)
+        for (int x = 0; x < drawing.getWidth(); ++x)
+            shown += drawing.getPixelAt (x, y) != released.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (shown, 2000) << "the drawn region while drawing";
+
+    EXPECT_FALSE (save() == before);
+    EXPECT_EQ (e().undo.latestSequence, serial + 1) << "one step for the stroke";
+    EXPECT_EQ (undoLabel(), "cv draw");
+    soundops::undo (e());
+    pumpMessages (5);
+    EXPECT_TRUE (save() == before);
+}
+
 // Inserts, deletes and drags through the window while another thread renders a note: the
 // output stays finite.
 TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
@@ -439,6 +470,35 @@ TEST_F (SegmentBar, SpanHandlesScaleAndShiftWithinTheirLimits)
     EXPECT_NEAR (curve().x[0], 0.5f, 1.0e-5f);
 }
 
+// With grid snap a segment dragged up or down moves its anchors from grid line to grid line;
+// without it they follow the pointer.
+TEST_F (SegmentBar, SnappedBarDragsStepAlongTheGrid)
+{
+    showBar();
+    const auto onGrid = [] (float y) { return std::abs (y * 4.0f - std::round (y * 4.0f)) < 1.0e-4f; };
+    for (bool snap : { true, false })
+    {
+        rampOf (3, segLine);
+        e().gridSettings.snap = snap ? 1 : 0;
+        e().gridSettings.setYDivision (4);     // "4": rows a quarter apart
+        ASSERT_EQ (e().gridSettings.yValue, 4);
+        const auto& P = e().curveEditing.workspace.viewPoints;
+        const float startY = P[3].y;
+        const auto from = barOf (1);
+        press (from);
+        bool alwaysOnGrid = true;
+        for (int i = 1; i <= 24; ++i)
+        {
+            mouse (from + juce::Point<float> (0.0f, 6.0f * (float) i), Mods::leftButtonModifier);
+            if (i > 6)
+                alwaysOnGrid = alwaysOnGrid && onGrid (P[3].y) && onGrid (P[6].y);
+        }
+        release (from + juce::Point<float> (0.0f, 144.0f));
+        EXPECT_GT (P[3].y, startY + 0.1f) << "snap " << snap << ": the segment went down";
+        EXPECT_EQ (alwaysOnGrid, snap) << "snap " << snap;
+    }
+}
+
 // The value dialog of an anchor, answered through the dialog service.
 TEST_F (SegmentBar, PointValueDialogConversions)
 {
@@ -469,13 +529,18 @@ TEST_F (SegmentBar, PointValueDialogConversions)
     EXPECT_FLOAT_EQ (curve().x[3], beforeX);
     juce::ignoreUnused (shownY, shownX);
 
-    // 440 "Hz" and "A3" as a note name give one value, at tuning 440 and 432.
+    // Frequencies are the tuning's: "A3" is the tuning reference in "Hz", and a frequency
+    // typed is the one the point then has and the dialog shows, at 440 and at 432.
     for (double tuning : { 440.0, 432.0 })
     {
         e().tuningA4 = tuning;
-        const float hz = valueAfter (DialogReply::entry (1, { "440", "100" }));
+        const float hz = valueAfter (DialogReply::entry (1, { juce::String (tuning), "100" }));
         const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
-        EXPECT_FLOAT_EQ (hz, note) << tuning;
+        EXPECT_NEAR (hz, note, 1.0e-6f) << tuning;
+        valueAfter (DialogReply::entry (1, { "300", "100" }));
+        EXPECT_NEAR (e().curveValueToFrequency (0, 0, 3), 300.0, 0.01) << tuning;
+        valueAfter (DialogReply::button (0));
+        EXPECT_EQ (request().fields[0].text, "300.00") << tuning;
     }
     // Cancel: nothing moves.
     const auto kept = save();

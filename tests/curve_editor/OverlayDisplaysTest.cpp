@@ -2,6 +2,7 @@
 // the spectral bins over curves 6 and 7, and the anchors' value labels.
 #include "CurvePageFixture.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "TestWavFiles.h"
 
 namespace
 {
@@ -244,4 +245,54 @@ TEST_F (OverlayDisplays, AnchorValueLabels)
         for (int x = 0; x < 60; ++x)
             differing += on.getPixelAt (a.x + x, a.y + y) != on.getPixelAt (b.x + x, b.y + y) ? 1 : 0;
     EXPECT_GT (differing, 10);
+}
+
+// The reference's pitch guide over curve 0 sits where the pitch curve plays its frequency,
+// with the sound's transpose: at the height the value read-outs give that frequency.
+TEST_F (OverlayDisplays, PitchGuideFollowsTheTranspose)
+{
+    e().displaySwitches[26] = 0;
+    e().displaySwitches[27] = 1;
+    TestWavFiles files;
+    std::vector<float> sine (48000 * 6 / 10);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.8f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) i / 48000.0);
+    auto& ref = e().refFile;
+    ASSERT_TRUE (ref.loadWav (files.write ("a220.wav", { sine }, 48000.0).getFullPathName(), false));
+    ref.analyse();
+    ASSERT_GT (ref.zeroCrossings.size(), 20u);
+    for (auto& z : ref.zeroCrossings)
+        z.frequency = 220.0f;
+    ref.ownerSound = e().currentSound;
+    ref.alignToMain = false;
+    e().setCurrentCurve (0);
+    refresh();
+
+    // The rows the guide adds in the middle column of the overlay.
+    const auto guideRow = [this, &ref]
+    {
+        ref.showGuides = false;
+        const auto without = shot();
+        ref.showGuides = true;
+        const auto with = shot();
+        const int x = pixel (0.5, 0.5).x;
+        double sum = 0.0;
+        int count = 0;
+        for (int y = 0; y < with.getHeight(); ++y)
+            if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+            {
+                sum += y;
+                ++count;
+            }
+        return count > 0 ? sum / count : -1.0;
+    };
+    for (double transpose : { 0.0, 12.0, -7.0 })
+    {
+        set (8, transpose);
+        const double value = e().frequencyToCurveValue (e().currentSound, false, 220.0);
+        ASSERT_GT (value, 0.05);
+        ASSERT_LT (value, 0.95);
+        EXPECT_NEAR (guideRow(), (double) pixel (0.5, 1.0 - value).y, 3.0) << "transpose " << transpose;
+    }
+    keep (shot(), "overlay_pitch_guide.png");
 }

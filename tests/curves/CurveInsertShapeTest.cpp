@@ -126,6 +126,56 @@ TEST (CurveInsert, EveryTypeSplitsOnTheCurve)
     }
 }
 
+// Types 5 to 8 test their third range last, against the x of the point the first or second
+// range placed: when that x lies between the second handle and the end anchor, the third
+// range's points are set as well.
+TEST (CurveInsert, TheThirdRangeOfTypesFiveToEight)
+{
+    struct Case { int type; float h1, h2, at; bool third; float fourthX; };
+    const Case cases[] = {
+        { segCSin, 0.3f, 0.6f, 0.595f, true, 0.0f },      // second range, then x + 0.01 = 0.605
+        { segCSin, 0.3f, 0.6f, 0.45f, false, 0.46f },     // second range only
+        { segSin, 0.3f, 0.6f, 0.599f, true, 0.0f },       // second range, then x + 0.002
+        { segCubicSp, 0.7f, 0.3f, 0.6f, true, 0.0f },     // first range (crossed handles), then 0.66 x
+        { segHermite, 0.7f, 0.3f, 0.2f, false, 0.7f },    // first range only: 0.66 x = 0.132
+    };
+    for (const auto& k : cases)
+    {
+        CurveRig rig;
+        const CurvePoint P0 { 0.0f, 0.8f }, P1 { k.h1, 0.5f }, P2 { k.h2, 0.4f }, P3 { 1.0f, 0.2f };
+        rig.setPoints ({ P0, P1, P2, P3 }, { k.type });
+        const int anchor = rig.curve.splitSegmentAt (true, k.at);
+        ASSERT_EQ (anchor, 3) << k.type << " at " << k.at;
+        ASSERT_EQ (rig.count(), 7);
+        EXPECT_FLOAT_EQ (rig.P (3).x, k.at);
+        EXPECT_EQ (rig.curve.segmentTypes[1], k.type);
+        if (k.third)
+        {
+            EXPECT_FLOAT_EQ (rig.P (1).x, P1.x) << k.type;
+            EXPECT_FLOAT_EQ (rig.P (5).x, 0.34f * k.at + 0.66f * P3.x) << k.type;
+            if (k.type == segSin)
+            {
+                const float J = (k.at - P0.x) / (P3.x - P0.x) * (P3.y - P2.y);
+                EXPECT_FLOAT_EQ (rig.P (2).x, k.at - 0.002f);
+                EXPECT_FLOAT_EQ (rig.P (2).y, P3.y - J);
+                EXPECT_FLOAT_EQ (rig.P (4).x, k.at + 0.002f);
+                EXPECT_FLOAT_EQ (rig.P (5).y, P3.y);
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ (rig.P (2).x, P2.x) << k.type;
+                EXPECT_FLOAT_EQ (rig.P (2).y, P2.y) << k.type;
+                EXPECT_FLOAT_EQ (rig.P (4).x, 0.67f * k.at + 0.33f * P3.x) << k.type;
+            }
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (rig.P (4).x, k.fourthX) << k.type;
+            EXPECT_FLOAT_EQ (rig.P (5).x, P2.x) << k.type << ": the old second handle stays";
+        }
+    }
+}
+
 // The point limit and its messages; segment types move with inserted and deleted anchors.
 TEST (CurveInsert, LimitsMessagesAndSegmentTypes)
 {

@@ -147,3 +147,52 @@ TEST (CurvePublisher, BeginWaitsForTheBlockReadingTheCurveItself)
     EXPECT_TRUE (block.left.load());
     publisher.end();
 }
+
+// Held changes: the curve as it was plays until the outermost change ends; inside a gesture
+// on the same curve the change is published and the gesture stays open; a change of another
+// curve leaves the gesture alone.
+TEST (CurvePublisher, HeldChangesNestAndMeetGestures)
+{
+    StateGate gate;
+    CurvePublisher publisher (gate);
+    CurveBank bank;
+    Curve& a = bank.slots[1];
+    Curve& b = bank.slots[2];
+    ramp (a, 0.6f);
+    ramp (b, 0.6f);
+    const auto played = [&bank] (int id) { return bank.evaluate (id, 1.0); };
+
+    {
+        const CurveEdit outer (publisher, &b);
+        b.y[6] = 1.0f - 0.7f;
+        {
+            const CurveEdit inner (publisher, &b);
+            b.y[6] = 1.0f - 0.8f;
+        }
+        EXPECT_NEAR (played (2), 0.6f, 1.0e-6f) << "the inner end hands nothing back";
+        EXPECT_TRUE (publisher.isEditing (b));
+    }
+    EXPECT_EQ (b.published.load(), nullptr);
+    EXPECT_NEAR (played (2), 0.8f, 1.0e-6f);
+
+    publisher.begin (a);
+    a.y[6] = 1.0f - 0.9f;
+    {
+        const CurveEdit other (publisher, &b);
+        b.y[6] = 1.0f - 0.5f;
+        EXPECT_NEAR (played (2), 0.8f, 1.0e-6f);
+    }
+    EXPECT_NEAR (played (2), 0.5f, 1.0e-6f);
+    EXPECT_TRUE (publisher.isEditing()) << "the gesture on the other curve goes on";
+    EXPECT_NEAR (played (1), 0.6f, 1.0e-6f) << "and its curve is not handed back";
+    {
+        const CurveEdit joined (publisher, &a);
+        a.y[6] = 1.0f - 0.4f;
+    }
+    EXPECT_NEAR (played (1), 0.4f, 1.0e-6f) << "a change inside the gesture is heard";
+    EXPECT_NE (a.published.load(), nullptr);
+    publisher.end();
+    EXPECT_EQ (a.published.load(), nullptr);
+    EXPECT_FALSE (publisher.isEditing (a));
+    EXPECT_EQ (gate.getSkippedBlocks(), 0);
+}

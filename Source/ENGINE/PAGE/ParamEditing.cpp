@@ -379,8 +379,12 @@ double DataManager::curveValueToFrequency (int s, int c, int i) const
     const auto* curve = curveOf (*this, s, c);
     if (! validPoint (curve, i))
         return tuningA4;
-    const auto frame = pitchFrame (*this, s, c != 0);
-    const double v = 1.0 - (double) curve->y[i];
+    return pitchValueToFrequency (s, c != 0, 1.0 - (double) curve->y[i]);
+}
+
+double DataManager::pitchValueToFrequency (int s, bool useOscB, double v) const
+{
+    const auto frame = pitchFrame (*this, s, useOscB);
     return tuningA4 * std::pow (2.0, (frame.lo + v * (frame.hi - frame.lo) + std::trunc (frame.offset)) / 12.0);
 }
 

@@ -614,6 +614,35 @@ void CURVE_OVERLAY::paintDrawMode (juce::Graphics& g)
     for (int i = 0; i < n; i += 3)
         if (ws.viewPoints[(size_t) i].y == 1.0f)
             dot (i, dm.Points_Hi);
+
+    // While the stroke goes on: the drawn curve over the column, down to the bottom edge.
+    if (! engine->curveEditing.cursor.mouseHeld)
+        return;
+    const float* table = ws.pathTable;
+    constexpr int samples = 1024;
+    int first = 0;
+    for (int j = 0; j < samples && table[2 * j] <= region.x0; ++j)
+        first = j;
+    juce::Path drawn;
+    drawn.startNewSubPath (table[2 * first], table[2 * first + 1]);
+    for (int j = 0; j < samples; ++j)
+        if (table[2 * j] > region.x0 && table[2 * j] < region.x1)
+            drawn.lineTo (table[2 * j], table[2 * j + 1]);
+    drawn.lineTo (segment.x1, 1.0f);
+    drawn.lineTo (segment.x0, 1.0f);
+    if (ws.pickUsesEndAnchor && t > 3 && t - 3 < n)
+    {
+        const auto& before = ws.viewPoints[(size_t) t - 3];
+        const float d = std::max (before.x, region.x0);
+        drawn.lineTo (d, 1.0f);
+        drawn.lineTo (d, before.y);
+    }
+    drawn.closeSubPath();
+    drawn.applyTransform (juce::AffineTransform::scale ((float) width, (float) height));
+    g.setColour (dm.Path_Fill);
+    g.fillPath (drawn);
+    g.setColour (dm.Path_Stroke);
+    g.strokePath (drawn, juce::PathStrokeType (1.0f));
 }
 
 
@@ -989,6 +1018,7 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
     cursor.pressPosition[0] = f.x;
     cursor.pressPosition[1] = f.y;
     lastStatusPoint = -1;
+    strokeSaved = false;
     if (dragStart || dragEnd || dragRange)
         return;
 
@@ -1077,6 +1107,7 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
         else if (picked < n)
         {
             pushUndo ("cv move point");
+            strokeSaved = true;
             draggedPoint = picked;
             engine->curvePage.draggedPoint = picked;
             c->updateHandleDeltas (picked);
@@ -1153,6 +1184,12 @@ void CV_MAIN_WINDOW::mouseDrag (const juce::MouseEvent& e)
 
     if (engine->curvePage.drawMode)
     {
+        // One undo step for the stroke, before its first change.
+        if (! strokeSaved)
+        {
+            pushUndo ("cv draw");
+            strokeSaved = true;
+        }
         c->pickPoint (juce::jlimit (0.0f, 1.0f, f.x), juce::jlimit (0.0f, 1.0f, f.y), true);
         refreshSegmentBar();
         repaintLayers();
@@ -1248,7 +1285,8 @@ void CV_MAIN_WINDOW::mouseDoubleClick (const juce::MouseEvent& e)
     Curve* c = curve();
     if (c == nullptr || ! e.mods.isLeftButtonDown())
         return;
-    const CurveEditStep step (engine->curveEdits, c);
+    // Delivered after the release: a change of its own, handed back when it is done.
+    const CurveEdit edit (engine->curveEdits, c);
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const float x = (float) lastPointer.x / (float) juce::jmax (1, width), y = (float) lastPointer.y / (float) juce::jmax (1, height);
     engine->curveEditing.selection.clear();

@@ -189,6 +189,7 @@ private:
     juce::Point<float> fractions (const juce::MouseEvent&) const;
 
     int lastStatusPoint = -1;
+    bool strokeSaved = false;   // the draw stroke of this press has its undo step
     // A point drag step: the curve layer's band over the changed part of the polyline and
     // the points, and the overlay's marks.
     void snapshotForRepaint();

@@ -101,13 +101,16 @@ void FaderPTR::applyLockedScaling()
     Curve* c = curve();
     if (! snapshotValid || c == nullptr || durationTarget == nullptr || snapshot == nullptr)
         return;
-    // Runs on every drag step: the points move in place (no whole-state hand-over, which
-    // would silence the blocks of a playing note).
-    const float ratio = (float) *durationTarget / snapshotDuration;
-    for (int i = 0; i < snapshot->pointCount; ++i)
-        c->x[i] = juce::jlimit (0.0f, 1.0f, snapshot->x[i] / ratio);
-    c->markSplinesUnbuilt();
-    c->copyPointsToWorkspace (c->pointCount());
+    // Runs on every drag step: the points move in place while the note plays the curve as
+    // it was until the step is over.
+    {
+        const CurveEdit edit (engine->curveEdits, c);
+        const float ratio = (float) *durationTarget / snapshotDuration;
+        for (int i = 0; i < snapshot->pointCount; ++i)
+            c->x[i] = juce::jlimit (0.0f, 1.0f, snapshot->x[i] / ratio);
+        c->markSplinesUnbuilt();
+        c->copyPointsToWorkspace (c->pointCount());
+    }
     engine->setCurrentCurve (engine->currentCurve);
     pendingCut = true;
 }
@@ -384,7 +387,7 @@ void FaderPTR::mouseUp (const juce::MouseEvent&)
         if (cut >= 0 && cut + 1 < c->pointCount())
         {
             {
-                const StateGate::ReplaceScope replace (engine->stateGate);
+                const CurveEdit edit (engine->curveEdits, c);
                 c->setPointCount (cut + 1);
                 c->markSplinesUnbuilt();
             }

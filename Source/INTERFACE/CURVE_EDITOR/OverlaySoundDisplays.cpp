@@ -89,10 +89,10 @@ void CURVE_OVERLAY::paintGuide (juce::Graphics& g, bool pitch)
         const int n = (int) list.size();
         if (n < 1)
             return;
+        // The frequencies of the pitch curve's values 0 and 1, with curve 0's transpose.
         const int slot = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-        const auto& render = e.sounds[slot].render;
-        const double fLow = e.tuningA4 * std::pow (2.0, render.pitchEnvMin / 12.0);
-        const double fHigh = e.tuningA4 * std::pow (2.0, render.pitchEnvMax / 12.0);
+        const double fLow = e.pitchValueToFrequency (slot, false, 0.0);
+        const double fHigh = e.pitchValueToFrequency (slot, false, 1.0);
         const double r = juce::jmax (fLow, 0.00001);
         const double span = std::log (fHigh / r);
         if (! (span > 0.0))

@@ -64,15 +64,19 @@ void CV_MIN_MAX::rescaleCurve (int newMin, int newMax, bool force)
     Curve* c = engine->currentCurvePtr;
     if (c == nullptr)
         return;
-    // Runs on drag steps: the points move in place, the note keeps playing.
-    for (int i = 0; i < c->pointCount(); ++i)
+    // Runs on drag steps: the points move in place, the note keeps playing the curve as it
+    // was until the step is over.
     {
-        const double semitone = (1.0 - c->y[i]) * (shownMax - shownMin) + shownMin;
-        c->y[i] = (float) juce::jlimit (0.0, 1.0, 1.0 - (semitone - newMin) / (double) (newMax - newMin));
+        const CurveEdit edit (engine->curveEdits, c);
+        for (int i = 0; i < c->pointCount(); ++i)
+        {
+            const double semitone = (1.0 - c->y[i]) * (shownMax - shownMin) + shownMin;
+            c->y[i] = (float) juce::jlimit (0.0, 1.0, 1.0 - (semitone - newMin) / (double) (newMax - newMin));
+        }
+        c->markSplinesUnbuilt();
+        c->copyPointsToWorkspace (c->pointCount());
+        c->refreshWorkspaceTables();
     }
-    c->markSplinesUnbuilt();
-    c->copyPointsToWorkspace (c->pointCount());
-    c->refreshWorkspaceTables();
     engine->curveChanged = true;
 }
 

@@ -95,7 +95,8 @@ void BIRF::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (engine == nullptr)
         return;
-    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
+    // Delivered after the release: a change of its own, handed back when it is done.
+    const CurveEdit edit (engine->curveEdits, engine->currentCurvePtr);
     pressAt (event.position.x / (float) juce::jmax (1, width), event.position.y / (float) juce::jmax (1, height), true);
     repaint();
 }

@@ -465,6 +465,34 @@ void SEG_Manager::dragBar (bool ctrl, float pointerX)
         newY[1] += dy;
         moveA = allowed (P[(size_t) a].y, newY[0]);
         moveB = allowed (P[(size_t) b].y, newY[1]);
+        // On the Y grid (snap, inverted by the window's shift): each anchor goes one grid
+        // line at a time, once the movement gathered since its last step reaches the next.
+        const auto& v = engine->curveEditing.viewRange;
+        const int rows = engine->gridSettings.yValue;
+        if ((engine->gridSettings.snap != 0) != (engine->curveEditing.modifierKeys.restrictAxis != 0) && rows > 1 && v.yMax > v.yMin)
+        {
+            const float s = (float) (1.0 / ((double) rows * (v.yMax - v.yMin)));
+            CurvePoint* atPress[2] = { &barFirstAtPress, &barLastAtPress };
+            const int anchors[2] = { a, b };
+            for (int e = 0; e < 2; ++e)
+            {
+                barYSums[e] += dy;
+                atPress[e]->y += barYSums[e];
+                const float current = P[(size_t) anchors[e]].y;
+                const float reached = (float) c.snapY (atPress[e]->y);
+                newY[e] = (float) c.snapY (current);
+                if (dy > 0.0f && reached >= current + s)
+                {
+                    newY[e] = current + s;
+                    barYSums[e] = 0.0f;
+                }
+                else if (dy < 0.0f && reached <= current - s)
+                {
+                    newY[e] = current - s;
+                    barYSums[e] = 0.0f;
+                }
+            }
+        }
     }
     const int ends[2] = { a, b };
     const bool may[2] = { moveA, moveB };
@@ -546,7 +574,8 @@ void SEG_Manager::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (engine == nullptr || ! isEnabled())
         return;
-    const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
+    // Delivered after the release: a change of its own, handed back when it is done.
+    const CurveEdit edit (engine->curveEdits, engine->currentCurvePtr);
     const auto p = e.getEventRelativeTo (this).position;
     pressAt (p.x / (float) width, p.y / (float) height, true, e.mods.isShiftDown());
     repaint();
@@ -721,17 +750,9 @@ void SEG_Manager::editPointValues (int p)
     const bool timeKind = c.isTimeBased();
     const auto& render = engine->sounds[s].render;
     const double low = render.pitchEnvMin, high = render.pitchEnvMax;
-    const double offset = curveIndex == 0 ? engine->sounds[s].pitchOffsetA : engine->sounds[s].pitchOffsetB;
+    const bool oscB = curveIndex != 0;
     const double length = c.settings.lengthMs;
     const double v = 1.0 - c.y[p];
-
-    // Pitch: the curve's value spans low..high semitones about A (440 Hz) shifted by the
-    // oscillator's offset.
-    const auto toHz = [=] (double value) { return 440.0 * std::pow (2.0, (low + (high - low) * value + offset) / 12.0); };
-    const auto fromSemitonesAboveA = [=] (double semis)
-    {
-        return high > low ? juce::jlimit (0.0, 1.0, (semis - offset - low) / (high - low)) : 0.0;
-    };
 
     juce::String yText, yLabel;
     std::vector<DialogButton> buttons;
@@ -739,7 +760,8 @@ void SEG_Manager::editPointValues (int p)
     const auto enter = juce::KeyPress (juce::KeyPress::returnKey);
     if (pitch)
     {
-        yText = juce::String (toHz (v), 2);
+        // Frequencies against the tuning reference, as the value read-outs show them.
+        yText = juce::String (engine->curveValueToFrequency (s, curveIndex, p), 2);
         yLabel = "Y Hz, semis, or note name ie A#3:";
         buttons = { { "Hz", 1, enter }, { "semitones", 2, {} }, { "note name", 3, {} }, { "cancel", 0, escape } };
     }
@@ -764,8 +786,8 @@ void SEG_Manager::editPointValues (int p)
     request.buttons = buttons;
 
     juce::Component::SafePointer<SEG_Manager> self (this);
-    DialogService::of (*engine).open (std::move (request), [self, p, pitch, amplitude, timeKind, length, low, high, offset,
-                                                            yText, xText, v, toHz, fromSemitonesAboveA] (const DialogReply& reply)
+    DialogService::of (*engine).open (std::move (request), [self, p, s, pitch, oscB, amplitude, timeKind, length, low, high,
+                                                            yText, xText, v] (const DialogReply& reply)
     {
         if (self == nullptr || self->engine == nullptr || self->engine->currentCurvePtr == nullptr)
             return;
@@ -786,20 +808,20 @@ void SEG_Manager::editPointValues (int p)
             if (typedY != yText || reply.result != 1)
             {
                 const double f = typedY.getDoubleValue();
+                const auto& e = *bar.engine;
                 if (pitch && reply.result == 1)
-                    u = f > 0.0 ? fromSemitonesAboveA (12.0 * std::log2 (f / 440.0)) : 0.0;
+                    u = e.frequencyToCurveValue (s, oscB, f);
                 else if (pitch && reply.result == 2)
                     u = high > low ? juce::jlimit (0.0, 1.0, (f - low) / (high - low)) : 0.0;
                 else if (pitch && reply.result == 3)
-                    u = fromSemitonesAboveA ((double) NoteMaths::noteNameToNumber (typedY) - 69.0);
+                    u = e.frequencyToCurveValue (s, oscB, e.tuningA4 * std::pow (2.0, ((double) NoteMaths::noteNameToNumber (typedY) - 69.0) / 12.0));
                 else if (amplitude && reply.result == 1)
                     u = std::pow (10.0, f / 20.0);
                 else
                     u = f;
             }
-            juce::ignoreUnused (toHz);
             const float y = (float) juce::jlimit (0.0, 1.0, 1.0 - u);
-            const CurveEditStep step (bar.engine->curveEdits, &curve, ! bar.engine->curveEdits.isEditing (curve));
+            const CurveEdit edit (bar.engine->curveEdits, &curve);
             curve.updateHandleDeltas (p);
             const auto keys = bar.engine->curveEditing.modifierKeys;
             bar.engine->curveEditing.modifierKeys = {};
