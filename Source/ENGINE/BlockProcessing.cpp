@@ -31,6 +31,11 @@ bool Quorbel_AudioProcessor::runsOwnTransport() const noexcept
     return forceOwnTransport || wrapperType == wrapperType_Standalone;
 }
 
+bool Quorbel_AudioProcessor::hostedByPluginWrapper() const noexcept
+{
+    return wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
+}
+
 void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // Nothing in the block calls the editor.
@@ -107,8 +112,10 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
     {
         juce::ScopedNoDenormals noDenormals;
 
-        // Start-up fade-in.
-        if (! e.appFolders.prefs.audio.fadeAtInit->isOn())
+        // Start-up fade-in. A plug-in's host decides when its audio starts, and a bounce of a
+        // project just opened must not lose the notes of its first seconds: a hosted instance
+        // starts at full level.
+        if (! e.appFolders.prefs.audio.fadeAtInit->isOn() || hostedByPluginWrapper())
             fadeGain = 1.0f;
         else if (fadeInActive)
         {

@@ -76,6 +76,8 @@ public:
     // The own transport runs in the standalone program, or when a test or renderer asks.
     bool forceOwnTransport = false;
     bool runsOwnTransport() const noexcept;
+    // Made by a plug-in format's wrapper (VST3), not the standalone program or a test.
+    bool hostedByPluginWrapper() const noexcept;
 
     // Block timing; the clock can be replaced to measure with a known time base.
     LoadMeter loadMeter;
