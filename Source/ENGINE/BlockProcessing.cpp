@@ -473,7 +473,7 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
     // quietly (no echo back into the engine) and is marked pending.
     for (int s = 0; s < HostParams::sounds; ++s)
         for (int i = 0; i < juce::jmin (engine.soundParams.definedParamCount, HostParams::soundParams); ++i)
-            if (auto* p = hostSoundParams[s][i]; p != nullptr && p->automatable)
+            if (auto* p = hostSoundParams[s][i]; p != nullptr)
             {
                 const float v = engine.soundParamValues[s][i];
                 if (v == p->get())
@@ -485,7 +485,7 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
             }
 
     for (int i = 0; i < quorbel::records::storedMasterValues; ++i)
-        if (auto* p = hostMasterParams[i]; p != nullptr && p->automatable)
+        if (auto* p = hostMasterParams[i]; p != nullptr)
         {
             const float v = engine.masterParamValues[i];
             if (v == p->get())

@@ -57,6 +57,8 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
+    hostValuesNotice.action = [this] { updateAllHostParams(); };
+    engine.postHostValuesRefresh = [this] { hostValuesNotice.post(); };
 
     firstLaunchNotice.action = [this]
     {

@@ -121,6 +121,9 @@ public:
     MessageThreadNotice programLoadedNotice;
     // The filter page's lists and flags after a filter change made off the message thread.
     MessageThreadNotice filterPageNotice;
+    // The host's values of every sound and the master, after a sound or program was applied
+    // by whatever path (editor, template, MIDI program change): updateAllHostParams.
+    MessageThreadNotice hostValuesNotice;
     // The first launch's template kick, loaded on the message thread shortly after start-up
     // unless a restored host state or a host program arrives first (they cancel it).
     MessageThreadNotice firstLaunchNotice;
