@@ -12,7 +12,9 @@
 //   init_kick_sub_only  a single sine kick whose pitch curve a guide fit replaces
 //   init_kick_dual_osc  oscillator A for the body, oscillator B for the top, high-passed
 //
-// The kicks play one-shot (the note end is ignored) at one pitch on every key.
+// The kicks play one-shot (the note end is ignored) at one pitch on every key. Through the main
+// pair at velocity 100 and the default master volume each peaks between -6 and -1 dBFS; the
+// layers whose filters take level away get a patch volume above 0 dB for that.
 #include <JuceHeader.h>
 #include <functional>
 #include <iostream>
@@ -168,6 +170,7 @@ namespace
         midLayer (a);
         a.set (osc (0, fltMode), hp2);
         a.set (osc (0, fltFreq), 110.0);
+        a.set (patchVolume, 3.0);      // the high pass takes the body's weight: level with the kick
         return a.save (folder, "init_kick_mid.snp", "kick mid");
     }
 
@@ -185,6 +188,7 @@ namespace
         a.set (filterQ, 0.707);
         a.set (filterCutoff, 120.0);
         a.set (filterOn, 1);
+        a.set (patchVolume, 3.0);
         return a.save (folder, "init_kick_mid_iir.snp", "mid iir");
     }
 
@@ -198,6 +202,7 @@ namespace
         a.set (osc (0, fltFreq), 160.0);
         a.set (osc (1, onOff), 0);
         a.set (abMix, 0.0);
+        a.set (patchVolume, 2.0);      // level with the kick under its low pass
         return a.save (folder, "init_kick_sub.snp", "kick sub");
     }
 

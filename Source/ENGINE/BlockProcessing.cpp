@@ -31,6 +31,11 @@ bool Quorbel_AudioProcessor::runsOwnTransport() const noexcept
     return forceOwnTransport || wrapperType == wrapperType_Standalone;
 }
 
+bool Quorbel_AudioProcessor::hostedByPluginWrapper() const noexcept
+{
+    return wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
+}
+
 void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // Nothing in the block calls the editor.
@@ -107,8 +112,10 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
     {
         juce::ScopedNoDenormals noDenormals;
 
-        // Start-up fade-in.
-        if (! e.appFolders.prefs.audio.fadeAtInit->isOn())
+        // Start-up fade-in. A plug-in's host decides when its audio starts, and a bounce of a
+        // project just opened must not lose the notes of its first seconds: a hosted instance
+        // starts at full level.
+        if (! e.appFolders.prefs.audio.fadeAtInit->isOn() || hostedByPluginWrapper())
             fadeGain = 1.0f;
         else if (fadeInActive)
         {
@@ -466,7 +473,7 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
     // quietly (no echo back into the engine) and is marked pending.
     for (int s = 0; s < HostParams::sounds; ++s)
         for (int i = 0; i < juce::jmin (engine.soundParams.definedParamCount, HostParams::soundParams); ++i)
-            if (auto* p = hostSoundParams[s][i]; p != nullptr && p->automatable)
+            if (auto* p = hostSoundParams[s][i]; p != nullptr)
             {
                 const float v = engine.soundParamValues[s][i];
                 if (v == p->get())
@@ -478,7 +485,7 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
             }
 
     for (int i = 0; i < quorbel::records::storedMasterValues; ++i)
-        if (auto* p = hostMasterParams[i]; p != nullptr && p->automatable)
+        if (auto* p = hostMasterParams[i]; p != nullptr)
         {
             const float v = engine.masterParamValues[i];
             if (v == p->get())

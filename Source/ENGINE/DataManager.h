@@ -299,6 +299,10 @@ public:
     void refreshFilterPage();
     std::atomic<bool> filterPagePending { false };
     std::function<void()> postFilterPageRefresh;
+    // Set by the processor: asks for the host's parameter values to be brought level with the
+    // engine's from the message thread, after a whole sound or program was applied (any thread;
+    // it only marks a notice).
+    std::function<void()> postHostValuesRefresh;
     std::unique_ptr<Dsp::Filter> filterResponseDesign;   // the page's own copy of the design
     int filterResponseKey = -1;
     void computeFilterResponse (int sound);

@@ -212,6 +212,8 @@ namespace quorbel::records
         e.soundApplied = true;
         e.paramsChanged = true;
         e.curveChanged = true;
+        if (e.postHostValuesRefresh)
+            e.postHostValuesRefresh();
     }
 
     //==============================================================================
@@ -311,5 +313,7 @@ namespace quorbel::records
         e.soundNameCurrent = e.soundNames[juce::jlimit (0, numSounds - 1, e.currentSound)];
         e.presetLoaded = true;
         e.undo.clear();
+        if (e.postHostValuesRefresh)
+            e.postHostValuesRefresh();
     }
 }

@@ -57,6 +57,8 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
+    hostValuesNotice.action = [this] { updateAllHostParams(); };
+    engine.postHostValuesRefresh = [this] { hostValuesNotice.post(); };
 
     firstLaunchNotice.action = [this]
     {
@@ -104,14 +106,9 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 
     engine.logMessage ("_Prepare to play");
 
-    if (maximumBlockSize > DataManager::maxBlockSize)
-    {
-        engine.logMessage ("_Error: max supported buffer size is " + juce::String (DataManager::maxBlockSize)
-                           + " current is: " + juce::String (maximumBlockSize));
-        return;
-    }
-
-    engine.setBlockSize (maximumBlockSize);
+    // Host blocks longer than the engine's lanes are processed in pieces of at most
+    // maxBlockSize samples (processBlock), so any maximum is taken; the rate always is.
+    engine.setBlockSize (juce::jlimit (1, DataManager::maxBlockSize, maximumBlockSize));
     if (sampleRate != engine.timing.sampleRate && sampleRate > 0.0)
     {
         engine.timing.sampleRate = sampleRate;

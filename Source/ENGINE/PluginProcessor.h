@@ -76,6 +76,8 @@ public:
     // The own transport runs in the standalone program, or when a test or renderer asks.
     bool forceOwnTransport = false;
     bool runsOwnTransport() const noexcept;
+    // Made by a plug-in format's wrapper (VST3), not the standalone program or a test.
+    bool hostedByPluginWrapper() const noexcept;
 
     // Block timing; the clock can be replaced to measure with a known time base.
     LoadMeter loadMeter;
@@ -119,6 +121,9 @@ public:
     MessageThreadNotice programLoadedNotice;
     // The filter page's lists and flags after a filter change made off the message thread.
     MessageThreadNotice filterPageNotice;
+    // The host's values of every sound and the master, after a sound or program was applied
+    // by whatever path (editor, template, MIDI program change): updateAllHostParams.
+    MessageThreadNotice hostValuesNotice;
     // The first launch's template kick, loaded on the message thread shortly after start-up
     // unless a restored host state or a host program arrives first (they cancel it).
     MessageThreadNotice firstLaunchNotice;

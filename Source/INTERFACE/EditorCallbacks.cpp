@@ -2,6 +2,7 @@
 
 #include "INTERFACE/PluginEditor.h"
 #include "ENGINE/PluginProcessor.h"
+#include "ENGINE/Records.h"
 #include "INTERFACE/SKIN/Skin.h"
 #include "FILES/FolderMenus.h"
 
@@ -26,9 +27,13 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     };
     e.onMasterParamChanged = [this] (int index)
     {
-        if (index >= 0 && index < HostParams::masterParams)
-            if (auto* p = processor.hostMasterParams[index])
-                p->updateFromEngine();
+        // -1: every stored master value (a program or an undo step replaced them).
+        const int first = index == -1 ? 0 : index;
+        const int last = index == -1 ? quorbel::records::storedMasterValues - 1 : index;
+        if (first >= 0 && last < HostParams::masterParams)
+            for (int i = first; i <= last; ++i)
+                if (auto* p = processor.hostMasterParams[i])
+                    p->updateFromEngine();
         if (index >= 0 && index <= 4)
             refreshMaster();
     };
@@ -186,7 +191,12 @@ void Quorbel_AudioProcessorEditor::helpLineSink (const juce::String& text, bool 
 void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
 {
     const juce::MessageManagerLock lock;
-    processor.updateHostParams (sound, id);
+    // -2 (a sound) and -3 (a program) push every sound: a sound is loaded, recalled or
+    // pasted into any slot, and only values that changed are sent.
+    if (id == -2 || id == -3)
+        processor.updateHostParams (-1, -1);
+    else
+        processor.updateHostParams (sound, id);
 
     if (id == -2 || id == -3)
     {

@@ -113,6 +113,18 @@ JovParam::JovParam (DataManager& e, int s, int i, const juce::String& hostName)
       id (i),
       automatable (e.soundParams[i].automatable != 0)
 {
+    // The host's first look shows the engine's value, not the descriptor default.
+    takeEngineValueQuietly();
+}
+
+void JovParam::takeEngineValueQuietly()
+{
+    const float e = engine->soundParamValues[sound][id];
+    if (e == get())
+        return;
+    suppressEcho = true;
+    static_cast<juce::AudioProcessorParameter*> (this)->setValue (e);
+    suppressEcho = false;
 }
 
 void JovParam::valueChanged (float newValue)
@@ -138,9 +150,7 @@ void JovParam::valueChanged (float newValue)
 
 void JovParam::updateFromEngine()
 {
-    if (! automatable)
-        return;
-
+    // A value the host may not write is still shown to it as the engine has it.
     const float e = engine->soundParamValues[sound][id];
     if (e == get())
         return;
@@ -161,6 +171,14 @@ JovMasterParam::JovMasterParam (DataManager& e, int i)
       index (i),
       automatable (e.masterParams[i].automatable != 0)
 {
+    // The host's first look shows the engine's value, not the descriptor default.
+    const float m = engine->masterParamValues[index];
+    if (m != get())
+    {
+        suppressEcho = true;
+        static_cast<juce::AudioProcessorParameter*> (this)->setValue (m);
+        suppressEcho = false;
+    }
 }
 
 void JovMasterParam::valueChanged (float newValue)
@@ -186,9 +204,6 @@ void JovMasterParam::valueChanged (float newValue)
 
 void JovMasterParam::updateFromEngine()
 {
-    if (! automatable)
-        return;
-
     const float m = engine->masterParamValues[index];
     if (m == get())
         return;

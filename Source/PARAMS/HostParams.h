@@ -18,6 +18,8 @@ public:
 
     // Pushes the engine's value of (sound, id) to the host when it differs. Message thread.
     void updateFromEngine();
+    // Takes the engine's value without writing it back or telling anyone.
+    void takeEngineValueQuietly();
 
     DataManager* const engine;
     bool suppressEcho = false;

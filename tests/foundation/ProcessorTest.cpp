@@ -79,7 +79,9 @@ TEST_F (ProcessorTest, LayoutCheck)
         EXPECT_EQ (p.checkBusesLayoutSupported (c.layout), c.supported);
 }
 
-TEST_F (ProcessorTest, PrepareRefusesBlocksAbove2048)
+// Host blocks above the engine's 2,048 are processed in pieces: any maximum is prepared for,
+// and the rate is taken with it.
+TEST_F (ProcessorTest, PrepareTakesTheRateWithAnyMaximumBlock)
 {
     Quorbel_AudioProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -87,10 +89,12 @@ TEST_F (ProcessorTest, PrepareRefusesBlocksAbove2048)
     EXPECT_EQ (p.engine.timing.blockSize, 512);
     EXPECT_TRUE (logLines().contains ("_Samplerate: 48000 | BlocSize: 512"));
 
-    p.prepareToPlay (96000.0, 4096);
-    EXPECT_TRUE (logLines().contains ("_Error: max supported buffer size is 2048 current is: 4096"));
-    EXPECT_EQ (p.engine.timing.sampleRate, 48000.0);
-    EXPECT_EQ (p.engine.timing.blockSize, 512);
+    p.prepareToPlay (96000.0, 16384);
+    EXPECT_EQ (p.engine.timing.sampleRate, 96000.0);
+    EXPECT_EQ (p.engine.timing.blockSize, 2048);
+    EXPECT_DOUBLE_EQ (p.engine.timing.samplesPerBeat, 96000.0 * 60.0 / p.engine.timing.tempo);
+    EXPECT_TRUE (logLines().contains ("_Samplerate: 96000 | BlocSize: 16384"));
+    EXPECT_FALSE (logLines().joinIntoString ("\n").contains ("max supported buffer size"));
 }
 
 TEST_F (ProcessorTest, EngineDefaults)
