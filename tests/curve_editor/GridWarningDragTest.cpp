@@ -87,11 +87,16 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
 
     editor.reset();
     openEditor();
+    showSelector();
     EXPECT_EQ (e().gridSettings.xIndex, 7);
     EXPECT_EQ (e().gridSettings.yIndex, 7);
 
-    // A state save writes the preferences; the next session starts from them, and a save
-    // made there before any editor opened keeps them.
+    // "1/32" (index 8), then a state save with the editor open writes the preferences; the
+    // next session starts from them, and a save made there before any editor opened keeps them.
+    answerNext (DialogReply::button (9));
+    click (rowOf (grid().xRow));
+    pumpMessages (5);
+    ASSERT_EQ (e().gridSettings.xIndex, 8);
     juce::MemoryBlock state;
     processor->getStateInformation (state);
     editor.reset();
@@ -100,7 +105,7 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
     processor->cancelFirstLaunchTemplate();
     processor->getStateInformation (state);
     openEditor();
-    EXPECT_EQ (e().gridSettings.xIndex, 7);
+    EXPECT_EQ (e().gridSettings.xIndex, 8);
     EXPECT_EQ (e().gridSettings.yIndex, 7);
 }
 
