@@ -157,8 +157,8 @@ TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
 
 //==============================================================================
 // Switching to the parameters page shows the current sound's module order and lane targets
-// as they are now, even when they changed while another page was up without telling the
-// editor (a program loaded on the audio thread does that).
+// as they are now, even when they changed while another page was up and nothing told the
+// editor.
 TEST_F (EditorRefresh, TheParametersPageTakesTheOrderAndTheLaneTargetsWhenShown)
 {
     auto& e = engine();
