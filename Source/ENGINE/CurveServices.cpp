@@ -29,7 +29,13 @@ void DataManager::wireCurveServices()
     for (auto& slot : sounds)
         for (int c = 0; c < SoundSlot::numCurves; ++c)
         {
-            slot.curves.slots[c].onMessage = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
+            slot.curves.slots[c].onMessage = [this] (const juce::String& text, bool warning)
+            {
+                if (warning)
+                    showWarning (text);
+                else
+                    fireEditor (onHelpText, text, false);
+            };
         }
 
     refFile.sampleRate = &timing.sampleRate;
@@ -58,6 +64,12 @@ void DataManager::wireCurveServices()
         }
         onCurveChanged (curve.index);
     };
+}
+
+void DataManager::showWarning (const juce::String& text)
+{
+    fireEditor (onHelpText, text, true);
+    warningDisplay.call (text);
 }
 
 void DataManager::wireCurveHooks()
@@ -178,12 +190,12 @@ void DataManager::refEnvelopeToCurve()
 {
     if (! refFile.loaded)
     {
-        fireEditor (onHelpText, "no ref file currently loaded", true);
+        showWarning ("no ref file currently loaded");
         return;
     }
     if (3 * (int) refFile.ampDots.size() - 2 >= maxCurvePoints)
     {
-        fireEditor (onHelpText, "would go over max allowed points", true);
+        showWarning ("would go over max allowed points");
         return;
     }
     std::vector<std::pair<int, float>> dots;
@@ -298,7 +310,7 @@ void DataManager::pasteCurve()
 {
     if (slotFlags.clipboardCurveEmpty)
     {
-        fireEditor (onHelpText, " no cv in memory", true);
+        showWarning (" no cv in memory");
         return;
     }
     Curve& c = editedCurve();

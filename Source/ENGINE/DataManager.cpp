@@ -49,7 +49,14 @@ DataManager::DataManager()
     std::memset (matrixTargetFlags, 0, sizeof (matrixTargetFlags));
     std::memset (masterParamValues, 0, sizeof (masterParamValues));
 
-    sequencerHelpHook = [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); };
+    warningDisplay.function = [this] (juce::String text) { fireEditor (onWarningText, text); };
+    sequencerHelpHook = [this] (const juce::String& text, bool warning)
+    {
+        if (warning)
+            showWarning (text);
+        else
+            fireEditor (onHelpText, text, false);
+    };
     wireCurveServices();
 
     std::memset (leftInput, 0, sizeof (leftInput));

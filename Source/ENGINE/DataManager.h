@@ -599,6 +599,11 @@ public:
     // fireEditor() so they run only while an editor is open.
     std::function<void (const juce::String&, bool)> onHelpText = [] (const juce::String&, bool) {};
     std::function<void (juce::String)> onWarningText = [] (juce::String) {};
+    // A refusal of a curve edit or a sequencer lane: the help line shows it as an error and
+    // the editor's warning display over the curve window shows it too (onWarningText,
+    // reached through warningDisplay).
+    void showWarning (const juce::String& text);
+    CallbackHolder warningDisplay;
     std::function<void (int sound, int id)> onParamChanged = [] (int, int) {};
     std::function<void (int sound, int id)> onParamGestureBegin = [] (int, int) {};
     std::function<void (int sound, int id)> onParamGestureEnd = [] (int, int) {};

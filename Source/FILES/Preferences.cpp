@@ -327,6 +327,12 @@ bool DataManager::writeConfig (bool showMessages)
     put ("LAST_SIZE_X", lastWidth);
     put ("LAST_SIZE_Y", lastHeight);
     put ("USER_EXPORT_DIR", appFolders.exportFolderPath);
+    // The grid choices of an open curve editor; a closed one left them in the values.
+    if (editorLink.editor != nullptr)
+    {
+        v.gridXChoice = (int) gridSettings.xIndex;
+        v.gridYChoice = (int) gridSettings.yIndex;
+    }
     put ("GRID_X_CHOICE", v.gridXChoice.getValue());
     put ("GRID_Y_CHOICE", v.gridYChoice.getValue());
     if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)

@@ -11,7 +11,12 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     auto& e = *engine;
 
     e.onHelpText = [this] (const juce::String& text, bool error) { helpLineSink (text, error); };
-    e.onWarningText = [this] (juce::String text) { warningText = text; repaintAll (cvEditor); };
+    e.onWarningText = [this] (juce::String text)
+    {
+        warningText = text;
+        warningShownAt = clock();
+        repaintAll (cvEditor);
+    };
     e.onParamChanged = [this] (int sound, int id) { parameterRefresh (sound, id); };
     e.onParamGestureBegin = [this] (int sound, int id)
     {
@@ -216,6 +221,10 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
         topHeader.soundSelector.fadersArea.refreshFader (sound);
     if (id == 2 || id == 53)
         repaintAll (topHeader.soundSelector);
+    // A module's on switch or a group's header: the effect order strip shows them.
+    const auto& d = engine->soundParams[id];
+    if (d.groupKind == 34 || d.groupHeader != 0)
+        paramsEditor.fxOrder.reloadFromSound();
     repaintAll (paramsEditor);
 }
 
@@ -240,12 +249,20 @@ void Quorbel_AudioProcessorEditor::pageRefresh()
         listPresets.close();
     if (shown[3])
         engine->sequencer.selectSoundView (engine->currentSound);
+    else if (shown[1])
+    {
+        engine->sequencer.collectAutomationTargets (engine->currentSound);
+        paramsEditor.fxOrder.reloadFromSound();
+    }
 }
 
 void Quorbel_AudioProcessorEditor::soundChangeRefresh()
 {
     if (engine->pageShown[1])
+    {
+        engine->sequencer.collectAutomationTargets (engine->currentSound);
         repaintAll (paramsEditor);
+    }
     else if (engine->pageShown[0])
         engine->curveChanged = true;
     else if (engine->pageShown[3])
@@ -268,8 +285,16 @@ void Quorbel_AudioProcessorEditor::refreshMaster()
 void Quorbel_AudioProcessorEditor::skinRefresh()
 {
     engine->sequencer.skinChanged = 1;
+    // The volume faders' look keeps its own copy of the fader colours.
+    topHeader.soundSelector.fadersArea.look.applySkinColours();
     skin->refreshParamSaturations();
     paramsEditor.refreshSoundName (true);
+    // The page's cells and the effect order strip keep colours worked out from the skin.
+    if (engine->pageShown[1])
+        engine->refreshParamPage (-1);
+    else
+        engine->paramPage.pageReady = false;     // rebuilt when the page next paints
+    paramsEditor.fxOrder.refreshAll();
     juce::LookAndFeel::setDefaultLookAndFeel (&skin->look);
     sendLookAndFeelChange();
     repaintAll (*this);

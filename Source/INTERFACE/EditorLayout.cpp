@@ -6,6 +6,7 @@
 #include "INTERFACE/SAMPLE/ReferenceDropTexts.h"
 #include "INTERFACE/SKIN/SkinFonts.h"
 #include "ENGINE/PluginProcessor.h"
+#include "ENGINE/SoundOperations.h"
 #include "FILES/PresetFiles.h"
 
 namespace
@@ -250,6 +251,69 @@ void Quorbel_AudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (bg.withBrightness (juce::jmin (1.0f, bg.getBrightness() * 0.9f)));
 }
 
+// The dragged source's box where the drag began, a wire from it to the pointer and, under
+// the pointer, the outline of a parameter that takes the drop.
+void Quorbel_AudioProcessorEditor::paintModulationDrag (juce::Graphics& g)
+{
+    const auto& drag = engine->paramPage.modDrag;
+    modDragDrawn = drag.moved && drag.labelVisible;
+    if (! modDragDrawn)
+        return;
+    const auto& colours = skin->palette.DRAG_MOD;
+    const auto box = getLocalArea (&paramsEditor, drag.label);
+    const auto pointer = getLocalPoint (&paramsEditor, drag.pointer);
+
+    g.setColour (colours.Wire);
+    g.drawLine (juce::Line<float> (box.getCentre().toFloat(), pointer.toFloat()), 2.0f);
+    g.setColour (colours.Shadow);
+    g.fillRect (box.translated (3, 3));
+    g.setColour (colours.Bg);
+    g.fillRect (box);
+    g.setColour (colours.Text);
+    g.setFont (SkinFonts::font (skin->fontName, juce::jmax (10.0f, engine->uiScale * 11.0f), juce::Font::bold));
+    g.drawText (drag.name, box.reduced (2, 1), juce::Justification::topLeft, true);
+
+    const float W = (float) paramsEditor.getWidth(), H = (float) paramsEditor.getHeight();
+    if (W > 0.0f && H > 0.0f && engine->pageShown[1])
+    {
+        const int target = soundops::findParamAt (*engine, (float) drag.pointer.x / W, (float) drag.pointer.y / H);
+        if (target >= 0 && target != drag.sourceParam && engine->soundParams[target].automatable != 0)
+        {
+            const auto& r = engine->layoutRects.paramControls[target];
+            const auto cell = juce::Rectangle<float>::leftTopRightBottom (r.left * W, r.top * H, r.right * W, r.bottom * H);
+            g.setColour (colours.Wire);
+            g.drawRect (getLocalArea (&paramsEditor, cell.toNearestInt()), 2);
+        }
+    }
+}
+
+// The last refusal of a curve edit, centred over the curve window on a shaded box.
+void Quorbel_AudioProcessorEditor::paintWarning (juce::Graphics& g)
+{
+    if (warningText.isEmpty() || ! engine->pageShown[0] || ! cvEditor.isVisible())
+        return;
+    const auto window = getLocalArea (&cvEditor, cvEditor.mainWindow.getBounds());
+    if (window.isEmpty())
+        return;
+    const auto font = SkinFonts::font (skin->fontName, juce::jlimit (12.0f, 24.0f, engine->uiScale * 16.0f), juce::Font::bold);
+    juce::StringArray lines;
+    lines.addLines (warningText);
+    lines.trim();
+    lines.removeEmptyStrings();
+    int textWidth = 0;
+    for (const auto& line : lines)
+        textWidth = juce::jmax (textWidth, font.getStringWidth (line));
+    const int lineHeight = (int) std::ceil (font.getHeight() * 1.2f);
+    const auto box = juce::Rectangle<int> (textWidth + 24, lineHeight * lines.size() + 16)
+                         .withCentre (window.getCentre())
+                         .getIntersection (window);
+    g.setColour (skin->palette.CVE.BASE.Shadow);
+    g.fillRoundedRectangle (box.toFloat(), 6.0f);
+    g.setColour (skin->palette.CVE.BASE.Warnings);
+    g.setFont (font);
+    g.drawFittedText (lines.joinIntoString ("\n"), box.reduced (12, 8), juce::Justification::centred, lines.size());
+}
+
 juce::String Quorbel_AudioProcessorEditor::learnBannerText() const
 {
     const auto& e = *engine;
@@ -283,6 +347,10 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         const int mid = paramsSplitterRect.getCentreY();
         g.drawHorizontalLine (mid, (float) paramsSplitterRect.getX() + 1.0f, (float) paramsSplitterRect.getRight() - 1.0f);
     }
+
+    // 2. A curve or modulation source dragged onto a parameter.
+    paintModulationDrag (g);
+    paintWarning (g);
 
     // 3. The learn banner over the parameters page while a target is being picked.
     if (const auto banner = learnBannerText(); banner.isNotEmpty() && engine->pageShown[1] && paramsEditor.isVisible())
@@ -452,6 +520,9 @@ void Quorbel_AudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     {
         bubble.trackMouse (e.getScreenPosition(), clock());
     }
+    // The drag's wire runs across panels.
+    if (engine->paramPage.modDrag.moved || modDragDrawn)
+        repaintAll (*this);
 }
 
 void Quorbel_AudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
@@ -482,6 +553,8 @@ void Quorbel_AudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
     // A modulation drag started outside the parameters page (the curve selector) drops here.
     if (engine->paramPage.modDrag.moved)
         paramsEditor.dropModulation (event.getEventRelativeTo (&paramsEditor).position);
+    if (modDragDrawn)
+        repaintAll (*this);
     if (engine->cvParamsSplit.dragging)
     {
         engine->cvParamsSplit.dragging = false;
@@ -531,7 +604,26 @@ void Quorbel_AudioProcessorEditor::fileDragMove (const juce::StringArray&, int x
                 break;
             }
     }
+    // On the parameters page: over the preview of oscillator A or B of the current sound,
+    // which takes a WAV into that oscillator even where an import zone lies under it.
     fileDragOverGenerator = false;
+    const float W = (float) paramsEditor.getWidth(), H = (float) paramsEditor.getHeight();
+    if (engine->pageShown[1] && W > 0.0f && H > 0.0f && jovView.getBounds().contains (x, y))
+    {
+        const auto p = paramsEditor.getLocalPoint (this, juce::Point<float> ((float) x, (float) y));
+        for (int g = 0; g < 2 && ! fileDragOverGenerator; ++g)
+        {
+            const auto& r = engine->paramPage.oscPreviewRects[g];
+            if (r.right > r.left && r.bottom > r.top && p.x >= r.left * W && p.x <= r.right * W && p.y >= r.top * H
+                && p.y <= r.bottom * H)
+            {
+                fileDragOverGenerator = true;
+                fileDragGenerator = g;
+                dropZone = -1;
+                dropOnCell = false;
+            }
+        }
+    }
     repaintAll (*this);
 }
 

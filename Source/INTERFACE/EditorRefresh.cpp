@@ -124,6 +124,13 @@ void Quorbel_AudioProcessorEditor::refresh()
     // Meters: the master pair, the limiter's reduction, the sounds' meters and MIDI lights.
     refreshMeters();
 
+    // A warning over the curve window goes after a while.
+    if (warningText.isNotEmpty() && clock() - warningShownAt >= warningShowMs)
+    {
+        warningText.clear();
+        repaintAll (cvEditor);
+    }
+
     // 18. Curve editor.
     if (shown[0])
     {

@@ -205,7 +205,9 @@ void OVERLAY::mouseDown (const juce::MouseEvent& event)
     if (e.sounds[sound].soundOn || ! buttonRect.contains (event.getPosition()))
         return;
     const float now = e.soundParamValues[sound][0];
-    e.setParamAndApply (sound, 0, now == 0.0f ? 1.0f : 0.0f, e.pageShown[1]);
+    e.setParamAndApply (sound, 0, now == 0.0f ? 1.0f : 0.0f, false);
+    if (e.pageShown[1])
+        e.refreshParamPage (-1);     // the whole page, not only the switch's cell
     e.paramsChanged = true;
     onSoundEnabled();
 }

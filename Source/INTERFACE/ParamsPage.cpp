@@ -330,7 +330,8 @@ void PARAMS_EDITOR::mouseDown (const juce::MouseEvent& event)
                 drag.sourceIndex = cell->source;
                 drag.switchOn = cell->switchOn != 0;
                 drag.name = matrixSourceName (cell->source);
-                drag.label = r.withWidth (80).withCentre (p);
+                drag.label = r;
+                drag.pointer = p;
                 pressPoint = event.position;
                 repaint();
                 return;
@@ -376,7 +377,7 @@ void PARAMS_EDITOR::mouseDrag (const juce::MouseEvent& event)
         {
             drag.moved = true;
             drag.labelVisible = true;
-            drag.label = drag.label.withWidth (80).withCentre (event.getPosition());
+            drag.pointer = event.getPosition();
             repaint();
         }
         return;

@@ -131,7 +131,6 @@ private:
     void drawPitchReadout (juce::Graphics&);
     void drawEdgeShadows (juce::Graphics&);
     void drawPolyModeOverlay (juce::Graphics&);
-    void drawModulationLabel (juce::Graphics&);
     void drawOscillatorPreview (juce::Graphics&, int oscillator);
     void drawOscillatorInfo (juce::Graphics&);
     void drawMorphWarning (juce::Graphics&, int oscillator, juce::Rectangle<int> box);

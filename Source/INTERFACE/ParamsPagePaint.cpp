@@ -1,5 +1,5 @@
 // The parameters page's painters: the grid of cells the engine laid out, the top strip, the
-// choice list, the poly overlay and the modulation label; the previews of the oscillators,
+// choice list and the poly overlay; the previews of the oscillators,
 // LFOs, shapes, matrix depths, filter and EQ.
 
 #include "INTERFACE/ParamsPage.h"
@@ -113,7 +113,6 @@ void PARAMS_EDITOR::paintOverChildren (juce::Graphics& g)
         g.fillAll();
     }
     drawPolyModeOverlay (g);
-    drawModulationLabel (g);
 }
 
 //==============================================================================
@@ -556,18 +555,6 @@ void PARAMS_EDITOR::drawPolyModeOverlay (juce::Graphics& g)
     g.drawText (banner, area.translated (1, -1), juce::Justification::centredBottom, false);
     g.setColour (juce::Colour (0xff009090));
     g.drawText (banner, area, juce::Justification::centredBottom, false);
-}
-
-void PARAMS_EDITOR::drawModulationLabel (juce::Graphics& g)
-{
-    const auto& drag = engine->paramPage.modDrag;
-    if (! drag.labelVisible)
-        return;
-    g.setColour (skin->palette.PE.LEARN.Mx_Fill.withAlpha (0.9f));
-    g.fillRect (drag.label);
-    g.setColour (skin->palette.PE.LEARN.Mx_Learn_Text);
-    g.setFont (pageFont (fontHeight, juce::Font::bold));
-    g.drawText (drag.name, drag.label, juce::Justification::centred, true);
 }
 
 //==============================================================================

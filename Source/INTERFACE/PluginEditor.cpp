@@ -114,6 +114,10 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
         }
     };
 
+    // 20. The curve editor's grid choices as the last editor or the preferences file left them.
+    engine->gridSettings.setXDivision ((int) prefs.gridXChoice.getValue(), false);
+    engine->gridSettings.setYDivision ((int) prefs.gridYChoice.getValue());
+
     // 21. The current curve's time grid follows the grid choices.
     if (engine->gridSettingsChanged)
         engine->gridSettingsChanged();
@@ -146,6 +150,8 @@ Quorbel_AudioProcessorEditor::~Quorbel_AudioProcessorEditor()
     auto& prefs = engine->appFolders.prefs;
     prefs.lastSizeX = storedWidth;
     prefs.lastSizeY = storedHeight;
+    prefs.gridXChoice = (int) engine->gridSettings.xIndex;
+    prefs.gridYChoice = (int) engine->gridSettings.yIndex;
 
     removeMouseListener (this);
     jovView.setViewedComponent (nullptr, false);

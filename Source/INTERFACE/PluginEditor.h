@@ -52,6 +52,9 @@ public:
     // The banner written over the parameters page while a modulation target is picked or a
     // curve or modulation source is dragged onto a parameter (empty otherwise).
     juce::String learnBannerText() const;
+    // Step 2 of paintOverChildren: the drag of a curve or modulation source onto a parameter.
+    void paintModulationDrag (juce::Graphics&);
+    bool modDragDrawn = false;
 
     // Key commands (KeyCommands.cpp): true for a key the instrument used.
     bool keyPressed (const juce::KeyPress&) override;
@@ -181,7 +184,12 @@ public:
     bool paramsSplitterHover = false;
 
     HoverBubble bubble;
+    // The last warning of a curve edit or a sequencer lane, written over the curve window
+    // until warningShowMs have passed.
     juce::String warningText;
+    int64_t warningShownAt = 0;
+    static constexpr int64_t warningShowMs = 4000;
+    void paintWarning (juce::Graphics&);
     // The engine's alert sink before this editor replaced it; put back when it closes.
     std::function<void (const juce::String&, const juce::String&)> engineAlert;
     bool sequencerCursorToggle = false;

@@ -343,9 +343,9 @@ void SEQUENCER::paintChain (juce::Graphics& g)
     auto& hr = skin->palette.SEQ.HRFLOOP;
     const auto& f = chain.range;
     fillRelativeBox (g, box (f.left, f.top, f.right, f.bottom), argb (hr.Container), argb (hr.Container_Border), 1.0f, false, area);
-    fillRelativeBox (g, box (f.bar), argb (hr.Off), 0, 0.0f, false, area);
-    fillRelativeBox (g, box (f.startHandle), argb (f.startPressed ? hr.On : hr.Off), argb (f.startPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
-    fillRelativeBox (g, box (f.endHandle), argb (f.endPressed ? hr.On : hr.Off), argb (f.endPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
+    fillRelativeBox (g, box (f.bar), argb (f.barPressed ? hr.On : hr.Off), 0, 0.0f, false, area);
+    fillRelativeBox (g, box (f.startHandle), argb (f.startPressed ? hr.On : hr.Off), argb (f.startPressed || f.barPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
+    fillRelativeBox (g, box (f.endHandle), argb (f.endPressed ? hr.On : hr.Off), argb (f.endPressed || f.barPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
     drawRelativeLine (g, f.startHandle.left, f.top, f.startHandle.left, chain.y1, 0xFF446644u, 1, true, area);
     drawRelativeLine (g, f.endHandle.right, f.top, f.endHandle.right, chain.y1, 0xFF446644u, 1, true, area);
 }
@@ -500,7 +500,10 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         const auto& f = lane.fader;
         const float t = f.outlineThickness;
         fillRelativeBox (g, box (f.left, f.top, f.right, f.bottom), argb (hrf.Container), argb (hrf.Container_Border), t, false, area);
-        fillRelativeBox (g, box (f.barBox()), argb (f.barDrag ? hrf.On : hrf.Off), 0, 0.0f, false, area);
+        // Rest colours, or the pressed part's fill and the borders a drag concerns.
+        const bool held = f.startDrag || f.endDrag || f.barDrag;
+        fillRelativeBox (g, box (f.barBox()), argb (f.barDrag ? hrf.On : hrf.Off), argb (held ? hrf.Border_On : hrf.Border_Off), t,
+                         false, area);
         fillRelativeBox (g, box (f.startBox()), argb (f.startDrag ? hrf.On : hrf.Off), argb (hrf.Bt_Border), t, false, area);
         fillRelativeBox (g, box (f.endBox()), argb (f.endDrag ? hrf.On : hrf.Off), argb (hrf.Bt_Border), t, false, area);
 
@@ -555,9 +558,9 @@ void SEQUENCER::paintLoop (juce::Graphics& g)
     auto& slot = m.slots[m.currentSoundIndex()];
     const auto& f = slot.loop;
     fillRelativeBox (g, loopBox, argb (hr.Container), 0, 0.0f, true, area);
-    fillRelativeBox (g, box (f.bar), argb (hr.Off), 0, 0.0f, false, area);
-    fillRelativeBox (g, box (f.startHandle), argb (f.startPressed ? hr.On : hr.Off), argb (f.startPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
-    fillRelativeBox (g, box (f.endHandle), argb (f.endPressed ? hr.On : hr.Off), argb (f.endPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
+    fillRelativeBox (g, box (f.bar), argb (f.barPressed ? hr.On : hr.Off), 0, 0.0f, false, area);
+    fillRelativeBox (g, box (f.startHandle), argb (f.startPressed ? hr.On : hr.Off), argb (f.startPressed || f.barPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
+    fillRelativeBox (g, box (f.endHandle), argb (f.endPressed ? hr.On : hr.Off), argb (f.endPressed || f.barPressed ? hr.Border_On : hr.Border_Off), 1.0f, false, area);
 
     if (f.quantLength == 1.0f)
         return;

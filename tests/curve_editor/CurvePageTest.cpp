@@ -572,6 +572,7 @@ TEST_F (CurvePage, TheGridLayerDrawsFromTheTimeGrid)
     c.setLengthMs (2000.0);   // 4 beats
     e().resetCurveZoom();
     const auto& pal = TSKIN::instance().palette;
+    e().gridSettings.setYDivision (4);     // 4 rows: no row line on the sampled row
 
     // Straight 1/16 (4 columns a beat): bands of 4 columns in every 8, i.e. half a beat wide.
     e().gridSettings.setXDivision (6, false);
@@ -626,6 +627,9 @@ TEST_F (CurvePage, ScreenshotOfThePage)
     prefs.cveVZoom = true;
     prefs.cveSegManager = true;
     page().resized();
+    // The grid the sampled background point below lies between the lines and bands of.
+    e().gridSettings.setXDivision (10, false);
+    e().gridSettings.setYDivision (4);
     e().setCurrentCurve (0);
     refresh();
     pumpMessages (50);

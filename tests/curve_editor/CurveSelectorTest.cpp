@@ -99,8 +99,9 @@ TEST_F (CurveSelector, ADragOntoAParameterWritesTheFirstFreeMatrixRow)
         mouse (cell (7) + (target - cell (7)) * ((float) i / 10.0f), Mods::leftButtonModifier);
     EXPECT_TRUE (e().paramPage.modDrag.labelVisible);
     EXPECT_EQ (e().paramPage.modDrag.name, "cv " + e().curveNames[s][7]);
-    // The floating label follows the pointer on the parameters page.
-    EXPECT_TRUE (e().paramPage.modDrag.label.contains (local.roundToInt()));
+    // The source's box stays on the curve's cell; the drag's pointer is over the parameter.
+    EXPECT_EQ (editor->getLocalArea (&params, e().paramPage.modDrag.label), editor->getLocalArea (&strip(), strip().cells[7]));
+    EXPECT_LE (e().paramPage.modDrag.pointer.getDistanceFrom (local.roundToInt()), 1);
     release (target);
     EXPECT_EQ (rows[0].source, 34 + 7);
     EXPECT_EQ (rows[0].target, abMix);

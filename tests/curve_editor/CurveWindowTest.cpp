@@ -417,6 +417,15 @@ TEST_F (SegmentBar, TypeMenuEntryToAllAndNoChoice)
     for (int i = 1; i <= 4; ++i)
         mouse (view (entry0X + 0.02f * (float) i, stepY), Mods::leftButtonModifier);
     EXPECT_TRUE (bar().typeMenuToAll);
+    {
+        // While "to All" is touched the bar is covered by the open box's colours.
+        auto& openRect = TSKIN::instance().palette.CVE.SEGM.Open_Rect;
+        const auto kept = openRect;
+        openRect = juce::Colour (0xff20d0a0);
+        const auto image = bar().createComponentSnapshot (bar().getLocalBounds(), true, 1.0f);
+        openRect = kept;
+        EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2), juce::Colour (0xff20d0a0));
+    }
     release (view (entry0X + 0.08f, stepY));
     EXPECT_EQ (curve().segmentTypes[0], segStep);
     EXPECT_EQ (curve().segmentTypes[1], segStep);

@@ -567,3 +567,64 @@ TEST_F (SequencerPageFixture, ScreenshotShowsTheStepsAndThePatternHue)
     // The loop spans the whole pattern: no loop marks darken the row outside it.
     EXPECT_EQ (slot().loop.quantLength, 1.0f);
 }
+
+// The automation lane's output range and the RF loop show the pressed part in their skin's
+// "On" colours and the borders a drag concerns in "Border_On"; at rest "Off" and "Border_Off".
+TEST_F (SequencerPageFixture, RangeFadersShowTheirRestAndPressedColours)
+{
+    auto& pal = TSKIN::instance().palette.SEQ;
+    std::vector<std::pair<juce::Colour*, juce::Colour>> kept;
+    auto paint = [&kept] (juce::Colour& c, juce::uint32 v) { kept.emplace_back (&c, c); c = juce::Colour (v); };
+    paint (pal.HRF.Off, 0xff203040);
+    paint (pal.HRF.On, 0xff40a060);
+    paint (pal.HRF.Border_Off, 0xff705010);
+    paint (pal.HRF.Border_On, 0xffe0c020);
+    paint (pal.HRFLOOP.Off, 0xff302040);
+    paint (pal.HRFLOOP.On, 0xffa04060);
+    paint (pal.HRFLOOP.Border_Off, 0xff107050);
+    paint (pal.HRFLOOP.Border_On, 0xff20c0e0);
+
+    const float W = (float) page().getWidth(), H = (float) page().getHeight();
+    auto shot = [this] { return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f); };
+    auto pixel = [&] (const juce::Image& image, float x, float y) { return image.getPixelAt ((int) (x * W), (int) (y * H)); };
+    // Pixels of the colour along a box's top edge.
+    auto topEdge = [&] (const juce::Image& image, const seq::Box& b, juce::Colour c)
+    {
+        int n = 0;
+        for (int x = (int) (b.left * W) + 2; x < (int) (b.right * W) - 2; ++x)
+            for (int y = juce::roundToInt (b.top * H) - 1; y <= juce::roundToInt (b.top * H) + 1; ++y)
+                n += image.getPixelAt (x, y) == c ? 1 : 0;
+        return n;
+    };
+
+    slot().lanes[2].enabled = 1;     // a disabled lane is drawn darkened
+    auto& fader = slot().lanes[2].fader;
+    const auto bar = fader.barBox();
+    const float barY = (bar.top + bar.bottom) * 0.5f;
+    const int barWidth = (int) ((bar.right - bar.left) * W) - 4;
+    auto rest = shot();
+    EXPECT_EQ (pixel (rest, centreX (bar), barY), pal.HRF.Off);
+    EXPECT_GT (topEdge (rest, bar, pal.HRF.Border_Off), barWidth / 2);
+    press (centreX (bar), barY);
+    auto held = shot();
+    EXPECT_EQ (pixel (held, centreX (bar), barY), pal.HRF.On);
+    EXPECT_GT (topEdge (held, bar, pal.HRF.Border_On), barWidth / 2);
+    release (centreX (bar), barY);
+
+    // The RF loop's bar pressed: the bar in "On", both handles' borders in "Border_On".
+    auto& loop = slot().loop;
+    const float loopY = (loop.bar.top + loop.bar.bottom) * 0.5f;
+    rest = shot();
+    EXPECT_EQ (pixel (rest, centreX (loop.bar), loopY), pal.HRFLOOP.Off);
+    EXPECT_GT (topEdge (rest, loop.startHandle, pal.HRFLOOP.Border_Off), 0);
+    press (centreX (loop.bar), loopY);
+    ASSERT_EQ (loop.barPressed, 1);
+    held = shot();
+    EXPECT_EQ (pixel (held, centreX (loop.bar), loopY), pal.HRFLOOP.On);
+    EXPECT_GT (topEdge (held, loop.startHandle, pal.HRFLOOP.Border_On), 0);
+    EXPECT_GT (topEdge (held, loop.endHandle, pal.HRFLOOP.Border_On), 0);
+    release (centreX (loop.bar), loopY);
+
+    for (auto& [c, v] : kept)
+        *c = v;
+}

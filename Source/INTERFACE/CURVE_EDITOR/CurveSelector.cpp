@@ -154,24 +154,13 @@ void CV_SELECTOR::mouseDrag (const juce::MouseEvent& event)
     if (! drag.moved && juce::roundToInt (event.position.getDistanceFrom (pressPosition)) <= dragThreshold)
         return;
     drag.moved = true;
-    const auto old = drag.label;
-    const auto centre = labelHost != nullptr ? labelHost->getLocalPoint (this, event.getPosition()) : event.getPosition();
-    drag.label = drag.label.withCentre (centre);
+    drag.pointer = labelHost != nullptr ? labelHost->getLocalPoint (this, event.getPosition()) : event.getPosition();
     drag.labelVisible = true;
-    if (labelHost != nullptr)
-    {
-        labelHost->repaint (old.expanded (2));
-        labelHost->repaint (drag.label.expanded (2));
-    }
 }
 
 void CV_SELECTOR::cancelDrag()
 {
-    auto& drag = engine->paramPage.modDrag;
-    const auto old = drag.label;
-    drag = {};
-    if (labelHost != nullptr)
-        labelHost->repaint (old.expanded (2));
+    engine->paramPage.modDrag = {};
     repaint();
 }
 

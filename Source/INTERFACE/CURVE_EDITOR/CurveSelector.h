@@ -36,8 +36,8 @@ public:
     static inline const juce::String nameCharacters {
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+*!:?.;,=()& " };
 
-    // The component the floating label is drawn on (the parameters page, set by the
-    // editor's wiring); the label rectangle is kept in its coordinates.
+    // The parameters page (set by the editor's wiring): a curve dragged onto it keeps its
+    // source box and pointer in the page's coordinates.
     juce::Component* labelHost = nullptr;
 
     bool hovered = false;

@@ -724,6 +724,7 @@ void SEG_Manager::paintOpenTypeBox (juce::Graphics& g)
     {
         const auto fill = s.Green_Bar.withAlpha ((juce::uint8) juce::jmin (255, (int) s.Green_Bar.getAlpha() + 0x78));
         fillRelativeBox (g, wholeBox, argb (fill), argb (s.Green_Bar_Border), lineThickness, false, area);
+        fillRelativeBox (g, { 0.0f, -0.01f, 1.0f, 1.0f }, argb (s.Open_Rect), argb (s.Open_Rect_Border), 2.0f, false, area);
     }
 }
 
