@@ -50,6 +50,9 @@ public:
     // host and reported on the help line.
     void applyPopupText (int id, const juce::String& text);
 
+    // A rectangle in page fractions as page pixels (each edge rounded to the nearest pixel).
+    juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
+
     // The help line of the hovered parameter, sent once per change of it.
     void updateHoverHelp();
 
@@ -123,7 +126,6 @@ private:
     void updateViewportDragging();
 
     // Painters (ParamsPagePaint.cpp and ParamsPagePreviews.cpp).
-    juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
     juce::Rectangle<int> cellPixels (int id) const;
     void drawParameterGrid (juce::Graphics&);
     void drawTopButtons (juce::Graphics&);

@@ -38,9 +38,11 @@ juce::Font PARAMS_EDITOR::pageFont (float height, int style) const
 
 juce::Rectangle<int> PARAMS_EDITOR::pixels (float x0, float y0, float x1, float y1) const
 {
+    // Each edge is rounded on its own, so cells that share an edge never overlap by a pixel.
     const float w = (float) getWidth(), h = (float) getHeight();
-    return { juce::roundToInt (std::min (w * x0, w * x1)), juce::roundToInt (std::min (h * y0, h * y1)),
-             juce::roundToInt (std::abs (w * x1 - w * x0)), juce::roundToInt (std::abs (h * y1 - h * y0)) };
+    const int left = juce::roundToInt (std::min (w * x0, w * x1)), right = juce::roundToInt (std::max (w * x0, w * x1));
+    const int top = juce::roundToInt (std::min (h * y0, h * y1)), bottom = juce::roundToInt (std::max (h * y0, h * y1));
+    return { left, top, right - left, bottom - top };
 }
 
 juce::Rectangle<int> PARAMS_EDITOR::cellPixels (int id) const
@@ -164,8 +166,11 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
                   || kind == 27 || kind == 40 || kind == 41
                   || (d.pageColumn == 7 && kind != 22 && kind != 47 && kind != 51 && kind != 59 && p != 51 && p != 57 && p != 431 && p != 531);
 
+        // Only a group's own header draws the band with its name; the module switches (kind
+        // 34) and the header-style buttons are cells of their own that end within their column.
+        const bool headerBand = d.headerStyle && d.groupHeader && kind != 34;
         auto fill = juce::Colour (pg.baseColours[p]);
-        if (d.headerStyle)
+        if (headerBand)
         {
             const float a = 0.175f * columnWidth, b = columnWidth - a;
             const auto band = pixels (rel.left, rel.top, rel.left + b, rel.bottom);
@@ -185,8 +190,6 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
         }
 
         auto cell = cellPixels (p);
-        if (d.headerStyle)
-            cell = pixels (rel.left + columnWidth - 0.175f * columnWidth, rel.top, rel.right, rel.bottom);
         if (kind == 34)
             cell = cell.reduced (2);
 
@@ -209,7 +212,16 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
                 const auto& br = e.layoutRects.paramBars[p];
                 auto bar = pixels (br.left, br.top, br.right, br.bottom).reduced (d.typeCode == (int) ParamType::Switch ? 1 : 2);
                 g.setColour (juce::Colour (pg.faderColours[p]));
-                g.fillRect (bar);
+                if (kind == 34)
+                {
+                    // A module switch shows its state as a bar glyph.
+                    g.setFont (pageFont (F));
+                    g.drawText (juce::String::fromUTF8 ("\xe2\x96\xac"), bar.reduced (1), juce::Justification::centred, false);
+                }
+                else
+                {
+                    g.fillRect (bar);
+                }
             }
             if (d.displayFlag (4))
             {
@@ -226,9 +238,9 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             const bool smallName = kind == 49 || kind == 50;
             g.setFont (pageFont (smallName ? 0.9f * F : F, smallName ? juce::Font::plain : d.labelFontStyle));
             g.setColour (brighter (textColour.withBrightness (juce::jmax (textColour.getBrightness(), 0.55f)), textBrightness));
-            if (! d.headerStyle)
+            if (! headerBand)
                 g.drawText (pg.nameTexts[p], cell.reduced (2, 0), juce::Justification (d.textJustification), false);
-            if (d.displayFlag (7) && ! d.headerStyle && d.typeCode != (int) ParamType::Switch)
+            if (d.displayFlag (7) && ! headerBand && d.typeCode != (int) ParamType::Switch)
             {
                 g.setColour (brighter (textColour.withBrightness (juce::jmax (textColour.getBrightness(), 0.5f)), textBrightness - 0.2f));
                 g.setFont (pageFont (0.9f * F));
