@@ -53,6 +53,11 @@ public:
     // A rectangle in page fractions as page pixels (each edge rounded to the nearest pixel).
     juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
 
+    // The pitch read-out over the cell of parameter 8: the note name and frequency of the
+    // current sound (with the played note while key tracking is on), and its place in pixels.
+    juce::String pitchReadoutText() const;
+    juce::Rectangle<int> pitchReadoutArea() const;
+
     // The help line of the hovered parameter, sent once per change of it.
     void updateHoverHelp();
 

@@ -5,6 +5,7 @@
 #include "INTERFACE/ParamsPage.h"
 #include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
+#include "ENGINE/MathsHelpers.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ModMatrixEngine.h"
@@ -29,6 +30,7 @@ namespace
     juce::Colour added (juce::Colour a, juce::Colour b) { return juce::Colour ((uint32_t) (a.getARGB() + b.getARGB())); }
 
     using PageShared::isOn;
+    constexpr int keytrackId = 9, pitchReadoutCell = 8;
 }
 
 juce::Font PARAMS_EDITOR::pageFont (float height, int style) const
@@ -482,24 +484,42 @@ void PARAMS_EDITOR::drawChoiceList (juce::Graphics& g)
     }
 }
 
-void PARAMS_EDITOR::drawPitchReadout (juce::Graphics& g)
+juce::String PARAMS_EDITOR::pitchReadoutText() const
 {
+    // The sound's pitch in semitones from the tuning reference, with the played note's
+    // distance from 69 while key tracking is on; named as the instrument names notes
+    // (the reference is "A3").
     auto& e = *engine;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-    const auto cell = cellPixels (8);
+    const auto& slot = e.sounds[s];
+    double p = slot.totalPitch;
+    const int note = slot.midiPlayer.currentNote;
+    if (PageShared::isOn (e.soundParamValues[s], keytrackId) && note > 0)
+        p += note - 69;
+    const double f = e.tuningA4 * std::pow (1.0594630943592953, p);
+    const juce::String hz = f > 1000.0 ? juce::String (f / 1000.0, 1) + " kHz"
+                          : f > 100.0  ? juce::String (juce::roundToInt (f)) + " Hz"
+                                       : juce::String (f, 1) + " Hz";
+    return NoteMaths::noteNumberToName (p + 45.0).removeCharacters ("_") + " " + hz;
+}
+
+juce::Rectangle<int> PARAMS_EDITOR::pitchReadoutArea() const
+{
+    return cellPixels (pitchReadoutCell);
+}
+
+void PARAMS_EDITOR::drawPitchReadout (juce::Graphics& g)
+{
+    const auto cell = pitchReadoutArea();
     if (cell.isEmpty())
         return;
     const auto& pe = skin->palette.PE;
     const auto bgc = pe.BASE.Pitch_Info_Bg;
     g.setColour (bgc.withSaturation (juce::jmin (1.0f, bgc.getSaturation() * pe.BASE.Global_Sat_Mult)));
     g.fillRect (cell);
-    const double p = e.sounds[s].totalPitch;
-    const double f = e.tuningA4 * std::pow (1.0594630943592953, p);
-    juce::String text = f > 1000.0 ? juce::String (f / 1000.0, 1) + " kHz" : f > 100.0 ? juce::String (juce::roundToInt (f)) + " Hz" : juce::String (f, 1) + " Hz";
-    text = juce::MidiMessage::getMidiNoteName (juce::roundToInt (p) + 69, true, true, 4) + " " + text;
     g.setColour (pe.BASE.Pitch_Info_Text);
     g.setFont (pageFont (fontHeight));
-    g.drawText (text, cell, juce::Justification::centred, true);
+    g.drawText (pitchReadoutText(), cell, juce::Justification::centred, true);
 }
 
 void PARAMS_EDITOR::drawEdgeShadows (juce::Graphics& g)

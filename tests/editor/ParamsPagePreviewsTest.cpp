@@ -79,7 +79,7 @@ namespace
         }
 
         // Plays a note of the current sound through the processor for `blocks` blocks.
-        void play (int blocks)
+        void play (int blocks, int note = 60)
         {
             processor->setPlayConfigDetails (0, 6, 44100.0, 256);
             processor->prepareToPlay (44100.0, 256);
@@ -88,7 +88,7 @@ namespace
             {
                 juce::MidiBuffer midi;
                 if (b == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
                 buffer.clear();
                 processor->processBlock (buffer, midi);
             }
@@ -319,4 +319,32 @@ TEST_F (PagePreviews, ThePeakCellShowsTheDcOfANoteWithAnOffset)
     EXPECT_LT (std::abs (e.sounds[0].render.dcEstimate.load()), 0.1f);
     EXPECT_FALSE (hasDc()) << page().peakCellText();
     EXPECT_GT (withDc, textColumns (shot()) + 10);
+}
+
+TEST_F (PagePreviews, ThePitchReadoutNamesThePlayedNoteAsTheInstrumentDoes)
+{
+    std::vector<juce::Rectangle<int>> repaints;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int> area)
+    {
+        if (&c == &page())
+            repaints.push_back (area);
+    };
+    editor->refresh();                   // the first refresh's template sound first
+
+    // 440 Hz is "A3" all over the instrument; key tracking adds the played note.
+    set (9, 1.0f);                       // "Keytrack OnOff"
+    EXPECT_EQ (page().pitchReadoutText(), "A3 440 Hz");
+    editor->refresh();
+    repaints.clear();
+    play (4, 81);                        // an octave above the reference
+    EXPECT_EQ (page().pitchReadoutText(), "A4 880 Hz");
+    editor->refresh();
+    EXPECT_FALSE (page().pitchReadoutArea().isEmpty());
+    EXPECT_NE (std::find (repaints.begin(), repaints.end(), page().pitchReadoutArea()), repaints.end())
+        << "the note start repaints the read-out";
+
+    set (9, 0.0f);                       // key tracking off: the sound's own pitch
+    EXPECT_EQ (page().pitchReadoutText(), "A3 440 Hz");
+    set (4, (float) engine().soundParams[4].toNormalised (-9.0));     // "Global Semis" -9
+    EXPECT_EQ (page().pitchReadoutText(), "C3 262 Hz");
 }
