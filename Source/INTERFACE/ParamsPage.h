@@ -58,6 +58,11 @@ public:
     juce::String pitchReadoutText() const;
     juce::Rectangle<int> pitchReadoutArea() const;
 
+    // The value an envelope preview (0 amp, 1 filter, 2 pitch, 3 aux) shows for its pressed
+    // parameter: stage times scaled by the envelope's multiplier, levels with their semitones
+    // (pitch) or decibels (amp).
+    juce::String envelopeValueText (int envelope, int id) const;
+
     // The help line of the hovered parameter, sent once per change of it.
     void updateHoverHelp();
 

@@ -1265,14 +1265,44 @@ void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
     {
         const auto& d = e.soundParams[p];
         const auto name = juce::String::fromUTF8 (d.name.c_str(), (int) d.name.size());
-        juce::String text = juce::String (d.fromNormalised ((double) values[p]), 2) + " " + juce::String::fromUTF8 (d.unitLabel.c_str(), (int) d.unitLabel.size());
-        if (kinds[envelope] == 20 && (p == a0 + 3 || p == a0 + 6 || p == a0 + 9 || p == a0 + 11))
-            text << "|" << juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, (double) values[p])), 1) << " dB";
         g.setColour (stroke);
         g.setFont (pageFont (fontHeight));
         g.drawText (name.fromFirstOccurrenceOf ("R ", false, false), box, juce::Justification::centredLeft, true);
-        g.drawText (text, box, juce::Justification::topRight, true);
+        g.drawText (envelopeValueText (envelope, p), box, juce::Justification::topRight, true);
     }
+}
+
+juce::String PARAMS_EDITOR::envelopeValueText (int envelope, int id) const
+{
+    const auto& e = *engine;
+    const auto& t = e.soundParams;
+    if (envelope < 0 || envelope > 3 || id < 0 || id >= t.definedParamCount)
+        return {};
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const float* values = e.soundParamValues[s];
+    const auto& d = t[id];
+    const int firsts[] = { 37, 77, 16, 433 };
+    const int multiplierId = firsts[envelope] + 10;
+
+    // Stage times as the envelope runs them: scaled by its global multiplier.
+    double value = d.fromNormalised ((double) values[id]);
+    if (d.typeCode == (int32_t) ParamType::FastExponential && id != multiplierId)
+        value *= t[multiplierId].fromNormalised ((double) values[multiplierId]);
+    auto text = juce::String (value, 2) + " " + juce::String::fromUTF8 (d.unitLabel.c_str(), (int) d.unitLabel.size());
+
+    const auto isOneOf = [id] (const int (&ids)[4]) { return std::find (std::begin (ids), std::end (ids), id) != std::end (ids); };
+    const double v = (double) values[id];
+    if (d.groupKind == 27 && isOneOf (t.pitchEnvelopeLevelIds))
+    {
+        // A pitch level in semitones across the sound's pitch-envelope range.
+        const double lo = t[6].fromNormalised ((double) values[6]), hi = t[7].fromNormalised ((double) values[7]);
+        text << "|" << juce::String (lo + (hi - lo) * v, 1) << " sm";
+    }
+    else if (d.groupKind == 20 && isOneOf (t.ampEnvelopeLevelIds))
+    {
+        text << "|" << juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, v)), 1) << " dB";
+    }
+    return text;
 }
 
 juce::String PARAMS_EDITOR::peakCellText() const

@@ -348,3 +348,29 @@ TEST_F (PagePreviews, ThePitchReadoutNamesThePlayedNoteAsTheInstrumentDoes)
     set (4, (float) engine().soundParams[4].toNormalised (-9.0));     // "Global Semis" -9
     EXPECT_EQ (page().pitchReadoutText(), "C3 262 Hz");
 }
+
+TEST_F (PagePreviews, TheEnvelopeReadoutShowsRunTimesAndLevelUnits)
+{
+    auto& e = engine();
+    const auto& t = e.soundParams;
+    editor->refresh();                   // the first refresh's template sound first
+
+    // Amp attack 10 ms under a global multiplier of 2 runs 20 ms.
+    set (37, (float) t[37].toNormalised (10.0));
+    set (47, (float) t[47].toNormalised (2.0));
+    EXPECT_NEAR (page().envelopeValueText (0, 37).getDoubleValue(), 20.0, 0.05);
+    EXPECT_TRUE (page().envelopeValueText (0, 37).endsWith ("ms"));
+    EXPECT_NEAR (page().envelopeValueText (0, 47).getDoubleValue(), 2.0, 0.01);     // the multiplier itself
+    // An amp level: its decibels.
+    set (43, 0.5f);
+    EXPECT_EQ (page().envelopeValueText (0, 43), "0.50 |-6.0 dB");
+
+    // A pitch level: its semitones across "Pitch env MIN" .. "Pitch env MAX" (-24 .. 48).
+    set (6, (float) t[6].toNormalised (-24.0));
+    set (7, (float) t[7].toNormalised (48.0));
+    set (22, 0.75f);                     // "Pitch AHDSR peak value"
+    EXPECT_EQ (page().envelopeValueText (2, 22), "0.75 |30.0 sm");
+    set (19, 0.0f);                      // sustain
+    EXPECT_EQ (page().envelopeValueText (2, 19), "0.00 |-24.0 sm");
+    EXPECT_EQ (page().envelopeValueText (2, 23).indexOf ("sm"), -1);   // a shape, no level
+}
