@@ -6,6 +6,7 @@
 #include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/MathsHelpers.h"
+#include "ENGINE/SOUND/GeneratorWave.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ModMatrixEngine.h"
@@ -680,8 +681,18 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
             const int k = (int) f;
             if (frames != nullptr && k < juce::jmin (loaded, maxPreviewFrame))
             {
-                const int k1 = juce::jmin (k + 1, loaded - 1);
-                const double sample = frames[k] + (frames[k1] - frames[k]) * (f - (double) k);
+                // Read as the sampler's interpolation reads it; neighbours past either end of
+                // the loaded frames repeat the end frame.
+                const auto at = [frames, loaded] (int i) { return frames[juce::jlimit (0, loaded - 1, i)]; };
+                const float x = (float) (f - (double) k);
+                double sample = 0.0;
+                switch (e.samplerQuality)
+                {
+                    case 0:  sample = at (k); break;
+                    case 1:  sample = at (k) + (at (k + 1) - at (k)) * x; break;
+                    case 2:  sample = cubicInterpolate (x, at (k - 1), at (k), at (k + 1), at (k + 2)); break;
+                    default: sample = 0.0; break;     // d = 0.5
+                }
                 d = (sample + 1.0) * 0.5;
             }
         }

@@ -374,3 +374,42 @@ TEST_F (PagePreviews, TheEnvelopeReadoutShowsRunTimesAndLevelUnits)
     EXPECT_EQ (page().envelopeValueText (2, 19), "0.00 |-24.0 sm");
     EXPECT_EQ (page().envelopeValueText (2, 23).indexOf ("sm"), -1);   // a shape, no level
 }
+
+TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
+{
+    auto& e = engine();
+    TestWavFiles files;
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 7);     // sampler
+    // Six frames, each about a sixth of the preview wide: steps, ramps or curves between them.
+    ASSERT_TRUE (e.sounds[0].generators[0].loadSamplerWav (
+        files.write ("steps.wav", { { 0.0f, 0.9f, 0.0f, -0.9f, 0.0f, 0.9f } }, 44100.0).getFullPathName()));
+    const auto box = cellOf (100);
+    ASSERT_FALSE (box.isEmpty());
+
+    std::vector<juce::Image> shots;
+    for (int mode : { 0, 1, 2, 3 })
+    {
+        e.samplerQuality = mode;
+        shots.push_back (shot().getClippedImage (box));
+    }
+    const auto differ = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_GT (differ (shots[(size_t) a], shots[(size_t) b]), 20) << "modes " << a << " and " << b;
+
+    // Another mode reads every frame as silence: the trace lies on the centre line.
+    const auto& osc = palette().PE.OSC;
+    const auto stroke = juce::Colour (osc.A_Hue / 360.0f, osc.Stroke.getSaturation(), osc.Stroke.getBrightness(), 1.0f);
+    const juce::Rectangle<int> upperLeft { 6, 2, shots[3].getWidth() / 2, shots[3].getHeight() / 2 - 6 };
+    EXPECT_EQ (pixelsLike (shots[3], upperLeft, stroke, 100), 0);
+    EXPECT_GT (pixelsLike (shots[2], upperLeft, stroke, 100), 10);
+}
