@@ -413,3 +413,21 @@ TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
     EXPECT_EQ (pixelsLike (shots[3], upperLeft, stroke, 100), 0);
     EXPECT_GT (pixelsLike (shots[2], upperLeft, stroke, 100), 10);
 }
+
+TEST_F (PagePreviews, AModuleSwitchShowsItsStateAsABarGlyphInsideItsCell)
+{
+    auto& e = engine();
+    editor->refresh();
+    e.pageSwitches.maximalMode();
+    set (371, 1.0f);                     // "Eq" unfolded
+    e.refreshParamPage (true, -1, false, true);
+    const auto on = palette().PE.ONOFF_BUTTONS.On;
+    const auto inner = cellOf (372).reduced (3);
+    ASSERT_GT (inner.getWidth(), 8);
+    set (372, 0.0f);
+    EXPECT_EQ (pixelsLike (shot(), inner, on, 30), 0);
+    set (372, 1.0f);
+    const int lit = pixelsLike (shot(), inner, on, 30);
+    EXPECT_GT (lit, 3) << "the glyph";
+    EXPECT_LT (lit, inner.getWidth() * inner.getHeight() * 2 / 3) << "not a filled bar";
+}
