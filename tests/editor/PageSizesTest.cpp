@@ -1,7 +1,6 @@
 // The pages as a musician meets them at every window size of the size menu: the parameters
-// page (alone and in Dual) lays its cells and group headers out without overlaps, the
-// frame's panels of every page stay apart, and every page leaves a screenshot beside the
-// build to look at.
+// page (alone and in Dual) lays its cells and group headers out without overlaps, and every
+// page renders and leaves a screenshot beside the build to look at.
 #include "EditorFixture.h"
 #include "INTERFACE/FrameHelpers.h"
 
