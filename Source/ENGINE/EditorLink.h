@@ -32,6 +32,8 @@ struct DragTracker;
 //   curveEditing.initSoundRequest         preferences reader (first run) loads "init_kick.snp"
 //   editorLink.flashCounter >= 0          loads and initialisations      the load flash (16 frames)
 //   editorLink.paramDisplayDirty[s]       sound s's displays changed     curve overlay, pitch range
+//   editorLink.pitchReadoutDirty[s]       note starts (audio thread),    the parameters page's pitch
+//                                         the page's layout              read-out of sound s
 //   editorLink.editorRefreshRequest       curve editor panels            the curve editor page
 //   editorLink.scopeLockChanged           the scope's curve lock         the view beside the scope
 //   editorLink.spectralDisplayDirty       audio thread, spectral module  PARAMS_EDITOR
@@ -50,6 +52,7 @@ struct EditorLink
 
     std::atomic<int> flashCounter { -1 };    // -1 idle; 0 starts the load flash
     bool paramDisplayDirty[4] {};
+    std::atomic<bool> pitchReadoutDirty[4] {};
     std::atomic<bool> editorRefreshRequest { false };
     std::atomic<bool> scopeLockChanged { false };
     std::atomic<bool> spectralDisplayDirty { false };

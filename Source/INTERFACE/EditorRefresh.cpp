@@ -168,6 +168,10 @@ void Quorbel_AudioProcessorEditor::refresh()
                     changed = true;
                 }
         changed |= e.runPageRefresh();
+        // A note or a new layout: the pitch read-out follows the played note (it waits
+        // while the sample editor covers the page).
+        if (! paramsEditor.sampleEditor.isVisible() && EditorLink::take (e.editorLink.pitchReadoutDirty[sound]))
+            requestRepaint (paramsEditor, paramsEditor.pitchReadoutArea());
         changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
         // While a target is being picked the marked cells blink with the banner.
         const bool picking = learnBannerText().isNotEmpty();

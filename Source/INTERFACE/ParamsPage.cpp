@@ -143,6 +143,8 @@ void PARAMS_EDITOR::resized()
     panicButton = { e + d1 + d2, 1, juce::jmax (d3 - 2, 0), c };
     fxOrder.setBounds (e + d1 + d2 + d3 + 2, 1, juce::jmax (w - e - d1 - d2 - d3 - 2, 0), c);
     textBrightness = 1.5f;
+    if (engine != nullptr)
+        engine->editorLink.pitchReadoutDirty[juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound)] = true;
     const bool dual = engine != nullptr && engine->currentSection == 1;
     sampleEditor.setBounds (juce::Rectangle<float> (0.0f, dual ? 0.01f : 0.1f, 1.0f, dual ? 0.4f : 0.76f)
                                 .transformedBy (juce::AffineTransform::scale ((float) w, (float) h)).toNearestInt());

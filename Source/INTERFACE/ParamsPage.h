@@ -50,6 +50,19 @@ public:
     // host and reported on the help line.
     void applyPopupText (int id, const juce::String& text);
 
+    // A rectangle in page fractions as page pixels (each edge rounded to the nearest pixel).
+    juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
+
+    // The pitch read-out over the cell of parameter 8: the note name and frequency of the
+    // current sound (with the played note while key tracking is on), and its place in pixels.
+    juce::String pitchReadoutText() const;
+    juce::Rectangle<int> pitchReadoutArea() const;
+
+    // The value an envelope preview (0 amp, 1 filter, 2 pitch, 3 aux) shows for its pressed
+    // parameter: stage times scaled by the envelope's multiplier, levels with their semitones
+    // (pitch) or decibels (amp).
+    juce::String envelopeValueText (int envelope, int id) const;
+
     // The help line of the hovered parameter, sent once per change of it.
     void updateHoverHelp();
 
@@ -123,7 +136,6 @@ private:
     void updateViewportDragging();
 
     // Painters (ParamsPagePaint.cpp and ParamsPagePreviews.cpp).
-    juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
     juce::Rectangle<int> cellPixels (int id) const;
     void drawParameterGrid (juce::Graphics&);
     void drawTopButtons (juce::Graphics&);

@@ -5,6 +5,8 @@
 #include "INTERFACE/ParamsPage.h"
 #include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
+#include "ENGINE/MathsHelpers.h"
+#include "ENGINE/SOUND/GeneratorWave.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ModMatrixEngine.h"
@@ -29,6 +31,7 @@ namespace
     juce::Colour added (juce::Colour a, juce::Colour b) { return juce::Colour ((uint32_t) (a.getARGB() + b.getARGB())); }
 
     using PageShared::isOn;
+    constexpr int keytrackId = 9, pitchReadoutCell = 8;
 }
 
 juce::Font PARAMS_EDITOR::pageFont (float height, int style) const
@@ -38,9 +41,11 @@ juce::Font PARAMS_EDITOR::pageFont (float height, int style) const
 
 juce::Rectangle<int> PARAMS_EDITOR::pixels (float x0, float y0, float x1, float y1) const
 {
+    // Each edge is rounded on its own, so cells that share an edge never overlap by a pixel.
     const float w = (float) getWidth(), h = (float) getHeight();
-    return { juce::roundToInt (std::min (w * x0, w * x1)), juce::roundToInt (std::min (h * y0, h * y1)),
-             juce::roundToInt (std::abs (w * x1 - w * x0)), juce::roundToInt (std::abs (h * y1 - h * y0)) };
+    const int left = juce::roundToInt (std::min (w * x0, w * x1)), right = juce::roundToInt (std::max (w * x0, w * x1));
+    const int top = juce::roundToInt (std::min (h * y0, h * y1)), bottom = juce::roundToInt (std::max (h * y0, h * y1));
+    return { left, top, right - left, bottom - top };
 }
 
 juce::Rectangle<int> PARAMS_EDITOR::cellPixels (int id) const
@@ -163,8 +168,11 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
                   || kind == 27 || kind == 40 || kind == 41
                   || (d.pageColumn == 7 && kind != 22 && kind != 47 && kind != 51 && kind != 59 && p != 51 && p != 57 && p != 431 && p != 531);
 
+        // Only a group's own header draws the band with its name; the module switches (kind
+        // 34) and the header-style buttons are cells of their own that end within their column.
+        const bool headerBand = d.headerStyle && d.groupHeader && kind != 34;
         auto fill = juce::Colour (pg.baseColours[p]);
-        if (d.headerStyle)
+        if (headerBand)
         {
             const float a = 0.175f * columnWidth, b = columnWidth - a;
             const auto band = pixels (rel.left, rel.top, rel.left + b, rel.bottom);
@@ -184,8 +192,6 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
         }
 
         auto cell = cellPixels (p);
-        if (d.headerStyle)
-            cell = pixels (rel.left + columnWidth - 0.175f * columnWidth, rel.top, rel.right, rel.bottom);
         if (kind == 34)
             cell = cell.reduced (2);
 
@@ -208,7 +214,16 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
                 const auto& br = e.layoutRects.paramBars[p];
                 auto bar = pixels (br.left, br.top, br.right, br.bottom).reduced (d.typeCode == (int) ParamType::Switch ? 1 : 2);
                 g.setColour (juce::Colour (pg.faderColours[p]));
-                g.fillRect (bar);
+                if (kind == 34)
+                {
+                    // A module switch shows its state as a bar glyph.
+                    g.setFont (pageFont (F));
+                    g.drawText (juce::String::fromUTF8 ("\xe2\x96\xac"), bar.reduced (1), juce::Justification::centred, false);
+                }
+                else
+                {
+                    g.fillRect (bar);
+                }
             }
             if (d.displayFlag (4))
             {
@@ -225,9 +240,9 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             const bool smallName = kind == 49 || kind == 50;
             g.setFont (pageFont (smallName ? 0.9f * F : F, smallName ? juce::Font::plain : d.labelFontStyle));
             g.setColour (brighter (textColour.withBrightness (juce::jmax (textColour.getBrightness(), 0.55f)), textBrightness));
-            if (! d.headerStyle)
+            if (! headerBand)
                 g.drawText (pg.nameTexts[p], cell.reduced (2, 0), juce::Justification (d.textJustification), false);
-            if (d.displayFlag (7) && ! d.headerStyle && d.typeCode != (int) ParamType::Switch)
+            if (d.displayFlag (7) && ! headerBand && d.typeCode != (int) ParamType::Switch)
             {
                 g.setColour (brighter (textColour.withBrightness (juce::jmax (textColour.getBrightness(), 0.5f)), textBrightness - 0.2f));
                 g.setFont (pageFont (0.9f * F));
@@ -469,24 +484,42 @@ void PARAMS_EDITOR::drawChoiceList (juce::Graphics& g)
     }
 }
 
-void PARAMS_EDITOR::drawPitchReadout (juce::Graphics& g)
+juce::String PARAMS_EDITOR::pitchReadoutText() const
 {
+    // The sound's pitch in semitones from the tuning reference, with the played note's
+    // distance from 69 while key tracking is on; named as the instrument names notes
+    // (the reference is "A3").
     auto& e = *engine;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-    const auto cell = cellPixels (8);
+    const auto& slot = e.sounds[s];
+    double p = slot.totalPitch;
+    const int note = slot.midiPlayer.currentNote;
+    if (PageShared::isOn (e.soundParamValues[s], keytrackId) && note > 0)
+        p += note - 69;
+    const double f = e.tuningA4 * std::pow (1.0594630943592953, p);
+    const juce::String hz = f > 1000.0 ? juce::String (f / 1000.0, 1) + " kHz"
+                          : f > 100.0  ? juce::String (juce::roundToInt (f)) + " Hz"
+                                       : juce::String (f, 1) + " Hz";
+    return NoteMaths::noteNumberToName (p + 45.0).removeCharacters ("_") + " " + hz;
+}
+
+juce::Rectangle<int> PARAMS_EDITOR::pitchReadoutArea() const
+{
+    return cellPixels (pitchReadoutCell);
+}
+
+void PARAMS_EDITOR::drawPitchReadout (juce::Graphics& g)
+{
+    const auto cell = pitchReadoutArea();
     if (cell.isEmpty())
         return;
     const auto& pe = skin->palette.PE;
     const auto bgc = pe.BASE.Pitch_Info_Bg;
     g.setColour (bgc.withSaturation (juce::jmin (1.0f, bgc.getSaturation() * pe.BASE.Global_Sat_Mult)));
     g.fillRect (cell);
-    const double p = e.sounds[s].totalPitch;
-    const double f = e.tuningA4 * std::pow (1.0594630943592953, p);
-    juce::String text = f > 1000.0 ? juce::String (f / 1000.0, 1) + " kHz" : f > 100.0 ? juce::String (juce::roundToInt (f)) + " Hz" : juce::String (f, 1) + " Hz";
-    text = juce::MidiMessage::getMidiNoteName (juce::roundToInt (p) + 69, true, true, 4) + " " + text;
     g.setColour (pe.BASE.Pitch_Info_Text);
     g.setFont (pageFont (fontHeight));
-    g.drawText (text, cell, juce::Justification::centred, true);
+    g.drawText (pitchReadoutText(), cell, juce::Justification::centred, true);
 }
 
 void PARAMS_EDITOR::drawEdgeShadows (juce::Graphics& g)
@@ -635,8 +668,18 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
             const int k = (int) f;
             if (frames != nullptr && k < juce::jmin (loaded, maxPreviewFrame))
             {
-                const int k1 = juce::jmin (k + 1, loaded - 1);
-                const double sample = frames[k] + (frames[k1] - frames[k]) * (f - (double) k);
+                // Read as the sampler's interpolation reads it; neighbours past either end of
+                // the loaded frames repeat the end frame.
+                const auto at = [frames, loaded] (int i) { return frames[juce::jlimit (0, loaded - 1, i)]; };
+                const float x = (float) (f - (double) k);
+                double sample = 0.0;
+                switch (e.samplerQuality)
+                {
+                    case 0:  sample = at (k); break;
+                    case 1:  sample = at (k) + (at (k + 1) - at (k)) * x; break;
+                    case 2:  sample = cubicInterpolate (x, at (k - 1), at (k), at (k + 1), at (k + 2)); break;
+                    default: sample = 0.0; break;     // d = 0.5
+                }
                 d = (sample + 1.0) * 0.5;
             }
         }
@@ -1220,14 +1263,44 @@ void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
     {
         const auto& d = e.soundParams[p];
         const auto name = juce::String::fromUTF8 (d.name.c_str(), (int) d.name.size());
-        juce::String text = juce::String (d.fromNormalised ((double) values[p]), 2) + " " + juce::String::fromUTF8 (d.unitLabel.c_str(), (int) d.unitLabel.size());
-        if (kinds[envelope] == 20 && (p == a0 + 3 || p == a0 + 6 || p == a0 + 9 || p == a0 + 11))
-            text << "|" << juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, (double) values[p])), 1) << " dB";
         g.setColour (stroke);
         g.setFont (pageFont (fontHeight));
         g.drawText (name.fromFirstOccurrenceOf ("R ", false, false), box, juce::Justification::centredLeft, true);
-        g.drawText (text, box, juce::Justification::topRight, true);
+        g.drawText (envelopeValueText (envelope, p), box, juce::Justification::topRight, true);
     }
+}
+
+juce::String PARAMS_EDITOR::envelopeValueText (int envelope, int id) const
+{
+    const auto& e = *engine;
+    const auto& t = e.soundParams;
+    if (envelope < 0 || envelope > 3 || id < 0 || id >= t.definedParamCount)
+        return {};
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const float* values = e.soundParamValues[s];
+    const auto& d = t[id];
+    const int firsts[] = { 37, 77, 16, 433 };
+    const int multiplierId = firsts[envelope] + 10;
+
+    // Stage times as the envelope runs them: scaled by its global multiplier.
+    double value = d.fromNormalised ((double) values[id]);
+    if (d.typeCode == (int32_t) ParamType::FastExponential && id != multiplierId)
+        value *= t[multiplierId].fromNormalised ((double) values[multiplierId]);
+    auto text = juce::String (value, 2) + " " + juce::String::fromUTF8 (d.unitLabel.c_str(), (int) d.unitLabel.size());
+
+    const auto isOneOf = [id] (const int (&ids)[4]) { return std::find (std::begin (ids), std::end (ids), id) != std::end (ids); };
+    const double v = (double) values[id];
+    if (d.groupKind == 27 && isOneOf (t.pitchEnvelopeLevelIds))
+    {
+        // A pitch level in semitones across the sound's pitch-envelope range.
+        const double lo = t[6].fromNormalised ((double) values[6]), hi = t[7].fromNormalised ((double) values[7]);
+        text << "|" << juce::String (lo + (hi - lo) * v, 1) << " sm";
+    }
+    else if (d.groupKind == 20 && isOneOf (t.ampEnvelopeLevelIds))
+    {
+        text << "|" << juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, v)), 1) << " dB";
+    }
+    return text;
 }
 
 juce::String PARAMS_EDITOR::peakCellText() const

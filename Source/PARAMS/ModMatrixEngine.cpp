@@ -186,10 +186,10 @@ void resetGroupParams (DataManager& e, int sound, int headerId)
 
 float vuMeterStep (const DataManager& e, float level, float input)
 {
-    // The rise takes "VU_RELEASE" (0.8) and the fall "VU_ATTACK" (0.1): fast up, slow down.
-    const double rise = (double) e.appFolders.prefs.vuRelease.getValue();
-    const double fall = (double) e.appFolders.prefs.vuAttack.getValue();
-    return ParamGroups::vuMeterStep (level, input, rise, fall);
+    // "Vu attack" (0.1) keeps a rising meter near its input, "Vu release" (0.8) lets a
+    // falling one down slowly.
+    return ParamGroups::vuMeterStep (level, input, (double) e.appFolders.prefs.vuAttack.getValue(),
+                                     (double) e.appFolders.prefs.vuRelease.getValue());
 }
 
 void resetMasterMeters (DataManager& e)

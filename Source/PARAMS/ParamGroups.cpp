@@ -242,9 +242,9 @@ int resetGroupParams (const SoundParamTable& table, float* values, int headerId,
     return kind;
 }
 
-float vuMeterStep (float level, float input, double riseCoefficient, double fallCoefficient) noexcept
+float vuMeterStep (float shown, float input, double attack, double release) noexcept
 {
-    const double c = input >= level ? riseCoefficient : fallCoefficient;
-    return (float) (level + (input - level) * c);
+    const double keep = input > shown ? attack : release;
+    return (float) (input + (shown - input) * keep);
 }
 }

@@ -49,7 +49,8 @@ namespace ParamGroups
     int resetGroupParams (const SoundParamTable& table, float* values, int headerId,
                           const std::function<void (int id)>& apply);
 
-    // One step of a level meter: the rise coefficient is used when the input is at or
-    // above the level, the fall coefficient when it is below.
-    float vuMeterStep (float level, float input, double riseCoefficient, double fallCoefficient) noexcept;
+    // One step of a level meter: the new shown level is input + (shown - input) x k, k the
+    // share of the shown level that remains: "attack" while the input is above it (rising),
+    // "release" otherwise (falling).
+    float vuMeterStep (float shown, float input, double attack, double release) noexcept;
 }

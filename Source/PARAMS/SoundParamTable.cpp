@@ -138,9 +138,14 @@ namespace
         cell (294, 6, 1);
         cell (606, 7, 1);
 
+        // The sound's switch ends the "Global " header line where a module switch ends its
+        // header's: right of the header's band, not over it.
         auto& patch = cell (t.roleIds[ParamRole::patchOnOff], 7, 1);
-        patch.layoutWidth = 0.19f;
-        patch.layoutX = 0.81f;
+        patch.layoutWidth = 0.175f;
+        patch.layoutX = 0.825f;
+
+        // "preset" leaves row 0 of the first column to "init" and "color" beside it.
+        t.descriptors[t.roleIds[ParamRole::presetButton]].layoutWidth = 0.32f;
 
         auto& hue = cell (t.roleIds[ParamRole::soundHue], 0, 0);
         hue.layoutWidth = 0.32f;

@@ -326,6 +326,37 @@ TEST_F (CurveWindow, LoopMarkerDragsWriteTheLoopParameters)
     EXPECT_EQ (points(), 4) << "the curve itself is untouched";
 }
 
+// The sampler's loop over curve 4: a faint band over the whole height between the markers.
+TEST_F (CurveWindow, TheLoopBandTintsTheWholeHeightBetweenItsMarkers)
+{
+    auto& gen = e().sounds[0].generators[0];
+    gen.generatorKind = 2;
+    gen.samplerSlot.loaded = true;
+    gen.samplerSlot.lengthFrames = 44100;
+    gen.samplerLoop.loopIn = 0.25f;
+    gen.samplerLoop.loopOut = 0.5f;
+    e().setCurrentCurve (4);
+    window().setSize (1000, 600);
+    const auto brightness = [this] (int x0, int x1)
+    {
+        const auto shot = window().createComponentSnapshot (window().getLocalBounds());
+        double sum = 0.0;
+        for (int y = 40; y < shot.getHeight() - 40; ++y)
+            for (int x = x0; x < x1; ++x)
+                sum += shot.getPixelAt (x, y).getBrightness();
+        return sum;
+    };
+    const auto& v = e().curveEditing.viewRange;
+    const int xs = (int) ((0.25 - v.xMin) / (v.xMax - v.xMin) * 1000.0), xe = (int) ((0.5 - v.xMin) / (v.xMax - v.xMin) * 1000.0);
+    ASSERT_GT (xe - xs, 60);
+
+    gen.samplerLoop.mode = 0;
+    const double inOff = brightness (xs + 20, xe - 20), outOff = brightness (xe + 20, xe + 60);
+    gen.samplerLoop.mode = 1;
+    EXPECT_GT (brightness (xs + 20, xe - 20), inOff + 1.0) << "the band lies between the markers";
+    EXPECT_NEAR (brightness (xe + 20, xe + 60), outOff, 1e-9) << "and nowhere else";
+}
+
 // An offscreen shot of a ramp at 1000 x 600: the line and the anchor markers where the
 // points are, before and after a drag.
 TEST_F (CurveWindow, ScreenshotOfARampBeforeAndAfterADrag)

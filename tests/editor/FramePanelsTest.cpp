@@ -246,6 +246,30 @@ TEST_F (FramePanels, MuteSilencesTheOutputWhileTheMetersMove)
     EXPECT_GT (render (8192), 0.01f);
 }
 
+TEST_F (FramePanels, MasterMeterKeepsTheAttackShareRisingAndTheReleaseShareFalling)
+{
+    auto& e = engine();
+    auto& prefs = e.appFolders.prefs;
+    prefs.vuMeters = true;
+    auto& fader = editor->rightSide.masterFader;
+    auto step = [&] (float shown, double input)
+    {
+        fader.meterLevels[0] = shown;
+        e.masterMeters.blockPeakLeft = input;
+        fader.refreshMeters();
+        return fader.meterLevels[0];
+    };
+
+    // Defaults "Vu attack" 0.1, "Vu release" 0.8: shown = input + (shown - input) x k.
+    EXPECT_FLOAT_EQ (step (0.2f, 1.0), 0.92f);
+    EXPECT_FLOAT_EQ (step (1.0f, 0.0), 0.8f);
+
+    // "Vu attack" 0: a rising meter jumps to the level, a falling one still falls.
+    prefs.vuAttack = 0.0;
+    EXPECT_FLOAT_EQ (step (0.2f, 1.0), 1.0f);
+    EXPECT_FLOAT_EQ (step (1.0f, 0.5), 0.9f);
+}
+
 //==============================================================================
 TEST_F (FramePanels, ATabPressSetsItsPageFlagsAndShowsThePage)
 {

@@ -673,6 +673,7 @@ TEST_F (ParamsPage, TheChoiceListPlacesItsCellsInColumns)
 TEST_F (ParamsPage, TheEqPreviewSaysWhenTheEqIsOff)
 {
     auto& e = engine();
+    e.pageSwitches.showFxAll = true;     // a switched-off effect stays on the page
     set (371, 1.0f);      // deployed
     set (372, 0.0f);      // off
     e.refreshParamPage (true, -1, false, true);

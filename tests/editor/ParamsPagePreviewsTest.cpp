@@ -79,7 +79,7 @@ namespace
         }
 
         // Plays a note of the current sound through the processor for `blocks` blocks.
-        void play (int blocks)
+        void play (int blocks, int note = 60)
         {
             processor->setPlayConfigDetails (0, 6, 44100.0, 256);
             processor->prepareToPlay (44100.0, 256);
@@ -88,7 +88,7 @@ namespace
             {
                 juce::MidiBuffer midi;
                 if (b == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
                 buffer.clear();
                 processor->processBlock (buffer, midi);
             }
@@ -319,4 +319,115 @@ TEST_F (PagePreviews, ThePeakCellShowsTheDcOfANoteWithAnOffset)
     EXPECT_LT (std::abs (e.sounds[0].render.dcEstimate.load()), 0.1f);
     EXPECT_FALSE (hasDc()) << page().peakCellText();
     EXPECT_GT (withDc, textColumns (shot()) + 10);
+}
+
+TEST_F (PagePreviews, ThePitchReadoutNamesThePlayedNoteAsTheInstrumentDoes)
+{
+    std::vector<juce::Rectangle<int>> repaints;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int> area)
+    {
+        if (&c == &page())
+            repaints.push_back (area);
+    };
+    editor->refresh();                   // the first refresh's template sound first
+
+    // 440 Hz is "A3" all over the instrument; key tracking adds the played note.
+    set (9, 1.0f);                       // "Keytrack OnOff"
+    EXPECT_EQ (page().pitchReadoutText(), "A3 440 Hz");
+    editor->refresh();
+    repaints.clear();
+    play (4, 81);                        // an octave above the reference
+    EXPECT_EQ (page().pitchReadoutText(), "A4 880 Hz");
+    editor->refresh();
+    EXPECT_FALSE (page().pitchReadoutArea().isEmpty());
+    EXPECT_NE (std::find (repaints.begin(), repaints.end(), page().pitchReadoutArea()), repaints.end())
+        << "the note start repaints the read-out";
+
+    set (9, 0.0f);                       // key tracking off: the sound's own pitch
+    EXPECT_EQ (page().pitchReadoutText(), "A3 440 Hz");
+    set (4, (float) engine().soundParams[4].toNormalised (-9.0));     // "Global Semis" -9
+    EXPECT_EQ (page().pitchReadoutText(), "C3 262 Hz");
+}
+
+TEST_F (PagePreviews, TheEnvelopeReadoutShowsRunTimesAndLevelUnits)
+{
+    auto& e = engine();
+    const auto& t = e.soundParams;
+    editor->refresh();                   // the first refresh's template sound first
+
+    // Amp attack 10 ms under a global multiplier of 2 runs 20 ms.
+    set (37, (float) t[37].toNormalised (10.0));
+    set (47, (float) t[47].toNormalised (2.0));
+    EXPECT_NEAR (page().envelopeValueText (0, 37).getDoubleValue(), 20.0, 0.05);
+    EXPECT_TRUE (page().envelopeValueText (0, 37).endsWith ("ms"));
+    EXPECT_NEAR (page().envelopeValueText (0, 47).getDoubleValue(), 2.0, 0.01);     // the multiplier itself
+    // An amp level: its decibels.
+    set (43, 0.5f);
+    EXPECT_EQ (page().envelopeValueText (0, 43), "0.50 |-6.0 dB");
+
+    // A pitch level: its semitones across "Pitch env MIN" .. "Pitch env MAX" (-24 .. 48).
+    set (6, (float) t[6].toNormalised (-24.0));
+    set (7, (float) t[7].toNormalised (48.0));
+    set (22, 0.75f);                     // "Pitch AHDSR peak value"
+    EXPECT_EQ (page().envelopeValueText (2, 22), "0.75 |30.0 sm");
+    set (19, 0.0f);                      // sustain
+    EXPECT_EQ (page().envelopeValueText (2, 19), "0.00 |-24.0 sm");
+    EXPECT_EQ (page().envelopeValueText (2, 23).indexOf ("sm"), -1);   // a shape, no level
+}
+
+TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
+{
+    auto& e = engine();
+    TestWavFiles files;
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 7);     // sampler
+    // Six frames, each about a sixth of the preview wide: steps, ramps or curves between them.
+    ASSERT_TRUE (e.sounds[0].generators[0].loadSamplerWav (
+        files.write ("steps.wav", { { 0.0f, 0.9f, 0.0f, -0.9f, 0.0f, 0.9f } }, 44100.0).getFullPathName()));
+    const auto box = cellOf (100);
+    ASSERT_FALSE (box.isEmpty());
+
+    std::vector<juce::Image> shots;
+    for (int mode : { 0, 1, 2, 3 })
+    {
+        e.samplerQuality = mode;
+        shots.push_back (shot().getClippedImage (box));
+    }
+    const auto differ = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_GT (differ (shots[(size_t) a], shots[(size_t) b]), 20) << "modes " << a << " and " << b;
+
+    // Another mode reads every frame as silence: the trace lies on the centre line.
+    const auto& osc = palette().PE.OSC;
+    const auto stroke = juce::Colour (osc.A_Hue / 360.0f, osc.Stroke.getSaturation(), osc.Stroke.getBrightness(), 1.0f);
+    const juce::Rectangle<int> upperLeft { 6, 2, shots[3].getWidth() / 2, shots[3].getHeight() / 2 - 6 };
+    EXPECT_EQ (pixelsLike (shots[3], upperLeft, stroke, 100), 0);
+    EXPECT_GT (pixelsLike (shots[2], upperLeft, stroke, 100), 10);
+}
+
+TEST_F (PagePreviews, AModuleSwitchShowsItsStateAsABarGlyphInsideItsCell)
+{
+    auto& e = engine();
+    editor->refresh();
+    e.pageSwitches.maximalMode();
+    set (371, 1.0f);                     // "Eq" unfolded
+    e.refreshParamPage (true, -1, false, true);
+    const auto on = palette().PE.ONOFF_BUTTONS.On;
+    const auto inner = cellOf (372).reduced (3);
+    ASSERT_GT (inner.getWidth(), 8);
+    set (372, 0.0f);
+    EXPECT_EQ (pixelsLike (shot(), inner, on, 30), 0);
+    set (372, 1.0f);
+    const int lit = pixelsLike (shot(), inner, on, 30);
+    EXPECT_GT (lit, 3) << "the glyph";
+    EXPECT_LT (lit, inner.getWidth() * inner.getHeight() * 2 / 3) << "not a filled bar";
 }

@@ -78,6 +78,7 @@ TEST_F (PageLayout, EachRangeRebuildsWhatItCovers)
 TEST_F (PageLayout, MatrixShowsRowsUpToTheFirstUnused)
 {
     auto& e = engine();
+    e.pageSwitches.showMatrix = true;
     set (0, 530, 1.0);
     e.refreshParamPage (true, -1, false, false);
     for (int id = 530; id <= 597; ++id)
@@ -94,6 +95,7 @@ TEST_F (PageLayout, MatrixRowTextsAndInactiveRowColours)
 {
     auto& e = engine();
     auto& pg = e.paramPage;
+    e.pageSwitches.showMatrix = true;
     set (0, 530, 1.0);
     e.refreshParamPage (true, -1, false, false);
 
@@ -215,6 +217,66 @@ TEST_F (PageLayout, ShowSwitchesHideTheirFamilies)
     EXPECT_FALSE (show.showMatrix);
     show.applyMenuItem (9);
     EXPECT_TRUE (shown (531));
+}
+
+TEST_F (PageLayout, SwitchingAFamilyOffTakesItsSwitchedOffGroupsOffThePage)
+{
+    auto& e = engine();
+    // Per family: its menu item, the header and the on switch of one of its groups (off in
+    // a fresh sound), and the value that switches that group on.
+    struct Family { int item; const char* label; int header; int onSwitch; };
+    const Family families[] = {
+        { 5, "fx all", 305, 306 },          // "Distortion"
+        { 6, "lfos", 470, 471 },            // "Lfo 1"
+        { 7, "filter", 60, 61 },
+        { 8, "osc advanced", 116, 117 },    // oscillator A's "Warp"
+        { 9, "Matrix", 530, 531 },
+        { 10, "Seq", 598, 598 },            // the sequencer's header is its switch
+        { 11, "Aux adsr", 430, 431 },
+        { 12, "Macros", 445, 445 },
+    };
+    const auto onPage = [&] (int id) { return ! isEmpty (control (id)) && e.paramPage.hidden[id] == 0; };
+
+    for (const auto& f : families)
+    {
+        SCOPED_TRACE (f.label);
+        e.initAllSounds (false);
+        ASSERT_LT (value (0, f.onSwitch), 0.5f);
+        e.pageSwitches.maximalMode();
+        e.refreshParamPage (true, -1, false, false);
+        ASSERT_TRUE (onPage (f.header));
+
+        e.pageSwitches.applyMenuItem (f.item);
+        e.refreshParamPage (true, -1, false, false);
+        EXPECT_FALSE (onPage (f.header));
+        EXPECT_FALSE (onPage (f.onSwitch));
+        for (const auto& other : families)
+            if (other.item != f.item)
+                EXPECT_TRUE (onPage (other.header)) << other.label << " stays";
+
+        // The family's group switched on shows again, whatever the menu says.
+        set (0, f.onSwitch, 1.0);
+        e.refreshParamPage (true, -1, false, false);
+        EXPECT_TRUE (onPage (f.header));
+    }
+
+    // The rows close up: without the matrix, "Macros" takes the matrix header's row.
+    e.initAllSounds (false);
+    e.pageSwitches.maximalMode();
+    e.refreshParamPage (true, -1, false, false);
+    const float matrixTop = control (530).top;
+    ASSERT_GT (control (445).top, matrixTop);
+    e.pageSwitches.applyMenuItem (9);
+    e.refreshParamPage (true, -1, false, false);
+    EXPECT_NEAR (control (445).top, matrixTop, 1e-6);
+
+    // "minimal mode" leaves the groups that are on.
+    e.pageSwitches.applyMenuItem (1);
+    e.refreshParamPage (true, -1, false, false);
+    for (const auto& f : families)
+        EXPECT_FALSE (onPage (f.header)) << f.label;
+    EXPECT_TRUE (onPage (33));          // "Amp"
+    EXPECT_TRUE (onPage (606));         // "Global "
 }
 
 TEST_F (PageLayout, ShowSwitchesBelongToTheirEngine)

@@ -105,9 +105,10 @@ TEST_F (ParamMouseEngine, HiddenSwitchesOfOffGroupsTakeNoHover)
     auto& e = engine();
     // The equaliser is off; with "fx all" off its switch is hidden from the hover.
     set (0, 371, 1.0);
+    e.pageSwitches.maximalMode();
     e.refreshParamPage (true, -1, false, false);
     const auto at = centreOf (372);
-    e.pageSwitches.minimalMode();
+    e.pageSwitches.minimalMode();      // before the page is laid out again: the hover filter alone
     event (e, 2, at, false);
     EXPECT_EQ (e.paramInteraction.hoveredParam, -1);
     e.pageSwitches.maximalMode();

@@ -132,8 +132,9 @@ TEST_F (EngineFixture, GroupResetAppliesDefaultsAndGroupServicesReadTheCurrentSo
     EXPECT_EQ (applies.front().sound, 1);
     EXPECT_EQ (engine->groupFlags[1].deployed[17], 1);
 
-    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 1.0f), 0.9f);
-    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 0.0f), 0.45f);
+    // "Vu attack" 0.1 and "Vu release" 0.8: the share of the shown level that remains.
+    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 1.0f), 0.95f);
+    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 0.0f), 0.4f);
 }
 
 TEST_F (EngineFixture, StartUpBringsEveryMatrixInLineWithItsStoredValues)

@@ -162,16 +162,20 @@ namespace
         {
             auto& d = const_cast<ParamDescriptor&> (t[id]);
             const bool groupDeployed = deployedGroup (id);
-            bool shown = groupDeployed && d.displayFlag (2);
+            // A family the "Show:" menu hides leaves the page while its group is off (header
+            // and switch included); a group that is on always shows.
+            const bool familyHidden = ! d.isShownOnPage (e.pageSwitches) && ! GroupEngine::isParamGroupOn (e, id);
+            bool shown = groupDeployed && d.displayFlag (2) && ! familyHidden;
             if (inMatrix (d, id))
                 shown = shown && id <= lastMatrixId;
             pg.deployed[id] = groupDeployed ? 1 : 0;
+            const bool headerLine = d.groupHeader && ! familyHidden;
 
             // Rows only ever step back; a step of 1 is read as 0.
             d.layoutRowStep = (int16_t) std::min ((int) d.layoutRowStep, 0);
             pg.rowCounter += (float) d.layoutRowStep;
             float row = pg.rowCounter;
-            if (shown || d.groupHeader)
+            if (shown || headerLine)
                 pg.lastPlacedRow = row;
             else
                 row = pg.rowCounter = pg.lastPlacedRow;
@@ -180,12 +184,15 @@ namespace
             {
                 d.pageColumn = d.columnOverride;
                 row = pg.rowCounter = pg.lastPlacedRow = (float) d.rowOverride;
+                // A hidden column head leaves its row to what follows it.
+                if (familyHidden)
+                    pg.rowCounter = pg.lastPlacedRow = (float) d.rowOverride - 1.0f;
             }
             pg.header[id] = d.groupHeader ? 1 : 0;
 
             auto& control = e.layoutRects.paramControls[id];
             const bool parentDeployed = GroupEngine::isGroupDeployed (e, GroupEngine::getParentGroupKind (e, id, false));
-            if (! shown && (! d.groupHeader || ! parentDeployed))
+            if (! shown && (! headerLine || ! parentDeployed))
             {
                 control = {};
                 pg.hidden[id] = 1;

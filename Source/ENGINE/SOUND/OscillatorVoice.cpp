@@ -154,6 +154,7 @@ void startNote (OscillatorContext& c, int osc)
     gen.wave.oneShotPosition = 0.0;
     gen.samplerPlayFrames = 0.0;
     v.displayRefresh = true;
+    c.engine.editorLink.pitchReadoutDirty[c.sound].store (true, std::memory_order_relaxed);
 
     if (v.phaseRetrigger)
     {

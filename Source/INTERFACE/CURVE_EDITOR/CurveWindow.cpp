@@ -1313,7 +1313,7 @@ void CV_MAIN_WINDOW::placeLoopBoxes()
     const auto& loop = engine->sounds[s].generators[engine->currentCurve == 4 ? 0 : 1].samplerLoop;
     const auto& v = engine->curveEditing.viewRange;
     const double span = v.xMax - v.xMin;
-    const auto toPixels = [&] (double x) { return span > 0.0 ? (int) ((x - v.xMin) / span * width) : 0; };
+    const auto toPixels = [&] (double x) { return span > 0.0 ? (int) (juce::jlimit (0.0, 1.0, (x - v.xMin) / span) * width) : 0; };
     const int start = toPixels (loop.loopIn), end = toPixels (loop.loopOut);
     startBox = { std::min (start, end), 0, 20, 20 };
     endBox = { end - 20, 0, 20, 20 };
@@ -1340,20 +1340,27 @@ void CV_MAIN_WINDOW::paintSampleWindow (juce::Graphics& g)
     if (! loopMarkersShown())
         return;
     placeLoopBoxes();
-    const auto& cv = skin->palette.CVE.CV;
-    g.setColour (cv.Split_Point.withAlpha (0.25f));
-    g.fillRect (rangeBar);
-    g.setColour (cv.Split_Point);
-    g.drawVerticalLine (startBox.getX(), 0.0f, (float) height);
-    g.drawVerticalLine (endBox.getRight() - 1, 0.0f, (float) height);
-    g.setFont (juce::Font (skin->fontName, 13.0f, juce::Font::bold));
-    for (const auto& [box, text] : { std::pair { startBox, "L" }, std::pair { endBox, "R" } })
+    // The oscillator's stroke colour in the curve's own hue: a faint band over the whole
+    // height, its edges and handles stronger, the letters in the full colour.
+    const auto stroke = skin->palette.PE.OSC.Stroke;
+    const auto c = juce::Colour (engine->getCurveHue (engine->currentCurve), stroke.getSaturation(), stroke.getBrightness(),
+                                 stroke.getFloatAlpha());
+    const int xs = rangeBar.getX(), xe = rangeBar.getRight();
+    if (xe >= xs)
     {
-        g.setColour (cv.Split_Point);
-        g.fillRect (box);
-        g.setColour (juce::Colours::black);
-        g.drawText (text, box, juce::Justification::centred, false);
+        g.setColour (c.withMultipliedAlpha (0.05f));
+        g.fillRect (xs, 0, xe - xs, height);
     }
+    g.setColour (c.withMultipliedAlpha (0.5f));
+    g.drawVerticalLine (xs, 0.0f, (float) height);
+    g.drawVerticalLine (xe, 0.0f, (float) height);
+    g.fillRect (startBox);
+    g.fillRect (endBox);
+    g.drawRect (rangeBar, 1);
+    g.setColour (c);
+    g.setFont (juce::Font (skin->fontName, 13.0f, juce::Font::bold));
+    g.drawText ("L", startBox, juce::Justification::centred, false);
+    g.drawText ("R", endBox, juce::Justification::centred, false);
 }
 
 //==============================================================================
