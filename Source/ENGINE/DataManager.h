@@ -776,6 +776,7 @@ public:
     bool loadWavIntoGenerator (const juce::File& file, int generator);
     void renderSound (int sound);
     bool soundMayWakeUnasked (int sound) const noexcept;
+    bool ampCurveRisesAhead (int sound) const noexcept;
     bool wakesThisBlock (int sound) const noexcept;
     void updateSleep (int sound) noexcept;
     void clearSoundBlock (int sound);
