@@ -118,9 +118,9 @@ void DataManager::logBuildCheckResult()
 void DataManager::writeLogHeader()
 {
     const auto logPath = appFolders.openLogFile();
-    logger = std::make_unique<juce::FileLogger> (juce::File (logPath), juce::String(), 128 * 1024);
-    // Each engine start begins an empty log; the next line re-creates the file.
-    juce::File (logPath).deleteFile();
+    // The log is shared with the other instances that write it: opening keeps its last 128 KB
+    // (an instance that starts never deletes the lines of one already running).
+    logger = std::make_unique<SharedFileLogger> (juce::File (logPath), 128 * 1024);
 
     logMessage (logSeparator);
     logMessage ("Welcome to " + getBuildName());

@@ -15,6 +15,7 @@
 #include "ENGINE/CurvePageState.h"
 #include "ENGINE/PAGE/ParamPage.h"
 #include "ENGINE/LazyFloats.h"
+#include "ENGINE/LogFile.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
 #include "DSP/Effects/Dynamics.h"
@@ -483,7 +484,7 @@ public:
     bool writeConfig (bool showMessages);
     // Every preference back to its default, and the engine copies with them.
     void resetPreferences();
-    std::unique_ptr<juce::FileLogger> logger;
+    std::unique_ptr<SharedFileLogger> logger;
     AppFolders appFolders;
     HostNotify hostNotify;
     CpuLoad cpuLoad;
