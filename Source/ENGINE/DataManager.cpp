@@ -276,6 +276,8 @@ void DataManager::initAllSounds (bool resetNames)
         applySoundParam (s, 0, false, 0.0);
     }
 
+    // Selecting sound 0 also re-reads the lane targets the cleared sequences left (the
+    // sequencer's refresh hook).
     sequencer.redraw = 1;
     soundops::selectSound (*this, 0);
     reloadCode = 0;
