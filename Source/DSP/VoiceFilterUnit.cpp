@@ -253,6 +253,15 @@ void VoiceFilterUnit::takeEqBand (int band) noexcept
     eqBands[band - 1]->setParameters (p);
 }
 
+void VoiceFilterUnit::takeEqClear() noexcept
+{
+    if (! eqClearRequest.exchange (false, std::memory_order_acquire))
+        return;
+    for (auto& band : eqBands)
+        if (band != nullptr)
+            band->clearState();
+}
+
 //==============================================================================
 void writeDesignDefaults (const VoiceFilterUnit& unit, int family, double rate, const int32_t* positions,
                           Dsp::FilterParameters& p) noexcept

@@ -245,6 +245,11 @@ public:
     EqBandHandOver eqPending[3];
     void handOverEqBand (int band, const double* params) noexcept;
     void takeEqBand (int band) noexcept;
+    // Switching the equaliser on or off asks for the three bands' states to be cleared; the
+    // renderer clears them before it next processes them.
+    std::atomic<bool> eqClearRequest { false };
+    void requestEqClear() noexcept { eqClearRequest.store (true, std::memory_order_release); }
+    void takeEqClear() noexcept;
 
     FxState fx;
     FormantFilter formant;

@@ -125,9 +125,9 @@ void DataManager::logBuildCheckResult()
 void DataManager::writeLogHeader()
 {
     const auto logPath = appFolders.openLogFile();
-    logger = std::make_unique<juce::FileLogger> (juce::File (logPath), juce::String(), 128 * 1024);
-    // Each engine start begins an empty log; the next line re-creates the file.
-    juce::File (logPath).deleteFile();
+    // The log is shared with the other instances that write it: opening keeps its last 128 KB
+    // (an instance that starts never deletes the lines of one already running).
+    logger = std::make_unique<SharedFileLogger> (juce::File (logPath), 128 * 1024);
 
     logMessage (logSeparator);
     logMessage ("Welcome to " + getBuildName());
@@ -283,6 +283,8 @@ void DataManager::initAllSounds (bool resetNames)
         applySoundParam (s, 0, false, 0.0);
     }
 
+    // Selecting sound 0 also re-reads the lane targets the cleared sequences left (the
+    // sequencer's refresh hook).
     sequencer.redraw = 1;
     soundops::selectSound (*this, 0);
     reloadCode = 0;

@@ -15,6 +15,7 @@
 #include "ENGINE/CurvePageState.h"
 #include "ENGINE/PAGE/ParamPage.h"
 #include "ENGINE/LazyFloats.h"
+#include "ENGINE/LogFile.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
 #include "DSP/Effects/Dynamics.h"
@@ -487,7 +488,7 @@ public:
     bool writeConfig (bool showMessages);
     // Every preference back to its default, and the engine copies with them.
     void resetPreferences();
-    std::unique_ptr<juce::FileLogger> logger;
+    std::unique_ptr<SharedFileLogger> logger;
     AppFolders appFolders;
     HostNotify hostNotify;
     CpuLoad cpuLoad;
@@ -787,6 +788,7 @@ public:
     bool loadWavIntoGenerator (const juce::File& file, int generator);
     void renderSound (int sound);
     bool soundMayWakeUnasked (int sound) const noexcept;
+    bool ampCurveRisesAhead (int sound) const noexcept;
     bool wakesThisBlock (int sound) const noexcept;
     void updateSleep (int sound) noexcept;
     void clearSoundBlock (int sound);

@@ -127,9 +127,14 @@ void DataManager::applyPolyModeChoice (int a, int result)
             if (const int kind = (int) soundParams[oscAEngineId].fromNormalised (soundParamValues[0][oscAEngineId]);
                 kind == 7 || kind == 8)
             {
+                // Wave 1 and 2 of the sampler kinds are the file's left and right channels: the
+                // generator plays the channel the wave selects.
                 polyLinks[1].setLinked (oscAWaveId, false);
-                sounds[0].render.osc[0].waveform = 1;
-                sounds[1].render.osc[0].waveform = 2;
+                for (int s = 0; s < 2; ++s)
+                {
+                    sounds[s].render.osc[0].waveform = s + 1;
+                    sounds[s].generators[0].wave.samplerChannel = s + 1;
+                }
                 soundParamValues[0][oscAWaveId] = normalisedOf (*this, oscAWaveId, 1.0);
                 soundParamValues[1][oscAWaveId] = normalisedOf (*this, oscAWaveId, 2.0);
             }

@@ -335,6 +335,9 @@ namespace soundops
 
         if (notify)
             e.fireEditor (e.onEffectOrderChanged);
+        // The page is laid out again for the groups the defaults fold or open.
+        if (e.pageShown[1] && sound == e.currentSound)
+            e.refreshParamPage (-1);
         e.paramsChanged = true;
         e.fireEditor (e.onParamChanged, 0, -2);
     }

@@ -1,6 +1,13 @@
 #include "PLATFORM/Platform.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
 
 namespace Platform
 {
@@ -156,4 +163,87 @@ juce::StringArray splitPath (const juce::String& path)
     parts.removeEmptyStrings();
     return parts;
 }
+}
+
+//==============================================================================
+namespace
+{
+    // An open descriptor holding the file's exclusive lock (flock: two descriptors conflict
+    // also inside one process), released when it closes.
+    struct LockedFile
+    {
+        LockedFile (const juce::File& file, int flags)
+        {
+            file.getParentDirectory().createDirectory();
+            fd = ::open (file.getFullPathName().toRawUTF8(), flags | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                while (::flock (fd, LOCK_EX) != 0)
+                    if (errno != EINTR)
+                    {
+                        ::close (fd);
+                        fd = -1;
+                        break;
+                    }
+        }
+        ~LockedFile()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+        bool writeAll (const char* data, size_t bytes) const
+        {
+            while (bytes > 0)
+            {
+                const auto n = ::write (fd, data, bytes);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                data += n;
+                bytes -= (size_t) n;
+            }
+            return true;
+        }
+        int fd = -1;
+    };
+}
+
+bool Platform::appendToSharedFile (const juce::File& file, const juce::String& text)
+{
+    const LockedFile f (file, O_WRONLY | O_CREAT | O_APPEND);
+    if (f.fd < 0)
+        return false;
+    const char* utf8 = text.toRawUTF8();
+    return f.writeAll (utf8, std::strlen (utf8));
+}
+
+void Platform::trimSharedFile (const juce::File& file, int64_t maxBytes)
+{
+    if (maxBytes <= 0 || ! file.existsAsFile())
+        return;
+    const LockedFile f (file, O_RDWR);
+    if (f.fd < 0)
+        return;
+    const auto size = (int64_t) ::lseek (f.fd, 0, SEEK_END);
+    if (size <= maxBytes)
+        return;
+
+    std::vector<char> tail ((size_t) maxBytes);
+    size_t got = 0;
+    while (got < tail.size())
+    {
+        const auto n = ::pread (f.fd, tail.data() + got, tail.size() - got, (off_t) (size - maxBytes + (int64_t) got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        got += (size_t) n;
+    }
+    // From the first whole line: the bytes before the first line break belong to a line
+    // whose start is cut off.
+    const auto newline = std::find (tail.begin(), tail.end(), '\n');
+    const size_t from = newline == tail.end() ? 0 : (size_t) (newline - tail.begin()) + 1;
+    if (::ftruncate (f.fd, 0) != 0 || ::lseek (f.fd, 0, SEEK_SET) != 0)
+        return;
+    f.writeAll (tail.data() + from, tail.size() - from);
 }

@@ -37,6 +37,18 @@ namespace Platform
     juce::String getProgramFileName();       // the running program's file name, no folder, no extension
 
     //==========================================================================
+    // Files that several writers share, in this process and in others (the log). Each call
+    // holds the file's exclusive lock while it works, so lines from two writers never mix
+    // and a trim never loses a line being appended.
+
+    // Appends the text to the file (made when missing) in one write; false on failure.
+    bool appendToSharedFile (const juce::File& file, const juce::String& text);
+
+    // Cuts a file longer than maxBytes to its last maxBytes, from the first line that starts
+    // within them. Files not longer are left alone.
+    void trimSharedFile (const juce::File& file, int64_t maxBytes);
+
+    //==========================================================================
     // Monotonic clock (never goes backwards, unaffected by clock changes).
 
     int64_t monotonicTicks() noexcept;

@@ -346,9 +346,17 @@ void SequencerModel::applyRateMode (int sound)
 
 void SequencerModel::setPatternRate (int sound)
 {
-    auto& slot = slots[seq::clampSound (sound)];
+    setPatternRate (sound, shownRate);
+}
+
+void SequencerModel::setPatternRate (int sound, int rate)
+{
+    sound = seq::clampSound (sound);
+    auto& slot = slots[sound];
     const int p = seq::clampPattern (slot.currentPattern);
-    const int newRate = seq::clampRate (shownRate);
+    const int newRate = seq::clampRate (rate);
+    if (currentSound != nullptr && *currentSound == sound)
+        shownRate = newRate;
     if (slot.rates[p] == newRate)
         return;
 
@@ -416,7 +424,8 @@ void SequencerModel::clearSound (int sound)
     sound = seq::clampSound (sound);
     auto& slot = slots[sound];
     std::fill (std::begin (slot.rates), std::end (slot.rates), seq::defaultRate);
-    shownRate = seq::defaultRate;
+    if (currentSound != nullptr && *currentSound == sound)
+        shownRate = seq::defaultRate;       // the shown rate is the current sound's
 
     slot.trigger.clear();
     slot.volume.fillAll (1.0f);

@@ -532,7 +532,11 @@ public:
     void serviceEventRequest (int sound) noexcept;
 
     void applyRateMode (int sound);
+    // The shown rate becomes the rate of the sound's current pattern.
     void setPatternRate (int sound);
+    // `rate` becomes the rate of the sound's current pattern; the shown rate follows when the
+    // sound is the current one, and only then.
+    void setPatternRate (int sound, int rate);
     void selectPattern (int sound, int pattern, bool rebuild);
     void selectSoundView (int sound);
     void clearSound (int sound);

@@ -3,6 +3,7 @@
 
 #include "ApplyFixture.h"
 #include "AllocationCheck.h"
+#include "ENGINE/SequencerStep.h"
 
 #include <functional>
 #include <thread>
@@ -85,6 +86,50 @@ TEST_F (ApplyTest, GlobalRowsKeepTheirRules)
     EXPECT_NEAR (e.soundHues[2], 0.7f, 1e-6);
     set (2, 609, 2.0);
     EXPECT_EQ (slot.settings.softClipModes[1], 2);
+}
+
+// The sequencer ids of a sound that is not the current one move that sound's own pattern and
+// rate; the shown rate stays the current sound's, and " Seq rate" follows the pattern played.
+TEST_F (ApplyTest, SequencerIdsOfAnotherSoundLeaveTheShownRateAlone)
+{
+    auto& e = engine();
+    auto& seq = e.sequencer;
+    constexpr int deployId = 598, patternId = 599, rateId = 600;
+    ASSERT_EQ (e.currentSound, 0);
+    const int shown = seq.shownRate;
+    ASSERT_EQ (shown, seq.currentRate (0));
+    const auto storedRate = [&] (int s) { return e.soundParams[rateId].fromNormalised (e.soundParamValues[s][rateId]); };
+
+    set (2, deployId, 1.0);
+    EXPECT_EQ (seq.slots[2].settingsDeployed, 1);
+    EXPECT_EQ (seq.slots[0].settingsDeployed, 0);
+
+    // Another rate, then back to the one sound 0 shows: both reach sound 2 only.
+    set (2, rateId, 3.0);
+    EXPECT_EQ (seq.currentRate (2), 3);
+    EXPECT_EQ (seq.shownRate, shown);
+    set (2, rateId, (double) shown);
+    EXPECT_EQ (seq.currentRate (2), shown);
+    EXPECT_EQ (seq.shownRate, shown);
+    EXPECT_EQ (seq.currentRate (0), shown);
+
+    // Pattern 4 of sound 2 plays at rate 9: " Seq rate" of sound 2 says so.
+    seq.slots[2].rates[4] = 9;
+    set (2, patternId, 4.0);
+    EXPECT_EQ (seq.slots[2].currentPattern, 4);
+    EXPECT_EQ (storedRate (2), 9.0);
+    EXPECT_EQ (seq.shownRate, shown);
+
+    // A sequencer record's load re-applies both ids: nothing moves.
+    SequencerStep::syncSeqPatternParams (e, 2, true);
+    EXPECT_EQ (seq.currentRate (2), 9);
+    EXPECT_EQ (seq.shownRate, shown);
+
+    // On the current sound the shown rate follows.
+    set (0, rateId, 2.0);
+    EXPECT_EQ (seq.currentRate (0), 2);
+    EXPECT_EQ (seq.shownRate, 2);
+    EXPECT_EQ (seq.currentRate (2), 9);
 }
 
 TEST_F (ApplyTest, EffectRowsGiveTheStatedValues)

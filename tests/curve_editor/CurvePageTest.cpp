@@ -639,8 +639,10 @@ TEST_F (CurvePage, ScreenshotOfThePage)
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
     ASSERT_TRUE (png.writeImageToStream (shot, out));
-    // The grid's background shows above the falling pitch curve.
-    const auto grid = editor->getLocalPoint (&page().mainWindow, juce::Point<int> ((int) (page().mainWindow.getWidth() * 0.77f),
-                                                                                   (int) (page().mainWindow.getHeight() * 0.22f)));
-    EXPECT_EQ (shot.getPixelAt (grid.x, grid.y), TSKIN::instance().palette.CVE.GRID.Bg);
+    // The grid's background shows above the falling pitch curve (the overlay over it draws the
+    // note's waveform band, a flat line before any note).
+    auto& background = page().mainWindow.background;
+    const auto grid = background.createComponentSnapshot (background.getLocalBounds());
+    EXPECT_EQ (grid.getPixelAt ((int) (background.getWidth() * 0.77f), (int) (background.getHeight() * 0.22f)),
+               TSKIN::instance().palette.CVE.GRID.Bg);
 }

@@ -125,6 +125,29 @@ TEST_F (OverlayDisplays, TimeCursorFollowsTheRenderedNote)
     EXPECT_LT (overlay().timeCursorPosition(), 0.0);
 }
 
+// The note's waveform is on by default: a played note shows in its band with no other
+// display (the scope, an offline render) having asked for the sounds' render rings.
+TEST_F (OverlayDisplays, TheNoteWaveformShowsOnItsOwn)
+{
+    ASSERT_TRUE (e().displaySwitches[27]);
+    e().displaySwitches[26] = 0;                 // no time cursor across the band
+    render (curve().settings.lengthSamples, true);
+    refresh();
+    const auto band = overlay().waveformBand;
+    ASSERT_GT (band.getHeight(), 4);
+    const auto image = shot();
+    keep (image, "overlay_note_waveform.png");
+    int traced = 0;
+    for (int x = 4; x < image.getWidth() - 4; x += 2)
+        for (int y = juce::jmax (2, band.getY()); y < juce::jmin (image.getHeight() - 2, band.getBottom()); ++y)   // not the border
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                ++traced;
+                break;
+            }
+    EXPECT_GT (traced, (image.getWidth() - 8) / 4) << "the note is traced across the band";
+}
+
 // With the MIDI sidechain on, its target curve follows the source sound's note and every
 // curve of the sound says so; beat-looped curves wrap with the song position.
 TEST_F (OverlayDisplays, SidechainAndBeatTiming)

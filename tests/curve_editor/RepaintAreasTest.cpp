@@ -83,7 +83,7 @@ TEST_F (RepaintAreas, SoundDisplaysShowTheNoteAndTheWaveformSum)
     auto shot = window().overlay.createComponentSnapshot (window().overlay.getLocalBounds(), false);
     int traced = 0;
     for (int x = 4; x < shot.getWidth() - 4; x += 2)
-        for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int y = juce::jmax (2, band.getY()); y < juce::jmin (shot.getHeight() - 2, band.getBottom()); ++y)   // not the border
             if (shot.getPixelAt (x, y).getAlpha() > 0)
             {
                 ++traced;

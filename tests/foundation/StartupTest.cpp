@@ -112,7 +112,7 @@ TEST (Startup, SecondProcessorReusesTablesAndCountsInstances)
         EXPECT_EQ (second.engine.instanceNumber, before + 1);
         EXPECT_EQ (Quorbel_AudioProcessor::getInstanceCounter(), before + 2);
 
-        auto lines = db.logLines();   // each engine start empties the shared log
+        auto lines = db.logLines();   // both engines write the shared log
         EXPECT_TRUE (lines.contains ("  Already created by previous instance, skipping..."));
         EXPECT_TRUE (lines.contains ("Instances: " + juce::String (before + 2)));
         EXPECT_EQ (second.engine.sharedTables.randomTables, first->engine.sharedTables.randomTables);

@@ -163,6 +163,54 @@ TEST (ModuleTransfer, EqualiserBandGainAtItsCentre)
     EXPECT_NEAR (rig.run (0, equaliser, constant (1024, 10.0f)).back(), 4.0 * std::pow (10.0, -6.0 / 20.0), 1.0e-4);
 }
 
+TEST (ModuleTransfer, EqualiserSwitchedOffAndOnForgetsItsRinging)
+{
+    // A narrow band at +24 dB rings long after its tone stops; switching the equaliser off and
+    // on again clears the bands, so what follows starts from silence.
+    Rig rig (48000.0);
+    rig.switchOn (0, equaliser);
+    rig.set (0, 375, 1.0);
+    rig.set (0, 376, 100.0);
+    rig.set (0, 377, 24.0);
+    rig.set (0, 378, 1.0);                               // 0.01 octave
+    rig.run (0, equaliser, sine (9600, 100.0, 48000.0, 0.1f));
+    const auto ringing = rig.run (0, equaliser, constant (512, 0.0f));
+    ASSERT_GT (std::abs (ringing.back()) + std::abs (ringing[ringing.size() - 20]), 1.0e-3f);
+
+    rig.run (0, equaliser, sine (9600, 100.0, 48000.0, 0.1f));
+    rig.set (0, 372, 0.0);
+    rig.set (0, 372, 1.0);
+    for (float v : rig.run (0, equaliser, constant (512, 0.0f)))
+        ASSERT_LT (std::abs (v), 1.0e-5f);
+}
+
+TEST (ModuleTransfer, PhaserAtRestStaysAtRestWhenTheHostPreparesAgain)
+{
+    // "Phaser rate" at its floor holds the all-pass stack still: a steady tone keeps one level.
+    // A new preparation (another sample rate) must not start the sweep again.
+    constexpr int phaser = 10;
+    Rig rig (44100.0);
+    rig.switchOn (0, phaser);
+    rig.set (0, 352, 200.0);
+    rig.set (0, 353, 4000.0);
+    rig.set (0, 356, 0.0);                               // no feedback
+    rig.set (0, 351, 1.0);
+    rig.set (0, 357, 1.0);
+    rig.set (0, 354, 5.0);
+    rig.set (0, 354, 0.01);
+    rig.at (48000.0, 512);
+    const auto out = rig.run (0, phaser, sine (2 * 48000, 700.0, 48000.0, 0.25f));
+    double low = 1.0e9, high = 0.0;
+    for (size_t from = 9600; from + 4800 <= out.size(); from += 4800)
+    {
+        const double level = rmsOf (out, from, from + 4800);
+        low = std::min (low, level);
+        high = std::max (high, level);
+    }
+    EXPECT_GT (low, 0.01);
+    EXPECT_LT (high / low, 1.01);
+}
+
 TEST (ModuleTransfer, SmoothFilterCornerAndDcBlocker)
 {
     // "Notch" at c = 0.5: fc = 30 x 200^0.5 = 424 Hz, where the notch now lies (not at 2 fc).

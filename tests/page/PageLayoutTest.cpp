@@ -3,6 +3,7 @@
 
 #include "PageFixture.h"
 #include "PARAMS/ParamVisibility.h"
+#include "INTERFACE/DialogService.h"
 
 #include <thread>
 
@@ -89,6 +90,31 @@ TEST_F (PageLayout, MatrixShowsRowsUpToTheFirstUnused)
     e.refreshParamPage (true, -1, false, false);
     for (int id = 538; id <= 542; ++id)
         EXPECT_EQ (isEmpty (control (id)), id > 541) << id;
+}
+
+// "Init patch" answered "All" lays the page out for the defaults: a matrix deployed before
+// folds away with them, and the sequencer's lane targets are read again.
+TEST_F (PageLayout, InitPatchLaysThePageOutAgain)
+{
+    auto& e = engine();
+    set (0, 530, 1.0);
+    e.refreshParamPage (true, -1, false, false);
+    ASSERT_FALSE (isEmpty (control (534)));
+
+    int targetReads = 0;
+    const auto readTargets = e.automationTargetsHook;
+    e.automationTargetsHook = [&] { ++targetReads; readTargets(); };
+    DialogService::of (e).scriptReply (DialogReply::button (1));
+    set (0, 55, 0.0, true);
+    pumpMessages();
+    EXPECT_EQ (e.soundParamValues[0][530], 0.0f);
+    EXPECT_TRUE (isEmpty (control (534)));
+
+    // The program's init runs the same reads for every sound.
+    targetReads = 0;
+    e.initAllSounds (false);
+    EXPECT_GT (targetReads, 0);
+    e.automationTargetsHook = readTargets;
 }
 
 TEST_F (PageLayout, MatrixRowTextsAndInactiveRowColours)

@@ -163,8 +163,13 @@ TEST (Spectralizer, PitchModesMoveThePitch)
         { 0, 1.0, 940.0, "Hilbert Fshift, +500 Hz" },
         { 1, 0.5, 440.0, "Grain Pitch, no shift" },
         { 2, 1.0, 880.0, "ST Pitch shift, an octave up" },
+        // Each partial moves with its own frequency times the ratio. Moving magnitudes by bin
+        // index while scaling each bin's own frequency played the octave up at 903 Hz and the
+        // octave down at 232 Hz: the resynthesis bends a frequency foreign to its bin.
         { 13, 1.0, 880.0, "PV Pitch shift, an octave up" },
         { 13, 0.0, 220.0, "PV Pitch shift, an octave down" },
+        { 13, 0.75, 622.254, "PV Pitch shift, a tritone up" },
+        { 13, 0.5 - 7.0 / 24.0, 293.665, "PV Pitch shift, a fifth down" },
     };
     for (const auto& c : cases)
     {

@@ -43,6 +43,24 @@ TEST (Modulation, AnLfoRowMovesItsTargetByTheRowsAmount)
     EXPECT_EQ (rig.e.soundParamValues[0][semitonesA], 0.5f);    // the stored value is untouched
 }
 
+// The "Audio" source reads the input as it comes: silence adds nothing to the target, a
+// level of 0.5 adds half the row's amount.
+TEST (Modulation, AnAudioRowAddsTheInputItself)
+{
+    struct Case { bool inputBus; float level; double hz; };
+    for (const auto& c : { Case { false, 0.0f, 440.0 }, Case { true, 0.0f, 440.0 }, Case { true, 0.5f, 622.254 } })
+    {
+        Rig rig (48000.0, 512);
+        plainSine (rig);
+        matrixRow (rig, 10, semitonesA, 0.5);            // "Audio": full scale is +12 semitones
+        if (c.inputBus)
+            rig.enableStereoInput ([&c] (int) { return c.level; });
+        auto out = rig.play (24000);
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 24000), c.hz, 0.5) << c.inputBus << " " << c.level;
+        EXPECT_FLOAT_EQ (rig.e.soundMatrices[0].rows[0].lastContribution, 0.5f * c.level);
+    }
+}
+
 TEST (Modulation, ACurveSourceRowFollowsItsCurve)
 {
     Rig rig (48000.0, 512);

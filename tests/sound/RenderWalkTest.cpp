@@ -293,3 +293,56 @@ TEST (RenderWalk, AReleasedSoundSleepsOnceSilentAndWakesAtItsNextNote)
     held.play (3 * 48000);
     EXPECT_FALSE (held.e.sounds[0].render.asleep);
 }
+
+// Sounds that can come back by themselves after a silence never sleep: one playing the audio
+// input past its note's end, and one whose amplitude curve rises again after a long silence.
+TEST (RenderWalk, SoundsThatCanComeBackAfterASilenceNeverSleep)
+{
+    constexpr double rate = 48000.0;
+    constexpr int quiet = 3 * 48000;              // longer than the two seconds a sleep waits
+    constexpr int envelopeSwitch = 35, useAmpCurve = 36, ignoresNoteEnd = 52;
+    const auto tone = [] (int i) { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 300.0 * i / rate); };
+
+    // "Audio IN" past its note: silence on the input, then a tone it must still play.
+    {
+        soundtest::Rig rig (rate);
+        rig.set (0, envelopeSwitch, 0.0);
+        rig.set (0, ignoresNoteEnd, 1.0);
+        rig.set (0, soundtest::oscId (0, 1), 9.0);    // "Audio IN"
+        rig.set (0, soundtest::oscId (0, 2), 0.0);    // its mono input
+        rig.enableStereoInput ([] (int) { return 0.0f; });
+        rig.play (quiet, 69, 1, 4800);
+        rig.input = tone;
+        const auto out = rig.play (9600, -1);
+        EXPECT_GT (soundtest::peakOf (out, 0, out.size()), 0.01f) << "the input after a silence";
+        EXPECT_NEAR (soundtest::measureFrequency (out, rate, 0, out.size()), 300.0, 1.0);
+    }
+
+    // An amplitude curve: full for 0.2 s, silent from 0.4 s to 3.2 s, full again from 3.4 s.
+    {
+        soundtest::Rig rig (rate);
+        rig.set (0, envelopeSwitch, 0.0);
+        rig.set (0, ignoresNoteEnd, 1.0);
+        rig.set (0, useAmpCurve, 1.0);
+        const float anchors[][2] = { { 0.0f, 1.0f }, { 0.05f, 1.0f }, { 0.1f, 0.0f }, { 0.8f, 0.0f }, { 0.85f, 1.0f }, { 1.0f, 1.0f } };
+        std::vector<CurvePoint> points;
+        for (size_t k = 0; k < std::size (anchors); ++k)
+            for (int third = 0; third < (k + 1 < std::size (anchors) ? 3 : 1); ++third)
+            {
+                const auto* a = anchors[k];
+                const auto* b = anchors[juce::jmin (k + 1, std::size (anchors) - 1)];
+                const float t = (float) third / 3.0f;     // handles on the straight line
+                points.push_back ({ a[0] + (b[0] - a[0]) * t, 1.0f - (a[1] + (b[1] - a[1]) * t) });   // y stored inverted
+            }
+        auto& curve = *rig.e.sounds[0].curves.find (1);
+        ASSERT_TRUE (curve.takeFittedPoints (points, 4.0 * rate));
+        ASSERT_EQ (curve.settings.lengthSamples, (int) (4.0 * rate));
+
+        const auto out = rig.play ((int) (3.9 * rate), 69, 1, 4800);
+        const float full = soundtest::peakOf (out, 0, (size_t) (0.2 * rate));
+        ASSERT_GT (full, 0.01f);
+        EXPECT_LT (soundtest::peakOf (out, (size_t) (0.5 * rate), (size_t) (3.1 * rate)), 1.0e-6f);
+        EXPECT_NEAR (soundtest::peakOf (out, (size_t) (3.5 * rate), out.size()), full, 0.2f * full) << "the curve's second rise";
+        EXPECT_FALSE (rig.e.sounds[0].render.asleep);
+    }
+}

@@ -406,6 +406,42 @@ TEST (Sampler, PolyModeCopiesTheMastersSamplesToItsSounds)
     EXPECT_FALSE (oscA (rig, 3).samplerSlot.hasFrames());
 }
 
+TEST (Sampler, PolyMakeStereoPlaysTheFilesTwoSidesLeftAndRight)
+{
+    // A stereo file, 441 Hz on its left side and 882 Hz on its right. "make stereo" on a
+    // sampler sound clones it into sound 1, pans sound 0 left and sound 1 right, and has each
+    // play its own side of the file.
+    TestWavFiles files;
+    const auto wav = files.write ("lr.wav", { sine (441.0, 44100.0, 44100), sine (882.0, 44100.0, 44100) }, 44100.0);
+    for (int kind : { 7, 8 })
+    {
+        Rig rig (48000.0, 512);
+        samplerSound (rig);
+        rig.set (0, oscId (0, 1), (double) kind);
+        ASSERT_TRUE (oscA (rig).loadSamplerWav (wav.getFullPathName()));
+        rig.e.applyPolyModeChoice (3, 3);
+        ASSERT_TRUE (oscA (rig, 1).samplerSlot.hasFrames()) << kind;
+
+        std::vector<float> right;
+        const auto left = rig.play (24000, 69, 1, -1, &right);
+        ASSERT_GT (peakOf (left, 2400, 24000), 0.05f) << kind;
+        ASSERT_GT (peakOf (right, 2400, 24000), 0.05f) << kind;
+        if (kind == 7)   // the sampler plays the file at its pitch (a cycler plays it as one cycle)
+        {
+            EXPECT_NEAR (measureFrequency (left, 48000.0, 2400, 24000), 441.0, 1.0);
+            EXPECT_NEAR (measureFrequency (right, 48000.0, 2400, 24000), 882.0, 2.0);
+        }
+        // Each side holds one sound: the two differ.
+        double difference = 0.0, level = 0.0;
+        for (size_t i = 2400; i < 24000; ++i)
+        {
+            difference += std::abs (left[i] - right[i]);
+            level += std::abs (left[i]);
+        }
+        EXPECT_GT (difference, 0.5 * level) << kind;
+    }
+}
+
 TEST (Sampler, ThePageStepsAndReloadsFilesAsHeard)
 {
     // The oscillator's "next" button and a kind change made on the page reach the files: the

@@ -3,6 +3,7 @@
 // A processor playing notes as a host would, and measures of what comes out.
 #include <JuceHeader.h>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ENGINE/PluginProcessor.h"
@@ -28,6 +29,17 @@ namespace soundtest
             e.limiterLeft.enabled = e.limiterRight.enabled = false;
         }
 
+        // The stereo input bus, switched on: both sides carry input (i), i counted from the
+        // start of each play.
+        std::function<float (int)> input;
+        void enableStereoInput (std::function<float (int)> signal)
+        {
+            auto layout = processor->getBusesLayout();
+            layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+            processor->setBusesLayout (layout);
+            input = std::move (signal);
+        }
+
         // Stores a value in units and applies it, as a host write does.
         void set (int sound, int id, double units)
         {
@@ -47,6 +59,9 @@ namespace soundtest
                 const int n = juce::jmin (block, samples - start);
                 juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 6, 0, n);
                 piece.clear();
+                for (int i = 0; input && i < n; ++i)
+                    for (int ch : { 0, 1 })
+                        piece.setSample (ch, i, input (start + i));
                 juce::MidiBuffer midi;
                 if (start == 0 && note >= 0)
                     midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127), 0);

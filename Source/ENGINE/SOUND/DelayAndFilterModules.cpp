@@ -70,6 +70,7 @@ void DataManager::renderEq (int s)
     auto& fx = slot.effects;
     float* buffer = soundBlocks[s];
     const int n = blockLength (*this);
+    unit.takeEqClear();
 
     for (int i = 0; i < n; ++i)
         buffer[i] = clampInput (buffer[i]);

@@ -71,7 +71,10 @@ void DataManager::prepare()
         phaser.sampleRate = (int32_t) rate;
         phaser.minNorm = phaser.minHz / (float) (phaser.sampleRate / 2);
         phaser.maxNorm = phaser.maxHz / (float) (phaser.sampleRate / 2);
-        phaser.setRate (phaser.rateHz);
+        // A sweeping phaser keeps its rate in Hz; a static one (rate at or below 0.01 Hz, whose
+        // rateHz still holds the last sweeping rate) stays static.
+        if (phaser.lfoIncrement != 0.0f)
+            phaser.setRate (phaser.rateHz);
 
         slot.spectral.setSampleRate (rate);
         slot.spectral.windowLength = (int) (ratio * 2048.0);

@@ -118,7 +118,7 @@ void DataManager::fillModulationSources (int s)
     const float perSample = (float) (1.0 / (timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0));
     for (int j = 0; j < n; ++j)
     {
-        blocks.audio[j] = (monoInput[j] + 1.0f) * 0.5f;
+        blocks.audio[j] = monoInput[j];
         blocks.noteLength[j] = juce::jmin (1.0f, (float) player.countLane[j] * perSample);
     }
     blocks.pitchBend[0] = soundParamValues[s][28];

@@ -160,6 +160,15 @@ namespace
                 {
                     e.stopPlayerHook (c.sound);      // the player stops at its next block
                     seq.selectPattern (c.sound, pattern, true);
+                    // " Seq rate" shows the rate of the pattern now playing.
+                    if (const int rateId = e.soundParams.roleIds[ParamRole::seqRate];
+                        rateId > 0 && rateId < DataManager::numSoundParams)
+                    {
+                        e.soundParamValues[c.sound][rateId] = (float) juce::jlimit (
+                            0.0, 1.0, e.soundParams[rateId].toNormalised ((double) seq.currentRate (c.sound)));
+                        if (c.sound == e.currentSound)
+                            e.refreshParamPage (rateId);
+                    }
                     if (c.sound == e.currentSound)
                     {
                         seq.shownPattern = pattern;
@@ -172,13 +181,18 @@ namespace
 
             case 600:
             {
-                const int rate = juce::jlimit (0, seq::numRates - 1, c.integer());
-                if (rate != seq.shownRate)
+                // Compared with the sound's own pattern rate: the shown rate is the current
+                // sound's, and another sound's rate never touches it.
+                const int rate = seq::clampRate (c.integer());
+                const bool current = c.sound == e.currentSound;
+                if (rate != seq.currentRate (c.sound) || (current && rate != seq.shownRate))
                 {
-                    seq.shownRate = rate;
-                    seq.setPatternRate (c.sound);
-                    if (e.editorOpen && e.pageShown[3] && c.sound == e.currentSound)
+                    seq.setPatternRate (c.sound, rate);
+                    if (e.editorOpen && e.pageShown[3] && current)
+                    {
+                        seq.rateSelector.refreshAllCells();
                         seq.redraw = 1;
+                    }
                 }
                 return End::tail;
             }

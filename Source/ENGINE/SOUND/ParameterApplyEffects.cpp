@@ -111,6 +111,7 @@ namespace
                 slot.modDelay.firstTapValue = slot.modDelay.secondTapValue = slot.modDelay.lastOutput = 0.0f;
                 break;
             case equaliser:
+                slot.filterUnit.requestEqClear();
                 e.sounds[slot.soundIndex].effects.eqResponseDirty = true;
                 e.computeFilterResponse (slot.soundIndex);
                 break;

@@ -13,7 +13,7 @@ class Generator;
 // sequencer lanes) once, at start-up; nothing is ever reallocated.
 struct ModulationSourceBlocks
 {
-    float audio[2048] {};                     // the audio input as 0..1
+    float audio[2048] {};                     // the audio input as it came, (L + R) / 2: silence reads 0
     float constant[1] { 1.0f };
     float pitchBend[1] {};                    // "Global Pitch bend", normalised
     float aftertouch[1] {};

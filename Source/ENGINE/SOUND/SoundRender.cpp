@@ -215,11 +215,28 @@ void DataManager::renderSound (int s)
 //==============================================================================
 // A released sound whose output stayed below -120 dB for two seconds stops rendering (its
 // block reads as cleared) until a note starts, its reference plays or its switch-off fade
-// runs. A sound whose volume follows the beat, or with a note held, never sleeps.
+// runs. A sound whose volume follows the beat, with a note held, or that plays the audio
+// input never sleeps, nor one whose amplitude curve rises again ahead of the note.
 namespace
 {
     constexpr float sleepLevel = 1.0e-6f;
     constexpr double sleepSeconds = 2.0;
+    constexpr int audioInKind = 9;          // the oscillator kind "Audio IN"
+    constexpr int audioSourceCode = 10;     // the matrix source "Audio"
+
+    // The input can bring the sound back at any time: an oscillator playing it, or a matrix
+    // row reading it.
+    bool readsAudioInput (const SoundSlot& slot, const SoundMatrix& matrix) noexcept
+    {
+        for (const auto& osc : slot.render.osc)
+            if (osc.on && osc.kind == audioInKind)
+                return true;
+        if (matrix.matrixOn != 0)
+            for (const auto& row : matrix.rows)
+                if (row.target > 0 && row.source == audioSourceCode && row.amount != 0.0f)
+                    return true;
+        return false;
+    }
 }
 
 bool DataManager::soundMayWakeUnasked (int s) const noexcept
@@ -231,7 +248,39 @@ bool DataManager::soundMayWakeUnasked (int s) const noexcept
                                && (refFile.playing.load (std::memory_order_relaxed)
                                    || reference.playToggled.load (std::memory_order_relaxed));
     return beatVolume || referenceHere || slot.pendingOff || slot.render.fade.active
-           || slot.midiPlayer.heldNoteCount() > 0;
+           || slot.midiPlayer.heldNoteCount() > 0 || readsAudioInput (slot, soundMatrices[s]);
+}
+
+bool DataManager::ampCurveRisesAhead (int s) const noexcept
+{
+    const auto& slot = sounds[s];
+    const auto& r = slot.render;
+    const auto* curve = slot.curves.find (1);
+    if (! r.ampUseCurve || curve == nullptr || curve->settings.lengthSamples <= 0)
+        return false;
+    // After the note's end the gate or the finished envelope holds the sound at silence,
+    // whatever the curve does.
+    const auto& env = slot.envelopes[0];
+    if (env.enabled ? (env.stage == Envelope::stageIdle || env.stage == Envelope::stageEnded) : ! r.ampIgnoresNoteEnd)
+        return false;
+
+    const double from = (double) r.ampCurveCounter / curve->settings.lengthSamples;
+    if (from >= 1.0)
+        return false;                       // past its end the curve holds its last value
+    constexpr float rise = 1.0e-5f;
+    const float now = slot.curves.evaluate (1, from);
+    const auto above = [&] (double x) { return slot.curves.evaluate (1, x) > now + rise; };
+
+    // Every anchor ahead, and even steps between them.
+    const auto points = curve->playedPoints();
+    for (int i = 0; i < points.pointCount; i += 3)
+        if ((double) points.x[i] > from && above ((double) points.x[i]))
+            return true;
+    constexpr int steps = 128;
+    for (int k = 1; k <= steps; ++k)
+        if (above (from + (1.0 - from) * k / steps))
+            return true;
+    return false;
 }
 
 bool DataManager::wakesThisBlock (int s) const noexcept
@@ -256,7 +305,7 @@ void DataManager::updateSleep (int s) noexcept
     const auto range = juce::FloatVectorOperations::findMinAndMax (soundBlocks[s], n);
     const bool quiet = n > 0 && range.getStart() > -sleepLevel && range.getEnd() < sleepLevel && ! soundMayWakeUnasked (s);
     r.silentSamples = quiet ? r.silentSamples + n : 0;
-    if (r.silentSamples >= (int64_t) (sleepSeconds * timing.sampleRate))
+    if (r.silentSamples >= (int64_t) (sleepSeconds * timing.sampleRate) && ! ampCurveRisesAhead (s))
     {
         r.asleep = true;
         r.blockPeak = 0.0;

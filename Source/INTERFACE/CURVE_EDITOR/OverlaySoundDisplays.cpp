@@ -213,6 +213,10 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
 
 void CURVE_OVERLAY::refreshFrame()
 {
+    // The note display reads the sounds' render rings: made here, off the audio thread, the
+    // first time the display is on (the audio thread skips a ring that is not there yet).
+    if (engine != nullptr && engine->displaySwitches[27])
+        engine->ensureRenderRings();
     refreshTimeCursor();
     if (engine == nullptr || (engine->currentCurve != 6 && engine->currentCurve != 7))
         return;

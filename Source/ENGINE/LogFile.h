@@ -1,0 +1,21 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// The log file, shared by every instance that writes it: instances of one process and of
+// other processes (a host's scanner, a second host) append to the same file. Opening trims
+// it to its last maxInitialBytes and adds the opening header; each line is appended whole
+// under the file's lock, so no instance deletes or overwrites another's lines.
+class SharedFileLogger : public juce::Logger
+{
+public:
+    SharedFileLogger (const juce::File& file, juce::int64 maxInitialBytes);
+
+    // One line, the text followed by CR LF.
+    void logMessage (const juce::String& text) override;
+
+    const juce::File& getLogFile() const noexcept { return logFile; }
+
+private:
+    juce::File logFile;
+};
