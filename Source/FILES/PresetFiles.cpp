@@ -139,12 +139,18 @@ namespace presets
             case presetCurve:
             {
                 const int c = clampCurve (e.currentCurve);
-                e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), e.sounds[s].curves.slots[c], c);
-                e.curveChanged = true;
+                auto& curve = e.sounds[s].curves.slots[c];
+                e.resetCurveZoom();
+                e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), curve, c);
+                curve.updateLength();      // its stored samples are those of the rate it was saved at
+                e.setCurrentCurve (c);     // the workspace shows the loaded curve
                 help (e, "CVP Preset: | " + name + " | successfully loaded ", false);
+                e.onCurveChanged (c);
                 break;
             }
             case presetSound:
+                if (e.editorState != 0 && DataManager::isEditorThread())
+                    e.resetCurveZoom();
                 records::applySound (e, as<records::SoundRecord> (record), s, true, whole, false);
                 help (e, "SNP Preset:  " + name + " | successfully loaded ", false);
                 e.fireEditor (e.onParamChanged, 0, -2);
