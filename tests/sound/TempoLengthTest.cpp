@@ -1,9 +1,10 @@
 // The first-launch template kick played under a running host transport at several tempos and
 // rates: curves set in milliseconds sound the same at every tempo and rate; curves set in
-// beats stretch with the tempo.
+// beats stretch with the tempo; presets stored at one rate play the same at another.
 #include <gtest/gtest.h>
 #include "SoundTestRig.h"
 #include "FILES/EmbeddedResources.h"
+#include "FILES/PresetFiles.h"
 
 using namespace soundtest;
 
@@ -41,6 +42,15 @@ namespace
         }
     };
 
+    Heard listen (Rig& rig, double seconds)
+    {
+        Heard h;
+        h.rate = rig.rate;
+        h.out = rig.play ((int) (seconds * rig.rate), 69);
+        EXPECT_TRUE (allFinite (h.out));
+        return h;
+    }
+
     // The template kick on sound 0, its pitch and level curves set in beats when asked, then
     // one note with the host playing at `bpm`.
     Heard playKick (double rate, double bpm, double curveBeats = 0.0, double seconds = 1.0)
@@ -58,12 +68,9 @@ namespace
             for (int c : { 0, 1 })
                 rig.e.sounds[0].curves.slots[c].setLengthFromBeats (curveBeats);
 
-        Heard h;
-        h.rate = rate;
-        h.out = rig.play ((int) (seconds * rate), 69);
+        Heard h = listen (rig, seconds);
         rig.processor->setPlayHead (nullptr);
         EXPECT_DOUBLE_EQ (rig.e.timing.tempo, bpm);
-        EXPECT_TRUE (allFinite (h.out));
         return h;
     }
 }
@@ -110,4 +117,39 @@ TEST (TempoLength, AKickSetInBeatsStretchesWithTheTempo)
         }
     }
     EXPECT_GT (compared, 10);
+}
+
+TEST (TempoLength, PresetsStoredAt44kPlayTheirCurvesAt48kInTheSameMilliseconds)
+{
+    const juce::TemporaryFile soundFile (".snp"), curveFile (".cvp");
+    Heard stored;
+    {
+        Rig at44 (44100.0);
+        ASSERT_TRUE (loadSnpTemplate (at44.e, "init_kick.snp"));
+        at44.e.setCurrentCurve (1);
+        ASSERT_TRUE (presets::writePreset (at44.e, soundFile.getFile(), presetSound));
+        ASSERT_TRUE (presets::writePreset (at44.e, curveFile.getFile(), presetCurve));
+        stored = listen (at44, 1.0);
+    }
+    EXPECT_NEAR (stored.endBelow (1.0e-3f), 450.0, 15.0);
+
+    for (const int kind : { presetSound, presetCurve })
+    {
+        Rig at48 (48000.0);
+        if (kind == presetCurve)
+        {
+            ASSERT_TRUE (loadSnpTemplate (at48.e, "init_kick.snp"));
+            at48.e.setCurrentCurve (1);             // the amplitude curve
+        }
+        ASSERT_TRUE (presets::readPreset (at48.e, (kind == presetSound ? soundFile : curveFile).getFile(), kind, false, -1, false));
+        const Heard h = listen (at48, 1.0);
+        EXPECT_NEAR (h.endBelow (1.0e-3f), stored.endBelow (1.0e-3f), 3.0) << "preset kind " << kind;
+        for (double ms = 10.0; ms < 420.0; ms += 30.0)
+        {
+            const double want = stored.hzAt (ms, 25.0);
+            EXPECT_NEAR (h.hzAt (ms, 25.0), want, want * 0.01) << "preset kind " << kind << ", pitch at " << ms << " ms";
+            const float level = stored.levelAt (ms, 25.0);
+            EXPECT_NEAR (h.levelAt (ms, 25.0), level, juce::jmax (level * 0.01f, 1.0e-4f)) << "preset kind " << kind << ", level at " << ms << " ms";
+        }
+    }
 }
