@@ -80,8 +80,7 @@ void Curve::reset (bool notify)
     settings.pointCount = 4;
     settings.anchorCount = 2;
     settings.segmentCount = 1;
-    settings.lengthBeats = 1.0;
-    storeLength (msPerBeat());
+    setLengthFromBeats (1.0);
     clearSegmentTypes();
     markSplinesUnbuilt();
 
@@ -95,7 +94,9 @@ void Curve::reset (bool notify)
 
 void Curve::updateLength()
 {
-    if (settings.lengthBeats != 0.0)
+    // A length set in beats follows the tempo; one set in milliseconds keeps its duration,
+    // its samples follow the rate and its beats the tempo.
+    if (lengthFollowsTempo())
     {
         storeLength (settings.lengthBeats * msPerBeat());
     }
@@ -108,6 +109,7 @@ void Curve::updateLength()
 
 int Curve::setLengthFromBeats (double beats)
 {
+    settings.lengthUnit = lengthInBeats;
     settings.lengthBeats = beats;
     storeLength (beats * msPerBeat());
     return settings.lengthSamples;
@@ -120,6 +122,7 @@ int Curve::lengthFromBeats()
 
 void Curve::setLengthMs (double ms)
 {
+    settings.lengthUnit = lengthInMs;
     storeLength (ms);
     settings.lengthBeats = settings.lengthMs / msPerBeat();
 }

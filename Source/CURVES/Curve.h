@@ -96,6 +96,13 @@ struct CurveHeader
 };
 static_assert (sizeof (CurveHeader) == 28, "curve header is 28 bytes of the stored record");
 
+// The unit a curve's length was set in: a length in milliseconds keeps its duration at any
+// tempo and sample rate; a length in beats follows the tempo.
+enum CurveLengthUnit : int32_t
+{
+    lengthInMs = 0, lengthInBeats = 1
+};
+
 // The settings block a stored curve record carries whole.
 struct CurveSettings
 {
@@ -107,7 +114,7 @@ struct CurveSettings
     int32_t lengthSamples = 1024;
     int32_t beatLoop = 0;          // nonzero: readers follow the note position in beats
     double lengthBeats = 1.0;
-    int32_t reservedInt = 0;
+    int32_t lengthUnit = lengthInMs;   // CurveLengthUnit; records written before it hold 0 (ms)
     float reservedFloat = 1.0f;
     int32_t reservedInt2 = 0;
     char name[8] {};
@@ -116,6 +123,7 @@ struct CurveSettings
 static_assert (sizeof (CurveSettings) == 4136, "curve settings block is 4,136 bytes");
 static_assert (offsetof (CurveSettings, lengthMs) == 16, "length in ms at block offset 16");
 static_assert (offsetof (CurveSettings, lengthBeats) == 32, "length in beats at block offset 32");
+static_assert (offsetof (CurveSettings, lengthUnit) == 40, "length unit at block offset 40");
 static_assert (offsetof (CurveSettings, name) == 52, "curve name at block offset 52");
 
 // One curve of a sound: points in anchor-handle-handle threes, a segment type per
@@ -178,13 +186,15 @@ public:
     int32_t segmentCount() const noexcept { return settings.segmentCount; }
 
     //==============================================================================
-    // Lengths and defaults.
+    // Lengths and defaults. setLengthMs sets the length in milliseconds and setLengthFromBeats
+    // in beats; updateLength and the beat refresh keep whichever was set.
     void reset (bool notify);
     void updateLength();
     int setLengthFromBeats (double beats);
     int lengthFromBeats();
     void setLengthMs (double ms);
     double beatsFromMs (double msPerBeat);
+    bool lengthFollowsTempo() const noexcept { return settings.lengthUnit == lengthInBeats && settings.lengthBeats != 0.0; }
     double samplePositionToX (double samples) const;
     void recountSegments();
     void setPointCount (int n);

@@ -134,6 +134,29 @@ void DataManager::resetCurveZoom()
     curveChanged = true;
 }
 
+void DataManager::reloadShownCurve()
+{
+    const bool here = isEditorThread()
+                      && editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId();
+    if (! (editorOpen && pageShown[0] && here))
+    {
+        editorLink.shownCurveReloadRequest = true;
+        return;
+    }
+    setCurrentCurve (currentCurve);
+    onCurveChanged (currentCurve);
+}
+
+DataManager::PitchCurveFrame DataManager::pitchCurveFrame (int s, bool oscB) const
+{
+    // As the render adds them: the range truncated to whole semitones, then the offset.
+    const auto& slot = sounds[clampSound (s)];
+    const auto& r = slot.render;
+    const auto& v = r.osc[oscB ? 1 : 0];
+    return { std::trunc (r.pitchEnvMin), std::trunc (r.pitchEnvMax),
+             12.0 * v.octave + v.semitones + v.finePitch + slot.totalPitch };
+}
+
 //==============================================================================
 void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamples, short option)
 {
@@ -157,11 +180,14 @@ void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamp
     std::vector<CurvePoint> points (fit.bezier);
     if (currentCurve == 0)
     {
-        const auto& slot = sounds[clampSound (currentSound)];
+        // The frequencies as oscillator A plays them from this curve: its pitch range and its
+        // whole pitch offset (a truncated offset would play a stored +5 semitones, 4.99999, a
+        // semitone flat, and drop the fine tune).
+        const auto frame = pitchCurveFrame (currentSound, false);
         const double low = std::max (fit.minFrequency, 1.0e-5), high = fit.maxFrequency;
-        const double transpose = std::trunc (slot.totalPitch);
-        const double fmin = std::max (tuningA4 * std::pow (2.0, (transpose + slot.pitchRangeLow) / 12.0), 1.0e-5);
-        const double fmax = tuningA4 * std::pow (2.0, (transpose + slot.pitchRangeHigh) / 12.0);
+        const double transpose = frame.offset;
+        const double fmin = std::max (tuningA4 * std::pow (2.0, (transpose + frame.low) / 12.0), 1.0e-5);
+        const double fmax = tuningA4 * std::pow (2.0, (transpose + frame.high) / 12.0);
         const float range = fastLn ((float) (fmax / fmin));
         for (auto& p : points)
         {

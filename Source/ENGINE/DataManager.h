@@ -455,6 +455,15 @@ public:
     float evaluateCurve (int sound, int curve, double x, bool useWorkspace, bool cacheSel);
     // Shows the whole current curve.
     void resetCurveZoom();
+    // After a record replaced the current sound's curves: the shown curve is loaded into the
+    // workspace again and reported changed, at once on the message thread while the curve
+    // page is shown, else by the editor's next refresh of the curve page.
+    void reloadShownCurve();
+    // The pitch curves' frame as the oscillators play it: the sound's pitch range in whole
+    // semitones (parameters 6 and 7) and an oscillator's pitch offset in semitones (its octave,
+    // transpose and fine tune with the sound's global pitch).
+    struct PitchCurveFrame { double low, high, offset; };
+    PitchCurveFrame pitchCurveFrame (int sound, bool oscB) const;
     // A finished guide fit into curve `curve` of the current sound (undoable); after the
     // pitch curve the amplitude fit follows with `option` as its detail level.
     void applyComputedCurve (const P2CV& fit, int curve, int lengthSamples, short option);

@@ -37,6 +37,9 @@ struct DragTracker;
 //   editorLink.editorRefreshRequest       curve editor panels            the curve editor page
 //   editorLink.scopeLockChanged           the scope's curve lock         the view beside the scope
 //   editorLink.spectralDisplayDirty       audio thread, spectral module  PARAMS_EDITOR
+//   editorLink.timeGridDirty              tempo set off message thread   CV_EDITOR's time grid (rebuilt)
+//   editorLink.shownCurveReloadRequest    sound applied off message      CV_EDITOR's shown curve (reloaded,
+//                                           thread or page hidden          curve page shown)
 //
 // Engine callbacks (DataManager::on...) are the other way in: the editor installs them when
 // it opens and puts the no-op defaults back when it closes; fireEditor() runs them only on
@@ -56,6 +59,8 @@ struct EditorLink
     std::atomic<bool> editorRefreshRequest { false };
     std::atomic<bool> scopeLockChanged { false };
     std::atomic<bool> spectralDisplayDirty { false };
+    std::atomic<bool> timeGridDirty { false };
+    std::atomic<bool> shownCurveReloadRequest { false };
 
     // The last exported ".wav" or ".mid" file ("empty" until one is made) and every file
     // exported so far: the top bar offers them for dragging out.

@@ -205,6 +205,22 @@ namespace quorbel::records
             setRealignPosition (e, sound, tidyValue (r.realignPosition, 0.25f));
         }
 
+        // The record holds the samples of the rate it was stored at: the curves take their
+        // lengths at this rate and tempo, each in the unit it was set in.
+        e.recomputeTimeLengths (sound);
+
+        // The pages show the sound just loaded.
+        if (e.editorOpen && sound == e.currentSound)
+        {
+            e.reloadShownCurve();
+            if (e.pageShown[1])
+            {
+                e.reapplyEnvelopeSwitches();
+                e.reapplyOscEngineParams();
+                e.refreshParamPage (-1);
+            }
+        }
+
         if (! silent)
             e.fireEditor (e.onParamChanged, 0, -2);
 

@@ -28,7 +28,7 @@ namespace quorbel::records
         r.settings.lengthMs = 400.0;
         r.settings.lengthSamples = 1024;
         r.settings.lengthBeats = 1.0;
-        r.settings.reservedWord0 = 0;
+        r.settings.lengthUnit = 0;
         r.settings.reservedValue = 1.0f;
         r.settings.reservedWord1 = 0;
     }

@@ -68,7 +68,7 @@ namespace quorbel::records
         int32_t lengthSamples;
         int32_t tempoSync;
         double  lengthBeats;
-        int32_t reservedWord0;
+        int32_t lengthUnit;         // 0 milliseconds, 1 beats (CurveLengthUnit)
         float   reservedValue;
         int32_t reservedWord1;
         char    name[8];
@@ -236,6 +236,7 @@ namespace quorbel::records
     static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, lengthSamples) == 56);
     static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, tempoSync) == 60);
     static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, lengthBeats) == 64);
+    static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, lengthUnit) == 72);
     static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, reservedValue) == 76);
     static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, name) == 84);
     static_assert (offsetof (CurveRecord, settings) + offsetof (CurveSettingsBlock, reserved) == 92);

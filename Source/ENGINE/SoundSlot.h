@@ -68,9 +68,6 @@ struct SoundSlot
     uint8_t moduleSwitches[numModuleSwitches] { 1, 1, 0, 1,  1, 0, 1, 0,  0, 0, 1, 0,  1, 1 };
     int switchCounters[4] {};
 
-    // Pitch range in semitones that maps the pitch curve's 0..1 to frequency.
-    double pitchRangeLow = -24.0;
-    double pitchRangeHigh = 96.0;
     double pitchOffsetA = 0.0;                      // the two offsets the parameter apply keeps
     double pitchOffsetB = 0.0;                      // beside octave, transpose and fine tune
     double pitchAux[2] { 0.5, 0.7 };

@@ -139,15 +139,22 @@ namespace presets
             case presetCurve:
             {
                 const int c = clampCurve (e.currentCurve);
+                auto& curve = e.sounds[s].curves.slots[c];
+                e.resetCurveZoom();
                 {
-                    const CurveEdit edit (e.curveEdits, &e.sounds[s].curves.slots[c]);
-                    e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), e.sounds[s].curves.slots[c], c);
+                    const CurveEdit edit (e.curveEdits, &curve);
+                    e.curveNames[s][c] = records::applyCurveRecord (as<records::CurveRecord> (record), curve, c);
+                    curve.updateLength();      // its stored samples are those of the rate it was saved at
                 }
                 e.curveChanged = true;
+                e.setCurrentCurve (c);         // the workspace shows the loaded curve
                 help (e, "CVP Preset: | " + name + " | successfully loaded ", false);
+                e.onCurveChanged (c);
                 break;
             }
             case presetSound:
+                if (e.editorState != 0 && DataManager::isEditorThread())
+                    e.resetCurveZoom();
                 records::applySound (e, as<records::SoundRecord> (record), s, true, whole, false);
                 help (e, "SNP Preset:  " + name + " | successfully loaded ", false);
                 e.fireEditor (e.onParamChanged, 0, -2);

@@ -138,6 +138,14 @@ void Quorbel_AudioProcessorEditor::refresh()
         // The scope's curve link changed: the fader shows it.
         if (take (e.curvePage.faderDirty))
             repaintAll (cvEditor.options.fader);
+        // A sound applied where the shown curve could not follow, and a tempo from the host.
+        if (EditorLink::take (e.editorLink.shownCurveReloadRequest))
+            e.reloadShownCurve();
+        if (EditorLink::take (e.editorLink.timeGridDirty) && e.currentCurvePtr != nullptr)
+        {
+            e.currentCurvePtr->rebuildTimeGrid (true, true);
+            e.curveChanged = true;
+        }
         const bool curve = take (e.curveChanged);
         if (curve)
             cvEditor.curveViewChanged();

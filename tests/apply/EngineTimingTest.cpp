@@ -188,7 +188,24 @@ TEST_F (TimingTest, CurveLengthsFollowRateAndTempo)
     e.setTempo (300.0, false);
     EXPECT_NEAR (curves.slots[3].settings.lengthMs, 10.0, 1e-9);   // the lower limit, not 2 ms
     EXPECT_NEAR (curves.slots[4].settings.lengthMs, 400.0, 1e-9);  // the wave lanes' x is not time
+
+    // Set in milliseconds: the duration stays at any tempo and rate, the beats follow, and the
+    // editor's grid (columns per beat) is rebuilt over the shown curve's beats.
+    curves.slots[2].setLengthMs (500.0);
+    e.currentSound = 2;
+    e.setCurrentCurve (2);
+    const auto& grid = e.curveEditing.timeGrid;
+    const size_t halfBeat = (size_t) grid.columns / 2;
+    e.setTempo (120.0, false);
+    EXPECT_NEAR (grid.verticalLines[halfBeat][0], 0.5f, 1e-6f);    // 500 ms is one beat
+    e.setTempo (60.0, false);
+    EXPECT_NEAR (grid.verticalLines[halfBeat][0], 1.0f, 1e-6f);    // and now half a beat
     prepareAt (e, 44100.0);
+    EXPECT_NEAR (curves.slots[2].settings.lengthMs, 500.0, 1e-9);
+    EXPECT_EQ (curves.slots[2].settings.lengthSamples, 22050);
+    EXPECT_NEAR (curves.slots[2].settings.lengthBeats, 0.5, 1e-9);
+    EXPECT_NEAR (curves.slots[1].settings.lengthMs, 2000.0, 1e-9); // 2 beats at 60 bpm
+    e.currentSound = 0;
 }
 
 TEST_F (TimingTest, CurveChangesAndEngineMaths)

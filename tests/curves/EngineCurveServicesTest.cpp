@@ -31,6 +31,25 @@ namespace
 
         Curve& curve (int c) { return e.sounds[e.currentSound].curves.slots[c]; }
 
+        // Stores a parameter value of the current sound in units and applies it.
+        void setParam (int id, double units)
+        {
+            e.soundParamValues[e.currentSound][id] = (float) e.soundParams[id].toNormalised (units);
+            e.applyParameter (e.currentSound, id, false, 0.0, false, true);
+        }
+
+        // The pitch range (parameters 6 and 7) and a transpose (8) the oscillators play with:
+        // returns the frequencies at the range's two ends.
+        std::pair<double, double> pitchRange (double low, double high, double transpose)
+        {
+            setParam (6, low);
+            setParam (7, high);
+            setParam (8, transpose);
+            setParam (110, 0.0);   // oscillator A's octave and semitones
+            setParam (111, 0.0);
+            return { e.tuningA4 * std::pow (2.0, (transpose + low) / 12.0), e.tuningA4 * std::pow (2.0, (transpose + high) / 12.0) };
+        }
+
         void setCurve (int c, const std::vector<CurvePoint>& pts, const std::vector<int>& types = {})
         {
             Curve& k = curve (c);
@@ -355,10 +374,7 @@ TEST (EngineCurveServices, ApplyingAComputedCurve)
     EXPECT_EQ (amp.settings.lengthMs, 10.0);
 
     // Pitch: the top of the sound's range reads 0 (the top), its bottom 1.
-    const auto& slot = rig.e.sounds[rig.e.currentSound];
-    const double t = std::trunc (slot.totalPitch);
-    const double fmin = rig.e.tuningA4 * std::pow (2.0, (t + slot.pitchRangeLow) / 12.0);
-    const double fmax = rig.e.tuningA4 * std::pow (2.0, (t + slot.pitchRangeHigh) / 12.0);
+    const auto [fmin, fmax] = rig.pitchRange (-36.0, 60.0, 5.0);
     auto guideY = [&fit] (double f) { return (float) (std::log (f / fit.minFrequency) / std::log (fit.maxFrequency / fit.minFrequency)); };
     fit.bezier = { { 0.0f, guideY (fmax) }, { 0.3f, guideY (fmax) }, { 0.6f, guideY (fmin) }, { 1.0f, guideY (fmin) } };
     rig.e.applyComputedCurve (fit, 0, 44100, 1);
@@ -376,9 +392,7 @@ TEST (EngineCurveServices, FittedKickTracksItsGuides)
     const auto wav = files.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.4) }, 44100.0);
 
     EngineRig rig;
-    auto& slot = rig.e.sounds[rig.e.currentSound];
-    slot.pitchRangeLow = -72.0;   // the sound's pitch range reaches down to the kick's 50 Hz
-    slot.pitchRangeHigh = 24.0;
+    const auto [fmin, fmax] = rig.pitchRange (-48.0, 48.0, 0.0);   // reaches down to the kick's 50 Hz
 
     ReferenceSettings request;
     request.path = wav.getFullPathName();
@@ -396,9 +410,6 @@ TEST (EngineCurveServices, FittedKickTracksItsGuides)
     ASSERT_LT (amp.settings.pointCount, 1024);
     EXPECT_NEAR (pitch.settings.lengthSamples, ref.length, 2);
 
-    const double t = std::trunc (slot.totalPitch);
-    const double fmin = rig.e.tuningA4 * std::pow (2.0, (t + slot.pitchRangeLow) / 12.0);
-    const double fmax = rig.e.tuningA4 * std::pow (2.0, (t + slot.pitchRangeHigh) / 12.0);
     const double lastCrossing = ref.zeroCrossings[ref.zeroCrossings.size() - 2].position;
     for (double x = 0.05; x < lastCrossing / ref.length; x += 0.02)
     {

@@ -152,13 +152,19 @@ namespace
         return m;
     }
 
-    // Rising zero crossings per second over x[from, to).
+    // Rising zero crossings per second over x[from, to): the periods between the first and
+    // the last crossing (a count over the window would step by 40 Hz in 25 ms).
     double crossingRate (const std::vector<float>& x, double rate, size_t from, size_t to)
     {
         int n = 0;
+        size_t first = 0, last = 0;
         for (size_t i = from + 1; i < std::min (to, x.size()); ++i)
-            n += x[i - 1] < 0.0f && x[i] >= 0.0f;
-        return n * rate / (double) (to - from);
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                first = n++ == 0 ? i : first;
+                last = i;
+            }
+        return n > 1 ? (n - 1) * rate / (double) (last - first) : 0.0;
     }
 }
 

@@ -429,3 +429,54 @@ TEST_F (KickImport, SaveChoicesAskOnlyForTheFileThatWillBeWritten)
     pump (150);
     EXPECT_EQ (help, " canceled by user ");
 }
+
+// "Gen Kick" from a sine falling from 150 Hz towards 50 Hz: the kick it makes plays the pitch
+// of its sample, measured alike in both over the sample's length.
+TEST_F (KickImport, TheFittedKickPlaysThePitchOfItsSample)
+{
+    auto& e = engine();
+    dialogs().scriptReply (DialogReply::button (okImport));
+    dialogs().scriptReply (DialogReply::button (1));     // the pitch fit's progress
+    dialogs().scriptReply (DialogReply::button (1));     // the amplitude fit's
+    drop (kick, zonePoint (1));
+    pump (100);
+    waitForFits();
+    ASSERT_EQ (e.soundNames[0], "sub only");
+
+    std::vector<float> heard;
+    juce::AudioBuffer<float> buffer (6, block);
+    for (int start = 0; start < (int) rate / 2; start += block)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
+        processor->processBlock (buffer, midi);
+        heard.insert (heard.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+    }
+
+    // The frequency over a window: rising zero crossings, interpolated, first to last.
+    const auto hz = [] (const std::vector<float>& x, double fromMs, double toMs)
+    {
+        double first = -1.0, last = -1.0;
+        int periods = 0;
+        for (size_t i = (size_t) (fromMs * rate / 1000.0) + 1; i < std::min (x.size(), (size_t) (toMs * rate / 1000.0)); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                const double t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
+                periods += first >= 0.0 ? 1 : 0;
+                first = first >= 0.0 ? first : t;
+                last = t;
+            }
+        return periods > 0 ? periods * rate / (last - first) : 0.0;
+    };
+    const auto source = TestWavFiles::kick (rate, 0.5);
+    // The reference analysis reads each period p (in samples) as 0.97 x rate / (p + 1), a
+    // kick's pitch about 3 % low: the fitted kick plays that analysed course.
+    constexpr double analysedScale = 0.97;
+    for (double ms = 10.0; ms < 400.0; ms += 30.0)
+    {
+        const double want = analysedScale * hz (source, ms, ms + 50.0);
+        EXPECT_NEAR (hz (heard, ms, ms + 50.0), want, want * 0.03) << "pitch at " << ms << " ms";
+    }
+}

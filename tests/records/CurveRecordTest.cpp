@@ -18,6 +18,7 @@ namespace
         c.settings.lengthSamples = 54444;
         c.settings.beatLoop = 1;
         c.settings.lengthBeats = 2.5;
+        c.settings.lengthUnit = lengthInBeats;
         c.header.reservedB[3] = 0x5a;                 // carried unchanged
         c.settings.rest[100] = 0x33;
         for (int i = 0; i < 1024; ++i)
@@ -43,12 +44,14 @@ TEST (CurveRecord, StoreApplyStoreIsByteIdentical)
     EXPECT_EQ (bytes[19], 0x5a);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 32), 61u);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 60), 1u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 72), 1u);                        // set in beats
     EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes + 84), 8), "Kick bod");   // 8 bytes, no terminator
     EXPECT_EQ (bytes[92 + 100], 0x33);
     EXPECT_EQ (juce::ByteOrder::littleEndianShort (bytes + 4168 + 2 * 7), toUnit16 (a.x[7]));
     EXPECT_EQ (bytes[8264 + 9], a.segmentTypes[9]);
 
     EXPECT_EQ (applyCurveRecord (first, b, 3), "Kick bod");
+    EXPECT_TRUE (b.lengthFollowsTempo());
     std::memset (static_cast<void*> (&second), 0xee, sizeof (second));
     storeCurve (b, "Kick bod", second);
     const auto* x = reinterpret_cast<const uint8_t*> (&second);

@@ -311,14 +311,10 @@ namespace
         double lo = -24.0, hi = 96.0, offset = 0.0;
     };
 
-    // The sound's pitch range and an oscillator's pitch offset in semitones (octave,
-    // transpose, fine and the sound's global pitch), as the render adds them.
     PitchFrame pitchFrame (const DataManager& e, int s, bool oscB)
     {
-        const auto& r = e.sounds[juce::jlimit (0, DataManager::numSounds - 1, s)].render;
-        const auto& v = r.osc[oscB ? 1 : 0];
-        return { std::trunc (r.pitchEnvMin), std::trunc (r.pitchEnvMax),
-                 12.0 * v.octave + v.semitones + v.finePitch + e.sounds[juce::jlimit (0, DataManager::numSounds - 1, s)].totalPitch };
+        const auto f = e.pitchCurveFrame (s, oscB);
+        return { f.low, f.high, f.offset };
     }
 
     const Curve* curveOf (const DataManager& e, int s, int c)

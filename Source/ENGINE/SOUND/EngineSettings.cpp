@@ -201,6 +201,16 @@ void DataManager::setTempo (double x, bool force)
                     g.syncText.update();
 
     recomputeTimeLengths (-1);
+
+    // The curve editor's grid counts beats of the shown curve. Off the message thread (the
+    // host's tempo in the audio block) the editor's next refresh rebuilds it.
+    if (editorState != 0 && currentCurvePtr != nullptr)
+    {
+        if (isEditorThread())
+            currentCurvePtr->rebuildTimeGrid (true, true);
+        else
+            editorLink.timeGridDirty = true;
+    }
     curveChanged = true;
 }
 

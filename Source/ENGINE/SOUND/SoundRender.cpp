@@ -334,9 +334,11 @@ void DataManager::takeGeneratorOutput (int s)
 
 void DataManager::updateCurveBeatLengths (int s)
 {
+    // A curve set in milliseconds keeps its duration: its length in beats follows the tempo.
+    // One set in beats keeps its beats (the tempo setter recomputes its milliseconds).
     const double msPerBeat = timing.tempo > 0.0 ? 60000.0 / timing.tempo : 0.0;
     for (int k = 0; k < SoundSlot::numCurves; ++k)
-        if (auto* curve = sounds[s].curves.find (k))
+        if (auto* curve = sounds[s].curves.find (k); curve != nullptr && ! curve->lengthFollowsTempo())
             curve->settings.lengthBeats = msPerBeat > 0.0 ? curve->settings.lengthMs / msPerBeat : 0.0;
 }
 

@@ -58,11 +58,12 @@ public:
     void updatePosition();
     void updateDurationText();
     void rebind();
-    // Sets the duration with no lock handling (the entry dialog).
-    void setDuration (double ms);
+    // Sets the duration with no lock handling (the entry dialog). A length given in beats
+    // (a musical length) follows the tempo, one in milliseconds keeps its duration.
+    void setDuration (double ms, bool inBeats = false);
     // Sets the duration under the lock rules (the duration buttons); asks before a locked
     // curve would have to be squeezed.
-    void setDurationChecked (double ms);
+    void setDurationChecked (double ms, bool inBeats = false);
     // The track press and the drag step, as fractions.
     bool armAt (float fx, float fy);
     void disarm();
@@ -99,11 +100,11 @@ private:
     Curve* curve() const;
     void takeLockSnapshot();
     void applyLockedScaling();
-    void bringLengthInLine();
+    void bringLengthInLine (bool inBeats);
     void rebuildGrid();
     void resetToBeat();
-    void afterChange();
-    void applyDuration (double ms, bool rescale);
+    void afterChange (bool inBeats = false);
+    void applyDuration (double ms, bool rescale, bool inBeats);
 
     float relTrackLeft = 0.0f, relTrackRight = 1.0f, relTrackWidth = 1.0f;
     float knobPosition = 0.5f;

@@ -68,10 +68,16 @@ void FaderPTR::rebind()
 }
 
 //==============================================================================
-void FaderPTR::bringLengthInLine()
+void FaderPTR::bringLengthInLine (bool inBeats)
 {
-    if (Curve* c = curve(); c != nullptr && durationTarget != nullptr)
-        c->setLengthMs (*durationTarget);   // ms clamped, samples and beats follow
+    // ms clamped, samples and beats follow; the unit given is the one the curve keeps.
+    Curve* c = curve();
+    if (c == nullptr || durationTarget == nullptr)
+        return;
+    if (inBeats)
+        c->setLengthFromBeats (juce::jlimit (10.0, 40000.0, *durationTarget) / c->msPerBeat());
+    else
+        c->setLengthMs (*durationTarget);
 }
 
 void FaderPTR::rebuildGrid()
@@ -115,11 +121,11 @@ void FaderPTR::applyLockedScaling()
     pendingCut = true;
 }
 
-void FaderPTR::afterChange()
+void FaderPTR::afterChange (bool inBeats)
 {
     updatePosition();
     updateDurationText();
-    bringLengthInLine();
+    bringLengthInLine (inBeats);
     rebuildGrid();
     repaint();
     onChanged();
@@ -173,26 +179,26 @@ void FaderPTR::resetToBeat()
     *durationTarget = target;
     if (locked)
         applyLockedScaling();
-    afterChange();
+    afterChange (target == engine->timing.msPerBeat);   // one beat, unless the lock held it longer
 }
 
-void FaderPTR::setDuration (double ms)
+void FaderPTR::setDuration (double ms, bool inBeats)
 {
     if (durationTarget == nullptr)
         return;
     *durationTarget = (float) juce::jlimit (minDuration, maxDuration, ms);
-    afterChange();
+    afterChange (inBeats);
 }
 
-void FaderPTR::applyDuration (double d, bool rescale)
+void FaderPTR::applyDuration (double d, bool rescale, bool inBeats)
 {
     *durationTarget = d;
     if (rescale)
         applyLockedScaling();
-    afterChange();
+    afterChange (inBeats);
 }
 
-void FaderPTR::setDurationChecked (double ms)
+void FaderPTR::setDurationChecked (double ms, bool inBeats)
 {
     if (durationTarget == nullptr || engine == nullptr)
         return;
@@ -202,7 +208,7 @@ void FaderPTR::setDurationChecked (double ms)
     const double d = (float) juce::jlimit (10.0, 40000.0, ms);
     if (! locked || d >= lockFloorMs)
     {
-        applyDuration (d, locked);
+        applyDuration (d, locked, inBeats);
         return;
     }
 
@@ -216,12 +222,12 @@ void FaderPTR::setDurationChecked (double ms)
                      + "Do you want to proceed anyway ?";
     question.buttons = { { "yes", 1, juce::KeyPress (juce::KeyPress::returnKey) }, { "no", 2, juce::KeyPress (juce::KeyPress::escapeKey) } };
     juce::Component::SafePointer<FaderPTR> self (this);
-    DialogService::of (*engine).open (question, [self, d] (const DialogReply& reply)
+    DialogService::of (*engine).open (question, [self, d, inBeats] (const DialogReply& reply)
     {
         if (self == nullptr || reply.result != 1 || self->durationTarget == nullptr)
             return;
         soundops::pushUndo (*self->engine, UndoSnapshot::curveKind, "cv duration buttons");
-        self->applyDuration (d, false);
+        self->applyDuration (d, false, inBeats);
     });
 }
 
@@ -421,9 +427,9 @@ void FaderPTR::mouseDoubleClick (const juce::MouseEvent& e)
         const auto clamped = [] (double ms) { return juce::jlimit (10.0, 40000.0, ms); };
         switch (reply.result)
         {
-            case 2: self->setDuration (clamped (v * beat * 0.25)); self->onHelpText ("entered " + text + " 16th"); break;
-            case 3: self->setDuration (clamped (v * beat)); self->onHelpText ("entered " + text + " beats"); break;
-            case 4: self->setDuration (clamped (v * beat * 4.0)); self->onHelpText ("entered " + text + " bars"); break;
+            case 2: self->setDuration (clamped (v * beat * 0.25), true); self->onHelpText ("entered " + text + " 16th"); break;
+            case 3: self->setDuration (clamped (v * beat), true); self->onHelpText ("entered " + text + " beats"); break;
+            case 4: self->setDuration (clamped (v * beat * 4.0), true); self->onHelpText ("entered " + text + " bars"); break;
             default:
                 if (v >= 10.0 && v <= 40000.0 && text.trim().containsAnyOf ("0123456789"))
                 {
@@ -471,7 +477,7 @@ void CV_DURATION_BUTTONS::applySixteenths (double sixteenths)
     // A locked length shorter than the last point asks first; its "yes" pushes the undo step.
     if (! locked || ! wouldAsk (ms))
         soundops::pushUndo (*engine, UndoSnapshot::curveKind, "cv duration buttons");
-    fader->setDurationChecked (ms);
+    fader->setDurationChecked (ms, true);
 }
 
 bool CV_DURATION_BUTTONS::wouldAsk (float ms) const
