@@ -130,11 +130,11 @@ DialogCallback DialogService::guarded (DialogCallback callback, std::function<vo
             callback = std::move (callback)] (const DialogReply& reply)
     {
         const auto stillAlive = token.lock();
-        const auto request = weakRequest.lock();
-        if (stillAlive == nullptr || ! *stillAlive || request == nullptr || request->finished)
+        const auto waiting = weakRequest.lock();
+        if (stillAlive == nullptr || ! *stillAlive || waiting == nullptr || waiting->finished)
             return;
-        request->finished = true;
-        pending.erase (std::remove (pending.begin(), pending.end(), request), pending.end());
+        waiting->finished = true;
+        pending.erase (std::remove (pending.begin(), pending.end(), waiting), pending.end());
         if (callback)
             callback (reply);
     };

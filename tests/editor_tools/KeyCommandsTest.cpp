@@ -236,7 +236,7 @@ TEST_F (KeyCommands, ArrowsStepThePresetListAloneWhileItIsOpen)
     auto snapshot = [&e]
     {
         auto record = std::make_unique<quorbel::records::SqpRecord>();
-        std::memset (record.get(), 0, sizeof (*record));
+        std::memset (static_cast<void*> (record.get()), 0, sizeof (*record));    // padding too: compared as bytes
         quorbel::records::storeSequencerRecord (e, *record, 0);
         return juce::MemoryBlock (record.get(), sizeof (*record));
     };
