@@ -240,7 +240,7 @@ TEST_F (KeyCommands, ArrowsStepThePresetListAloneWhileItIsOpen)
         quorbel::records::storeSequencerRecord (e, *record, 0);
         return juce::MemoryBlock (record.get(), sizeof (*record));
     };
-    ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("seq1.sqp"), presetSequencer, true, -1, true));
+    ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("seq2.sqp"), presetSequencer, true, -1, true));
     const auto asStored = snapshot();
     ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("seq0.sqp"), presetSequencer, true, -1, true));
 
@@ -248,8 +248,8 @@ TEST_F (KeyCommands, ArrowsStepThePresetListAloneWhileItIsOpen)
     list.toggle (false);
     ASSERT_TRUE (list.shown);
     ASSERT_EQ (list.fileCount, 3);
-    const KP down (KP::downKey);
-    list.keyPressed (down);                   // the list has the focus first...
-    EXPECT_FALSE (editor->keyPressed (down)) << "...and the editor leaves the arrow to it";
+    const KP left (KP::leftKey);                 // 24 back from the first file: the last one
+    list.keyPressed (left);                      // the list has the focus first...
+    EXPECT_FALSE (editor->keyPressed (left)) << "...and the editor leaves the arrow to it";
     EXPECT_TRUE (snapshot() == asStored);
 }
