@@ -1,5 +1,6 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
+#include "ENGINE/UserRequests.h"
 #include "CURVES/CurveTools.h"
 #include "DSP/VoiceFilterUnit.h"
 
@@ -21,7 +22,7 @@ void DataManager::wireCurveServices()
         logMessage ("#info: " + title + " " + message.replace ("\n", " "));
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm != nullptr && mm->isThisTheMessageThread())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "ok");
+            UserRequests::of (*this).ask (UserQuestion::notice (title, message, juce::MessageBoxIconType::WarningIcon, "ok"), {});
     };
     auto alert = [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); };
     auto jobStarted = [this] (CurveJob& job) { fireEditor (onCurveJobStarted, job); };

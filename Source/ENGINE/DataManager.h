@@ -43,7 +43,7 @@
 
 class DataManager;
 class TSKIN;
-class DialogService;
+class UserRequests;
 
 // Where a sound's phase should be 0, as a fraction of a beat.
 struct PhaseRealign
@@ -358,6 +358,7 @@ public:
     std::function<void (int sound, int generator)> renderWavetableCallback = [] (int, int) {};
     std::function<void (int sound, unsigned length)> bounceCallback = [] (int, unsigned) {};
     std::function<void (int sound, unsigned length, juce::File file)> exportMidiCallback = [] (int, unsigned, juce::File) {};
+    std::function<void (int sound, juce::File file)> exportPatternMidiCallback = [] (int, juce::File) {};
     std::function<void()> onSkinChanged = [] {};
 
     // The process-wide skin (TSKIN::instance). saveSkin writes it to the current skin file
@@ -369,9 +370,9 @@ public:
     // Start-up: reads the current skin file and logs what it could not use.
     void readCurrentSkin();
 
-    // The open editor's dialog service (alerts, questions, menus, choosers, progress);
-    // null while no editor is open. Reach it through DialogService::of (engine).
-    DialogService* dialogs = nullptr;
+    // The open editor's answers to the engine's questions, menus and file choices; null
+    // while no editor is open. Reach them through UserRequests::of (engine).
+    UserRequests* dialogs = nullptr;
     // The open editor and the refresh marks without an older home (EditorLink.h tells
     // how the refresh cycle works).
     EditorLink editorLink;

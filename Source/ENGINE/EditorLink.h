@@ -44,7 +44,8 @@ struct DragTracker;
 // Engine callbacks (DataManager::on...) are the other way in: the editor installs them when
 // it opens and puts the no-op defaults back when it closes; fireEditor() runs them only on
 // the message thread (or a thread holding its lock), never on the audio thread, and only
-// while an editor is open. Questions to the user go through DialogService::of (engine).
+// while an editor is open. The engine's questions to the user go through
+// UserRequests::of (engine) (ENGINE/UserRequests.h), which the editor's dialog service answers.
 //==============================================================================
 struct EditorLink
 {

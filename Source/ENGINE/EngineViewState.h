@@ -215,6 +215,7 @@ struct ParamInteraction
     int hoveredParam = -1;
     int lastTouchedParam = 106;
     int lastReleasedParam = 106;
+    int lastTouchedOscillator = 0;    // 0 A, 1 B: the oscillator whose parameter was pressed last
     int laneTouchParam = -1;          // recorded into an automation lane, -1 none
     int laneTouchIndex = 0;
     bool choicePopupOpen = false;

@@ -103,6 +103,7 @@ struct SamplerLoop
 };
 
 struct SamplerServices;
+class UserRequests;
 
 // The sampler part of a generator: the chosen file, its range and up to 881,999 frames at
 // 44.1 kHz (see Source/ENGINE/SOUND/SamplerFiles.cpp for loading and stepping).
@@ -153,7 +154,6 @@ struct SamplerSlot
     juce::String displayLabel;
     juce::String storedPath;                          // the path a poly-mode copy brought in
     std::atomic<bool> refreshRequested { false };     // set by every load attempt; the editor redraws
-    std::unique_ptr<juce::FileChooser> chooser;
     std::mutex loadLock;                              // loads from the message and loader threads
 
     LazyFloats stores[2] { LazyFloats { (size_t) maxFrames * 3 }, LazyFloats { (size_t) maxFrames * 3 } };
@@ -251,7 +251,8 @@ public:
     bool loadSamplerWav (const juce::String& path);
     // Every derived frame position from the length and the fractions. Any thread.
     void updateSampleRange() noexcept;
-    void chooseSamplerWav();
+    // Asks for a ".wav" file (from the last sampler folder) and loads the chosen one.
+    void chooseSamplerWav (UserRequests& requests);
     void onSamplerFileChosen (const juce::File& chosen);
     void nextSamplerWav();
     void previousSamplerWav();

@@ -142,22 +142,3 @@ double fastPow (double a, double b) noexcept
     return (double) floatFromBits (bits);
 }
 
-int showOkAlert (const juce::String& title, const juce::String& message, juce::Component* component)
-{
-    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon, component);
-    window->addButton ("Ok", 1, juce::KeyPress (juce::KeyPress::returnKey));
-
-    if (component != nullptr)
-        window->centreAroundComponent (component, window->getWidth(), window->getHeight());
-    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        window->setCentrePosition (display->userArea.getCentre());
-
-   #if JUCE_MODAL_LOOPS_PERMITTED
-    std::unique_ptr<juce::AlertWindow> owner (window);
-    return owner->runModalLoop();
-   #else
-    // No nested message loops here: the box stays up on its own and deletes itself.
-    window->enterModalState (true, nullptr, true);
-    return 1;
-   #endif
-}

@@ -102,9 +102,6 @@ double randomUnit() noexcept;
 // a^b for a > 0, approximated in single precision (curve shaping).
 double fastPow (double a, double b) noexcept;
 
-// A modal warning box with one "Ok" button (Return key); centred over the component,
-// or the main display when it is null. Returns the modal result (1 for "Ok").
-int showOkAlert (const juce::String& title, const juce::String& message, juce::Component* component);
 
 // Holds a text callback; calling an empty holder throws std::bad_function_call.
 struct CallbackHolder

@@ -20,7 +20,13 @@ namespace
     constexpr int globalOctaveId = 3, globalSemisId = 4, globalFineId = 5;
     constexpr int midiSidechainOnId = 295, midiSidechainSoundId = 296;
     constexpr int compressorOnId = 281, compressorSidechainSoundId = 285;
-    constexpr int generatorPitchOffsets[3] = { 10, 11, 12 };   // octave, semitone, fine
+    constexpr int generatorPitchOffsets[3] = { 10, 11, 12 };   // octave, semitone, fine: ids past the oscillator's first
+
+    // The oscillator's octave, semitone or fine pitch id (its row starts at its on/off switch).
+    int generatorPitchId (const DataManager& e, int generator, int k) noexcept
+    {
+        return e.soundParams.generatorParamIds[generator][1] + generatorPitchOffsets[k];
+    }
 
     unsigned bounceBlocks (unsigned length) noexcept
     {
@@ -84,7 +90,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
     float keptGenerator[3];
     for (int k = 0; k < 3; ++k)
     {
-        const int id = e.soundParams.generatorParamIds[g][generatorPitchOffsets[k]];
+        const int id = generatorPitchId (e, g, k);
         keptGenerator[k] = values[id];
         values[id] = toNorm (id, 0.0);
         e.applySoundParam (s, id, false, 0.0);
@@ -120,7 +126,7 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
         e.applySoundParam (s, id, false, 0.0);
     for (int k = 0; k < 3; ++k)
     {
-        const int id = e.soundParams.generatorParamIds[g][generatorPitchOffsets[k]];
+        const int id = generatorPitchId (e, g, k);
         values[id] = keptGenerator[k];
         e.applySoundParam (s, id, false, 0.0);
     }
@@ -185,6 +191,23 @@ void Quorbel_AudioProcessor::bounceSound (int sound, unsigned length)
 
 void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::File file)
 {
+    writeSoundMidi (sound, length, file, false);
+}
+
+void Quorbel_AudioProcessor::exportPatternMidi (int sound, juce::File file)
+{
+    auto& m = engine.sequencer;
+    auto& chain = m.slots[juce::jlimit (0, DataManager::numSounds - 1, sound)].chain;
+    const auto chainWas = chain.chainOn;
+    const StateGate::ReplaceScope replace (engine.stateGate);   // no block sees the chain held off
+    chain.chainOn = 0;
+    const double beats = m.rateBeats[m.currentRate (sound)];
+    writeSoundMidi (sound, (unsigned) std::ceil (beats * engine.timing.samplesPerBeat), file, true);
+    chain.chainOn = chainWas;
+}
+
+void Quorbel_AudioProcessor::writeSoundMidi (int sound, unsigned length, const juce::File& file, bool patternOnly)
+{
     auto& e = engine;
     const StateGate::ReplaceScope replace (e.stateGate);   // a block already running ends first
     const unsigned blocks = bounceBlocks (length);
@@ -198,6 +221,7 @@ void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::
     const double speed = e.sequencer.rateBeats[e.sequencer.currentRate (s)] > 0.0f
                              ? 4.0 / e.sequencer.rateBeats[e.sequencer.currentRate (s)] : 1.0;
     juce::MidiMessageSequence sequence;
+    double endTime = 0.0;
 
     for (unsigned k = 0; k < blocks; ++k)
     {
@@ -209,7 +233,10 @@ void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::
 
         for (int i = 0; i < renderBlock; ++i)
         {
+            if (patternOnly && (unsigned) k * renderBlock + (unsigned) i >= length)
+                break;
             const double t = speed * e.beatPositionLane[i] * ticksPerQuarter;
+            endTime = t;
             const int noteNumber = ((int) player.noteLane[i]) & 0x7f;
             const auto vel = (juce::uint8) juce::jmin (player.velocityLane[i] & 0xff, 127);
             if (player.triggerLane[i] != 0)
@@ -221,6 +248,14 @@ void Quorbel_AudioProcessor::exportSoundMidi (int sound, unsigned length, juce::
     }
 
     sequence.updateMatchedPairs();
+    if (patternOnly)
+    {
+        // A note still sounding at the pattern's end ends there.
+        for (int i = sequence.getNumEvents(); --i >= 0;)
+            if (auto* event = sequence.getEventPointer (i); event->message.isNoteOn() && event->noteOffObject == nullptr)
+                sequence.addEvent (juce::MidiMessage::noteOff (1, event->message.getNoteNumber()), juce::jmax (endTime, event->message.getTimeStamp()));
+        sequence.updateMatchedPairs();
+    }
     sequence.sort();
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote (ticksPerQuarter);
@@ -240,4 +275,5 @@ void Quorbel_AudioProcessor::installOfflineRenderers()
     engine.renderWavetableCallback = [this] (int sound, int generator) { renderSoundToWavetable (sound, generator); };
     engine.bounceCallback = [this] (int sound, unsigned length) { bounceSound (sound, length); };
     engine.exportMidiCallback = [this] (int sound, unsigned length, juce::File file) { exportSoundMidi (sound, length, file); };
+    engine.exportPatternMidiCallback = [this] (int sound, juce::File file) { exportPatternMidi (sound, file); };
 }

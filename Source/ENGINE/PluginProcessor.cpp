@@ -1,5 +1,4 @@
 #include "ENGINE/PluginProcessor.h"
-#include "INTERFACE/PluginEditor.h"
 #include "FILES/EmbeddedResources.h"
 
 #include <atomic>
@@ -144,7 +143,7 @@ bool Quorbel_AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* Quorbel_AudioProcessor::createEditor()
 {
-    return new Quorbel_AudioProcessorEditor (*this);
+    return createQuorbelEditor (*this);
 }
 
 //==============================================================================

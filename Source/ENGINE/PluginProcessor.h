@@ -27,6 +27,7 @@ public:
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
 
+    // The interface's editor (made by createQuorbelEditor, below).
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -59,6 +60,10 @@ public:
     void renderSoundToWavetable (int sound, int generator);
     void bounceSound (int sound, unsigned length);
     void exportSoundMidi (int sound, unsigned length, juce::File file);
+    // One pass of the sound's current pattern alone (its chain held off), cut at the pattern's
+    // end: notes still sounding there end with it.
+    void exportPatternMidi (int sound, juce::File file);
+    void writeSoundMidi (int sound, unsigned length, const juce::File& file, bool patternOnly);
 
     // Processors alive in this process.
     static int getInstanceCounter() noexcept;
@@ -147,3 +152,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Quorbel_AudioProcessor)
 };
+
+// Makes the instrument's editor for a processor. Defined with the editor (INTERFACE), so the
+// engine names no interface header.
+juce::AudioProcessorEditor* createQuorbelEditor (Quorbel_AudioProcessor& processor);

@@ -5,6 +5,7 @@
 
 #include "ENGINE/DataManager.h"
 #include "ENGINE/EngineRecords.h"
+#include "ENGINE/UserRequests.h"
 
 namespace
 {
@@ -88,22 +89,19 @@ void DataManager::setPolyType (int type)
 
 void DataManager::showPolyModeDialog (int type)
 {
-    // Asynchronous: a plug-in must not run a modal loop. The guard stays set while it is shown.
+    // Asked through the editor's dialogs (a plug-in must not run a modal loop); the guard
+    // stays set until the answer, which comes at the latest when the editor closes.
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || ! mm->isThisTheMessageThread() || polyDialogOpen)
         return;
 
     polyDialogOpen = true;
-    auto* box = new juce::AlertWindow ("Poly mode", polyHelpText(), juce::MessageBoxIconType::InfoIcon);
-    box->addButton ("cancel", 0);
-    box->addButton ("just re-link", 1);
-    box->addButton ("clone master to slaves", 2);
-    box->addButton ("make stereo", 3);
-    auto* engine = this;
-    box->enterModalState (true, juce::ModalCallbackFunction::create ([engine, type] (int result)
-    {
-        engine->applyPolyModeChoice (type, result);
-    }), true);
+    UserQuestion box;
+    box.title = "Poly mode";
+    box.message = polyHelpText();
+    box.icon = juce::MessageBoxIconType::InfoIcon;
+    box.buttons = { { "cancel", 0 }, { "just re-link", 1 }, { "clone master to slaves", 2 }, { "make stereo", 3 } };
+    UserRequests::of (*this).ask (std::move (box), [this, type] (const DialogReply& reply) { applyPolyModeChoice (type, reply.result); });
 }
 
 void DataManager::applyPolyModeChoice (int a, int result)

@@ -1,6 +1,7 @@
 #include "ENGINE/SequencerStep.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
+#include "ENGINE/UserRequests.h"
 
 #include <cmath>
 
@@ -311,6 +312,14 @@ namespace SequencerStep
         auto& requests = e.sequencer.playerStopRequests;
         e.stopAllPlayersHook = [&requests] { requests.fetch_or (allSoundsBit, std::memory_order_acq_rel); };
         e.stopPlayerHook = [&requests] (int s) { requests.fetch_or (1 << seq::clampSound (s), std::memory_order_acq_rel); };
+
+        // The XY pads' lane menus are asked through the editor's dialogs.
+        for (auto& pad : e.sequencer.xyPads)
+            pad.chooseLane = [&e] (const juce::String& title, int current, std::function<void (int)> done)
+            {
+                UserRequests::of (e).pickMenuItem (XyPad::laneMenu (title, current),
+                                                   [done] (int item) { if (done) done (XyPad::laneOfMenuItem (item)); });
+            };
 
         // Start-up state of every sequence: cleared, notes at 64, every chain cell on pattern 0.
         auto& m = e.sequencer;

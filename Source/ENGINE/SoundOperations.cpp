@@ -3,7 +3,7 @@
 #include "ENGINE/EngineRecords.h"
 #include "CURVES/Curve.h"
 #include "PARAMS/ModMatrixEngine.h"
-#include "INTERFACE/DialogService.h"
+#include "ENGINE/UserRequests.h"
 
 #include <cmath>
 
@@ -369,15 +369,14 @@ namespace soundops
 
     void showInitSoundDialog (DataManager& e, juce::Component* over)
     {
-        DialogRequest question;
-        question.kind = DialogKind::question;
+        UserQuestion question;
         question.title = "What do you want to init on this sound?";
         question.message = "ALL: curves + params + seq datas.\r\n\r\n( ! this operation cannot be undone )";
         question.icon = juce::MessageBoxIconType::QuestionIcon;
         question.buttons = { { "All", 1 }, { "Curves and params", 2 }, { "Curves only", 3 }, { "Params only", 4 },
                              { "Seq only", 5 }, { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
         question.over = over;
-        DialogService::of (e).open (std::move (question), [&e] (const DialogReply& reply) { applyInitChoice (e, reply.result); });
+        UserRequests::of (e).ask (std::move (question), [&e] (const DialogReply& reply) { applyInitChoice (e, reply.result); });
     }
 
     void resetMasterValues (DataManager& e)

@@ -2,7 +2,7 @@
 #include "FILES/PresetFiles.h"
 #include "FILES/PresetTypeHandler.h"
 #include "ENGINE/DataManager.h"
-#include "INTERFACE/DialogService.h"
+#include "ENGINE/UserRequests.h"
 
 namespace foldermenu
 {
@@ -100,7 +100,7 @@ namespace foldermenu
         auto& record = e.folderMenu;
         build (record, folder, contextValue, wildcard);
         record.isOpen = true;
-        DialogService::of (e).showMenu (record.menu, [&e] (int id) { e.folderMenu.onResult (id); });
+        UserRequests::of (e).pickMenuItem (record.menu, [&e] (int id) { e.folderMenu.onResult (id); });
     }
 
     void loadChosenFile (DataManager& e, const juce::File& file, int contextValue)
@@ -113,9 +113,9 @@ namespace foldermenu
             presets::readPreset (e, file, kind, true, contextValue, false);
             return;
         }
-        DialogService::of (e).askYesNoCancel ("Also load seq datas ?", {}, true, [&e, file] (int answer)
+        UserRequests::of (e).ask (UserQuestion::yesNoCancel ("Also load seq datas ?", {}, true), [&e, file] (const DialogReply& reply)
         {
-            if (answer != 0)
+            if (const int answer = reply.result; answer != 0)
                 presets::readPreset (e, file, presetSound, answer == 1, 0, false);
         });
     }
@@ -127,9 +127,9 @@ namespace foldermenu
 
         if (id == 2)
         {
-            DialogService::of (e).chooseFile ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
-                                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                              [&e, context] (const juce::File& file) { loadChosenFile (e, file, context); });
+            UserRequests::of (e).pickFile ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
+                                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                           [&e, context] (const juce::File& file) { loadChosenFile (e, file, context); });
         }
         else if (id == 3)
         {

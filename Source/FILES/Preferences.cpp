@@ -1,5 +1,5 @@
 #include "FILES/Preferences.h"
-#include "INTERFACE/DialogService.h"
+#include "ENGINE/UserRequests.h"
 #include "ENGINE/DataManager.h"
 #include "FILES/PresetContainer.h"
 
@@ -216,7 +216,7 @@ namespace Preferences
         void showBox (DataManager& e, bool show, juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)
         {
             if (show && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-                DialogService::of (e).showMessage (title, text, icon, "OK");
+                UserRequests::of (e).ask (UserQuestion::notice (title, text, icon, "OK"), {});
         }
     }
 

@@ -404,19 +404,3 @@ T_Presettype fileTypeFromExtension (const juce::String& extension)
     return presetOther;
 }
 
-void askYesNoCancel (const juce::String& title, const juce::String& message, bool withNo,
-                     juce::Component* component, std::function<void (int)> onAnswer)
-{
-    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::QuestionIcon, component);
-    window->addButton ("Yup", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    if (withNo)
-        window->addButton ("Nope", 2);
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    if (component != nullptr)
-        window->centreAroundComponent (component, window->getWidth(), window->getHeight());
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([onAnswer] (int result)
-    {
-        if (onAnswer)
-            onAnswer (result);
-    }), true);
-}

@@ -134,8 +134,3 @@ private:
 // compared without regard to case); anything else is presetOther.
 T_Presettype fileTypeFromExtension (const juce::String& extension);
 
-// Asks a yes / no / cancel question in an asynchronous alert window ("Yup" with Return,
-// "Nope" only when withNo, "Cancel" with Escape) centred on the component; the answer
-// (1 yes, 2 no, 0 cancel) reaches the callback on the message thread.
-void askYesNoCancel (const juce::String& title, const juce::String& message, bool withNo,
-                     juce::Component* component, std::function<void (int)> onAnswer);

@@ -3,6 +3,7 @@
 #include "INTERFACE/DialogService.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SequencerStep.h"
 
 //==============================================================================
 SQUARE_TOP_LEFT::SQUARE_TOP_LEFT() : FramePanel ("SQUARE_TOP_LEFT") {}
@@ -103,10 +104,14 @@ void SQUARE_TOP_LEFT::mouseExit (const juce::MouseEvent&)
 void SQUARE_TOP_LEFT::restartTransport()
 {
     auto& e = *engine;
-    e.stopAllPlayers();
-    e.playSampleCounter = 0;
-    e.playBeats = 0.0;
-    e.playBar = 0;
+    for (int s = 0; s < DataManager::numSounds; ++s)
+        e.stopPlayerHook (s);
+    e.sequencer.transportRestartRequest = true;
+}
+
+void SQUARE_TOP_LEFT::stopSequencer()
+{
+    SequencerStep::stopOwnTransport (*engine);
 }
 
 void SQUARE_TOP_LEFT::startSequencer()
@@ -137,7 +142,7 @@ void SQUARE_TOP_LEFT::mouseDown (const juce::MouseEvent& event)
                 if (e.sequencer.playing == 0)
                     restartTransport();
                 if (e.sequencer.playing != 0)
-                    e.sequencer.resetPlayState();
+                    stopSequencer();
                 else
                     startSequencer();
             }

@@ -32,9 +32,13 @@ public:
     int width = 0, height = 0;
     float accumulator = 0.0f, draggedTempo = 150.0f;
 
-private:
+    // The own transport, here and for the Space key. Restart: the players stop and the
+    // position goes back to zero at the audio thread's next block (queued requests, nothing
+    // a running block reads is written here). Start runs the sequencer; stop also drops a
+    // restart still waiting for its block.
     void restartTransport();
     void startSequencer();
+    void stopSequencer();
 };
 
 class SQUARE_TOP_RIGHT : public FramePanel

@@ -1,6 +1,9 @@
 #include "INTERFACE/DialogService.h"
 #include "ENGINE/DataManager.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
     constexpr size_t keptRequests = 32;
@@ -60,24 +63,55 @@ DialogService::DialogService (juce::Component* o, juce::LookAndFeel* l) : owner 
 
 DialogService::~DialogService()
 {
+    UserRequests::forgetNoEditorRequests (this);
+    closeAll();
     *alive = false;
+    progressJobs.clear();
+}
+
+void DialogService::closeAll()
+{
+    if (closing)
+        return;
+    closing = true;
+
+    // Taken first: nothing answers these requests any more.
+    auto closed = std::move (pending);
+    pending.clear();
+    chooserRequest.reset();
+    for (auto& request : closed)
+        request->finished = true;
+
     juce::PopupMenu::dismissAllActiveMenus();
     chooser.reset();
     for (auto& window : windows)
         if (auto* w = window.getComponent())
             delete w;
-    progressJobs.clear();
+    windows.clear();
+    for (auto& job : progressJobs)
+        job->signalThreadShouldExit();
+
+    for (auto& request : closed)
+        if (request->onClose)
+            request->onClose();
+    closing = false;
 }
 
 DialogService& DialogService::headless()
 {
+    // Also the engine's requests while no editor is open, so that tests can script them.
     static DialogService service (nullptr);
+    static const bool installed = [] { UserRequests::setNoEditorRequests (&service); return true; }();
+    juce::ignoreUnused (installed);
     return service;
 }
 
 DialogService& DialogService::of (DataManager& engine)
 {
-    return engine.dialogs != nullptr && engine.editorOpen ? *engine.dialogs : headless();
+    // The editor installs its own service; nothing else is installed there.
+    if (auto* service = dynamic_cast<DialogService*> (engine.dialogs); service != nullptr && engine.editorOpen)
+        return *service;
+    return headless();
 }
 
 void DialogService::record (const DialogRequest& request)
@@ -87,15 +121,20 @@ void DialogService::record (const DialogRequest& request)
         recent.pop_front();
 }
 
-DialogCallback DialogService::guarded (DialogCallback callback)
+DialogCallback DialogService::guarded (DialogCallback callback, std::function<void()> onClose)
 {
-    ++openCount;
-    return [this, token = std::weak_ptr<bool> (alive), callback = std::move (callback)] (const DialogReply& reply)
+    auto request = std::make_shared<Pending>();
+    request->onClose = std::move (onClose);
+    pending.push_back (request);
+    return [this, token = std::weak_ptr<bool> (alive), weakRequest = std::weak_ptr<Pending> (request),
+            callback = std::move (callback)] (const DialogReply& reply)
     {
         const auto stillAlive = token.lock();
-        if (stillAlive == nullptr || ! *stillAlive)
+        const auto waiting = weakRequest.lock();
+        if (stillAlive == nullptr || ! *stillAlive || waiting == nullptr || waiting->finished)
             return;
-        --openCount;
+        waiting->finished = true;
+        pending.erase (std::remove (pending.begin(), pending.end(), waiting), pending.end());
         if (callback)
             callback (reply);
     };
@@ -108,8 +147,22 @@ void DialogService::deliverLater (DialogCallback callback, DialogReply reply)
 
 void DialogService::open (DialogRequest request, DialogCallback callback)
 {
+    auto cancelled = request.cancelled;
+    openRequest (std::move (request), std::move (callback), std::move (cancelled));
+}
+
+void DialogService::openRequest (DialogRequest request, DialogCallback callback, std::function<void()> onClose)
+{
     record (request);
-    auto done = guarded (std::move (callback));
+    // The editor is closing, or there is none and no scripted reply: nothing is shown, and an
+    // engine request hears its dismissal at once (it must not wait for an engine that may go).
+    if (closing || (owner == nullptr && scripted.empty() && onClose))
+    {
+        if (onClose)
+            onClose();
+        return;
+    }
+    auto done = guarded (std::move (callback), std::move (onClose));
 
     if (! scripted.empty())
     {
@@ -198,7 +251,16 @@ void DialogService::showPopupMenu (DialogRequest request, DialogCallback done)
 
 void DialogService::launchChooser (DialogRequest request, DialogCallback done)
 {
-    // A new chooser replaces the previous one, whose question is then dismissed.
+    // A new chooser replaces the previous one, whose request is closed unanswered.
+    if (auto previous = std::exchange (chooserRequest, nullptr); previous != nullptr && ! previous->finished)
+    {
+        previous->finished = true;
+        pending.erase (std::remove (pending.begin(), pending.end(), previous), pending.end());
+        if (previous->onClose)
+            previous->onClose();
+    }
+    chooserRequest = pending.empty() ? nullptr : pending.back();   // the request just guarded
+
     chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, false);
     chooser->launchAsync (request.chooserFlags, [done] (const juce::FileChooser& fc)
     {
@@ -278,6 +340,38 @@ void DialogService::chooseFile (const juce::String& title, const juce::File& sta
     open (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); });
 }
 
+//==============================================================================
+void DialogService::ask (UserQuestion question, std::function<void (const DialogReply&)> answered)
+{
+    DialogRequest r;
+    static_cast<UserQuestion&> (r) = std::move (question);
+    r.kind = r.fields.empty() ? DialogKind::question : DialogKind::textEntry;
+    auto onClose = [answered] { if (answered) answered (DialogReply::dismissal()); };
+    openRequest (std::move (r), [answered] (const DialogReply& reply) { if (answered) answered (reply); }, onClose);
+}
+
+void DialogService::pickMenuItem (juce::PopupMenu menu, std::function<void (int)> chosen)
+{
+    DialogRequest r;
+    r.kind = DialogKind::menu;
+    r.menu = std::move (menu);
+    auto onClose = [chosen] { if (chosen) chosen (0); };
+    openRequest (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); }, onClose);
+}
+
+void DialogService::pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                              int chooserFlags, std::function<void (const juce::File&)> chosen)
+{
+    DialogRequest r;
+    r.kind = DialogKind::fileChooser;
+    r.title = title;
+    r.startFolder = startFolder;
+    r.pattern = pattern;
+    r.chooserFlags = chooserFlags;
+    auto onClose = [chosen] { if (chosen) chosen (juce::File()); };
+    openRequest (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); }, onClose);
+}
+
 void DialogService::runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
                                      std::function<void (bool)> finished)
 {
@@ -285,7 +379,9 @@ void DialogService::runWithProgress (const juce::String& title, std::function<vo
     r.kind = DialogKind::progress;
     r.title = title;
     record (r);
-    auto done = guarded ([finished] (const DialogReply& reply) { if (finished) finished (reply.result == 0); });
+    if (closing)
+        return;
+    auto done = guarded ([finished] (const DialogReply& reply) { if (finished) finished (reply.result == 0); }, {});
 
     // The job's end reaches the message thread, which then lets its thread object go.
     auto* jobs = &progressJobs;

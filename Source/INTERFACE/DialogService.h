@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "ENGINE/UserRequests.h"
+
 class DataManager;
 
 //==============================================================================
@@ -21,9 +23,14 @@ class DataManager;
 //
 // Where to find it: the open editor owns the one service and installs it in the engine
 // (DataManager::dialogs); DialogService::of (engine) returns it, or, while no editor is
-// open, a headless service that answers every request as dismissed. Callbacks never run
-// after the service that took the request is gone (its editor closed): capture page
-// pointers freely, the page dies with the editor that owns both.
+// open, a headless service that answers every request as dismissed. The engine side asks
+// through the UserRequests interface this service implements (ENGINE/UserRequests.h).
+//
+// Closing: when the editor closes, closeAll() closes every window, menu and chooser of the
+// service. The engine's requests (ask, pickMenuItem, pickFile) are then answered with a
+// dismissal, so the engine never waits for an answer that cannot come. A page's callbacks
+// never run after that (its page dies with the editor): capture page pointers freely, and
+// let go in the request's `cancelled` hook of anything held while the dialog is open.
 //
 // Tests: scriptReply() queues replies that answer the next requests in order, instead of
 // windows, still asynchronously (pump the message loop to receive them); requests() keeps
@@ -36,70 +43,20 @@ class DataManager;
 
 enum class DialogKind { message, question, textEntry, menu, fileChooser, progress };
 
-struct DialogButton
-{
-    juce::String text;
-    int result = 0;
-    juce::KeyPress key {};
-};
-
-struct DialogField
-{
-    juce::String name;        // the text editor's name ("text")
-    juce::String text;        // initial contents
-    juce::String label;       // shown beside it
-    int maxLength = 0;                  // 0: no limit
-    juce::String allowedCharacters;     // empty: any
-};
-
-struct DialogCombo
-{
-    juce::String name;        // the combo box's name
-    juce::StringArray items;
-    int selected = 0;         // index of the item shown first (-1: none)
-    juce::String label;
-};
-
-struct DialogRequest
+// DialogButton, DialogField, DialogCombo and DialogReply are the engine's (ENGINE/UserRequests.h).
+struct DialogRequest : UserQuestion
 {
     DialogKind kind = DialogKind::message;
-    juce::String title, message;
-    juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
-    std::vector<DialogButton> buttons;          // message, question, text entry
-    std::vector<DialogField> fields;            // text entry
-    std::vector<DialogCombo> combos;            // alerts, questions, text entry: drop-down lists below the fields
     juce::PopupMenu menu;                       // menu
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    juce::Component* over = nullptr;            // placed over this component (default: the editor)
     // Shown windows only (not scripted replies): a last touch on the built window (custom
     // components, live callbacks on its combo boxes). The window owns nothing added here.
     std::function<void (juce::AlertWindow&)> customise;
-};
-
-struct DialogReply
-{
-    int result = 0;                   // button result, menu item id; 1 when files were chosen; 0 dismissed
-    juce::StringArray texts;          // text entry: each field's text, in field order
-    juce::Array<int> choices;         // each combo's chosen item index (-1 none), in order
-    juce::Array<juce::File> files;    // file chooser: the chosen files
-
-    bool dismissed() const noexcept { return result == 0 && files.isEmpty(); }
-    juce::String text (int index = 0) const { return texts[index]; }
-    int choice (int index = 0) const { return choices[index]; }
-    juce::File file() const { return files.isEmpty() ? juce::File() : files.getFirst(); }
-
-    static DialogReply dismissal() { return {}; }
-    static DialogReply button (int result) { DialogReply r; r.result = result; return r; }
-    static DialogReply entry (int result, juce::StringArray texts) { DialogReply r; r.result = result; r.texts = std::move (texts); return r; }
-    static DialogReply entry (int result, juce::StringArray texts, juce::Array<int> choices)
-    {
-        DialogReply r = entry (result, std::move (texts));
-        r.choices = std::move (choices);
-        return r;
-    }
-    static DialogReply chosen (juce::File f) { DialogReply r; r.result = 1; r.files.add (f); return r; }
+    // Runs instead of the answer when the service closes the dialog unanswered (its editor
+    // closed): state the dialog holds while open is let go here.
+    std::function<void()> cancelled;
 };
 
 using DialogCallback = std::function<void (const DialogReply&)>;
@@ -114,7 +71,7 @@ public:
     virtual void setStatus (const juce::String& text) = 0;
 };
 
-class DialogService
+class DialogService final : public UserRequests
 {
 public:
     // owner: the component the dialogs belong to (the editor); null for the headless
@@ -154,7 +111,19 @@ public:
                           std::function<void (bool cancelled)> finished);
 
     // A dialog, menu, chooser or progress window is up.
-    bool isOpen() const noexcept { return openCount > 0; }
+    bool isOpen() const noexcept { return ! pending.empty(); }
+
+    // Closes every window, menu and chooser of this service (the editor closing): engine
+    // requests are answered with a dismissal, page requests run their `cancelled` hook, and
+    // no callback of theirs runs after. Requests made while closing are treated the same.
+    void closeAll();
+
+    //==========================================================================
+    // The engine's requests (UserRequests).
+    void ask (UserQuestion question, std::function<void (const DialogReply&)> answered) override;
+    void pickMenuItem (juce::PopupMenu menu, std::function<void (int item)> chosen) override;
+    void pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                   int chooserFlags, std::function<void (const juce::File&)> chosen) override;
 
     //==========================================================================
     // Tests.
@@ -165,18 +134,30 @@ private:
     class ProgressWindow;
     class HeadlessProgress;
 
+    // A request waiting for its answer; finished once answered or closed.
+    struct Pending
+    {
+        bool finished = false;
+        std::function<void()> onClose;
+    };
+
     void record (const DialogRequest& request);
     void deliverLater (DialogCallback callback, DialogReply reply);
     void showAlertWindow (DialogRequest request, DialogCallback callback);
     void showPopupMenu (DialogRequest request, DialogCallback callback);
     void launchChooser (DialogRequest request, DialogCallback callback);
-    // Wraps a callback so that it runs only while this service lives, and counts it open.
-    DialogCallback guarded (DialogCallback callback);
+    // The general form with what closing does instead of the answer.
+    void openRequest (DialogRequest request, DialogCallback callback, std::function<void()> onClose);
+    // Wraps a callback so that it runs once, only while this service lives and the request
+    // has not been closed, and counts the request open until then.
+    DialogCallback guarded (DialogCallback callback, std::function<void()> onClose);
 
     juce::Component* owner;
     juce::LookAndFeel* look;
     std::shared_ptr<bool> alive { std::make_shared<bool> (true) };
-    int openCount = 0;
+    bool closing = false;
+    std::vector<std::shared_ptr<Pending>> pending;
+    std::shared_ptr<Pending> chooserRequest;
     std::deque<DialogReply> scripted;
     std::deque<DialogRequest> recent;
     std::vector<juce::Component::SafePointer<juce::Component>> windows;

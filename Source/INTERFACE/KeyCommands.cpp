@@ -81,15 +81,11 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         {
             if (seqModel.playing == 0)
             {
-                for (int s = 0; s < DataManager::numSounds; ++s)
-                    e.stopPlayerHook (s);
-                seqModel.transportRestartRequest = true;
-                seqModel.playing = 1;
-                seqModel.rebuildAllNoteEvents();
-                seqModel.redraw = 1;
+                squareTopLeft.restartTransport();
+                squareTopLeft.startSequencer();
             }
             else
-                seqModel.resetPlayState();
+                squareTopLeft.stopSequencer();
             repaintAll (squareTopLeft);
             return true;
         }
@@ -109,8 +105,9 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         }
     }
 
-    // 3. The command chain: the first row whose key matches runs (its page condition may
-    //    leave it without an action).
+    // 3. The command chain: the first row whose key matches runs. Its page condition (or an
+    //    empty clipboard, or no selection) may leave it without an action: the key is then not
+    //    used and goes on to the host.
     auto curveRefresh = [this]
     {
         repaintAll (cvEditor.mainWindow);
@@ -146,7 +143,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             soundops::storeCurrentSound (e);
         else if (sequencerPage)
             soundops::storeCurrentSequencer (e);
-        used = true;
+        used = curvePage || paramsPage || sequencerPage;
     }
     else if (isCtrl (key, 'V'))
     {
@@ -154,10 +151,12 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         {
             e.pasteCurve();
             curveRefresh();
+            used = true;
         }
         else if (paramsPage)
         {
-            if (! e.slotFlags.clipboardSoundEmpty)
+            used = ! e.slotFlags.clipboardSoundEmpty;
+            if (used)
                 dialogs.askYesNoCancel ("Also paste Sequencer ?", {}, true, [this] (int answer)
                 {
                     if (answer != 1 && answer != 2)
@@ -168,34 +167,34 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         }
         else if (sequencerPage)
         {
-            if (! e.slotFlags.clipboardSequencerEmpty)
+            used = ! e.slotFlags.clipboardSequencerEmpty;
+            if (used)
             {
                 soundops::pushUndo (e, UndoSnapshot::sequencerKind, "seq paste");
                 soundops::pasteSequencer (e);
             }
         }
-        used = true;
     }
     else if (key.getKeyCode() == juce::KeyPress::deleteKey
              && ! key.getModifiers().isAnyModifierKeyDown())
     {
         if (curvePage)
         {
-            if (e.curveEditing.selection.hasSelection != 0)
+            used = e.curveEditing.selection.hasSelection != 0;
+            if (used)
                 e.deleteSelectedCurvePoints();
             curveRefresh();
         }
-        used = true;
     }
     else if (isCtrl (key, 'D'))
     {
         if (curvePage)
         {
-            if (e.curveEditing.selection.hasSelection != 0)
+            used = e.curveEditing.selection.hasSelection != 0;
+            if (used)
                 e.duplicateCurveSelection();
             curveRefresh();
         }
-        used = true;
     }
     else if (isCtrl (key, 'A'))
     {
@@ -204,8 +203,8 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             const float all[4] { 0.0f, 0.0f, 1.0f, 1.0f };
             e.editedCurve().setSelectionRect (all);
             repaintAll (cvEditor.mainWindow.overlay);
+            used = true;
         }
-        used = true;
     }
     else if (isCtrl (key, 'R'))
     {
@@ -221,7 +220,9 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     else if (key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey
              || key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey)
     {
-        if (sequencerPage)
+        // While the preset list is open the arrows are its own (it steps through the files
+        // and lets the key travel on): the pattern tools do not run on the loaded sequence.
+        if (sequencerPage && ! listPresets.shown)
         {
             const int code = key.getKeyCode();
             const bool ctrl = key.getModifiers().isCommandDown();

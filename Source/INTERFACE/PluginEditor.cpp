@@ -13,6 +13,11 @@ namespace
     juce::Rectangle<int> savedWindowSize { 0, 0, 1280, 853 };
 }
 
+juce::AudioProcessorEditor* createQuorbelEditor (Quorbel_AudioProcessor& processor)
+{
+    return new Quorbel_AudioProcessorEditor (processor);
+}
+
 Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcessor& p)
     : juce::AudioProcessorEditor (&p),
       skin (&TSKIN::instance()),
@@ -146,6 +151,9 @@ Quorbel_AudioProcessorEditor::~Quorbel_AudioProcessorEditor()
     engine->dialogs = nullptr;
     engine->editorLink.editor = nullptr;
     engine->editorLink.dragTracker = nullptr;
+    // Open dialogs, menus and choosers close with the editor; the engine's questions are
+    // answered as dismissed while the pages they may touch still exist.
+    dialogs.closeAll();
 
     auto& prefs = engine->appFolders.prefs;
     prefs.lastSizeX = storedWidth;

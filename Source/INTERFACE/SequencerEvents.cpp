@@ -309,6 +309,16 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     }
     if (in (x, y, preset))
     {
+        // The list shows what the handler last scanned: scan the sequences' folder first, so
+        // that a fresh session lists its files too.
+        if (auto* sequences = e.presetHandlerFor (presetSequencer))
+        {
+            const auto folder = sequences->getScannedFolder();
+            if (folder.isDirectory())
+                sequences->scanFolder (folder);
+            else
+                sequences->rescan();
+        }
         e.fireEditor (e.onPresetListRefresh);
         return;
     }

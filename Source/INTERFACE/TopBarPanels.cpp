@@ -405,13 +405,20 @@ void PGM_TOOLS::runExport (int item)
     switch (item)
     {
         case 2:
+        {
+            // The current pattern alone, once (its chain held off).
+            file = exportFile (e, "quorbel_" + e.soundNames[s].trim() + "_pattern.mid");
+            e.offlineRendering = true;
+            e.exportPatternMidiCallback (s, file);
+            written = file.existsAsFile();
+            break;
+        }
         case 3:
         {
-            // One bar holds the current pattern; the whole sequence takes eight.
-            const auto bars = item == 2 ? 1.0 : 8.0;
-            file = exportFile (e, "quorbel_" + e.soundNames[s].trim() + (item == 2 ? "_pattern.mid" : "_sequence.mid"));
+            // The whole sequence as it plays, its chain included: eight bars, one per chain cell.
+            file = exportFile (e, "quorbel_" + e.soundNames[s].trim() + "_sequence.mid");
             e.offlineRendering = true;
-            e.exportMidiCallback (s, (unsigned) (e.timing.samplesPerBar * bars), file);
+            e.exportMidiCallback (s, (unsigned) (e.timing.samplesPerBar * 8.0), file);
             written = file.existsAsFile();
             break;
         }
@@ -433,9 +440,11 @@ void PGM_TOOLS::runExport (int item)
         }
         case 6:
         {
-            file = exportFile (e, "quorbel_" + e.soundNames[s].trim() + "_wavetable.wav");
+            // The current oscillator: the one whose parameter was pressed last on the page.
+            const int g = juce::jlimit (0, 1, e.paramInteraction.lastTouchedOscillator);
+            file = exportFile (e, "quorbel_" + e.soundNames[s].trim() + (g == 0 ? "_oscA" : "_oscB") + "_wavetable.wav");
             e.offlineRendering = true;
-            e.renderWavetableCallback (s, 0);
+            e.renderWavetableCallback (s, g);
             // One note over 256 blocks of 2,048, rendered at 44.1 kHz: 256 frames of one cycle each.
             written = writeWav (file, e.renderBufferData(), 256 * 2048, 44100.0);
             break;

@@ -40,6 +40,15 @@ namespace
         e.reduceCurrentCurve ((float) st.slider.getValue(), apply, st.algorithm == 0);
     }
 
+    // The dialog has gone (answered, or closed with its editor): it can open again.
+    void letGo()
+    {
+        auto& st = state();
+        st.open = false;
+        st.combo = nullptr;
+        st.slider.onValueChange = nullptr;
+    }
+
     void flashAndRepaintLater (DataManager& e, juce::Component* editor)
     {
         e.editorLink.flashCounter = 0;
@@ -100,13 +109,12 @@ void Quorbel_AudioProcessorEditor::showVectorizerDialog()
         if (auto* box = s.combo.getComponent())
             box->onChange = [preview, box] { preview (box->getSelectedItemIndex()); };
     };
+    r.cancelled = letGo;
 
     dialogs.open (std::move (r), [self] (const DialogReply& reply)
     {
         auto& s = state();
-        s.open = false;
-        s.combo = nullptr;
-        s.slider.onValueChange = nullptr;
+        letGo();
         if (self == nullptr)
             return;
         auto& eng = *self->engine;

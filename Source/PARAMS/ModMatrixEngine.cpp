@@ -3,7 +3,7 @@
 
 #include <array>
 #include <mutex>
-#include "INTERFACE/DialogService.h"
+#include "ENGINE/UserRequests.h"
 
 namespace
 {
@@ -144,7 +144,7 @@ void showSourceMenu (DataManager& engine, int row, int sourceParam)
 
     // Asynchronous: a plug-in must not run a modal loop. The choice lands on the message thread.
     auto* engineRef = &engine;
-    DialogService::of (engine).showMenu (menu, [engineRef, sourceParam] (int itemId) { takeSourceMenuChoice (*engineRef, sourceParam, itemId); });
+    UserRequests::of (engine).pickMenuItem (menu, [engineRef, sourceParam] (int itemId) { takeSourceMenuChoice (*engineRef, sourceParam, itemId); });
 }
 }
 

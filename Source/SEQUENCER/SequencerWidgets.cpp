@@ -517,7 +517,6 @@ void XyPad::build (int index, seq::Box rectangle, Callback callback)
     yLane = index == 0 ? 0 : 4;
     xLane = index == 0 ? 1 : 5;
     onRecord = std::move (callback);
-    chooseLane = showLaneMenu;
     updateHelpText();
 }
 
@@ -598,16 +597,11 @@ bool XyPad::handleMouse (int kind, float x, float y, bool right)
     return true;
 }
 
-void XyPad::showLaneMenu (const juce::String& title, int current, std::function<void (int)> done)
+juce::PopupMenu XyPad::laneMenu (const juce::String& title, int current)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-    {
-        done (current);
-        return;
-    }
     juce::PopupMenu menu;
     menu.addSectionHeader (title);
     for (int k = 0; k < 8; ++k)
         menu.addItem (k + 1, "lane " + juce::String (k), true, k == current);
-    menu.showMenuAsync ({}, [done] (int result) { done (result > 0 ? result - 1 : 0); });
+    return menu;
 }

@@ -187,7 +187,8 @@ struct CellGrid
 struct XyPad
 {
     using Callback = std::function<void (int pad, bool pressed, int xLane, int yLane, float x, float y)>;
-    // Shows the lane menu and hands the chosen lane (0 when dismissed) to the second argument.
+    // Shows the lane menu and hands the chosen lane (0 when dismissed) to the last argument.
+    // The engine installs one that asks through the editor's dialogs; empty, nothing is asked.
     using LaneChooser = std::function<void (const juce::String& title, int current, std::function<void (int)> done)>;
 
     static constexpr const char* helpText = "XY pad | drag to record target lanes. right clic to change targets.";
@@ -210,6 +211,8 @@ struct XyPad
     void updateHelpText();
     bool handleMouse (int kind, float x, float y, bool right);   // 0 down, 1 up, 2 move or drag
 
-    // The default chooser: an asynchronous popup menu of the eight lanes.
-    static void showLaneMenu (const juce::String& title, int current, std::function<void (int)> done);
+    // The lane menu: the title as its header, "lane 0" .. "lane 7" with the current one ticked;
+    // and the lane of a chosen menu item (0 when dismissed).
+    static juce::PopupMenu laneMenu (const juce::String& title, int current);
+    static int laneOfMenuItem (int item) noexcept { return item > 0 ? juce::jlimit (0, 7, item - 1) : 0; }
 };

@@ -525,6 +525,138 @@ TEST_F (FramePanels, BounceExportWritesAMonoFloatWavOfOneBar)
     EXPECT_EQ (reader->lengthInSamples, (juce::int64) juce::jmin ((double) DataManager::captureLength, e.timing.samplesPerBar));
 }
 
+// The "+" menu's MIDI items: the current pattern alone, once, and the sound's whole
+// sequence as its chain plays it.
+TEST_F (FramePanels, MidiExportsTheCurrentPatternOrTheWholeChainedSequence)
+{
+    auto& e = engine();
+    e.appFolders.tempFolder = temp.folder;
+    auto& tools = editor->topBar.pgmTools;
+    auto& slot = e.sequencer.slots[0];
+    slot.sequencerOn = 1;
+    for (int pattern : { 0, 1 })
+    {
+        slot.trigger.on[pattern][0] = 1.0f;
+        slot.trigger.length[pattern][0] = 0.5f;
+        slot.trigger.velocity[pattern][0] = 1.0f;
+        slot.pianoRoll.notes[pattern][0] = (juce::uint8) (pattern == 0 ? 60 : 72);
+    }
+    // The chain: pattern 0 for the first bar, pattern 1 for the seven others.
+    slot.chain.chainOn = 1;
+    slot.chain.cells[0] = 0.0f;
+    for (int c = 1; c < 8; ++c)
+        slot.chain.cells[c] = 1.5f / 7.0f;
+    e.sequencer.selectPattern (0, 1, true);
+    render (block, -1);          // the own transport runs
+    click (editor->squareTopLeft, centreOf (editor->squareTopLeft.bottomHalf));   // and the sequencer
+    ASSERT_NE (e.sequencer.playing, 0);
+
+    auto notesOf = [] (const juce::File& file)
+    {
+        juce::MidiFile midi;
+        juce::FileInputStream in (file);
+        std::vector<int> notes;
+        if (in.openedOk() && midi.readFrom (in) && midi.getNumTracks() > 0)
+            for (auto* event : *midi.getTrack (0))
+                if (event->message.isNoteOn())
+                    notes.push_back (event->message.getNoteNumber());
+        return notes;
+    };
+    auto exportItem = [&] (int item)
+    {
+        dialogs().scriptReply (DialogReply::button (item));
+        click (tools, centreOf (tools.buttons[13]));
+        pump();
+        return juce::File (e.editorLink.lastGeneratedFile);
+    };
+
+    const auto pattern = exportItem (2);
+    EXPECT_TRUE (pattern.getFileName().endsWith ("_pattern.mid"));
+    EXPECT_EQ (notesOf (pattern), std::vector<int> { 72 }) << "pattern 1 alone, played once";
+    EXPECT_EQ (slot.chain.chainOn, 1) << "the chain is back on";
+
+    const auto sequence = exportItem (3);
+    EXPECT_TRUE (sequence.getFileName().endsWith ("_sequence.mid"));
+    const auto notes = notesOf (sequence);
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_EQ (notes.front(), 60) << "the chain's first bar plays pattern 0";
+    EXPECT_EQ (std::count (notes.begin(), notes.end(), 72), 7) << "then pattern 1 for seven bars";
+}
+
+// The "+" menu's WAV items: the oscilloscope's capture, the bounced sound, and the wavetable
+// of the current oscillator (the one whose parameter was pressed last), at its own pitch.
+TEST_F (FramePanels, WavExportsScopeBounceAndTheCurrentOscillatorsWavetable)
+{
+    auto& e = engine();
+    e.appFolders.tempFolder = temp.folder;
+    auto& tools = editor->topBar.pgmTools;
+    auto exportItem = [&] (int item)
+    {
+        dialogs().scriptReply (DialogReply::button (item));
+        click (tools, centreOf (tools.buttons[13]));
+        pump();
+        return juce::File (e.editorLink.lastGeneratedFile);
+    };
+    auto read = [] (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> samples;
+        if (reader != nullptr && reader->numChannels == 1 && reader->usesFloatingPointData)
+        {
+            samples.setSize (1, (int) reader->lengthInSamples);
+            reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, false);
+        }
+        return samples;
+    };
+
+    // The oscilloscope shown captures what a note plays.
+    e.appFolders.prefs.oscilloscope = true;
+    editor->resized();
+    editor->refresh();
+    render (block * 16);
+    for (int item : { 4, 5 })
+    {
+        const auto file = exportItem (item);
+        EXPECT_TRUE (file.getFileName().endsWith (item == 4 ? "_scope.wav" : "_bounce.wav")) << file.getFileName();
+        const auto written = read (file);
+        EXPECT_GT (written.getNumSamples(), 0) << item;
+        if (item == 4)
+            EXPECT_GT (written.getMagnitude (0, 0, written.getNumSamples()), 0.01f) << "the captured note";
+    }
+
+    // Oscillator B alone, an octave up; a press on one of its parameters makes it current.
+    auto set = [&] (int id, double units)
+    {
+        e.soundParamValues[0][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (0, id, false, 0.0, false, true);
+    };
+    constexpr int octaveB = 200, fineB = 202;
+    set (100, 0.0);          // oscillator A off
+    set (190, 1.0);          // oscillator B on
+    set (octaveB, 1.0);      // an octave up
+    soundops::showSection (e, 0, 0, 2);
+    e.refreshParamPage (true, -1, false, false);
+    auto& page = editor->paramsEditor;
+    const auto r = e.layoutRects.paramControls[fineB];
+    const juce::Point<float> at { (r.left + r.right) * 0.5f * (float) page.getWidth(), (r.top + r.bottom) * 0.5f * (float) page.getHeight() };
+    page.mouseMove (event (page, at, {}));
+    click (page, at, right);                                  // back to its default: unchanged
+    ASSERT_EQ (e.paramInteraction.lastTouchedOscillator, 1);
+
+    const auto file = exportItem (6);
+    EXPECT_TRUE (file.getFileName().endsWith ("_oscB_wavetable.wav")) << file.getFileName();
+    const auto table = read (file);
+    ASSERT_EQ (table.getNumSamples(), 256 * 2048);
+    // The oscillator's own octave is taken out: one cycle per 2048 samples.
+    int rising = 0;
+    const float* x = table.getReadPointer (0);
+    for (int i = 100 * 2048; i < 116 * 2048; ++i)
+        rising += (x[i - 1] < 0.0f && x[i] >= 0.0f) ? 1 : 0;
+    EXPECT_NEAR (rising, 16, 1);
+    EXPECT_DOUBLE_EQ (e.soundParams[octaveB].fromNormalised (e.soundParamValues[0][octaveB]), 1.0) << "its octave is kept";
+}
+
 TEST_F (FramePanels, PlayNoteQueuesANoteForTheAudioThreadAndTheSoundRenders)
 {
     auto& e = engine();
@@ -584,6 +716,45 @@ TEST_F (FramePanels, TransportSquareStartsStopsAndSetsTheTempo)
     EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9);
     wheel (square, centreOf (square.bottomHalf), 1.0f);
     EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9) << "only the top half takes the wheel";
+}
+
+// Start, restart and stop reach the players and the position through the requests the
+// audio thread carries out at its next block: the press itself writes nothing a running
+// block reads.
+TEST_F (FramePanels, TransportSquareRestartsAtTheNextBlock)
+{
+    auto& e = engine();
+    auto& square = editor->squareTopLeft;
+    render (block * 40);          // the own transport runs, a note sounds on sound 0
+    const auto position = e.playSampleCounter;
+    ASSERT_GT (position, block * 30);
+    ASSERT_TRUE (e.sounds[0].midiPlayer.playing);
+
+    struct Case { const char* name; Mods mods; bool runningBefore; };
+    const Case cases[] { { "start", left, false }, { "restart", right, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.runningBefore != (e.sequencer.playing != 0))
+            click (square, centreOf (square.bottomHalf));
+        render (block * 8, -1);
+        const auto before = e.playSampleCounter;
+        click (square, centreOf (square.bottomHalf), c.mods);
+        EXPECT_EQ (e.playSampleCounter, before) << "nothing moves until the audio thread's block";
+        EXPECT_NE (e.sequencer.playing, 0);
+        render (block, -1);
+        EXPECT_EQ (e.playSampleCounter, block) << "the block started from zero";
+        EXPECT_FALSE (e.sounds[0].midiPlayer.playing) << "the players were stopped";
+        render (block * 8);       // a note for the next case
+    }
+
+    // A stop pressed before the restart's block drops the restart: the transport stays stopped.
+    click (square, centreOf (square.bottomHalf));
+    ASSERT_EQ (e.sequencer.playing, 0);
+    click (square, centreOf (square.bottomHalf));
+    click (square, centreOf (square.bottomHalf));
+    render (block, -1);
+    EXPECT_EQ (e.sequencer.playing, 0);
 }
 
 //==============================================================================

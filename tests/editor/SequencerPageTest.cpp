@@ -7,6 +7,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
+#include "FILES/PresetFiles.h"
 #include "INTERFACE/DialogService.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
@@ -163,6 +164,32 @@ TEST_F (SequencerPageFixture, PressesThatChangeNothingPushNoUndo)
     click (0.57f, 0.97f);      // empty corners of the page
     click (0.9f, 0.99f);
     EXPECT_EQ (e().undo.working.label, before);
+}
+
+// The "preset" button lists the sequence presets of the folder as it is now, also in a fresh
+// session where nothing has listed them yet.
+TEST_F (SequencerPageFixture, PresetButtonListsTheSequenceFolder)
+{
+    auto* sequences = e().presetHandlerFor (presetSequencer);
+    ASSERT_EQ (sequences->size(), 0);
+    const auto folder = e().appFolders.sqpFolder;
+    for (auto name : { "a.sqp", "b.sqp" })
+        ASSERT_TRUE (presets::writePreset (e(), folder.getChildFile (name), presetSequencer));
+
+    auto& list = editor->listPresets;
+    click (0.2075f, 0.0225f);
+    ASSERT_TRUE (list.shown);
+    EXPECT_EQ (list.fileCount, 2);
+    EXPECT_FALSE (list.empty);
+
+    // Pressed again it closes; a file added meanwhile is listed at the next opening.
+    click (0.2075f, 0.0225f);
+    EXPECT_TRUE (list.closing);
+    pumpMessages (400);                       // the closing animation runs out
+    ASSERT_FALSE (list.shown);
+    ASSERT_TRUE (presets::writePreset (e(), folder.getChildFile ("c.sqp"), presetSequencer));
+    click (0.2075f, 0.0225f);
+    EXPECT_EQ (list.fileCount, 3);
 }
 
 TEST_F (SequencerPageFixture, PatternSelectorRightClickMovesAllSoundsAndStopsChains)

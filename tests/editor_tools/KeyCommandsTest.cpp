@@ -2,6 +2,7 @@
 // each page, what it leaves alone, and which keys the editor reports as used.
 #include "EditorFixture.h"
 #include "ENGINE/SoundOperations.h"
+#include "ENGINE/EngineRecords.h"
 #include "FILES/PresetFiles.h"
 
 namespace
@@ -184,4 +185,71 @@ TEST_F (KeyCommands, PageKeysStepProgramsAndResetAsksForAnOffSound)
     pump();
     EXPECT_EQ (undoEntries ("kept"), 0);
     EXPECT_NE (e.soundParamValues[0][10], 0.123f);
+}
+
+// A key whose command does nothing on the page shown is reported as unused, so the host
+// still gets it.
+TEST_F (KeyCommands, KeysThatDoNothingOnThePageAreLeftToTheHost)
+{
+    auto& e = engine();
+    ASSERT_TRUE (e.slotFlags.clipboardSoundEmpty && e.slotFlags.clipboardSequencerEmpty);
+    struct Case { int section; KP key; bool used; const char* why; };
+    const Case cases[] {
+        { 4, KP ('C', ctrl, 0), false, "about page: nothing to copy" },
+        { 2, KP ('V', ctrl, 0), false, "parameters page, no sound copied" },
+        { 2, KP (KP::deleteKey), false, "delete off the curve page" },
+        { 2, KP ('A', ctrl, 0), false, "select-all off the curve page" },
+        { 3, KP ('V', ctrl, 0), false, "sequencer page, no sequence copied" },
+        { 3, KP ('D', ctrl, 0), false, "duplicate off the curve page" },
+        { 3, KP (KP::upKey), true, "a pattern tool" },
+        { 0, KP (KP::upKey), false, "arrows off the sequencer page" },
+        { 0, KP (KP::deleteKey), false, "nothing selected to delete" },
+        { 0, KP ('D', ctrl, 0), false, "nothing selected to duplicate" },
+        { 0, KP ('C', ctrl, 0), true, "the curve is copied" },
+    };
+    for (const auto& c : cases)
+    {
+        soundops::showSection (e, 0, 0, c.section);
+        ASSERT_EQ (e.currentSection, c.section);
+        e.curveEditing.selection.clear();
+        EXPECT_EQ (editor->keyPressed (c.key), c.used) << c.why;
+    }
+}
+
+// With the preset list open on the sequencer page an arrow steps through the list's files
+// (the list lets the key travel on to the editor): the loaded sequence stays as the file holds
+// it, no pattern tool runs on it.
+TEST_F (KeyCommands, ArrowsStepThePresetListAloneWhileItIsOpen)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 3);
+    auto& slot = e.sequencer.slots[0];
+    const auto folder = e.appFolders.sqpFolder;
+    for (int i = 0; i < 3; ++i)
+    {
+        slot.trigger.clear();
+        slot.trigger.on[0][i * 5] = 1.0f;
+        slot.trigger.velocity[0][i * 5] = 0.5f;
+        slot.pianoRoll.notes[0][i * 5] = (juce::uint8) (60 + i);
+        ASSERT_TRUE (presets::writePreset (e, folder.getChildFile ("seq" + juce::String (i) + ".sqp"), presetSequencer));
+    }
+    auto snapshot = [&e]
+    {
+        auto record = std::make_unique<quorbel::records::SqpRecord>();
+        std::memset (static_cast<void*> (record.get()), 0, sizeof (*record));    // padding too: compared as bytes
+        quorbel::records::storeSequencerRecord (e, *record, 0);
+        return juce::MemoryBlock (record.get(), sizeof (*record));
+    };
+    ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("seq2.sqp"), presetSequencer, true, -1, true));
+    const auto asStored = snapshot();
+    ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("seq0.sqp"), presetSequencer, true, -1, true));
+
+    auto& list = editor->listPresets;
+    list.toggle (false);
+    ASSERT_TRUE (list.shown);
+    ASSERT_EQ (list.fileCount, 3);
+    const KP left (KP::leftKey);                 // 24 back from the first file: the last one
+    list.keyPressed (left);                      // the list has the focus first...
+    EXPECT_FALSE (editor->keyPressed (left)) << "...and the editor leaves the arrow to it";
+    EXPECT_TRUE (snapshot() == asStored);
 }

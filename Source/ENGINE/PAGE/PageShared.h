@@ -9,6 +9,7 @@ namespace PageShared
 {
     // The first parameter of oscillator A's and oscillator B's rows.
     constexpr int generatorFirst[2] = { 100, 190 };
+    constexpr int generatorSpan = 90;          // ids per oscillator
 
     inline juce::String text (const std::string& s)   { return juce::String::fromUTF8 (s.c_str(), (int) s.size()); }
 

@@ -8,7 +8,7 @@
 #include "ENGINE/SoundOperations.h"
 #include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/MathsHelpers.h"
-#include "INTERFACE/DialogService.h"
+#include "ENGINE/UserRequests.h"
 #include "INTERFACE/SKIN/Skin.h"
 #include "PARAMS/ModMatrixEngine.h"
 #include "PARAMS/Vocabulary.h"
@@ -88,8 +88,7 @@ void DataManager::showAutomationAssignDialog (int lane, juce::Component* parent)
     const int touched = juce::jlimit (0, defined - 1, juce::jmax (0, paramInteraction.lastTouchedParam));
     const auto& t = soundParams[touched];
 
-    DialogRequest request;
-    request.kind = DialogKind::question;
+    UserQuestion request;
     request.title = "Target ID, last touched: " + text (t.name);
     request.message = t.automatable
         ? "this param can be automated, click apply to assign. can also pick in list, but easier is to move wanted param in params tab"
@@ -114,7 +113,7 @@ void DataManager::showAutomationAssignDialog (int lane, juce::Component* parent)
 
     const int sound = juce::jlimit (0, numSounds - 1, currentSound);
     const int laneIndex = juce::jlimit (0, seq::numAutomationLanes - 1, lane);
-    DialogService::of (*this).open (std::move (request), [this, sound, laneIndex, ids] (const DialogReply& reply)
+    UserRequests::of (*this).ask (std::move (request), [this, sound, laneIndex, ids] (const DialogReply& reply)
     {
         auto& target = sequencer.slots[sound].lanes[laneIndex];
         if (reply.result == 2)
@@ -222,7 +221,7 @@ void DataManager::chooseSamplerFile (int s, int o)
 {
     if (s < 0 || s >= numSounds || o < 0 || o > 1)
         return;
-    sounds[s].generators[o].chooseSamplerWav();
+    sounds[s].generators[o].chooseSamplerWav (UserRequests::of (*this));
 }
 
 //==============================================================================

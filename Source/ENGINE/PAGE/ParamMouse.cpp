@@ -92,6 +92,9 @@ namespace
 
             const int p = soundops::findParamAt (e, x, y);
             in.pressedParam = in.lastTouchedParam = p;
+            for (int g = 0; g < 2; ++g)
+                if (p >= generatorFirst[g] && p < generatorFirst[g] + PageShared::generatorSpan)
+                    in.lastTouchedOscillator = g;
             if (p < 0)
             {
                 filterCloseBox();

@@ -3,6 +3,7 @@
 
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SOUND/ParameterApplyRows.h"
+#include "ENGINE/UserRequests.h"
 
 #include <cmath>
 
@@ -99,9 +100,8 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
             {
                 auto* engine = this;
                 const bool polyWasOn = polyActive;
-                createFilterTypeMenu (filterTypes())
-                    .showMenuAsync (juce::PopupMenu::Options(),
-                                    [engine, s, polyWasOn] (int itemId) { takeFilterTypeChoice (*engine, s, polyWasOn, itemId); });
+                UserRequests::of (*this).pickMenuItem (createFilterTypeMenu (filterTypes()),
+                                                       [engine, s, polyWasOn] (int itemId) { takeFilterTypeChoice (*engine, s, polyWasOn, itemId); });
             }
             break;
 

@@ -7,6 +7,7 @@
 #include "ENGINE/EngineRecords.h"
 #include "ENGINE/GeneratorBlock.h"
 #include "ENGINE/StateGate.h"
+#include "ENGINE/UserRequests.h"
 
 #include <cmath>
 
@@ -650,15 +651,14 @@ void Generator::applyStoredSamplePath (const juce::String& path)
         loadSamplerWav (found);
 }
 
-void Generator::chooseSamplerWav()
+void Generator::chooseSamplerWav (UserRequests& requests)
 {
     auto& slot = samplerSlot;
     if (slot.services == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
-    slot.chooser = std::make_unique<juce::FileChooser> ("Choose sampler wav file: ",
-                                                        localFile (slot.services->lastFolder()), "*.wav");
-    slot.chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                               [this] (const juce::FileChooser& chooser) { onSamplerFileChosen (chooser.getResult()); });
+    requests.pickFile ("Choose sampler wav file: ", localFile (slot.services->lastFolder()), "*.wav",
+                       juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                       [this] (const juce::File& chosen) { onSamplerFileChosen (chosen); });
 }
 
 void Generator::onSamplerFileChosen (const juce::File& chosen)
