@@ -97,6 +97,7 @@ TEST_F (PageLayout, MatrixShowsRowsUpToTheFirstUnused)
 TEST_F (PageLayout, InitPatchLaysThePageOutAgain)
 {
     auto& e = engine();
+    e.pageSwitches.showMatrix = true;
     set (0, 530, 1.0);
     e.refreshParamPage (true, -1, false, false);
     ASSERT_FALSE (isEmpty (control (534)));
