@@ -257,10 +257,13 @@ void T_REFFILE::analyse()
             if (i > startWindow && gap < 12.0)
                 continue;   // too close: seen again at the next sample of the new sign
 
-            const float frequency = (float) (0.97 * fs / (2.0 * gap + 1.0));
+            // A half period of gap samples, read at its middle: a pitch that falls within
+            // the half period is neither early nor late, and a steady one reads exactly.
+            const float frequency = (float) (fs / (2.0 * gap));
+            const double middle = J - 0.5 * gap;
             lastCrossing = J;
             if (runningPeak > 0.25f)
-                zeroCrossings.push_back ({ J, frequency, sign > 0 });
+                zeroCrossings.push_back ({ middle, frequency, sign > 0 });
             ampDots.push_back ({ runningIndex, runningPeak, runningValue });
             runningPeak = 0.0f;
         }

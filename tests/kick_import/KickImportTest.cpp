@@ -471,12 +471,9 @@ TEST_F (KickImport, TheFittedKickPlaysThePitchOfItsSample)
         return periods > 0 ? periods * rate / (last - first) : 0.0;
     };
     const auto source = TestWavFiles::kick (rate, 0.5);
-    // The reference analysis reads each period p (in samples) as 0.97 x rate / (p + 1), a
-    // kick's pitch about 3 % low: the fitted kick plays that analysed course.
-    constexpr double analysedScale = 0.97;
     for (double ms = 10.0; ms < 400.0; ms += 30.0)
     {
-        const double want = analysedScale * hz (source, ms, ms + 50.0);
+        const double want = hz (source, ms, ms + 50.0);
         EXPECT_NEAR (hz (heard, ms, ms + 50.0), want, want * 0.03) << "pitch at " << ms << " ms";
     }
 }
