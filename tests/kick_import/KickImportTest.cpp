@@ -58,10 +58,11 @@ struct KickImport : EditorFixture
         up (view, from);
     }
 
-    // Waits for the pitch fit and the amplitude fit that follows it.
+    // Waits for the pitch fit and the amplitude fit that follows it. The fits run on a worker
+    // thread whose speed depends on the machine's load; the limit only guards against a hang.
     void waitForFits()
     {
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 6000; ++i)
         {
             pump (20);
             if (! engine().curveFit.isBusy())
