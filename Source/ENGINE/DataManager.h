@@ -100,9 +100,6 @@ struct HostNotify
     juce::String lastMasterText { "empty" };
     int64_t lastParamTime = 0;
     int64_t lastMasterTime = 0;
-    // Set by the first value the host gives any parameter: from then on the host drives the
-    // sound, and a first launch's template kick must not replace it.
-    std::atomic<bool> hostSetValues { false };
 };
 
 // Master volume and meters of the main output.

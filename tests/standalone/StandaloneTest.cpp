@@ -56,8 +56,9 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
         { "sound selector (SND_SELECTOR.Container_Bg)", 200, 782, 0xff252525 },
         { "program name (TOP_BAR.Patch_Bg)", 450, 842, 0xff252525 },
         { "console (CONSOLE.Bg)", 300, 818, 0xff1e1e1e },
-        // Above the centre, where the hover bubble of the curve area (the mouse rests there) shows.
-        { "curve editor (CVE.GRID.Bg)", 600, 250, 0xff202020 },
+        // Right of the hover bubble of the curve area (the mouse rests at the centre), above the
+        // first launch's template curve, outside the shaded time zone its length puts at 550-820.
+        { "curve editor (CVE.GRID.Bg)", 900, 300, 0xff202020 },
         { "master fader (MSR.VOLUME.Fader under the handle)", 1245, 300, 0xff404040 },
     };
     // The editor fills the window inside the framework's border and below its title bar.
