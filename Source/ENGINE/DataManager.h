@@ -865,6 +865,9 @@ public:
 
 private:
     void writeLogHeader();
+    // Creates a missing or incomplete database folder tree as the installer step does, and says
+    // in the log what it did or why it could not.
+    void installMissingDatabaseTree();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataManager)
 };
