@@ -1,9 +1,12 @@
 // The built VST3 in a real host: Debian's Ardour, headless, on its dummy audio backend. A session
-// is made with Ardour's Lua interpreter (a MIDI track with QUORBEL and four notes), then reopened,
-// saved again and rendered from the master bus by Ardour's own export. The instrument meets
-// Ardour as a new user's would: the bundle copied into ~/.vst3 by hand, a first launch, and a
-// database folder that holds only a log. HOME, the XDG folders and the instrument's paths point
-// into a temporary folder; the user's own ~/.vst3 and settings are never touched.
+// is made with Ardour's Lua interpreter (a MIDI track with QUORBEL and four notes), reopened,
+// saved again and rendered: the track's output, the pair the master bus sums, bounced offline by
+// Ardour. (Ardour 7's own export, ardour7-export -b float or its Lua export, corrupts its heap
+// in about one run of five as it finishes, with Ardour's own synth as well, and then dies or
+// leaves the file unfinished; its bounce does not.) The instrument meets Ardour as a new user's
+// would: the bundle copied into ~/.vst3 by hand, a first launch, and a database folder that holds
+// only a log. HOME, the XDG folders and the instrument's paths point into a temporary folder; the
+// user's own ~/.vst3 and settings are never touched.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -16,7 +19,6 @@ namespace
 {
     constexpr double rate = 48000.0;
     const char* const sessionName = "quorbel";
-    const char* const exportPreset = "6a0f3c8e-51d2-4c55-9f0e-7b1d2c3e4f51";
 
     // Ardour's programs, found from the package's file list: empty when it is not installed.
     struct ArdourTools
@@ -167,8 +169,6 @@ namespace
                                        { "QUORBEL_DAW_SESSION", sessionFolder } })
                 environment.push_back (std::make_unique<ScopedEnv> (name, path.getFullPathName()));
             environment.push_back (std::make_unique<ScopedEnv> ("QUORBEL_DAW_NAME", sessionName));
-            environment.push_back (std::make_unique<ScopedEnv> ("QUORBEL_DAW_EXPORT", temp->folder.getFullPathName()));
-            environment.push_back (std::make_unique<ScopedEnv> ("QUORBEL_DAW_PRESET", exportPreset));
             failure = prepare (home);
         }
 
@@ -186,24 +186,12 @@ namespace
                 return "cannot write the database folder";
 
             // One DSP thread: with several, Ardour 7's graph on the dummy backend now and then
-            // hands the master bus a buffer before the track has written it (seen with its own
-            // synth too: silence, garbage or extra signal in a whole export).
+            // hands the master bus a buffer before the track has written it (seen in exports with
+            // its own synth too: silence, garbage or extra signal on a side for a whole render).
             const auto config = home.getChildFile (".config/ardour7/config");
             if (! config.getParentDirectory().createDirectory() || ! config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
                                           "    <Option name=\"processor-usage\" value=\"1\"/>\n  </Config>\n</Ardour>\n"))
                 return "cannot write Ardour's settings";
-
-            // The export preset: Ardour's own "BWAV 32float Export" format, a 32-bit float WAV
-            // file at the session rate. (Ardour's command-line export tool, ardour7-export -b
-            // float, renders the same but now and then corrupts its heap as it finishes, with
-            // Ardour's own synth too, and dies or leaves the file unfinished.)
-            const auto preset = home.getChildFile (".config/ardour7/export/quorbel.preset");
-            if (! preset.getParentDirectory().createDirectory() || ! preset.replaceWithText (
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExportPreset id=\"" + juce::String (exportPreset) + "\" name=\"Quorbel test\">\n"
-                    "  <ExportFormat id=\"20b4ab09-6452-4cb3-bd66-b921cdbd2942\"/>\n  <ExportFilename>\n"
-                    "    <Folder relative=\"1\" path=\"export\"/>\n    <Field name=\"timespan\" enabled=\"1\"/>\n"
-                    "  </ExportFilename>\n</ExportPreset>\n"))
-                return "cannot write the export preset";
 
             // The bundle copied by hand. Ardour takes the scan cache only when it is newer than
             // the module in whole seconds: the copy is dated ten seconds back.
@@ -225,17 +213,27 @@ namespace
                 made.exitCode != 0 || ! made.output.contains ("saved"))
                 return "the session was not made (exit status " + juce::String (made.exitCode) + "):\n" + made.output;
 
-            if (const auto opened = run ({ tools.lua, data.getChildFile ("open_session.lua").getFullPathName() });
-                opened.exitCode != 0 || ! opened.output.contains ("saved reopened") || ! opened.output.contains ("exported"))
+            const auto opened = run ({ tools.lua, data.getChildFile ("open_session.lua").getFullPathName() });
+            juce::StringArray files;
+            for (const auto& line : juce::StringArray::fromLines (opened.output))
+                if (line.startsWith ("rendered "))
+                    files.add (line.substring (9));
+            if (opened.exitCode != 0 || ! opened.output.contains ("saved reopened") || files.size() != 2)
                 return "the session did not reopen and render (exit status " + juce::String (opened.exitCode) + "):\n" + opened.output;
 
-            const auto wav = temp->folder.getChildFile ("render.wav");
+            // One mono file per side.
             juce::WavAudioFormat format;
-            std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
-            if (reader == nullptr || reader->numChannels != 2 || reader->sampleRate != rate)
-                return "the export is not a 48 kHz stereo WAV file";
-            render.setSize (2, (int) reader->lengthInSamples);
-            reader->read (&render, 0, (int) reader->lengthInSamples, 0, true, true);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (juce::File (files[ch]).createInputStream().release(), true));
+                if (reader == nullptr || reader->numChannels != 1 || reader->sampleRate != rate)
+                    return "not a 48 kHz mono WAV file: " + files[ch];
+                if (ch == 0)
+                    render.setSize (2, (int) reader->lengthInSamples);
+                juce::AudioBuffer<float> side (1, render.getNumSamples());
+                reader->read (&side, 0, render.getNumSamples(), 0, true, false);
+                render.copyFrom (ch, 0, side, 0, 0, render.getNumSamples());
+            }
             return {};
         }
 
