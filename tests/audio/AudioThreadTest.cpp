@@ -128,6 +128,29 @@ TEST (AudioThread, PlayingAndLearntControllersNeitherAllocateNorCallTheHost)
     params[volumeIndex]->removeListener (&volumeHost);
 }
 
+// A host maximum far above the engine's 2,048 samples: long blocks are processed in pieces,
+// and no size up to the maximum allocates.
+TEST (AudioThread, BlocksUpToAHostMaximumOf16384NeverAllocate)
+{
+    Rig r;
+    r.processor->setPlayConfigDetails (0, 6, 96000.0, 16384);
+    r.processor->prepareToPlay (96000.0, 16384);
+    juce::AudioBuffer<float> buffer (6, 16384);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5000);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 48, (juce::uint8) 100), 16000);
+    r.processor->processBlock (buffer, midi);   // anything made once is made here
+
+    AllocationCheck check;
+    for (int size : { 16384, 1, 4097, 7, 2048, 2049 })
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 6, 0, size);
+        piece.clear();
+        r.processor->processBlock (piece, midi);
+    }
+    EXPECT_EQ (check.count(), 0);
+}
+
 TEST (AudioThread, PreferencesTheAudioPathReadsFollowTheirValues)
 {
     ConfigValues prefs;
