@@ -3,7 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORBEL_BUILD_DIR:-$root/build}"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --with-ardour   # the real-host test renders in Ardour
 "$root/scripts/build.sh"
 cd "$build"
 # Editor and standalone tests open real windows: give them a virtual display when there

@@ -3,6 +3,7 @@
 #include "PARAMS/Vocabulary.h"
 #include "PARAMS/ModMatrixEngine.h"
 #include "PLATFORM/Platform.h"
+#include "FILES/DatabaseInstaller.h"
 #include "DSP/Blocks/ZeroedPages.h"
 #include "INTERFACE/SKIN/Skin.h"
 #include "ENGINE/SoundOperations.h"
@@ -145,6 +146,26 @@ void DataManager::writeLogHeader()
                 + cut (Platform::getProgramFileName(), 100));
 }
 
+void DataManager::installMissingDatabaseTree()
+{
+    // The instrument plays from its built-in templates without the tree; the user's presets,
+    // skins and preferences need it. The installer step's tree goes into the recorded folder,
+    // or the default one when none is recorded; once there, later starts find it complete.
+    const auto root = DatabaseInstaller::chooseDatabaseFolder();
+    if (DatabaseInstaller::isComplete (root))
+        return;
+
+    const auto result = DatabaseInstaller::install (root);
+    if (result.failed())
+    {
+        logMessage ("_Error cannot create the database folder tree in " + root.getFullPathName()
+                    + ": " + result.getErrorMessage());
+        return;
+    }
+    logMessage ("_Created the database folder tree in " + root.getFullPathName());
+    appFolders.readDatabasePath();     // the folders, derived again from the new tree
+}
+
 void DataManager::init()
 {
     // 1. Identity module order.
@@ -161,6 +182,7 @@ void DataManager::init()
     logMessage (appFolders.databaseFolder.getFullPathName());
     if (appFolders.folderError)
         logMessage (appFolders.folderErrorText);
+    installMissingDatabaseTree();
 
     // 10. Preferences file.
     logMessage ("- INIT START - Checking config file...");

@@ -101,9 +101,6 @@ struct HostNotify
     juce::String lastMasterText { "empty" };
     int64_t lastParamTime = 0;
     int64_t lastMasterTime = 0;
-    // Set by the first value the host gives any parameter: from then on the host drives the
-    // sound, and a first launch's template kick must not replace it.
-    std::atomic<bool> hostSetValues { false };
 };
 
 // Master volume and meters of the main output.
@@ -887,6 +884,9 @@ public:
 
 private:
     void writeLogHeader();
+    // Creates a missing or incomplete database folder tree as the installer step does, and says
+    // in the log what it did or why it could not.
+    void installMissingDatabaseTree();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataManager)
 };

@@ -2,6 +2,7 @@
 #include "FILES/EmbeddedResources.h"
 
 #include <atomic>
+#include <utility>
 
 namespace
 {
@@ -35,6 +36,12 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     installRenderCallbacks();
     engine.programList.scanFolder (engine.appFolders.pgmFolder);
 
+    // A first launch starts from the template kick, loaded here, before the host parameters take
+    // their values and before the host can see the instance: a state or a program the host then
+    // restores replaces it, and values or a state the host only hands back are the template's own.
+    if (std::exchange (engine.curveEditing.workspace.initSoundRequest, (uint8_t) 0) != 0)
+        loadSnpTemplate (engine, "init_kick.snp");
+
     engine.logMessage ("Initializing Processor Sounds Parameters..");
     HostParams::addSoundParams (*this, engine, hostSoundParams);
     engine.logMessage ("Initializing Processor Master Parameters..");
@@ -58,20 +65,6 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
     hostValuesNotice.action = [this] { updateAllHostParams(); };
     engine.postHostValuesRefresh = [this] { hostValuesNotice.post(); };
-
-    firstLaunchNotice.action = [this]
-    {
-        // Values the host set before this ran (a project's parameters) are kept.
-        auto& request = engine.curveEditing.workspace.initSoundRequest;
-        if (request != 0)
-        {
-            request = 0;
-            if (! engine.hostNotify.hostSetValues.load (std::memory_order_relaxed))
-                loadSnpTemplate (engine, "init_kick.snp");
-        }
-    };
-    if (engine.curveEditing.workspace.initSoundRequest != 0)
-        firstLaunchNotice.post();
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()

@@ -129,10 +129,6 @@ public:
     // The host's values of every sound and the master, after a sound or program was applied
     // by whatever path (editor, template, MIDI program change): updateAllHostParams.
     MessageThreadNotice hostValuesNotice;
-    // The first launch's template kick, loaded on the message thread shortly after start-up
-    // unless a restored host state or a host program arrives first (they cancel it).
-    MessageThreadNotice firstLaunchNotice;
-    void cancelFirstLaunchTemplate() noexcept { engine.curveEditing.workspace.initSoundRequest = 0; }
 
 private:
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);

@@ -68,7 +68,6 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
     const bool loaded = result.ok && record.getSize() == recordSize;
     if (loaded)
     {
-        cancelFirstLaunchTemplate();     // the project's sound, not the template kick
         auto& work = engine.programRecords[0];
         std::memcpy (static_cast<void*> (&work), record.getData(), recordSize);
         records::applyProgram (engine, work, true);
@@ -118,10 +117,7 @@ void Quorbel_AudioProcessor::setCurrentProgram (int index)
 {
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
-    {
-        cancelFirstLaunchTemplate();
         loadProgramFile (file, true);
-    }
     updateAllHostParams();
 }
 

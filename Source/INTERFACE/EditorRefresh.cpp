@@ -67,8 +67,8 @@ void Quorbel_AudioProcessorEditor::refresh()
     if (e.editorLink.flashCounter.load() >= 0)
         repaintAll (*this);
 
-    // 6. The first launch starts from the template kick, unless the host already set values.
-    if (take (e.curveEditing.workspace.initSoundRequest) && ! e.hostNotify.hostSetValues.load (std::memory_order_relaxed))
+    // 6. A template kick the preferences ask for later (the processor takes start-up's own request).
+    if (take (e.curveEditing.workspace.initSoundRequest))
         loadSnpTemplate (e, "init_kick.snp");
 
     // 7. Sound data or selection changed.

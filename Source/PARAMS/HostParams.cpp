@@ -141,7 +141,6 @@ void JovParam::valueChanged (float newValue)
     // call and no lock here; the editor's refresh picks the change up from hostNotify.
     engine->soundParamValues[sound][id] = newValue;
     engine->applySoundParam (sound, id, false, 0.0);
-    notify.hostSetValues.store (true, std::memory_order_relaxed);
     notify.lastHostParamId = id;
     notify.lastHostParamSound = sound;
     notify.hostChangedParam = true;
@@ -197,7 +196,6 @@ void JovMasterParam::valueChanged (float newValue)
 
     engine->masterParamValues[index] = newValue;
     engine->applyMasterParam (index, false);   // no editor callback from the host's thread
-    notify.hostSetValues.store (true, std::memory_order_relaxed);
     notify.lastHostMasterIndex = index;
     notify.hostChangedMasterParam = true;
 }

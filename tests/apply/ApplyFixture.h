@@ -13,7 +13,6 @@ protected:
     static void SetUpTestSuite()
     {
         processor = new Quorbel_AudioProcessor();
-        processor->cancelFirstLaunchTemplate();     // fresh sounds per test, not the template kick
         processor->getEngine().editorOpen = false;
     }
 

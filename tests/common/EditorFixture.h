@@ -31,8 +31,8 @@ struct EditorFixture : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+        markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
         processor = std::make_unique<Quorbel_AudioProcessor>();
-        processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
         processor->setPlayConfigDetails (0, 6, rate, block);
         processor->prepareToPlay (rate, block);
         processor->forceOwnTransport = true;

@@ -35,8 +35,8 @@ namespace
         {
             makeWindowManagerAtoms();
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
-            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             processor->prepareToPlay (48000.0, 512);
             processor->getEngine().splashMode = 0;      // no start-up log replay over the page
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));

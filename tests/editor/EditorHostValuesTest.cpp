@@ -73,7 +73,6 @@ TEST_F (EditorHostValues, ProgramAndSoundLoadsSendEveryChangedValueOnce)
     const auto snp = engine().appFolders.snpFolder.getChildFile ("one kick.snp");
     {
         Quorbel_AudioProcessor author;
-        author.cancelFirstLaunchTemplate();
         auto& a = author.getEngine();
         const char* layers[] = { "init_kick_sub.snp", "init_kick_mid.snp", "init_kick_dual_osc.snp", "init_kick_sub_only.snp" };
         for (int s = 0; s < 4; ++s)

@@ -26,8 +26,8 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
-            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             openEditor();
         }
         void TearDown() override

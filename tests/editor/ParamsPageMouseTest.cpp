@@ -41,8 +41,8 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
-            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
             editor->setVisible (true);     // hit tests only find visible components

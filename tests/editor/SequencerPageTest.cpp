@@ -36,8 +36,8 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
-            processor->cancelFirstLaunchTemplate();     // the default sounds, not the template kick
             processor->setPlayConfigDetails (0, 6, rate, block);
             processor->prepareToPlay (rate, block);
             e().appFolders.prefs.fadeAtInit = false;

@@ -238,63 +238,60 @@ namespace
     }
 }
 
-// A true first launch (no preferences file) starts sound 0 from the template kick, loaded on
-// the message thread after start-up, with or without an editor. A later launch does not, and a
-// host state restored, or a parameter value the host set, before the load keeps its own sound.
-TEST (Templates, FirstLaunchLoadsTheTemplateKickUnlessTheHostRestoresFirst)
+// A true first launch (no preferences file) starts sound 0 from the template kick, loaded while
+// the instance is made, before a host can read or hand back anything: values and a state the host
+// only echoes leave it, a state or value the host restores afterwards replaces it. A later launch
+// keeps the default sounds.
+TEST (Templates, FirstLaunchStartsFromTheTemplateKickBeforeTheHostActs)
 {
     // What the template gives sound 0, and what the defaults give it.
     TempDatabase referenceDb;
-    std::unique_ptr<Quorbel_AudioProcessor> kick, plain;
-    {
-        kick = std::make_unique<Quorbel_AudioProcessor>();
-        plain = std::make_unique<Quorbel_AudioProcessor>();
-        kick->cancelFirstLaunchTemplate();
-        plain->cancelFirstLaunchTemplate();
-        ASSERT_TRUE (loadSnpTemplate (kick->engine, "init_kick.snp"));
-        ASSERT_FALSE (soundEquals (kick->engine, plain->engine, 0));
-    }
+    markLaunchedBefore (referenceDb.root);
+    auto kick = std::make_unique<Quorbel_AudioProcessor>();
+    auto plain = std::make_unique<Quorbel_AudioProcessor>();
+    ASSERT_TRUE (loadSnpTemplate (kick->engine, "init_kick.snp"));
+    ASSERT_FALSE (soundEquals (kick->engine, plain->engine, 0));
 
     {
         TempDatabase db;
         ASSERT_FALSE (db.config().exists());
         Quorbel_AudioProcessor first;
-        EXPECT_TRUE (soundEquals (first.engine, plain->engine, 0));     // not inside the constructor
-        pumpMessagesFor (200);
         EXPECT_TRUE (soundEquals (first.engine, kick->engine, 0));
         EXPECT_EQ (first.engine.curveEditing.workspace.initSoundRequest, 0);
+
+        // A host that sets every parameter to the value it reads, and hands back the state it
+        // was given, changes nothing.
+        for (auto* p : first.getParameters())
+            p->setValueNotifyingHost (p->getValue());
+        juce::MemoryBlock state;
+        first.getStateInformation (state);
+        first.setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessagesFor (100);
+        EXPECT_TRUE (soundEquals (first.engine, kick->engine, 0));
     }
 
     {
         TempDatabase db;
-        ASSERT_TRUE (db.config().replaceWithText (configText ({ { "VERSION", "103031" }, { "FIRST_LAUNCH", "0" } })));
+        markLaunchedBefore (db.root);
         Quorbel_AudioProcessor later;
-        pumpMessagesFor (200);
+        pumpMessagesFor (100);
         EXPECT_TRUE (soundEquals (later.engine, plain->engine, 0));
     }
 
     {
+        // A project's state, and a value the host sets, replace the template.
         TempDatabase db;
         Quorbel_AudioProcessor restored;
-        Quorbel_AudioProcessor project;
-        project.cancelFirstLaunchTemplate();
-        project.engine.soundParamValues[0][222] = 0.625f;
-        juce::MemoryBlock state;
-        project.getStateInformation (state);
+        plain->engine.soundParamValues[0][222] = 0.625f;
+        juce::MemoryBlock project;
+        plain->getStateInformation (project);
 
-        restored.setStateInformation (state.getData(), (int) state.getSize());
-        pumpMessagesFor (200);
-        EXPECT_TRUE (soundEquals (restored.engine, project.engine, 0));
-        EXPECT_EQ (restored.engine.soundParamValues[0][222], 0.625f);
-    }
+        restored.setStateInformation (project.getData(), (int) project.getSize());
+        pumpMessagesFor (100);
+        EXPECT_TRUE (soundEquals (restored.engine, plain->engine, 0));
 
-    {
-        TempDatabase db;
-        Quorbel_AudioProcessor automated;
-        automated.getParameters()[3]->setValueNotifyingHost (0.3125f);    // sound 0, parameter 3
-        pumpMessagesFor (200);
-        EXPECT_EQ (automated.engine.soundParamValues[0][3], 0.3125f);
-        EXPECT_EQ (automated.engine.curveEditing.workspace.initSoundRequest, 0);
-        EXPECT_FALSE (soundEquals (automated.engine, kick->engine, 0));
+        restored.getParameters()[3]->setValueNotifyingHost (0.3125f);    // sound 0, parameter 3
+        pumpMessagesFor (100);
+        EXPECT_EQ (restored.engine.soundParamValues[0][3], 0.3125f);
     }
 }

@@ -14,7 +14,11 @@ namespace
         ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
         ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
 
-        void SetUp() override { ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk()); }
+        void SetUp() override
+        {
+            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            markLaunchedBefore (temp.folder.getChildFile ("db"));     // start-up's own sounds, not the template kick
+        }
 
         juce::StringArray logLines() const
         {

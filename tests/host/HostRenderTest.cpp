@@ -199,7 +199,6 @@ TEST_F (HostRender, TemplateKicksPeakBetweenMinusSixAndMinusOneDecibels)
     };
 
     Quorbel_AudioProcessor author;
-    author.cancelFirstLaunchTemplate();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.templateName != nullptr ? c.templateName : "INIT");
@@ -249,7 +248,6 @@ TEST_F (HostRender, RestoredStateGivesTheHostEveryValueOfEverySound)
     }
 
     Quorbel_AudioProcessor author;
-    author.cancelFirstLaunchTemplate();
     auto& e = author.getEngine();
     const char* layers[] = { "init_kick.snp", "init_kick_mid.snp", "init_kick_sub.snp", "init_kick_dual_osc.snp" };
     for (int s = 0; s < DataManager::numSounds; ++s)

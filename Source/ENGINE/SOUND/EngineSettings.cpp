@@ -175,9 +175,12 @@ void DataManager::setTempo (double x, bool force)
 
     timing.updateDerived();
 
-    // Tempo-synced delays follow the new beat length.
+    // Tempo-synced delays follow the new beat length. The new times are parameter values the
+    // host keeps too (the tempo comes from its play head, on the audio thread): it is told
+    // from the message thread.
     if (engineStarted)
     {
+        bool delayTimesChanged = false;
         for (int s = 0; s < numSounds; ++s)
         {
             if (soundParamValues[s][delaySyncedSpeedId] <= 0.0f)
@@ -188,9 +191,13 @@ void DataManager::setTempo (double x, bool force)
             const double ms = timing.samplesPerBeat / v / timing.sampleRate * 1000.0;
             auto& delay = sounds[s].longDelay;
             delay.delayMs = (float) ms;
-            soundParamValues[s][delayMsId] = (float) juce::jlimit (0.0, 1.0, soundParams[delayMsId].toNormalised (ms));
+            const auto value = (float) juce::jlimit (0.0, 1.0, soundParams[delayMsId].toNormalised (ms));
+            delayTimesChanged = delayTimesChanged || value != soundParamValues[s][delayMsId];
+            soundParamValues[s][delayMsId] = value;
             delay.setDelay();
         }
+        if (delayTimesChanged && postHostValuesRefresh)
+            postHostValuesRefresh();
     }
 
     // The sync texts are display strings: rebuilt only where building a string is allowed.
