@@ -102,7 +102,6 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
     editor.reset();
     processor.reset();
     processor = std::make_unique<Quorbel_AudioProcessor>();
-    processor->cancelFirstLaunchTemplate();
     processor->getStateInformation (state);
     openEditor();
     EXPECT_EQ (e().gridSettings.xIndex, 8);

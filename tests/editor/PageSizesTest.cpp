@@ -43,6 +43,7 @@ namespace
 
         void show (juce::Rectangle<int> size, Tab tab)
         {
+            editor->refresh();   // the first frame takes the stored size; the menu's size comes after
             editor->setSize (size.getWidth(), size.getHeight());
             auto& tabs = editor->topHeader.tabSelector;
             click (tabs, centreOf (tabs.tabs[tab]));

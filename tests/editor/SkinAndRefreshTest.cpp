@@ -126,15 +126,16 @@ TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
 
         // A fresh instance started in this skin (the choice made it the current skin).
         auto fresh = std::make_unique<Quorbel_AudioProcessor>();
-        fresh->cancelFirstLaunchTemplate();
         fresh->setPlayConfigDetails (0, 6, rate, block);
         fresh->prepareToPlay (rate, block);
         auto& freshEngine = fresh->getEngine();
         freshEngine.appFolders.prefs.fadeAtInit = false;
         std::unique_ptr<Quorbel_AudioProcessorEditor> freshEditor (dynamic_cast<Quorbel_AudioProcessorEditor*> (fresh->createEditor()));
         ASSERT_NE (freshEditor, nullptr);
+        freshEditor->refresh();    // its first frame, as the switched editor has had
         freshEditor->setSize (editor->getWidth(), editor->getHeight());
         showTab (*freshEditor, 1);
+        freshEditor->refresh();
         const auto reference = freshEditor->createComponentSnapshot (freshEditor->getLocalBounds(), true, 1.0f);
         ASSERT_EQ (regionsOf (*freshEditor, freshEngine).cell, regions.cell);
 

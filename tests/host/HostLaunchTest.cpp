@@ -264,11 +264,16 @@ TEST (HostLaunch, WithoutItsDatabaseTreeAnInstanceMakesTheTreeAndPlays)
         EXPECT_TRUE (DatabaseInstaller::isComplete (db.root));
         EXPECT_TRUE (log.contains ("_Created the database folder tree in " + db.root.getFullPathName())) << log.joinIntoString ("\n");
 
-        // The next instance finds the tree and says nothing of it.
+        // The next instance finds the tree and says nothing of it (the log keeps the lines of
+        // the instances before it, so only the lines written since count).
         p.reset();
+        const int before = db.logLines().size();
         auto next = host.load();
         ASSERT_NE (next, nullptr);
-        EXPECT_FALSE (db.logLines().joinIntoString ("\n").contains ("database folder tree"));
+        const auto lines = db.logLines();
+        ASSERT_GT (lines.size(), before);
+        for (int i = before; i < lines.size(); ++i)
+            EXPECT_FALSE (lines[i].contains ("database folder tree")) << lines[i];
     }
 }
 
