@@ -52,7 +52,14 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     engine.logMessage ("Instances: " + juce::String (engine.instanceCount));
 
     viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
-    hostParamNotice.action = [this] { flushPendingHostParams(); };
+    hostParamNotice.action = [this]
+    {
+        const std::lock_guard<std::mutex> lock (hostPushLock);
+        if (mayPushToHost())
+            flushPendingHostParams();
+        else
+            hostParamNotice.post();
+    };
     programLoadedNotice.action = [this]
     {
         // The program's name texts, left by the audio thread's load.
@@ -63,8 +70,19 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
-    hostValuesNotice.action = [this] { updateAllHostParams(); };
-    engine.postHostValuesRefresh = [this] { hostValuesNotice.post(); };
+    hostValuesNotice.action = [this]
+    {
+        const std::lock_guard<std::mutex> lock (hostPushLock);
+        if (mayPushToHost())
+            updateAllHostParams();
+        else
+            hostValuesNotice.post();
+    };
+    engine.postHostValuesRefresh = [this]
+    {
+        if (hostValuesPostHold.load (std::memory_order_acquire) == 0)
+            hostValuesNotice.post();
+    };
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()
@@ -97,6 +115,7 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         return;
 
     engine.logMessage ("_Prepare to play");
+    holdHostPushes (false);
 
     // Host blocks longer than the engine's lanes are processed in pieces of at most
     // maxBlockSize samples (processBlock), so any maximum is taken; the rate always is.
@@ -111,8 +130,20 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     engine.logMessage (DataManager::logSeparator);
 }
 
+bool Quorbel_AudioProcessor::mayPushToHost()
+{
+    return ! (hostPushesHeld && hostedByPluginWrapper());
+}
+
+void Quorbel_AudioProcessor::holdHostPushes (bool held)
+{
+    const std::lock_guard<std::mutex> lock (hostPushLock);
+    hostPushesHeld = held;
+}
+
 void Quorbel_AudioProcessor::releaseResources()
 {
+    holdHostPushes (true);
     engine.processingActive = false;
     for (auto& ring : engine.soundRenderRings)
         ring.clear();

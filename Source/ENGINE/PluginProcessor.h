@@ -5,6 +5,7 @@
 #include "PARAMS/HostParams.h"
 #include "PLATFORM/HeapReserve.h"
 #include <atomic>
+#include <mutex>
 
 class Quorbel_AudioProcessor : public juce::AudioProcessor
 {
@@ -131,6 +132,25 @@ public:
     MessageThreadNotice hostValuesNotice;
 
 private:
+    // Under a plug-in wrapper without an open editor the notices run on the framework's own
+    // message thread, beside the host's calls: before the first prepareToPlay (the host may
+    // still be setting the instance up) and between the host's releaseResources and the next
+    // prepareToPlay (it may be tearing the instance down) nothing is pushed to it, and a push
+    // under way is waited for. Pending values stay pending until then.
+    std::mutex hostPushLock;
+    bool hostPushesHeld = true;
+    bool mayPushToHost();
+    void holdHostPushes (bool held);
+    // Loads made inside a host call (a restored state, a host's program change) bring the host's
+    // values level themselves before returning; they post no later push.
+    std::atomic<int> hostValuesPostHold { 0 };
+    struct HostValuesPostHold
+    {
+        explicit HostValuesPostHold (Quorbel_AudioProcessor& p) : processor (p) { ++processor.hostValuesPostHold; }
+        ~HostValuesPostHold() { --processor.hostValuesPostHold; }
+        Quorbel_AudioProcessor& processor;
+    };
+
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);
     void routeMidi (const juce::MidiBuffer& midi, int start, int length);
     void handleMidiMessages (const juce::MidiBuffer& midi, int start, int length);

@@ -45,6 +45,7 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBytes)
 {
     engine.logMessage ("_Receiving chunk from host..");
+    const HostValuesPostHold noLaterPush (*this);
     constexpr size_t recordSize = sizeof (records::ProgramRecord);
 
     // Decoded into a scratch block first: the work record and the engine are only touched
@@ -90,7 +91,10 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
     }
 
     if (loaded)
+    {
+        const std::lock_guard<std::mutex> lock (hostPushLock);
         updateAllHostParams();
+    }
     return loaded;
 }
 
@@ -115,6 +119,7 @@ int Quorbel_AudioProcessor::getCurrentProgram()
 
 void Quorbel_AudioProcessor::setCurrentProgram (int index)
 {
+    const HostValuesPostHold noLaterPush (*this);
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
         loadProgramFile (file, true);
