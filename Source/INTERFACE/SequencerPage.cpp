@@ -129,14 +129,19 @@ void SEQUENCER::paintPage (juce::Graphics& g)
     g.drawText ("Rate", 1, labelY, 80, 20, juce::Justification::topLeft, false);
     g.drawText ("Pattern", (int) (0.038f * w), labelY, 80, 20, juce::Justification::topLeft, false);
     g.drawText ("Chainor", (int) (0.292f * w), labelY, 80, 20, juce::Justification::topLeft, false);
+    const int chainorEnd = (int) (0.292f * w) + g.getCurrentFont().getStringWidth ("Chainor") + 8;
 
     if (slot.sequencerOn == 0 || m.playing == 0)
     {
+        // The hint points at the on/off button across the swing control: it sits between the
+        // "Chainor" label and the swing box, shrunk to fit, so it writes over neither.
         const auto on = relativeToPixelRect (onOffButton, area);
+        const int right = relativeToPixelRect (swingBox, area).getX() - 2;
+        const int left = juce::jmax (chainorEnd, right - 300);
         g.setColour (sk.BASE.Info_Text);
         g.setFont (juce::Font (12.0f * fontScale));
-        g.drawText ("  enable global play and seq --->", on.getX() - 300, on.getY(), 300, on.getHeight(),
-                    juce::Justification::topRight, false);
+        g.drawFittedText ("  enable global play and seq --->", left, on.getY(), juce::jmax (0, right - left),
+                          juce::roundToInt (14.0f * fontScale), juce::Justification::topRight, 1, 0.6f);
     }
 
     const float hue = sk.BASE.Pat_Number_Use_Global_Hue != 0 ? skin->palette.BASE_PALETTE.Base_Hue
