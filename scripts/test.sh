@@ -14,7 +14,7 @@ if [ -z "${DISPLAY:-}" ]; then
         for atom in WM_PROTOCOLS WM_DELETE_WINDOW WM_TAKE_FOCUS _NET_WM_PING; do
             xprop -root -f _QUORBEL_ATOMS 32a -set _QUORBEL_ATOMS "$atom"
         done
-        exec ctest --output-on-failure --repeat until-pass:3 -j "$(nproc)"'
+        exec ctest --output-on-failure -j "$(nproc)"'
 else
-    exec ctest --output-on-failure --repeat until-pass:3 -j "$(nproc)"
+    exec ctest --output-on-failure -j "$(nproc)"
 fi
