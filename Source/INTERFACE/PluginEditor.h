@@ -10,7 +10,7 @@
 #include "INTERFACE/FramePanels.h"
 #include "INTERFACE/FrameSides.h"
 #include "INTERFACE/HoverBubble.h"
-#include "INTERFACE/SequencerPage.h"
+#include "INTERFACE/SEQUENCER/SequencerPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "INTERFACE/SAMPLE/WaveCrop.h"
 

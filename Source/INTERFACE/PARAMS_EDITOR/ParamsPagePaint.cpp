@@ -2,7 +2,7 @@
 // choice list and the poly overlay; the previews of the oscillators,
 // LFOs, shapes, matrix depths, filter and EQ.
 
-#include "INTERFACE/ParamsPage.h"
+#include "INTERFACE/PARAMS_EDITOR/ParamsPage.h"
 #include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/MathsHelpers.h"

@@ -1,7 +1,7 @@
 // The parameters page: layout of its top strip, its mouse (most of it handed to the engine's
 // page handling), hover help, the "Show:" menu, the value popup and modulation drags.
 
-#include "INTERFACE/ParamsPage.h"
+#include "INTERFACE/PARAMS_EDITOR/ParamsPage.h"
 #include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"

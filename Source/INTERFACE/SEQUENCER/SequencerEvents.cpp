@@ -1,7 +1,7 @@
 // The sequencer page's mouse: every event becomes one dispatcher call, which offers it to
 // the page's areas in a fixed order; the first area that takes it consumes it.
 
-#include "INTERFACE/SequencerPage.h"
+#include "INTERFACE/SEQUENCER/SequencerPage.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/EngineRecords.h"
 #include "ENGINE/SequencerStep.h"

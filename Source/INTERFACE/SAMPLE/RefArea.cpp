@@ -1,4 +1,4 @@
-#include "INTERFACE/RefArea.h"
+#include "INTERFACE/SAMPLE/RefArea.h"
 #include "INTERFACE/DialogService.h"
 #include "ENGINE/DataManager.h"
 #include "FILES/EmbeddedResources.h"

@@ -1,6 +1,6 @@
 // The sequencer page's drawing: every widget of the current sound's slot from its relative box.
 
-#include "INTERFACE/SequencerPage.h"
+#include "INTERFACE/SEQUENCER/SequencerPage.h"
 #include "ENGINE/DataManager.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
 

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "../apply/ApplyFixture.h"
+#include "../../SOUND/apply/ApplyFixture.h"
 #include "ENGINE/SoundOperations.h"
 
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }

@@ -2,7 +2,7 @@
 // preview, the oscillators' bin bars, the group shadows and the routing wires between the
 // switched-on modules.
 
-#include "INTERFACE/ParamsPage.h"
+#include "INTERFACE/PARAMS_EDITOR/ParamsPage.h"
 #include "ENGINE/PAGE/PageShared.h"
 #include "INTERFACE/FrameHelpers.h"
 #include "ENGINE/DataManager.h"
