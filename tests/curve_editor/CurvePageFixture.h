@@ -4,7 +4,11 @@
 // menus and dialogs answered through the dialog service's scripted replies.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
@@ -145,5 +149,63 @@ namespace
             e().setCurrentCurve (e().currentCurve);
         }
     };
+
+    // A host's audio thread while the test edits: blocks of 256 samples on six channels until
+    // `running` clears, note 40 at velocity 127 on every `noteEvery`th block, `finite` cleared
+    // by a NaN or infinity on the main pair, `blocks` counted, then `afterBlock` (reads as the
+    // engine does).
+    inline std::thread renderWhileRunning (Quorbel_AudioProcessor& processor, int noteEvery, std::atomic<bool>& running,
+                                           std::atomic<bool>& finite, std::atomic<int>& blocks,
+                                           std::function<void()> afterBlock = {})
+    {
+        return std::thread ([&processor, noteEvery, &running, &finite, &blocks, afterBlock = std::move (afterBlock)]
+        {
+            juce::AudioBuffer<float> buffer (6, 256);
+            int n = 0;
+            while (running.load())
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (n++ % noteEvery == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
+                processor.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        if (! std::isfinite (buffer.getSample (ch, i)))
+                            finite = false;
+                ++blocks;
+                if (afterBlock)
+                    afterBlock();
+            }
+        });
+    }
+
+    // The left channel of note 69 at velocity 127 from the first sample, in blocks of 512 up
+    // to `samples` (rounded up to a whole block).
+    inline std::vector<float> renderNoteFromStart (Quorbel_AudioProcessor& processor, int samples)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (6, 512);
+        for (int start = 0; start < samples; start += 512)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+            processor.processBlock (buffer, midi);
+            for (int i = 0; i < 512; ++i)
+                out.push_back (buffer.getSample (0, i));
+        }
+        return out;
+    }
+
+    // The largest magnitude of x[from..to).
+    inline float peakBetween (const std::vector<float>& x, size_t from, size_t to)
+    {
+        float p = 0.0f;
+        for (size_t i = from; i < to && i < x.size(); ++i)
+            p = std::max (p, std::abs (x[i]));
+        return p;
+    }
 }
 

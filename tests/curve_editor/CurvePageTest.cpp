@@ -307,25 +307,8 @@ TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
     processor->setPlayConfigDetails (0, 6, 48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
     processor->forceOwnTransport = true;
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (6, 512);
-    for (int start = 0; start < 48000 / 2; start += 512)
-    {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
-        processor->processBlock (buffer, midi);
-        for (int i = 0; i < 512; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
-    const auto peak = [&out] (size_t from, size_t to)
-    {
-        float p = 0.0f;
-        for (size_t i = from; i < to && i < out.size(); ++i)
-            p = std::max (p, std::abs (out[i]));
-        return p;
-    };
+    const auto out = renderNoteFromStart (*processor, 48000 / 2);
+    const auto peak = [&out] (size_t from, size_t to) { return peakBetween (out, from, to); };
     const size_t newEnd = (size_t) (0.2 * 48000.0);
     EXPECT_GT (peak (0, newEnd / 4), 0.05f) << "the note sounds while the ramp is high";
     EXPECT_LT (peak (newEnd + 2048, out.size()), 1.0e-4f) << "silent from the new length on";
