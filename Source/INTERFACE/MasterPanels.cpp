@@ -479,14 +479,9 @@ void LIMITER_PARAMS::resized()
 
 int LIMITER_PARAMS::hitZone (juce::Point<int> position)
 {
-    hoverZone = -1;
-    for (int z = 0; z < 4; ++z)
-        if (zones[z].contains (position))
-        {
-            hoverZone = z;
-            hoverRect = zones[z];
-            break;
-        }
+    hoverZone = frame::cellIndexAt (zones, position);
+    if (hoverZone >= 0)
+        hoverRect = zones[hoverZone];
     return hoverZone;
 }
 
