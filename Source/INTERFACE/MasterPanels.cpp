@@ -92,7 +92,7 @@ void MasterValueFader::mouseDrag (const juce::MouseEvent& event)
 
 void MasterValueFader::wheelStep (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    wheelStep (event, wheel);
+    setValue (engine->masterParamValues[paramIndex] + wheel.deltaY * 0.01f * (ctrl (event.mods) ? 0.1f : 1.0f));
 }
 
 void MasterValueFader::askDb (const juce::String& undoText, const juce::String& title, double current, double minimum,
@@ -452,7 +452,7 @@ void LIMITER_FADER::mouseWheelMove (const juce::MouseEvent& event, const juce::M
 {
     if (engine == nullptr)
         return;
-    setValue (engine->masterParamValues[paramIndex] + wheel.deltaY * 0.01f * (ctrl (event.mods) ? 0.1f : 1.0f));
+    wheelStep (event, wheel);
 }
 
 void LIMITER_FADER::mouseDoubleClick (const juce::MouseEvent&)
