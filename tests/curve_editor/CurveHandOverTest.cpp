@@ -153,17 +153,7 @@ namespace
         void SetUp() override
         {
             CurveHandOver::SetUp();
-            auto set = [this] (int id, double units)
-            {
-                e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
-                e().applyParameter (0, id, false, 0.0, false, true);
-            };
-            e().limiterLeft.enabled = e().limiterRight.enabled = false;
-            set (190, 0.0);
-            set (35, 0.0);
-            set (36, 1.0);
-            set (52, 1.0);
-            set (50, 1.0);
+            playCurvesOneShot();
             e().appFolders.prefs.cveSegManager = true;
             page().resized();
             processor->setPlayConfigDetails (0, 6, 48000.0, 512);

@@ -135,6 +135,25 @@ namespace
             return editor->getLocalPoint (&fader(), juce::Point<float> (t.getX() + f * t.getWidth(), t.getCentreY()));
         }
 
+        // A sound parameter written in its units and applied as a host write is.
+        void setParam (int id, double units)
+        {
+            e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
+            e().applyParameter (0, id, false, 0.0, false, true);
+        }
+
+        // Sound 0 heard as its curves draw it: oscillator A alone, its level from the
+        // amplitude curve to the curve's end whatever the note's length, no limiter.
+        void playCurvesOneShot()
+        {
+            e().limiterLeft.enabled = e().limiterRight.enabled = false;
+            setParam (190, 0.0);
+            setParam (35, 0.0);
+            setParam (36, 1.0);
+            setParam (52, 1.0);
+            setParam (50, 1.0);
+        }
+
         // A curve with its last anchor at `lastX` (two straight segments).
         void threePointsEndingAt (float lastX)
         {
@@ -197,6 +216,21 @@ namespace
                 out.push_back (buffer.getSample (0, i));
         }
         return out;
+    }
+
+    // How many columns (every second one, four pixels in from the sides) show a drawn pixel
+    // inside the band's rows, its outermost two rows left out.
+    inline int tracedColumns (const juce::Image& image, juce::Rectangle<int> band)
+    {
+        int traced = 0;
+        for (int x = 4; x < image.getWidth() - 4; x += 2)
+            for (int y = juce::jmax (2, band.getY()); y < juce::jmin (image.getHeight() - 2, band.getBottom()); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                {
+                    ++traced;
+                    break;
+                }
+        return traced;
     }
 
     // The largest magnitude of x[from..to).

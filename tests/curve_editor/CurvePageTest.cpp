@@ -275,18 +275,8 @@ TEST_F (CurvePage, DurationButtonsMenuAndTempoClamps)
 TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
 {
     // Sound 0 with one plain oscillator whose level follows curve 1, a ramp from 1 to 0.
-    auto set = [this] (int id, double units)
-    {
-        e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
-        e().applyParameter (0, id, false, 0.0, false, true);
-    };
     e().appFolders.prefs.fadeAtInit = false;
-    e().limiterLeft.enabled = e().limiterRight.enabled = false;
-    set (190, 0.0);
-    set (35, 0.0);
-    set (36, 1.0);
-    set (52, 1.0);
-    set (50, 1.0);
+    playCurvesOneShot();
     auto& c = curve();
     c.x[0] = 0.0f; c.y[0] = 0.0f;
     c.x[1] = 0.33f; c.y[1] = 0.33f;
