@@ -124,6 +124,22 @@ namespace
             }
         }
 
+        // A one-shot kick whose pitch falls from startHz to endHz over a curve as long as its
+        // amplitude curve.
+        void kick (bool pitchMovesB, double lengthMs, double startHz, double endHz, double pitchSpeed, double ampSpeed)
+        {
+            oneShotKick (pitchMovesB);
+            pitchCurve (lengthMs, startHz, endHz, pitchSpeed);
+            ampCurve (lengthMs, ampSpeed);
+        }
+
+        // Oscillator A alone: B off and out of the mix.
+        void oscillatorAAlone()
+        {
+            set (osc (1, onOff), 0);
+            set (abMix, 0.0);
+        }
+
         bool save (const juce::File& folder, const juce::String& name, const juce::String& soundName)
         {
             e.soundNames[0] = soundName;
@@ -134,9 +150,7 @@ namespace
     bool initKick (const juce::File& folder)
     {
         Author a;
-        a.oneShotKick (false);
-        a.pitchCurve (450.0, 300.0, 48.0, 9.0);
-        a.ampCurve (450.0, 3.5);
+        a.kick (false, 450.0, 300.0, 48.0, 9.0, 3.5);
         // B: a short noise click on the attack, high-passed, with its own 12 ms envelope.
         a.set (osc (1, onOff), 1);
         a.set (osc (1, engine), noisesKind);
@@ -151,16 +165,15 @@ namespace
         return a.save (folder, "init_kick.snp", "kick");
     }
 
-    // The mid layer: A alone, a fast fall, the low end left to the sub layer.
+    // The mid layer: A alone, a fast fall, the low end left to the sub layer (A's own high pass).
     Author& midLayer (Author& a)
     {
-        a.oneShotKick (false);
-        a.pitchCurve (160.0, 600.0, 120.0, 12.0);
-        a.ampCurve (160.0, 4.0);
+        a.kick (false, 160.0, 600.0, 120.0, 12.0, 4.0);
         a.set (osc (0, wave), 7);      // "SinTriSaw": more harmonics than the sub's sine
         a.set (osc (0, shape), 0.35);
-        a.set (osc (1, onOff), 0);
-        a.set (abMix, 0.0);
+        a.oscillatorAAlone();
+        a.set (osc (0, fltMode), hp2);
+        a.set (osc (0, fltFreq), 110.0);
         return a;
     }
 
@@ -168,8 +181,6 @@ namespace
     {
         Author a;
         midLayer (a);
-        a.set (osc (0, fltMode), hp2);
-        a.set (osc (0, fltFreq), 110.0);
         a.set (patchVolume, 3.0);      // the high pass takes the body's weight: level with the kick
         return a.save (folder, "init_kick_mid.snp", "kick mid");
     }
@@ -178,8 +189,6 @@ namespace
     {
         Author a;
         midLayer (a);
-        a.set (osc (0, fltMode), hp2);
-        a.set (osc (0, fltFreq), 110.0);
         // The sound's filter: a high-pass design of order 4 under the oscillator's own.
         a.set (filterCategory, 0);
         a.set (filterType, 1);
@@ -195,13 +204,10 @@ namespace
     bool initKickSub (const juce::File& folder)
     {
         Author a;
-        a.oneShotKick (false);
-        a.pitchCurve (600.0, 110.0, 45.0, 6.0);
-        a.ampCurve (600.0, 2.5);
+        a.kick (false, 600.0, 110.0, 45.0, 6.0, 2.5);
         a.set (osc (0, fltMode), lp2);
         a.set (osc (0, fltFreq), 160.0);
-        a.set (osc (1, onOff), 0);
-        a.set (abMix, 0.0);
+        a.oscillatorAAlone();
         a.set (patchVolume, 2.0);      // level with the kick under its low pass
         return a.save (folder, "init_kick_sub.snp", "kick sub");
     }
@@ -209,20 +215,15 @@ namespace
     bool initKickSubOnly (const juce::File& folder)
     {
         Author a;
-        a.oneShotKick (false);
-        a.pitchCurve (500.0, 220.0, 50.0, 8.0);
-        a.ampCurve (500.0, 3.0);
-        a.set (osc (1, onOff), 0);
-        a.set (abMix, 0.0);
+        a.kick (false, 500.0, 220.0, 50.0, 8.0, 3.0);
+        a.oscillatorAAlone();
         return a.save (folder, "init_kick_sub_only.snp", "sub only");
     }
 
     bool initKickDualOsc (const juce::File& folder)
     {
         Author a;
-        a.oneShotKick (true);
-        a.pitchCurve (450.0, 260.0, 50.0, 9.0);
-        a.ampCurve (450.0, 3.5);
+        a.kick (true, 450.0, 260.0, 50.0, 9.0, 3.5);
         // A: the body, low-passed; B: the top an octave up, high-passed.
         a.set (osc (0, fltMode), lp2);
         a.set (osc (0, fltFreq), 300.0);

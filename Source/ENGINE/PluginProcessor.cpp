@@ -52,14 +52,19 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     engine.logMessage ("Instances: " + juce::String (engine.instanceCount));
 
     viewCommandNotice.action = [this] { engine.fireEditor (engine.onViewCommand); };
-    hostParamNotice.action = [this]
+    // A push to the host waits for the host: while it may not go, its notice is posted again.
+    const auto pushWhenAllowed = [this] (MessageThreadNotice& notice, void (Quorbel_AudioProcessor::*push)())
     {
-        const std::lock_guard<std::mutex> lock (hostPushLock);
-        if (mayPushToHost())
-            flushPendingHostParams();
-        else
-            hostParamNotice.post();
+        return [this, &notice, push]
+        {
+            const std::lock_guard<std::mutex> lock (hostPushLock);
+            if (mayPushToHost())
+                (this->*push)();
+            else
+                notice.post();
+        };
     };
+    hostParamNotice.action = pushWhenAllowed (hostParamNotice, &Quorbel_AudioProcessor::flushPendingHostParams);
     programLoadedNotice.action = [this]
     {
         // The program's name texts, left by the audio thread's load.
@@ -70,14 +75,7 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
-    hostValuesNotice.action = [this]
-    {
-        const std::lock_guard<std::mutex> lock (hostPushLock);
-        if (mayPushToHost())
-            updateAllHostParams();
-        else
-            hostValuesNotice.post();
-    };
+    hostValuesNotice.action = pushWhenAllowed (hostValuesNotice, &Quorbel_AudioProcessor::updateAllHostParams);
     engine.postHostValuesRefresh = [this]
     {
         if (hostValuesPostHold.load (std::memory_order_acquire) == 0)

@@ -1,4 +1,5 @@
 #include "FILES/PresetTypeHandler.h"
+#include "FILES/NeighbourFolder.h"
 
 #include <thread>
 
@@ -200,77 +201,46 @@ bool PresetTypeHandler::hasPresets (const juce::File& folder) const
 }
 
 //==============================================================================
+namespace
+{
+    juce::File neighbourPresetFolder (const PresetTypeHandler& handler, bool forward)
+    {
+        const auto scanned = handler.getScannedFolder();
+        const auto parent = scanned.getParentDirectory();
+        if (scanned == juce::File() || parent == scanned || ! parent.isDirectory())
+            return scanned;
+        const auto found = neighbourFolder (parent, forward,
+                                            [&parent] (const auto& visit)
+                                            {
+                                                walkFolders (parent, 0, [&visit] (const juce::File& folder) { return ! visit (folder); });
+                                            },
+                                            [&scanned] (const juce::File& folder) { return sameFolder (folder, scanned); },
+                                            [&handler] (const juce::File& folder) { return handler.hasPresets (folder); });
+        return found.value_or (scanned);
+    }
+}
+
 juce::File PresetTypeHandler::findNextFolder() const
 {
-    const auto scanned = getScannedFolder();
-    const auto parent = scanned.getParentDirectory();
-    if (scanned == juce::File() || parent == scanned || ! parent.isDirectory())
-        return scanned;
-
-    juce::File result = scanned;
-    bool metScanned = false;
-    walkFolders (parent, 0, [&] (const juce::File& folder)
-    {
-        if (sameFolder (folder, scanned))
-        {
-            metScanned = true;
-            return false;
-        }
-        if (metScanned && hasPresets (folder))
-        {
-            result = folder;
-            return true;
-        }
-        return false;
-    });
-    return result;
+    return neighbourPresetFolder (*this, true);
 }
 
 juce::File PresetTypeHandler::findPreviousFolder() const
 {
-    const auto scanned = getScannedFolder();
-    const auto parent = scanned.getParentDirectory();
-    if (scanned == juce::File() || parent == scanned || ! parent.isDirectory())
-        return scanned;
-
-    juce::File result = hasPresets (parent) ? parent : scanned;
-    walkFolders (parent, 0, [&] (const juce::File& folder)
-    {
-        if (sameFolder (folder, scanned))
-            return true;
-        if (hasPresets (folder))
-            result = folder;
-        return false;
-    });
-    return result;
+    return neighbourPresetFolder (*this, false);
 }
 
 void PresetTypeHandler::loadPrevious (bool whole)
 {
-    if (size() <= 0)
-        rescan();
-    if (size() <= 0)
-        return;
-
-    const int index = juce::jmax (-1, currentIndex.load() - 1);
-    currentIndex = index;
-    if (index >= 0)
-    {
-        load (fileAt (index), whole);
-        return;
-    }
-
-    const auto folder = findPreviousFolder();
-    if (sameFolder (folder, getScannedFolder()))
-    {
-        message (" no more valid files in prev folder", true);
-        return;
-    }
-    scanFolder (folder);
-    load (fileAt (size() - 1), whole);
+    step (false, whole);
 }
 
 void PresetTypeHandler::loadNext (bool whole)
+{
+    step (true, whole);
+}
+
+void PresetTypeHandler::step (bool forward, bool whole)
 {
     if (size() <= 0)
         rescan();
@@ -278,22 +248,25 @@ void PresetTypeHandler::loadNext (bool whole)
     if (count <= 0)
         return;
 
-    const int index = juce::jmin (count, currentIndex.load() + 1);
+    const int index = forward ? juce::jmin (count, currentIndex.load() + 1) : juce::jmax (-1, currentIndex.load() - 1);
     currentIndex = index;
-    if (index < count)
+    if (forward ? index < count : index >= 0)
     {
         load (fileAt (index), whole);
         return;
     }
 
-    const auto folder = findNextFolder();
+    const auto folder = forward ? findNextFolder() : findPreviousFolder();
     if (sameFolder (folder, getScannedFolder()))
     {
-        message (" no more valid files in next folder", true);
+        message (forward ? " no more valid files in next folder" : " no more valid files in prev folder", true);
         return;
     }
     scanFolder (folder);
-    load (fileAt (0), true);
+    if (forward)
+        load (fileAt (0), true);
+    else
+        load (fileAt (size() - 1), whole);
 }
 
 juce::File PresetTypeHandler::loadDialogStart() const

@@ -112,6 +112,8 @@ private:
     void publish (std::unique_ptr<FileList> next);
     void message (const juce::String& text, bool warning) const;
     void load (const juce::String& path, bool whole) const;
+    // One step of loadPrevious / loadNext.
+    void step (bool forward, bool whole);
 
     int kind = presetProgram;
     juce::String wildcard, extension;

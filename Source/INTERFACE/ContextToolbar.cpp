@@ -52,10 +52,7 @@ void CVP_TOOLS::resized()
 
 int CVP_TOOLS::hitTest (juce::Point<int> p) const noexcept
 {
-    for (int i = 0; i < 12; ++i)
-        if (cells[i].contains (p))
-            return i;
-    return -1;
+    return frame::cellIndexAt (cells, p);
 }
 
 void CVP_TOOLS::paint (juce::Graphics& g)

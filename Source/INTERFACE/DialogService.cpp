@@ -7,6 +7,34 @@
 namespace
 {
     constexpr size_t keptRequests = 32;
+
+    DialogRequest requestFrom (UserQuestion question, DialogKind kind)
+    {
+        DialogRequest r;
+        static_cast<UserQuestion&> (r) = std::move (question);
+        r.kind = kind;
+        return r;
+    }
+
+    DialogRequest menuRequest (juce::PopupMenu menu)
+    {
+        DialogRequest r;
+        r.kind = DialogKind::menu;
+        r.menu = std::move (menu);
+        return r;
+    }
+
+    DialogRequest fileRequest (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                               int chooserFlags)
+    {
+        DialogRequest r;
+        r.kind = DialogKind::fileChooser;
+        r.title = title;
+        r.startFolder = startFolder;
+        r.pattern = pattern;
+        r.chooserFlags = chooserFlags;
+        return r;
+    }
 }
 
 //==============================================================================
@@ -277,13 +305,8 @@ void DialogService::launchChooser (DialogRequest request, DialogCallback done)
 void DialogService::showMessage (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
                                  const juce::String& buttonText, std::function<void()> closed)
 {
-    DialogRequest r;
-    r.kind = DialogKind::message;
-    r.title = title;
-    r.message = text;
-    r.icon = icon;
-    r.buttons = { { buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey) } };
-    open (std::move (r), [closed] (const DialogReply&) { if (closed) closed(); });
+    open (requestFrom (UserQuestion::notice (title, text, icon, buttonText), DialogKind::message),
+          [closed] (const DialogReply&) { if (closed) closed(); });
 }
 
 void DialogService::showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed)
@@ -294,16 +317,8 @@ void DialogService::showOkAlert (const juce::String& title, const juce::String& 
 void DialogService::askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
                                     std::function<void (int)> answered)
 {
-    DialogRequest r;
-    r.kind = DialogKind::question;
-    r.title = title;
-    r.message = text;
-    r.icon = juce::MessageBoxIconType::QuestionIcon;
-    r.buttons.push_back ({ "Yup", 1, juce::KeyPress (juce::KeyPress::returnKey) });
-    if (withNo)
-        r.buttons.push_back ({ "Nope", 2, {} });
-    r.buttons.push_back ({ "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) });
-    open (std::move (r), [answered] (const DialogReply& reply) { if (answered) answered (reply.result); });
+    open (requestFrom (UserQuestion::yesNoCancel (title, text, withNo), DialogKind::question),
+          [answered] (const DialogReply& reply) { if (answered) answered (reply.result); });
 }
 
 void DialogService::askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
@@ -322,54 +337,38 @@ void DialogService::askText (const juce::String& title, const juce::String& mess
 
 void DialogService::showMenu (juce::PopupMenu menu, std::function<void (int)> chosen)
 {
-    DialogRequest r;
-    r.kind = DialogKind::menu;
-    r.menu = std::move (menu);
-    open (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); });
+    open (menuRequest (std::move (menu)), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); });
 }
 
 void DialogService::chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                                 int chooserFlags, std::function<void (const juce::File&)> chosen)
 {
-    DialogRequest r;
-    r.kind = DialogKind::fileChooser;
-    r.title = title;
-    r.startFolder = startFolder;
-    r.pattern = pattern;
-    r.chooserFlags = chooserFlags;
-    open (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); });
+    open (fileRequest (title, startFolder, pattern, chooserFlags),
+          [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); });
 }
 
 //==============================================================================
 void DialogService::ask (UserQuestion question, std::function<void (const DialogReply&)> answered)
 {
-    DialogRequest r;
-    static_cast<UserQuestion&> (r) = std::move (question);
-    r.kind = r.fields.empty() ? DialogKind::question : DialogKind::textEntry;
+    const auto kind = question.fields.empty() ? DialogKind::question : DialogKind::textEntry;
     auto onClose = [answered] { if (answered) answered (DialogReply::dismissal()); };
-    openRequest (std::move (r), [answered] (const DialogReply& reply) { if (answered) answered (reply); }, onClose);
+    openRequest (requestFrom (std::move (question), kind),
+                 [answered] (const DialogReply& reply) { if (answered) answered (reply); }, onClose);
 }
 
 void DialogService::pickMenuItem (juce::PopupMenu menu, std::function<void (int)> chosen)
 {
-    DialogRequest r;
-    r.kind = DialogKind::menu;
-    r.menu = std::move (menu);
     auto onClose = [chosen] { if (chosen) chosen (0); };
-    openRequest (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); }, onClose);
+    openRequest (menuRequest (std::move (menu)),
+                 [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); }, onClose);
 }
 
 void DialogService::pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                               int chooserFlags, std::function<void (const juce::File&)> chosen)
 {
-    DialogRequest r;
-    r.kind = DialogKind::fileChooser;
-    r.title = title;
-    r.startFolder = startFolder;
-    r.pattern = pattern;
-    r.chooserFlags = chooserFlags;
     auto onClose = [chosen] { if (chosen) chosen (juce::File()); };
-    openRequest (std::move (r), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); }, onClose);
+    openRequest (fileRequest (title, startFolder, pattern, chooserFlags),
+                 [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); }, onClose);
 }
 
 void DialogService::runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,

@@ -19,3 +19,16 @@ public:
     TSKIN* skin = &TSKIN::instance();
     DataManager* engine = nullptr;
 };
+
+namespace frame
+{
+    // The index of the first of a panel's cells that holds p, -1 for none.
+    template <size_t N>
+    int cellIndexAt (const juce::Rectangle<int> (&cells)[N], juce::Point<int> p) noexcept
+    {
+        for (int i = 0; i < (int) N; ++i)
+            if (cells[i].contains (p))
+                return i;
+        return -1;
+    }
+}

@@ -235,10 +235,7 @@ SOUND_SELECTOR::SOUND_SELECTOR() : FramePanel ("SOUND_SELECTOR")
 
 int SOUND_SELECTOR::cellAt (juce::Point<int> p) const noexcept
 {
-    for (int i = 0; i < 4; ++i)
-        if (cells[i].contains (p))
-            return i;
-    return -1;
+    return frame::cellIndexAt (cells, p);
 }
 
 void SOUND_SELECTOR::resized()

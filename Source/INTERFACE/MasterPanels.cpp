@@ -51,10 +51,69 @@ namespace
 }
 
 //==============================================================================
-MASTER_FADER::MASTER_FADER() : FramePanel ("MASTER_FADER")
+MasterValueFader::MasterValueFader (const juce::String& name, int masterParamIndex)
+    : FramePanel (name), paramIndex (masterParamIndex)
 {
     setSize (600, 400);
 }
+
+void MasterValueFader::applyValue (bool notify)
+{
+    if (engine == nullptr)
+        return;
+    engine->applyMasterParam (paramIndex, notify);
+    readBack();
+}
+
+void MasterValueFader::refreshFromEngine()
+{
+    readBack();
+    updateCursor();
+    repaint();
+}
+
+void MasterValueFader::setValue (float v)
+{
+    engine->masterParamValues[paramIndex] = clamp01 (v);
+    applyValue (true);
+    updateCursor();
+    repaint();
+}
+
+void MasterValueFader::mouseDrag (const juce::MouseEvent& event)
+{
+    if (engine == nullptr || ! event.mods.isLeftButtonDown())
+        return;
+    if (ctrl (event.mods))
+        setValue (engine->masterParamValues[paramIndex] - 0.1f * dragStep (*engine));
+    else
+        setValue (1.0f - (float) event.position.y / (float) juce::jmax (1, height));
+}
+
+void MasterValueFader::wheelStep (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    setValue (engine->masterParamValues[paramIndex] + wheel.deltaY * 0.01f * (ctrl (event.mods) ? 0.1f : 1.0f));
+}
+
+void MasterValueFader::askDb (const juce::String& undoText, const juce::String& title, double current, double minimum,
+                              double maximum)
+{
+    if (engine == nullptr)
+        return;
+    soundops::pushUndo (*engine, 4, undoText);
+    juce::Component::SafePointer<MasterValueFader> safe (this);
+    frame::askValue (*engine, title, current, minimum, maximum, [safe, title] (double value)
+    {
+        if (auto* f = safe.getComponent(); f != nullptr && f->engine != nullptr)
+        {
+            f->setValue (frame::faderPositionOfDb ((float) value));
+            f->engine->fireEditor (f->engine->onHelpText, title + " set to: " + juce::String (value, 2), false);
+        }
+    });
+}
+
+//==============================================================================
+MASTER_FADER::MASTER_FADER() : MasterValueFader ("MASTER_FADER", 0) {}
 
 float MASTER_FADER::positionOfLevel (double level) const noexcept
 {
@@ -110,14 +169,6 @@ void MASTER_FADER::readBack()
     dBText = dbText (dB);
 }
 
-void MASTER_FADER::applyValue (bool notify)
-{
-    if (engine == nullptr)
-        return;
-    engine->applyMasterParam (paramIndex, notify);
-    readBack();
-}
-
 void MASTER_FADER::updateCursor()
 {
     if (engine == nullptr)
@@ -125,21 +176,6 @@ void MASTER_FADER::updateCursor()
     const float v = engine->masterParamValues[paramIndex];
     cursor.setX (centreX - cursor.getWidth() / 2);
     cursor.setY ((int) ((1.0f - v) * (float) height) - cursor.getHeight() / 2);
-}
-
-void MASTER_FADER::refreshFromEngine()
-{
-    readBack();
-    updateCursor();
-    repaint();
-}
-
-void MASTER_FADER::setValue (float v)
-{
-    engine->masterParamValues[paramIndex] = clamp01 (v);
-    applyValue (true);
-    updateCursor();
-    repaint();
 }
 
 void MASTER_FADER::refreshMeters()
@@ -283,17 +319,6 @@ void MASTER_FADER::mouseDown (const juce::MouseEvent& event)
     repaint();
 }
 
-void MASTER_FADER::mouseDrag (const juce::MouseEvent& event)
-{
-    if (engine == nullptr || ! event.mods.isLeftButtonDown())
-        return;
-    const float v = engine->masterParamValues[paramIndex];
-    if (ctrl (event.mods))
-        setValue (v - 0.1f * dragStep (*engine));
-    else
-        setValue (1.0f - (float) event.position.y / (float) juce::jmax (1, height));
-}
-
 void MASTER_FADER::mouseUp (const juce::MouseEvent&)
 {
     dragging = false;
@@ -305,31 +330,16 @@ void MASTER_FADER::mouseWheelMove (const juce::MouseEvent& event, const juce::Mo
     if (engine == nullptr)
         return;
     soundops::pushUndo (*engine, 4, "master volume");
-    const float step = wheel.deltaY * 0.01f * (ctrl (event.mods) ? 0.1f : 1.0f);
-    setValue (engine->masterParamValues[paramIndex] + step);
+    wheelStep (event, wheel);
 }
 
 void MASTER_FADER::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (engine == nullptr)
-        return;
-    soundops::pushUndo (*engine, 4, "master volume reset");
-    juce::Component::SafePointer<MASTER_FADER> safe (this);
-    frame::askValue (*engine, "Master volume", dB, minDb, maxDb, [safe] (double value)
-    {
-        if (auto* f = safe.getComponent(); f != nullptr && f->engine != nullptr)
-        {
-            f->setValue (frame::faderPositionOfDb ((float) value));
-            f->engine->fireEditor (f->engine->onHelpText, "Master volume set to: " + juce::String (value, 2), false);
-        }
-    });
+    askDb ("master volume reset", "Master volume", dB, minDb, maxDb);
 }
 
 //==============================================================================
-LIMITER_FADER::LIMITER_FADER() : FramePanel ("LIMITER_FADER")
-{
-    setSize (600, 400);
-}
+LIMITER_FADER::LIMITER_FADER() : MasterValueFader ("LIMITER_FADER", 2) {}
 
 void LIMITER_FADER::resized()
 {
@@ -353,14 +363,6 @@ void LIMITER_FADER::readBack()
         thresholdDb = engine->limiterLeft.threshold;
 }
 
-void LIMITER_FADER::applyValue (bool notify)
-{
-    if (engine == nullptr)
-        return;
-    engine->applyMasterParam (paramIndex, notify);
-    readBack();
-}
-
 void LIMITER_FADER::updateCursor()
 {
     if (engine == nullptr)
@@ -368,13 +370,6 @@ void LIMITER_FADER::updateCursor()
     const float v = engine->masterParamValues[paramIndex];
     cursor.setX (centreX - width / 2);
     cursor.setY ((int) juce::jlimit (0.0f, (float) height, (1.0f - v) * (float) height) - 1);
-}
-
-void LIMITER_FADER::refreshFromEngine()
-{
-    readBack();
-    updateCursor();
-    repaint();
 }
 
 void LIMITER_FADER::refreshReduction()
@@ -389,14 +384,6 @@ void LIMITER_FADER::refreshReduction()
     reductionStrip.setY (y);
     reductionStrip.setHeight (juce::jmax (m, (int) zeroLineY + 1) - y);
     previousReductionY = reductionY;
-}
-
-void LIMITER_FADER::setValue (float v)
-{
-    engine->masterParamValues[paramIndex] = clamp01 (v);
-    applyValue (true);
-    updateCursor();
-    repaint();
 }
 
 void LIMITER_FADER::paint (juce::Graphics& g)
@@ -459,40 +446,19 @@ void LIMITER_FADER::mouseDown (const juce::MouseEvent& event)
     pickMasterForLearn (*engine, paramIndex);
 }
 
-void LIMITER_FADER::mouseDrag (const juce::MouseEvent& event)
-{
-    if (engine == nullptr || ! event.mods.isLeftButtonDown())
-        return;
-    if (ctrl (event.mods))
-        setValue (engine->masterParamValues[paramIndex] - 0.1f * dragStep (*engine));
-    else
-        setValue (1.0f - (float) event.position.y / (float) juce::jmax (1, height));
-}
-
 void LIMITER_FADER::mouseUp (const juce::MouseEvent&) { dragging = false; }
 
 void LIMITER_FADER::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
     if (engine == nullptr)
         return;
-    setValue (engine->masterParamValues[paramIndex] + wheel.deltaY * 0.01f * (ctrl (event.mods) ? 0.1f : 1.0f));
+    wheelStep (event, wheel);
 }
 
 void LIMITER_FADER::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (engine == nullptr)
-        return;
-    soundops::pushUndo (*engine, 4, "master limiter reset");
-    juce::Component::SafePointer<LIMITER_FADER> safe (this);
-    frame::askValue (*engine, "Limiter Threshold ", thresholdDb, 20.0 * std::log10 (frame::minGain), 20.0 * std::log10 (frame::maxGain),
-                     [safe] (double value)
-    {
-        if (auto* f = safe.getComponent(); f != nullptr && f->engine != nullptr)
-        {
-            f->setValue (frame::faderPositionOfDb ((float) value));
-            f->engine->fireEditor (f->engine->onHelpText, "Limiter Threshold  set to: " + juce::String (value, 2), false);
-        }
-    });
+    askDb ("master limiter reset", "Limiter Threshold ", thresholdDb, 20.0 * std::log10 (frame::minGain),
+           20.0 * std::log10 (frame::maxGain));
 }
 
 //==============================================================================
@@ -513,14 +479,9 @@ void LIMITER_PARAMS::resized()
 
 int LIMITER_PARAMS::hitZone (juce::Point<int> position)
 {
-    hoverZone = -1;
-    for (int z = 0; z < 4; ++z)
-        if (zones[z].contains (position))
-        {
-            hoverZone = z;
-            hoverRect = zones[z];
-            break;
-        }
+    hoverZone = frame::cellIndexAt (zones, position);
+    if (hoverZone >= 0)
+        hoverRect = zones[hoverZone];
     return hoverZone;
 }
 

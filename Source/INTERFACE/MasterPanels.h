@@ -12,38 +12,61 @@ struct DragTracker;
 // Each writes the engine's master values and applies them at once (host told); layout only
 // reads them. Message thread only; meters and load come from the audio thread unlocked.
 
+// A master value's vertical fader: the cursor dragged (CTRL: fine steps of the drag
+// tracker), the wheel and a typed dB value write the value and apply it at once.
+class MasterValueFader : public FramePanel
+{
+public:
+    MasterValueFader (const juce::String& name, int masterParamIndex);
+
+    void mouseDrag (const juce::MouseEvent&) override;
+
+    // Applies the value (host told with notify), then reads it back.
+    void applyValue (bool notify);
+    // Reads the engine's value without writing anything.
+    virtual void readBack() = 0;
+    virtual void updateCursor() = 0;
+    // After a change from the host, MIDI learn or a preset.
+    void refreshFromEngine();
+
+    int width = 600, height = 400, centreX = 300;
+    bool dragging = false;
+    const int paramIndex;
+    float zeroLineY = 0.0f;
+    juce::Rectangle<int> cursor { 0, 0, 600, 3 };
+
+protected:
+    void setValue (float v);
+    // The wheel's step of the value (CTRL: a tenth).
+    void wheelStep (const juce::MouseEvent&, const juce::MouseWheelDetails&);
+    // The value typed in dB (undo point first); "<title> set to: <value>" on the help line.
+    void askDb (const juce::String& undoText, const juce::String& title, double current, double minimum, double maximum);
+};
+
 // Master volume (master value 0) and the stereo output meter.
-class MASTER_FADER : public FramePanel
+class MASTER_FADER : public MasterValueFader
 {
 public:
     MASTER_FADER();
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Applies value 0 (host told with notify), then reads the gain back.
-    void applyValue (bool notify);
     // Reads the engine's gain and dB text without writing anything.
-    void readBack();
-    void updateCursor();
-    // After a change from the host, MIDI learn or a preset.
-    void refreshFromEngine();
+    void readBack() override;
+    void updateCursor() override;
     // One meter step (the editor's refresh, while VU meters are on).
     void refreshMeters();
 
-    int width = 600, height = 400, centreX = 300;
-    bool dragging = false;
     float minDb = -80.0f, maxDb = 6.02f;
-    const int paramIndex = 0;
-    float gain = 1.0f, dB = 0.0f, zeroLineY = 0.0f;
+    float gain = 1.0f, dB = 0.0f;
     juce::String dBText { "0.00" };
-    juce::Rectangle<int> cursor { 0, 0, 600, 3 }, valueBox;
+    juce::Rectangle<int> valueBox;
     juce::Rectangle<int> leftBar, rightBar, leftStrip, rightStrip;
     static constexpr int numMarks = 13;
     float gridDb[numMarks] { -3, -6, -12, -18, -24, -30, -36, -42, -48, -54, -60, -66, -72 };
@@ -56,41 +79,31 @@ public:
     juce::ColourGradient normalGradient, clipGradient;
 
 private:
-    void setValue (float v);
     float positionOfLevel (double level) const noexcept;
 };
 
 // Limiter threshold (master value 2) and the gain-reduction bar.
-class LIMITER_FADER : public FramePanel
+class LIMITER_FADER : public MasterValueFader
 {
 public:
     LIMITER_FADER();
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    void applyValue (bool notify);
-    void readBack();
-    void updateCursor();
-    void refreshFromEngine();
+    void readBack() override;
+    void updateCursor() override;
     // One reduction step (the editor's refresh, while VU meters and the limiter are on).
     void refreshReduction();
 
-    int width = 600, height = 400, centreX = 300;
-    bool dragging = false;
-    const int paramIndex = 2;
-    float thresholdDb = 0.0f, zeroLineY = 0.0f;
-    juce::Rectangle<int> cursor { 0, 0, 600, 3 }, reductionBar, reductionStrip;
+    float thresholdDb = 0.0f;
+    juce::Rectangle<int> reductionBar, reductionStrip;
     float reductionY = 0.0f, previousReductionY = 0.0f;
-
-private:
-    void setValue (float v);
 };
 
 // Limiter on/off and threshold drag (zone 0), attack (1), release (2), peak reset (3).

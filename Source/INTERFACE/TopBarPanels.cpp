@@ -176,10 +176,7 @@ PGM_TOOLS::PGM_TOOLS() : FramePanel ("PGM_TOOLS")
 
 int PGM_TOOLS::buttonAt (juce::Point<int> p) const noexcept
 {
-    for (int i = 0; i < 14; ++i)
-        if (buttons[i].contains (p))
-            return i;
-    return -1;
+    return frame::cellIndexAt (buttons, p);
 }
 
 void PGM_TOOLS::resized()

@@ -190,17 +190,32 @@ void CKThreeFiveFilter::reset() noexcept
 }
 
 //==============================================================================
-CDiodeLadderFilter::CDiodeLadderFilter() noexcept
+CFourPoleLadder::CFourPoleLadder (double maxLoopGain) noexcept : maxK (maxLoopGain)
 {
     filterType = CFilter::lpf4;
     reset();
 }
 
-void CDiodeLadderFilter::setResonanceControl (double q) noexcept
+void CFourPoleLadder::setResonanceControl (double q) noexcept
 {
-    K = (q - 1.0) * 17.0 / 9.0;
+    K = (q - 1.0) * maxK / 9.0;
 }
 
+void CFourPoleLadder::setSectionAlpha (double alpha) noexcept
+{
+    for (auto* f : { &stage1, &stage2, &stage3, &stage4 })
+        f->alpha = alpha;
+}
+
+void CFourPoleLadder::reset() noexcept
+{
+    stage1.reset();
+    stage2.reset();
+    stage3.reset();
+    stage4.reset();
+}
+
+//==============================================================================
 void CDiodeLadderFilter::updateCoefficients() noexcept
 {
     CFilter::updateCoefficients();
@@ -218,9 +233,7 @@ void CDiodeLadderFilter::updateCoefficients() noexcept
     SG3 = G4;
     SG4 = 1.0;
 
-    const double a = g / (1.0 + g);
-    for (auto* f : { &stage1, &stage2, &stage3, &stage4 })
-        f->alpha = a;
+    setSectionAlpha (g / (1.0 + g));
 
     stage1.beta = 1.0 / (1.0 + g - g * G2);
     stage2.beta = 1.0 / (1.0 + g - halfG * G3);
@@ -266,34 +279,14 @@ double CDiodeLadderFilter::process (double x) noexcept
     return stage4.process (stage3.process (stage2.process (stage1.process (u))));
 }
 
-void CDiodeLadderFilter::reset() noexcept
-{
-    stage1.reset();
-    stage2.reset();
-    stage3.reset();
-    stage4.reset();
-}
-
 //==============================================================================
-CMoogLadderFilter::CMoogLadderFilter() noexcept
-{
-    filterType = CFilter::lpf4;
-    reset();
-}
-
-void CMoogLadderFilter::setResonanceControl (double q) noexcept
-{
-    K = (q - 1.0) * 4.0 / 9.0;
-}
 
 void CMoogLadderFilter::updateCoefficients() noexcept
 {
     CFilter::updateCoefficients();
     const double g = prewarpedGain();
     const double G = g / (1.0 + g);
-
-    for (auto* f : { &stage1, &stage2, &stage3, &stage4 })
-        f->alpha = G;
+    setSectionAlpha (G);
 
     stage1.beta = G * G * G / (1.0 + g);
     stage2.beta = G * G / (1.0 + g);
@@ -325,12 +318,4 @@ double CMoogLadderFilter::process (double x) noexcept
     const double y3 = stage3.process (y2);
     const double y4 = stage4.process (y3);
     return A * u + B * y1 + C * y2 + D * y3 + E * y4;
-}
-
-void CMoogLadderFilter::reset() noexcept
-{
-    stage1.reset();
-    stage2.reset();
-    stage3.reset();
-    stage4.reset();
 }

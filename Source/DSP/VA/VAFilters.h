@@ -84,31 +84,47 @@ public:
     double K = 0.01, alpha0 = 0.0;
 };
 
-class CDiodeLadderFilter final : public CFilter
+// Four one-pole sections in series under a resonance loop: the diode and Moog ladders. The
+// resonance control 1..10 maps to a loop gain K of 0..maxK.
+class CFourPoleLadder : public CFilter
 {
 public:
-    CDiodeLadderFilter() noexcept;
-
-    double process (double x) noexcept override;
     void reset() noexcept override;
     void setResonanceControl (double q) noexcept override;
-    void updateCoefficients() noexcept override;
 
     CVAOnePoleFilter stage1, stage2, stage3, stage4;
-    double K = 0.0, gamma = 0.0, SG1 = 0.0, SG2 = 0.0, SG3 = 0.0, SG4 = 0.0;
+    double K = 0.0, gamma = 0.0;
+
+protected:
+    explicit CFourPoleLadder (double maxLoopGain) noexcept;
+    ~CFourPoleLadder() = default;
+
+    // Every section's integrator gain.
+    void setSectionAlpha (double alpha) noexcept;
+
+private:
+    double maxK;
 };
 
-class CMoogLadderFilter final : public CFilter
+class CDiodeLadderFilter final : public CFourPoleLadder
 {
 public:
-    CMoogLadderFilter() noexcept;
+    CDiodeLadderFilter() noexcept : CFourPoleLadder (17.0) {}
 
     double process (double x) noexcept override;
-    void reset() noexcept override;
-    void setResonanceControl (double q) noexcept override;
     void updateCoefficients() noexcept override;
 
-    CVAOnePoleFilter stage1, stage2, stage3, stage4;
-    double K = 0.0, gamma = 0.0, alpha0 = 1.0;
+    double SG1 = 0.0, SG2 = 0.0, SG3 = 0.0, SG4 = 0.0;
+};
+
+class CMoogLadderFilter final : public CFourPoleLadder
+{
+public:
+    CMoogLadderFilter() noexcept : CFourPoleLadder (4.0) {}
+
+    double process (double x) noexcept override;
+    void updateCoefficients() noexcept override;
+
+    double alpha0 = 1.0;
     double A = 0.0, B = 0.0, C = 0.0, D = 0.0, E = 0.0;   // output mix weights
 };

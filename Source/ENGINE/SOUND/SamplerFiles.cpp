@@ -8,6 +8,7 @@
 #include "ENGINE/GeneratorBlock.h"
 #include "ENGINE/StateGate.h"
 #include "ENGINE/UserRequests.h"
+#include "FILES/NeighbourFolder.h"
 
 #include <cmath>
 
@@ -477,51 +478,31 @@ void Generator::scanSamplerFolder (const juce::String& folder)
         slot.folderFiles = wavFilesIn (target);
 }
 
+namespace
+{
+    // The folder with WAV files after (before) the slot's folder, else the slot's folder.
+    juce::String neighbourSamplerFolder (const Generator& g, bool forward)
+    {
+        const auto current = folderOf (g.samplerSlot.filePath);
+        const auto parent = localFile (current).getParentDirectory();
+        if (current.isEmpty() || ! parent.isDirectory())
+            return current;
+        const auto found = neighbourFolder (parent, forward,
+                                            [&parent] (const auto& visit) { walkSubfolders (parent, visit); },
+                                            [&current] (const juce::File& folder) { return sameFile (folder.getFullPathName(), current); },
+                                            folderHasWavFiles);
+        return found ? found->getFullPathName() : current;
+    }
+}
+
 juce::String Generator::nextSamplerFolder() const
 {
-    const auto current = folderOf (samplerSlot.filePath);
-    juce::String result = current;
-    const auto parent = localFile (current).getParentDirectory();
-    if (current.isEmpty() || ! parent.isDirectory())
-        return result;
-    bool met = false;
-    walkSubfolders (parent, [&] (const juce::File& folder)
-    {
-        const auto path = folder.getFullPathName();
-        if (sameFile (path, current))
-        {
-            met = true;
-            return true;
-        }
-        if (met && folderHasWavFiles (folder))
-        {
-            result = path;
-            return false;
-        }
-        return true;
-    });
-    return result;
+    return neighbourSamplerFolder (*this, true);
 }
 
 juce::String Generator::previousSamplerFolder() const
 {
-    const auto current = folderOf (samplerSlot.filePath);
-    juce::String result = current;
-    const auto parent = localFile (current).getParentDirectory();
-    if (current.isEmpty() || ! parent.isDirectory())
-        return result;
-    if (folderHasWavFiles (parent))
-        result = parent.getFullPathName();
-    walkSubfolders (parent, [&] (const juce::File& folder)
-    {
-        const auto path = folder.getFullPathName();
-        if (sameFile (path, current))
-            return false;
-        if (folderHasWavFiles (folder))
-            result = path;
-        return true;
-    });
-    return result;
+    return neighbourSamplerFolder (*this, false);
 }
 
 namespace

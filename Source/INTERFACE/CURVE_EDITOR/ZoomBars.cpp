@@ -1,5 +1,6 @@
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/ZoomBarSteps.h"
 #include "ENGINE/DataManager.h"
 #include "CURVES/Curve.h"
 
@@ -58,7 +59,7 @@ void ZoomBar::placeFromRange()
 {
     double a0, a1;
     axisRange (a0, a1);
-    const double c0 = h + a0 * track, c1 = 3.0 * h + a1 * track;
+    const auto [c0, c1] = zoombar::handleCentres (a0, a1, h, track);
     firstLo = c0 - h;
     firstHi = c0 + h;
     secondLo = c1 - h;
@@ -135,15 +136,7 @@ void ZoomBar::panStep (double& lo, double& hi, double span, double normalisedSte
 {
     const auto* editor = engine->editorLink.editor;
     const double editorLength = editor != nullptr ? (double) (vertical ? editor->getHeight() : editor->getWidth()) : usableWidth;
-    double step = editorLength / juce::jmax (1.0f, usableWidth) * (invert ? -1.0 : 1.0) * normalisedStep * f;
-    if (scaleBySpan)
-        step *= span;
-    if (step > 0.0 && lo - step < 0.0)
-        step = lo;
-    if (step < 0.0 && hi - step > 1.0)
-        step = -(1.0 - hi);
-    lo -= step;
-    hi -= step;
+    zoombar::panStep (lo, hi, span, editorLength, (double) juce::jmax (1.0f, usableWidth), normalisedStep, invert, scaleBySpan, f);
 }
 
 void ZoomBar::resetZoom()
@@ -157,14 +150,8 @@ void ZoomBar::resetZoom()
 //==============================================================================
 void CV_ZOOM_HORIZONTAL::setVisibleRange (double start, double end)
 {
-    start = juce::jlimit (0.0, 1.0, start);
-    end = juce::jlimit (0.0, 1.0, end);
-    if (start > end)
-        start = end = (start + end) * 0.5;
-    if (start < 0.001)
-        start = 0.0;
-    if (end > 0.999)
-        end = 1.0;
+    zoombar::limitToUnit (start, end);
+    zoombar::snapToEdges (start, end);
     storeAxisRange (start, end);
     placeFromRange();
     // A body shorter than the minimum is lengthened; otherwise the range stays as given.
@@ -182,10 +169,7 @@ void CV_ZOOM_HORIZONTAL::setVisibleRange (double start, double end)
 
 void CV_ZOOM_VERTICAL::setVisibleRange (double low, double high)
 {
-    low = juce::jlimit (0.0, 1.0, low);
-    high = juce::jlimit (0.0, 1.0, high);
-    if (low > high)
-        low = high = (low + high) * 0.5;
+    zoombar::limitToUnit (low, high);
     storeAxisRange (1.0 - high, 1.0 - low);
     placeFromRange();
     repaint();
@@ -205,9 +189,7 @@ void CV_ZOOM_HORIZONTAL::scrollByPixels (float zoomAnchor, bool invert, bool sca
     {
         if (atMinimumWidth() && t.normalisedDy > 0.0)
             return;
-        const double z = v.xSpan * t.normalisedDy * f;
-        start += z * zoomAnchor * 8.0;
-        end -= z * (1.0 - zoomAnchor) * 8.0;
+        zoombar::zoomStep (start, end, v.xSpan, t.normalisedDy, zoomAnchor, f);
     }
     setVisibleRange (start, end);
 }
@@ -247,52 +229,31 @@ void ZoomBar::paint (juce::Graphics& g)
 {
     const auto& z = skin->palette.ZOOM;
     const int W = getWidth(), H = getHeight();
-    g.fillAll (z.Container_Bg);
     const float thickness = (float) (vertical ? W : H);
     const auto first = along (firstLo, firstHi, thickness), second = along (secondLo, secondHi, thickness);
     const auto body = along (bodyLo, bodyHi, 0.9f * thickness);
-    const int s = (int) (0.2 * H);
-    if (! vertical)
-    {
-        g.setColour (z.Container_Shadow);
-        g.fillRect (0, 0, W, s);
-        g.fillRect (0, s, (int) (0.005 * W), H - s);
-        const bool dual = engine != nullptr && engine->pageShown[0] && engine->pageShown[1];
-        if (! dual)
-        {
-            g.setColour (z.Container_Border);
-            g.drawRect (getLocalBounds(), 1);
-        }
-    }
+    int s = 0;
+    if (vertical)
+        g.fillAll (z.Container_Bg);
+    else
+        s = zoombar::paintContainer (g, *skin, W, H, ! (engine != nullptr && engine->pageShown[0] && engine->pageShown[1]));
     g.setColour (grabBody ? z.BTM_On : z.BTM_Off);
     g.fillRect (body);
-    const auto handle = [&] (juce::Rectangle<float> r, bool grabbed)
-    {
-        g.setColour (grabbed ? z.BTLR_On : z.BTLR_Off);
-        g.fillRect (r);
-        g.setColour (grabbed ? z.BTLR_Border_On : z.BTLR_Border_Off);
-        g.drawRect (r, 1.0f);
-    };
-    handle (first, grabStart);
-    handle (second, grabEnd);
+    zoombar::paintHandle (g, *skin, first, grabStart);
+    zoombar::paintHandle (g, *skin, second, grabEnd);
     const auto* tracker = engine != nullptr ? engine->editorLink.dragTracker : nullptr;
     if (! vertical)
     {
-        g.setColour (z.Container_Shadow);
-        g.fillRect ((int) (secondLo + d), s, (int) (0.003 * W), H - s);
+        zoombar::paintEndShadow (g, *skin, juce::Rectangle<int> ((int) (secondLo + d), s, (int) (0.003 * W), H - s));
         if (showReadout && engine != nullptr)
         {
             const auto& v = engine->curveEditing.viewRange;
             const int zoom = v.xSpan > 0.0 ? juce::roundToInt (100.0 / v.xSpan) : 0;
             g.setColour (z.Text);
-            g.drawText ("zoom: " + juce::String (zoom) + " % " + " scroll: " + juce::String (juce::roundToInt (v.xMin * 100.0)),
-                        getLocalBounds(), juce::Justification::centred, true);
+            g.drawText (zoombar::readoutText (zoom, v.xMin), getLocalBounds(), juce::Justification::centred, true);
         }
         if (grabBody && tracker != nullptr && tracker->vertical)
-        {
-            g.setColour (z.Slice);
-            g.fillRect ((int) (W * anchor), 0, 1, H);
-        }
+            zoombar::paintAnchorLine (g, *skin, anchor, W, H);
     }
     else if (grabBody && tracker != nullptr && tracker->horizontal)
     {
@@ -370,14 +331,14 @@ void ZoomBar::dragHandleAlong (double position)
     const double L = usableWidth;
     if (grabStart)
     {
-        const double centre = juce::jlimit (h, juce::jmax (h, secondLo - h - (double) minimumHandleWidth), position);
+        const double centre = zoombar::startHandleCentre (position, h, secondLo, (double) minimumHandleWidth);
         firstLo = centre - h;
         firstHi = centre + h;
         bodyLo = firstHi;
     }
     else if (grabEnd)
     {
-        const double centre = juce::jlimit (juce::jmin (L - h, firstHi + h + (double) minimumHandleWidth), L - h, position);
+        const double centre = zoombar::endHandleCentre (position, h, firstHi, (double) minimumHandleWidth, L);
         secondLo = centre - h;
         secondHi = centre + h;
         bodyHi = secondLo;

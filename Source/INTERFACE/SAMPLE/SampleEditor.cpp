@@ -5,6 +5,7 @@
 #include "ENGINE/MathsHelpers.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/WaveformDrawing.h"
+#include "INTERFACE/ZoomBarSteps.h"
 
 #include <cmath>
 
@@ -492,13 +493,7 @@ void SAMPLE_VIEW::mouseDrag (const juce::MouseEvent& e)
         if (tracker->horizontal)
         {
             const int editorWidth = engine->editorLink.editor != nullptr ? engine->editorLink.editor->getWidth() : width;
-            double shift = (double) editorWidth / juce::jmax (1, width) * dxn * span;
-            if (shift > 0.0 && z0 - shift < 0.0)
-                shift = z0;
-            if (shift < 0.0 && z1 - shift > 1.0)
-                shift = -(1.0 - z1);
-            z0 -= shift;
-            z1 -= shift;
+            zoombar::panStep (z0, z1, span, (double) editorWidth, (double) juce::jmax (1, width), dxn, false, true, 1.0);
         }
         else
         {

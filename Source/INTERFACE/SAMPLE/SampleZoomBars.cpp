@@ -2,6 +2,7 @@
 
 #include "ENGINE/DataManager.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/ZoomBarSteps.h"
 
 SampleZoomBar::SampleZoomBar (const juce::String& name) : juce::Component (name) {}
 
@@ -22,8 +23,7 @@ void SampleZoomBar::layoutGeometry (float handleLen, bool wholePixels)
 void SampleZoomBar::placeFromRange (double s, double e)
 {
     const float height = (float) getHeight();
-    float sc = h + (float) s * track;
-    float ec = 3.0f * h + (float) e * track;
+    auto [sc, ec] = zoombar::handleCentres ((float) s, (float) e, h, track);
     if (whole)
     {
         sc = std::round (sc);
@@ -82,7 +82,7 @@ void SampleZoomBar::grabAt (juce::Point<float> p)
 
 void SampleZoomBar::moveStartHandleTo (float x)
 {
-    const float centre = juce::jlimit (h, juce::jmax (h, endHandle.getX() - h - minBody), x);
+    const float centre = zoombar::startHandleCentre (x, h, endHandle.getX(), minBody);
     startHandle.setX (centre - h);
     body.setLeft (juce::jmin (centre + h, body.getRight()));
 }
@@ -90,7 +90,7 @@ void SampleZoomBar::moveStartHandleTo (float x)
 void SampleZoomBar::moveEndHandleTo (float x)
 {
     const float width = (float) getWidth();
-    const float centre = juce::jlimit (juce::jmin (width - h, startHandle.getRight() + h + minBody), width - h, x);
+    const float centre = zoombar::endHandleCentre (x, h, startHandle.getRight(), minBody, width);
     endHandle.setX (centre - h);
     body.setRight (juce::jmax (centre - h, body.getX()));
 }
@@ -111,42 +111,24 @@ void SampleZoomBar::paintBar (juce::Graphics& g, bool outline, juce::Colour body
 {
     const auto& z = skin->palette.ZOOM;
     const int width = getWidth(), height = getHeight();
-    g.fillAll (z.Container_Bg);
-    const int s = (int) (0.2 * height);
-    g.setColour (z.Container_Shadow);
-    g.fillRect (0, 0, width, s);
-    g.fillRect (0, s, (int) (0.005 * width), height - s);
-    if (outline)
-    {
-        g.setColour (z.Container_Border);
-        g.drawRect (getLocalBounds(), 1);
-    }
+    const int s = zoombar::paintContainer (g, *skin, width, height, outline);
     g.setColour (grabBody ? z.BTM_On : z.BTM_Off);
     g.fillRect (body);
     g.setColour (bodyBorder);
     g.drawRect (body, 1.0f);
-    for (auto [handle, grabbed] : { std::pair { startHandle, grabStart }, std::pair { endHandle, grabEnd } })
-    {
-        g.setColour (grabbed ? z.BTLR_On : z.BTLR_Off);
-        g.fillRect (handle);
-        g.setColour (grabbed ? z.BTLR_Border_On : z.BTLR_Border_Off);
-        g.drawRect (handle, 1.0f);
-    }
-    g.setColour (z.Container_Shadow);
-    g.fillRect ((float) (int) (endHandle.getX() + d), (float) s, (float) (int) (0.003 * width), (float) (height - s));
+    zoombar::paintHandle (g, *skin, startHandle, grabStart);
+    zoombar::paintHandle (g, *skin, endHandle, grabEnd);
+    zoombar::paintEndShadow (g, *skin, juce::Rectangle<float> ((float) (int) (endHandle.getX() + d), (float) s,
+                                                               (float) (int) (0.003 * width), (float) (height - s)));
     if (showReadout)
     {
         g.setColour (z.Text);
         g.setFont (juce::Font ((float) juce::jlimit (9, 13, height - 4)));
-        const auto text = "zoom: " + juce::String (juce::roundToInt (100.0 / juce::jmax (span, 1.0e-6))) + " % "
-                          + " scroll: " + juce::String (juce::roundToInt (start * 100.0));
+        const auto text = zoombar::readoutText (juce::roundToInt (100.0 / juce::jmax (span, 1.0e-6)), start);
         g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1, 1.0f);
     }
     if (anchorLine && grabBody && tracker != nullptr && tracker->vertical)
-    {
-        g.setColour (z.Slice);
-        g.fillRect ((int) (width * anchor), 0, 1, height);
-    }
+        zoombar::paintAnchorLine (g, *skin, anchor, width, height);
 }
 
 //==============================================================================
@@ -158,10 +140,7 @@ void ZOOM_H::setVisibleRange (double s, double e)
         s = m - 0.0005;
         e = m + 0.0005;
     }
-    s = juce::jlimit (0.0, 1.0, s);
-    e = juce::jlimit (0.0, 1.0, e);
-    if (s > e)
-        s = e = (s + e) * 0.5;
+    zoombar::limitToUnit (s, e);
     span = e - s;
     start = startCopy = s;
     end = e;
@@ -287,14 +266,8 @@ void SCOPE_ZOOM_HORIZONTAL::repaintWithParent()
 
 void SCOPE_ZOOM_HORIZONTAL::setVisibleRange (double s, double e)
 {
-    s = juce::jlimit (0.0, 1.0, s);
-    e = juce::jlimit (0.0, 1.0, e);
-    if (s > e)
-        s = e = (s + e) * 0.5;
-    if (s < 0.001)
-        s = 0.0;
-    if (e > 0.999)
-        e = 1.0;
+    zoombar::limitToUnit (s, e);
+    zoombar::snapToEdges (s, e);
     span = e - s;
     start = startCopy = s;
     end = e;
@@ -341,23 +314,13 @@ void SCOPE_ZOOM_HORIZONTAL::scrollByPixels (float anchorAt, bool invert, bool sc
     {
         const double editorWidth = engine != nullptr && engine->editorLink.editor != nullptr
                                        ? (double) engine->editorLink.editor->getWidth() : (double) getWidth();
-        double step = editorWidth / juce::jmax (1, getWidth()) * (invert ? -1.0 : 1.0) * t.normalisedDx * f;
-        if (scaleBySpan)
-            step *= span;
-        if (step > 0.0 && s - step < 0.0)
-            step = s;
-        if (step < 0.0 && e - step > 1.0)
-            step = -(1.0 - e);
-        s -= step;
-        e -= step;
+        zoombar::panStep (s, e, span, editorWidth, (double) juce::jmax (1, getWidth()), t.normalisedDx, invert, scaleBySpan, f);
     }
     else
     {
         if (atMinimumWidth() && t.normalisedDy > 0.0)
             return;
-        const double z = span * t.normalisedDy * f;
-        s += z * anchorAt * 8.0;
-        e -= z * (1.0 - anchorAt) * 8.0;
+        zoombar::zoomStep (s, e, span, t.normalisedDy, anchorAt, f);
     }
     setVisibleRange (s, e);
 }

@@ -11,16 +11,12 @@
 #include "ENGINE/PluginProcessor.h"
 #include "FILES/DatabaseInstaller.h"
 #include "FILES/PresetFiles.h"
+#include "HostFixture.h"
 #include "TestEnvironment.h"
 
 
 namespace
 {
-    juce::String launchBundlePath()
-    {
-        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-    }
-
     // A database folder and settings file of one case: the instrument reads the paths when an
     // instance is made. Installed with the installer's tree unless asked otherwise, without a
     // preferences file (a first launch) unless launched before.
@@ -53,7 +49,7 @@ namespace
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
 
-        Vst3() { format.findAllTypesForFile (types, launchBundlePath()); }
+        Vst3() { format.findAllTypesForFile (types, hosting::bundlePath()); }
 
         std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int block = 512)
         {
@@ -68,12 +64,7 @@ namespace
         }
     };
 
-    juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
-    {
-        juce::MemoryBlock m;
-        p.getStateInformation (m);
-        return m;
-    }
+    using hosting::stateOf;
 
     constexpr double rate = 48000.0;
     constexpr int block = 512;

@@ -5,6 +5,7 @@
 
 #include "INTERFACE/SKIN/Skin.h"
 #include "FILES/DatabaseInstaller.h"
+#include "HostFixture.h"
 #include "PARAMS/SoundParamTable.h"
 
 #include <memory>
@@ -12,12 +13,6 @@
 
 namespace
 {
-    // The bundle folder holds Contents/<arch>/QUORBEL.so.
-    juce::String vst3Bundle()
-    {
-        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-    }
-
     struct HostParamsFixture : ::testing::Test
     {
         static void SetUpTestSuite()
@@ -30,8 +25,8 @@ namespace
 
             juce::VST3PluginFormat format;
             juce::OwnedArray<juce::PluginDescription> types;
-            format.findAllTypesForFile (types, vst3Bundle());
-            ASSERT_EQ (types.size(), 1) << "bundle: " << vst3Bundle();
+            format.findAllTypesForFile (types, hosting::bundlePath());
+            ASSERT_EQ (types.size(), 1) << "bundle: " << hosting::bundlePath();
 
             juce::String error;
             instance = format.createInstanceFromDescription (*types[0], 44100.0, 256, error);

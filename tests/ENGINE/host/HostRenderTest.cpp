@@ -7,58 +7,23 @@
 #include <cmath>
 
 #include "ENGINE/PluginProcessor.h"
-#include "FILES/DatabaseInstaller.h"
 #include "FILES/EmbeddedResources.h"
+#include "HostFixture.h"
+#include "TestEnvironment.h"
 
 namespace
 {
-    juce::String renderBundlePath()
-    {
-        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-    }
-
-    juce::File renderDatabaseFolder()
-    {
-        static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                             .getNonexistentChildFile ("quorbel_render_db_", "", false);
-        return folder;
-    }
-
     constexpr double middleC = 261.6255653;     // note 60 at A4 = 440 Hz
 
-    struct HostRender : ::testing::Test
+    struct HostRender : hosting::BundleSuite<HostRender>
     {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
+        static constexpr const char* folderPrefix = "quorbel_render_db_";
 
-        void SetUp() override
+        // Not a first launch: a new instance keeps the INIT program.
+        void prepareDatabase (const juce::File& db) override
         {
-            const auto db = renderDatabaseFolder();
-            ::setenv ("QUORBEL_DATABASE_PATH", db.getFullPathName().toRawUTF8(), 1);
-            ::setenv ("QUORBEL_SETTINGS_FILE", db.getSiblingFile (db.getFileName() + ".settings").getFullPathName().toRawUTF8(), 1);
-            ASSERT_TRUE (DatabaseInstaller::install (db).wasOk());
-            // Not a first launch: a new instance keeps the INIT program.
-            const auto config = db.getChildFile ("quorbel_config.xml");
-            if (! config.existsAsFile())
-                ASSERT_TRUE (config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
-                                                     "  <VALUE name=\"FIRST_LAUNCH\" val=\"0\"/>\r\n</QUORBEL_CONFIG>\r\n"));
-            format.findAllTypesForFile (types, renderBundlePath());
-            ASSERT_EQ (types.size(), 1);
-        }
-
-        static void TearDownTestSuite()
-        {
-            const auto db = renderDatabaseFolder();
-            db.deleteRecursively();
-            db.getSiblingFile (db.getFileName() + ".settings").deleteFile();
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> load (double rate, int maxBlock)
-        {
-            juce::String error;
-            auto instance = format.createInstanceFromDescription (*types[0], rate, maxBlock, error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
+            markLaunchedBefore (db);
+            ASSERT_TRUE (db.getChildFile ("quorbel_config.xml").existsAsFile());
         }
 
         // A program chunk as the instrument hands it out, wrapped the way JUCE's VST3 host
@@ -70,13 +35,6 @@ namespace
             juce::MemoryBlock out;
             juce::AudioProcessor::copyXmlToBinary (state, out);
             return out;
-        }
-
-        static juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
-        {
-            juce::MemoryBlock m;
-            p.getStateInformation (m);
-            return m;
         }
     };
 

@@ -3,58 +3,13 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "FILES/DatabaseInstaller.h"
+#include "HostFixture.h"
 
 namespace
 {
-    juce::String stateBundlePath()
+    struct HostState : hosting::BundleSuite<HostState>
     {
-        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-    }
-
-    juce::File stateDatabaseFolder()
-    {
-        static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                             .getNonexistentChildFile ("quorbel_state_db_", "", false);
-        return folder;
-    }
-
-    struct HostState : ::testing::Test
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-
-        void SetUp() override
-        {
-            const auto db = stateDatabaseFolder();
-            ::setenv ("QUORBEL_DATABASE_PATH", db.getFullPathName().toRawUTF8(), 1);
-            ::setenv ("QUORBEL_SETTINGS_FILE", db.getSiblingFile (db.getFileName() + ".settings").getFullPathName().toRawUTF8(), 1);
-            ASSERT_TRUE (DatabaseInstaller::install (db).wasOk());
-            format.findAllTypesForFile (types, stateBundlePath());
-            ASSERT_EQ (types.size(), 1);
-        }
-
-        static void TearDownTestSuite()
-        {
-            const auto db = stateDatabaseFolder();
-            db.deleteRecursively();
-            db.getSiblingFile (db.getFileName() + ".settings").deleteFile();
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> load()
-        {
-            juce::String error;
-            auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
-
-        static juce::MemoryBlock stateOf (juce::AudioPluginInstance& p)
-        {
-            juce::MemoryBlock m;
-            p.getStateInformation (m);
-            return m;
-        }
+        static constexpr const char* folderPrefix = "quorbel_state_db_";
     };
 }
 

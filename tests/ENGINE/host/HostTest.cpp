@@ -5,58 +5,15 @@
 #include <cfloat>
 #include <cmath>
 
-#include "FILES/DatabaseInstaller.h"
+#include "HostFixture.h"
 
 namespace
 {
-    // The bundle folder holds Contents/<arch>/QUORBEL.so.
-    juce::String bundlePath()
+    // A database folder of this suite alone: other test programs running at the same time
+    // write their own logs elsewhere.
+    struct Host : hosting::BundleSuite<Host>
     {
-        return juce::File (QUORBEL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-    }
-
-    // A database folder of this test program alone: other test programs running at the
-    // same time write their own logs elsewhere.
-    juce::File databaseFolder()
-    {
-        static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                             .getNonexistentChildFile ("quorbel_host_db_", "", false);
-        return folder;
-    }
-
-    struct RemoveDatabaseAtExit : ::testing::Environment
-    {
-        void TearDown() override
-        {
-            databaseFolder().deleteRecursively();
-            databaseFolder().getSiblingFile (databaseFolder().getFileName() + ".settings").deleteFile();
-        }
-    };
-    [[maybe_unused]] auto* const cleanUp = ::testing::AddGlobalTestEnvironment (new RemoveDatabaseAtExit);
-
-    struct Host : ::testing::Test
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-
-        void SetUp() override
-        {
-            const auto db = databaseFolder();
-            ::setenv ("QUORBEL_DATABASE_PATH", db.getFullPathName().toRawUTF8(), 1);
-            ::setenv ("QUORBEL_SETTINGS_FILE", db.getSiblingFile (db.getFileName() + ".settings").getFullPathName().toRawUTF8(), 1);
-            ASSERT_TRUE (DatabaseInstaller::install (db).wasOk());
-
-            format.findAllTypesForFile (types, bundlePath());
-            ASSERT_EQ (types.size(), 1) << "bundle: " << bundlePath();
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> load (double rate = 44100.0, int block = 512)
-        {
-            juce::String error;
-            auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
+        static constexpr const char* folderPrefix = "quorbel_host_db_";
 
         static juce::StringArray logLines()
         {

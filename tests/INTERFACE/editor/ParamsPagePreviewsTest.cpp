@@ -13,6 +13,7 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 #include "TestWavFiles.h"
+#include "ImageChecks.h"
 
 namespace
 {
@@ -65,17 +66,7 @@ namespace
         // Pixels of the image inside the rectangle close to the colour (RGB distance).
         static int pixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 12)
         {
-            int count = 0;
-            area = area.getIntersection (image.getBounds());
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                {
-                    const auto p = image.getPixelAt (x, y);
-                    if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                        + std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
-                        ++count;
-                }
-            return count;
+            return pixelsCloseTo (image, area, colour, tolerance);
         }
 
         // Plays a note of the current sound through the processor for `blocks` blocks.

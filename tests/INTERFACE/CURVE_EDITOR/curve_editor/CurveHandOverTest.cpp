@@ -98,29 +98,14 @@ TEST_F (CurveHandOver, TheEngineReadsOnlyWholeCurvesWhileDragsPlay)
     std::atomic<int> blocks { 0 };
     std::vector<uint64_t> seen;
     seen.reserve (1 << 20);
-    std::thread audio ([&]
+    // Between blocks, blocks that only read the curve as the engine does.
+    std::thread audio = renderWhileRunning (*processor, 50, running, finite, blocks, [&]
     {
-        juce::AudioBuffer<float> buffer (6, 256);
-        int n = 0;
-        while (running.load())
+        for (int k = 0; k < 20 && seen.size() < seen.capacity(); ++k)
         {
-            buffer.clear();
-            juce::MidiBuffer midi;
-            if (n++ % 50 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
-            processor->processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        finite = false;
-            ++blocks;
-            // Between blocks, blocks that only read the curve as the engine does.
-            for (int k = 0; k < 20 && seen.size() < seen.capacity(); ++k)
-            {
-                const StateGate::BlockScope block (e().stateGate);
-                if (block.entered)
-                    seen.push_back (fingerprint (played.playedPoints()));
-            }
+            const StateGate::BlockScope block (e().stateGate);
+            if (block.entered)
+                seen.push_back (fingerprint (played.playedPoints()));
         }
     });
 
@@ -168,17 +153,7 @@ namespace
         void SetUp() override
         {
             CurveHandOver::SetUp();
-            auto set = [this] (int id, double units)
-            {
-                e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
-                e().applyParameter (0, id, false, 0.0, false, true);
-            };
-            e().limiterLeft.enabled = e().limiterRight.enabled = false;
-            set (190, 0.0);
-            set (35, 0.0);
-            set (36, 1.0);
-            set (52, 1.0);
-            set (50, 1.0);
+            playCurvesOneShot();
             e().appFolders.prefs.cveSegManager = true;
             page().resized();
             processor->setPlayConfigDetails (0, 6, 48000.0, 512);
@@ -207,24 +182,10 @@ namespace
         // The peaks of a note's first and last fifths of the curve's 400 ms.
         std::pair<float, float> renderNote()
         {
-            std::vector<float> out;
-            juce::AudioBuffer<float> buffer (6, 512);
-            for (int start = 0; start < 48000 * 2 / 5; start += 512)
-            {
-                buffer.clear();
-                juce::MidiBuffer midi;
-                if (start == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
-                processor->processBlock (buffer, midi);
-                for (int i = 0; i < 512; ++i)
-                    out.push_back (buffer.getSample (0, i));
-            }
+            const auto out = renderNoteFromStart (*processor, 48000 * 2 / 5);
             const auto peak = [&out] (double from, double to)
             {
-                float p = 0.0f;
-                for (size_t i = (size_t) (from * 19200.0); i < (size_t) (to * 19200.0) && i < out.size(); ++i)
-                    p = std::max (p, std::abs (out[i]));
-                return p;
+                return peakBetween (out, (size_t) (from * 19200.0), (size_t) (to * 19200.0));
             };
             return { peak (0.05, 0.2), peak (0.75, 0.9) };
         }
@@ -366,29 +327,14 @@ TEST_F (EveryPath, EveryCurveChangeHandsTheCurveOverWhole)
     std::atomic<int> blocks { 0 };
     std::vector<std::pair<int, uint64_t>> seen;
     seen.reserve (1 << 20);
-    std::thread audio ([&]
+    std::thread audio = renderWhileRunning (*processor, 50, running, finite, blocks, [&]
     {
-        juce::AudioBuffer<float> buffer (6, 256);
-        int n = 0;
-        while (running.load())
+        for (int k = 0; k < 20 && seen.size() + 4 < seen.capacity(); ++k)
         {
-            buffer.clear();
-            juce::MidiBuffer midi;
-            if (n++ % 50 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
-            processor->processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        finite = false;
-            ++blocks;
-            for (int k = 0; k < 20 && seen.size() + 4 < seen.capacity(); ++k)
-            {
-                const StateGate::BlockScope block (e().stateGate);
-                if (block.entered)
-                    for (int w = 0; w < (int) watched.size(); ++w)
-                        seen.emplace_back (w, fingerprint (watched[(size_t) w]->playedPoints()));
-            }
+            const StateGate::BlockScope block (e().stateGate);
+            if (block.entered)
+                for (int w = 0; w < (int) watched.size(); ++w)
+                    seen.emplace_back (w, fingerprint (watched[(size_t) w]->playedPoints()));
         }
     });
 

@@ -4,7 +4,11 @@
 // menus and dialogs answered through the dialog service's scripted replies.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
@@ -131,6 +135,25 @@ namespace
             return editor->getLocalPoint (&fader(), juce::Point<float> (t.getX() + f * t.getWidth(), t.getCentreY()));
         }
 
+        // A sound parameter written in its units and applied as a host write is.
+        void setParam (int id, double units)
+        {
+            e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
+            e().applyParameter (0, id, false, 0.0, false, true);
+        }
+
+        // Sound 0 heard as its curves draw it: oscillator A alone, its level from the
+        // amplitude curve to the curve's end whatever the note's length, no limiter.
+        void playCurvesOneShot()
+        {
+            e().limiterLeft.enabled = e().limiterRight.enabled = false;
+            setParam (190, 0.0);
+            setParam (35, 0.0);
+            setParam (36, 1.0);
+            setParam (52, 1.0);
+            setParam (50, 1.0);
+        }
+
         // A curve with its last anchor at `lastX` (two straight segments).
         void threePointsEndingAt (float lastX)
         {
@@ -145,5 +168,78 @@ namespace
             e().setCurrentCurve (e().currentCurve);
         }
     };
+
+    // A host's audio thread while the test edits: blocks of 256 samples on six channels until
+    // `running` clears, note 40 at velocity 127 on every `noteEvery`th block, `finite` cleared
+    // by a NaN or infinity on the main pair, `blocks` counted, then `afterBlock` (reads as the
+    // engine does).
+    inline std::thread renderWhileRunning (Quorbel_AudioProcessor& processor, int noteEvery, std::atomic<bool>& running,
+                                           std::atomic<bool>& finite, std::atomic<int>& blocks,
+                                           std::function<void()> afterBlock = {})
+    {
+        return std::thread ([&processor, noteEvery, &running, &finite, &blocks, afterBlock = std::move (afterBlock)]
+        {
+            juce::AudioBuffer<float> buffer (6, 256);
+            int n = 0;
+            while (running.load())
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (n++ % noteEvery == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
+                processor.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        if (! std::isfinite (buffer.getSample (ch, i)))
+                            finite = false;
+                ++blocks;
+                if (afterBlock)
+                    afterBlock();
+            }
+        });
+    }
+
+    // The left channel of note 69 at velocity 127 from the first sample, in blocks of 512 up
+    // to `samples` (rounded up to a whole block).
+    inline std::vector<float> renderNoteFromStart (Quorbel_AudioProcessor& processor, int samples)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (6, 512);
+        for (int start = 0; start < samples; start += 512)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+            processor.processBlock (buffer, midi);
+            for (int i = 0; i < 512; ++i)
+                out.push_back (buffer.getSample (0, i));
+        }
+        return out;
+    }
+
+    // How many columns (every second one, four pixels in from the sides) show a drawn pixel
+    // inside the band's rows, its outermost two rows left out.
+    inline int tracedColumns (const juce::Image& image, juce::Rectangle<int> band)
+    {
+        int traced = 0;
+        for (int x = 4; x < image.getWidth() - 4; x += 2)
+            for (int y = juce::jmax (2, band.getY()); y < juce::jmin (image.getHeight() - 2, band.getBottom()); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                {
+                    ++traced;
+                    break;
+                }
+        return traced;
+    }
+
+    // The largest magnitude of x[from..to).
+    inline float peakBetween (const std::vector<float>& x, size_t from, size_t to)
+    {
+        float p = 0.0f;
+        for (size_t i = from; i < to && i < x.size(); ++i)
+            p = std::max (p, std::abs (x[i]));
+        return p;
+    }
 }
 

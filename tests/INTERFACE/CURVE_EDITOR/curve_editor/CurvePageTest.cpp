@@ -275,18 +275,8 @@ TEST_F (CurvePage, DurationButtonsMenuAndTempoClamps)
 TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
 {
     // Sound 0 with one plain oscillator whose level follows curve 1, a ramp from 1 to 0.
-    auto set = [this] (int id, double units)
-    {
-        e().soundParamValues[0][id] = (float) e().soundParams[id].toNormalised (units);
-        e().applyParameter (0, id, false, 0.0, false, true);
-    };
     e().appFolders.prefs.fadeAtInit = false;
-    e().limiterLeft.enabled = e().limiterRight.enabled = false;
-    set (190, 0.0);
-    set (35, 0.0);
-    set (36, 1.0);
-    set (52, 1.0);
-    set (50, 1.0);
+    playCurvesOneShot();
     auto& c = curve();
     c.x[0] = 0.0f; c.y[0] = 0.0f;
     c.x[1] = 0.33f; c.y[1] = 0.33f;
@@ -307,25 +297,8 @@ TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
     processor->setPlayConfigDetails (0, 6, 48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
     processor->forceOwnTransport = true;
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (6, 512);
-    for (int start = 0; start < 48000 / 2; start += 512)
-    {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
-        processor->processBlock (buffer, midi);
-        for (int i = 0; i < 512; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
-    const auto peak = [&out] (size_t from, size_t to)
-    {
-        float p = 0.0f;
-        for (size_t i = from; i < to && i < out.size(); ++i)
-            p = std::max (p, std::abs (out[i]));
-        return p;
-    };
+    const auto out = renderNoteFromStart (*processor, 48000 / 2);
+    const auto peak = [&out] (size_t from, size_t to) { return peakBetween (out, from, to); };
     const size_t newEnd = (size_t) (0.2 * 48000.0);
     EXPECT_GT (peak (0, newEnd / 4), 0.05f) << "the note sounds while the ramp is high";
     EXPECT_LT (peak (newEnd + 2048, out.size()), 1.0e-4f) << "silent from the new length on";

@@ -266,24 +266,7 @@ TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
     processor->forceOwnTransport = true;
     std::atomic<bool> running { true }, finite { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (6, 256);
-        int n = 0;
-        while (running.load())
-        {
-            buffer.clear();
-            juce::MidiBuffer midi;
-            if (n++ % 200 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
-            processor->processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        finite = false;
-            ++blocks;
-        }
-    });
+    std::thread audio = renderWhileRunning (*processor, 200, running, finite, blocks);
     for (int k = 0; k < 20; ++k)
     {
         doubleClick (view (0.05f + 0.04f * (float) k, 0.3f));

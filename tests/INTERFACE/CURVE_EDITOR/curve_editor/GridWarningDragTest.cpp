@@ -2,6 +2,7 @@
 // a refused curve edit writes over the curve window, and the drawing of a curve dragged onto
 // a parameter.
 #include "CurvePageFixture.h"
+#include "ImageChecks.h"
 
 namespace
 {
@@ -32,17 +33,7 @@ namespace
 
         static int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
         {
-            int count = 0;
-            area = area.getIntersection (image.getBounds());
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                {
-                    const auto p = image.getPixelAt (x, y);
-                    if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                        + std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
-                        ++count;
-                }
-            return count;
+            return pixelsCloseTo (image, area, colour, tolerance);
         }
     };
 

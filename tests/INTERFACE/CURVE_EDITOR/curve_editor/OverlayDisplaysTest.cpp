@@ -137,14 +137,7 @@ TEST_F (OverlayDisplays, TheNoteWaveformShowsOnItsOwn)
     ASSERT_GT (band.getHeight(), 4);
     const auto image = shot();
     keep (image, "overlay_note_waveform.png");
-    int traced = 0;
-    for (int x = 4; x < image.getWidth() - 4; x += 2)
-        for (int y = juce::jmax (2, band.getY()); y < juce::jmin (image.getHeight() - 2, band.getBottom()); ++y)   // not the border
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-            {
-                ++traced;
-                break;
-            }
+    const int traced = tracedColumns (image, band);
     EXPECT_GT (traced, (image.getWidth() - 8) / 4) << "the note is traced across the band";
 }
 

@@ -81,14 +81,7 @@ TEST_F (RepaintAreas, SoundDisplaysShowTheNoteAndTheWaveformSum)
     auto band = window().overlay.waveformBand;
     ASSERT_GT (band.getHeight(), 4);
     auto shot = window().overlay.createComponentSnapshot (window().overlay.getLocalBounds(), false);
-    int traced = 0;
-    for (int x = 4; x < shot.getWidth() - 4; x += 2)
-        for (int y = juce::jmax (2, band.getY()); y < juce::jmin (shot.getHeight() - 2, band.getBottom()); ++y)   // not the border
-            if (shot.getPixelAt (x, y).getAlpha() > 0)
-            {
-                ++traced;
-                break;
-            }
+    const int traced = tracedColumns (shot, band);
     EXPECT_GT (traced, (shot.getWidth() - 8) / 4) << "the note is traced across the band";
     e().displaySwitches[27] = 0;
     shot = window().overlay.createComponentSnapshot (window().overlay.getLocalBounds(), false);
