@@ -260,6 +260,11 @@ int main (int argc, char** argv)
     ::setenv (Platform::settingsFileEnvVar, temp.getFile().getChildFile ("quorbel.settings").getFullPathName().toRawUTF8(), 1);
     ::setenv (Platform::databasePathEnvVar, root.getFullPathName().toRawUTF8(), 1);
     DatabaseInstaller::install (root);
+    // Not a first launch: every template is authored from the INIT sound, never from the
+    // template kick a first launch would load (that would feed the old templates into the new).
+    root.getChildFile ("quorbel_config.xml")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
+                          "  <VALUE name=\"FIRST_LAUNCH\" val=\"0\"/>\r\n</QUORBEL_CONFIG>\r\n");
 
     bool ok = true;
     for (auto* make : { initKick, initKickMid, initKickMidIir, initKickSub, initKickSubOnly, initKickDualOsc })
