@@ -17,7 +17,7 @@
 // Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).
 void makeWindowManagerAtoms();
 
-namespace
+namespace curve_page_fixture
 {
     using Mods = juce::ModifierKeys;
 
@@ -146,4 +146,5 @@ namespace
         }
     };
 }
+using namespace curve_page_fixture;
 

@@ -3,7 +3,7 @@
 // a parameter.
 #include "CurvePageFixture.h"
 
-namespace
+namespace grid_warning_drag_test
 {
     struct EditorWindow : CurvePage
     {
@@ -54,6 +54,7 @@ namespace
         ~SkinColours() { for (auto& [c, v] : kept) *c = v; }
     };
 }
+using namespace grid_warning_drag_test;
 
 using GridChoice = EditorWindow;
 using CurveWarnings = EditorWindow;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-namespace
+namespace host_params_test
 {
     // The bundle folder holds Contents/<arch>/QUORBEL.so.
     juce::String vst3Bundle()
@@ -93,6 +93,7 @@ namespace
         static inline MasterParamTable master;
     };
 }
+using namespace host_params_test;
 
 using Vst3HostParams = HostParamsFixture;
 

@@ -10,7 +10,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "FILES/EmbeddedResources.h"
 
-namespace
+namespace host_render_test
 {
     juce::String renderBundlePath()
     {
@@ -40,8 +40,10 @@ namespace
             // Not a first launch: a new instance keeps the INIT program.
             const auto config = db.getChildFile ("quorbel_config.xml");
             if (! config.existsAsFile())
+            {
                 ASSERT_TRUE (config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
                                                      "  <VALUE name=\"FIRST_LAUNCH\" val=\"0\"/>\r\n</QUORBEL_CONFIG>\r\n"));
+            }
             format.findAllTypesForFile (types, renderBundlePath());
             ASSERT_EQ (types.size(), 1);
         }
@@ -147,6 +149,7 @@ namespace
 
     double dBFS (float x) { return 20.0 * std::log10 (x); }
 }
+using namespace host_render_test;
 
 // The host's maximum block and its rate: each instance is re-prepared at a new rate per case,
 // so a rate that was not taken shows as a wrong pitch. Blocks of 1, odd sizes and the maximum

@@ -5,7 +5,7 @@
 
 #include "FILES/DatabaseInstaller.h"
 
-namespace
+namespace host_state_test
 {
     juce::String stateBundlePath()
     {
@@ -57,6 +57,7 @@ namespace
         }
     };
 }
+using namespace host_state_test;
 
 TEST_F (HostState, SavedChunkRestoresByteForByteInAnotherInstance)
 {

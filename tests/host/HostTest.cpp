@@ -7,7 +7,7 @@
 
 #include "FILES/DatabaseInstaller.h"
 
-namespace
+namespace host_test
 {
     // The bundle folder holds Contents/<arch>/QUORBEL.so.
     juce::String bundlePath()
@@ -104,6 +104,7 @@ namespace
         return bad;
     }
 }
+using namespace host_test;
 
 TEST_F (Host, DescribesItselfAsAnInstrument)
 {
