@@ -319,7 +319,7 @@ void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start,
 void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, int start, int length)
 {
     auto& e = engine;
-    forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
+    forEachEventIn (midi, start, length, [&] (int /*pos*/, const juce::uint8* d, int size)
     {
         // Channel and system messages of up to three bytes.
         if (size >= 1 && size <= 3)

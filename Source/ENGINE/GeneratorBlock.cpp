@@ -134,8 +134,8 @@ void DecimationFilter::setSampleRate (double newRate)
     sectionCount = n / 2;
     for (int k = 0; k < sectionCount; ++k)
     {
-        const double q = 1.0 / (2.0 * std::cos ((2.0 * k + 1.0) * juce::MathConstants<double>::pi / (2.0 * n)));
-        const auto c = designSection (GeneratorBandFilter::lowPass, rate, fc, q, 1.0);
+        const double sectionQ = 1.0 / (2.0 * std::cos ((2.0 * k + 1.0) * juce::MathConstants<double>::pi / (2.0 * n)));
+        const auto c = designSection (GeneratorBandFilter::lowPass, rate, fc, sectionQ, 1.0);
         const float normalised[5] = { (float) (c.b0 / c.a0), (float) (c.b1 / c.a0), (float) (c.b2 / c.a0),
                                       (float) (c.a1 / c.a0), (float) (c.a2 / c.a0) };
         auto& raw = filters[k].coefficients->coefficients;

@@ -10,6 +10,8 @@ namespace quorbel::records
     {
         static_assert (sizeof (CurveHeader) == offsetof (CurveRecord, unused0), "a curve's header is record bytes 0..27");
         static_assert (sizeof (CurveSettings) == sizeof (CurveSettingsBlock), "a curve's settings block is stored whole");
+        static_assert (std::is_trivially_copyable_v<CurveHeader> && std::is_trivially_copyable_v<CurveSettings>,
+                       "a curve's header and settings are copied to and from the record as bytes");
 
         // A point count no curve can have becomes the nearest one it can: 3n + 1, 4..1024.
         int tidyPointCount (int n) noexcept
@@ -44,9 +46,9 @@ namespace quorbel::records
     {
         writeFixedText (curve.settings.name, sizeof (curve.settings.name), name);
 
-        std::memcpy (&r, &curve.header, sizeof (CurveHeader));
+        std::memcpy (static_cast<void*> (&r), &curve.header, sizeof (CurveHeader));
         std::memset (r.unused0, 0, sizeof (r.unused0));
-        std::memcpy (&r.settings, &curve.settings, sizeof (r.settings));
+        std::memcpy (static_cast<void*> (&r.settings), &curve.settings, sizeof (r.settings));
         r.header.version = currentVersion;
 
         for (int i = 0; i < maxCurvePoints; ++i)
@@ -60,8 +62,8 @@ namespace quorbel::records
 
     juce::String applyCurveRecord (const CurveRecord& r, Curve& curve, int curveIndex)
     {
-        std::memcpy (&curve.header, &r, sizeof (CurveHeader));
-        std::memcpy (&curve.settings, &r.settings, sizeof (curve.settings));
+        std::memcpy (static_cast<void*> (&curve.header), &r, sizeof (CurveHeader));
+        std::memcpy (static_cast<void*> (&curve.settings), &r.settings, sizeof (curve.settings));
 
         auto& s = curve.settings;
         s.pointCount = tidyPointCount (s.pointCount);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace quorbel::records
 {
@@ -220,6 +221,10 @@ namespace quorbel::records
 //==============================================================================
 namespace quorbel::records
 {
+    // Records are cleared, copied and compared as raw bytes.
+    static_assert (std::is_trivially_copyable_v<CurveRecord> && std::is_trivially_copyable_v<SqpRecord>
+                   && std::is_trivially_copyable_v<SoundRecord> && std::is_trivially_copyable_v<MmpRecord>
+                   && std::is_trivially_copyable_v<ProgramRecord>);
     static_assert (sizeof (MidiLearnEntry) == 5);
     static_assert (sizeof (RecordHeader) == 12);
     static_assert (sizeof (CurveSettingsBlock) == 4136);

@@ -36,7 +36,7 @@ struct DialogField
     juce::String text;        // initial contents
     juce::String label;       // shown beside it
     int maxLength = 0;                  // 0: no limit
-    juce::String allowedCharacters;     // empty: any
+    juce::String allowedCharacters {};  // empty: any
 };
 
 struct DialogCombo

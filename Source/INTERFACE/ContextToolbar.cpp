@@ -50,7 +50,7 @@ void CVP_TOOLS::resized()
                      juce::jmax ((int) ((double) H * 0.9) - 4, 0) };
 }
 
-int CVP_TOOLS::hitTest (juce::Point<int> p) const noexcept
+int CVP_TOOLS::cellAt (juce::Point<int> p) const noexcept
 {
     return frame::cellIndexAt (cells, p);
 }
@@ -117,7 +117,7 @@ void CVP_TOOLS::mouseMove (const juce::MouseEvent& event)
         " load context preset from disk", " write context preset to disk", " init context preset", " copy context preset",
         " paste context preset", " units converter utility", " Undo. Rclic to show history. ", " Redo. Rclic to show history." };
     lastMouse = event.getPosition();
-    hoverCell = hitTest (lastMouse);
+    hoverCell = cellAt (lastMouse);
     if (hoverCell == lastHoverCell)
         return;
     if (hoverCell >= 0 && engine != nullptr)
@@ -144,7 +144,7 @@ void CVP_TOOLS::mouseDown (const juce::MouseEvent& event)
 {
     pressed = true;
     lastMouse = event.getPosition();
-    pressedCell = hitTest (lastMouse);
+    pressedCell = cellAt (lastMouse);
     if (engine == nullptr || pressedCell < 0)
     {
         repaint();

@@ -20,7 +20,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    int hitTest (juce::Point<int> p) const noexcept;
+    int cellAt (juce::Point<int> p) const noexcept;
     // The preset kind of a page: 0 curve, 1 sound, 2 sequencer, 3 program (about page).
     static int kindOfPage (int page) noexcept;
     static juce::String labelOfPage (int page);

@@ -131,10 +131,10 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     // that oscillator.
     paramsEditor.onOscillatorFileMenu = [this] (int oscillator)
     {
-        auto& e = *engine;
+        auto& eng = *engine;
         const int g = juce::jlimit (0, 1, oscillator);
-        const bool wavetable = e.sounds[juce::jlimit (0, DataManager::numSounds - 1, e.currentSound)].generators[g].generatorKind == 2;
-        foldermenu::show (e, wavetable ? e.appFolders.wavetablesFolder : e.appFolders.wavFolder, g, "*.wav");
+        const bool wavetable = eng.sounds[juce::jlimit (0, DataManager::numSounds - 1, eng.currentSound)].generators[g].generatorKind == 2;
+        foldermenu::show (eng, wavetable ? eng.appFolders.wavetablesFolder : eng.appFolders.wavFolder, g, "*.wav");
     };
     leftSide.midiMonitor.onShowMidiMap = [this] (bool show)
     {

@@ -56,8 +56,8 @@ void Quorbel_AudioProcessorEditor::resized()
         prefs.lastSizeY = H;
     }
     e.uiScale = (float) H / 720.0f;
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (isOn (prefs.lockAspectRatio) ? 1.5 : 0.0);
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio (isOn (prefs.lockAspectRatio) ? 1.5 : 0.0);
     e.editorLink.editorBarHeight = juce::jlimit (15, 25, (int) ((float) H * 0.03f));
 
     const int layout = (int) prefs.layoutType.getValue();

@@ -53,7 +53,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     auto& e = *engine;
     const bool curvePage = e.pageShown[0];
     const bool paramsPage = e.pageShown[1];
-    const bool sequencerPage = e.pageShown[3];
+    const bool sequencerShown = e.pageShown[3];
     const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
     auto& seqModel = e.sequencer;
     bool used = false;
@@ -141,9 +141,9 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             e.copyCurrentCurve();
         else if (paramsPage)
             soundops::storeCurrentSound (e);
-        else if (sequencerPage)
+        else if (sequencerShown)
             soundops::storeCurrentSequencer (e);
-        used = curvePage || paramsPage || sequencerPage;
+        used = curvePage || paramsPage || sequencerShown;
     }
     else if (isCtrl (key, 'V'))
     {
@@ -165,7 +165,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
                     soundops::pasteSound (*engine, answer == 1);
                 });
         }
-        else if (sequencerPage)
+        else if (sequencerShown)
         {
             used = ! e.slotFlags.clipboardSequencerEmpty;
             if (used)
@@ -222,7 +222,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     {
         // While the preset list is open the arrows are its own (it steps through the files
         // and lets the key travel on): the pattern tools do not run on the loaded sequence.
-        if (sequencerPage && ! listPresets.shown)
+        if (sequencerShown && ! listPresets.shown)
         {
             const int code = key.getKeyCode();
             const bool ctrl = key.getModifiers().isCommandDown();
@@ -236,7 +236,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     // 4. Sequencer page: pattern choice.
-    if (sequencerPage)
+    if (sequencerShown)
     {
         auto& slot = seqModel.slots[sound];
         const int pattern = patternForKey (key, slot.currentPattern);
@@ -257,8 +257,8 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             for (int s = 0; s < DataManager::numSounds; ++s)
             {
                 auto& roll = seqModel.slots[s].pianoRoll;
-                for (auto& pattern : roll.notes)
-                    for (auto& note : pattern)
+                for (auto& patternNotes : roll.notes)
+                    for (auto& note : patternNotes)
                         note = (juce::uint8) juce::jmin (127, (int) note + 5);
                 roll.fitNoteRange();
                 seqModel.buildNoteEvents (s, seqModel.slots[s].currentPattern);

@@ -134,7 +134,7 @@ void SPLASH::paint (juce::Graphics& g)
         cursorRect = juce::Rectangle<float> ((float) textLeft, statusY, lineHeight, lineHeight).toNearestInt();
 
     // Line k of the log is the k-th row of the shown text (line 0 is never shown).
-    auto rowTop = [this] (int line) { return (float) top + scroll + (float) (line - 1) * lineHeight + lineHeight * 0.1f; };
+    auto rowTop = [this] (int row) { return (float) top + scroll + (float) (row - 1) * lineHeight + lineHeight * 0.1f; };
     if (errorFound)
     {
         g.setColour (juce::Colour (0xffff0000));

@@ -85,8 +85,8 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
     const int height = juce::jmax (1, (int) (double) prefs.lastSizeY.getValue());
     setResizable (true, true);
     setResizeLimits (1080, 720, 3840, 2160);
-    if (auto* constrainer = getConstrainer())
-        constrainer->checkComponentBounds (this);
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->checkComponentBounds (this);
     setSize (width, height);
 
     // 19. Full screen (standalone only).

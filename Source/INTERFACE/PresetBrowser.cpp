@@ -600,10 +600,10 @@ void LIST_PRESETS::paintFiles (juce::Graphics& g, float k, double p, float revea
         g.setFont (14.0f);
         const auto folder = handler != nullptr ? handler->getScannedFolder().getFullPathName() : juce::String();
         const juce::String lines = " List is empty.. \n This folder contains no valid " + extension + " preset files: \n " + folder;
-        juce::AttributedString text;
-        text.append (lines, juce::Font (14.0f), pl.Info_Text);
+        juce::AttributedString message;
+        message.append (lines, juce::Font (14.0f), pl.Info_Text);
         juce::TextLayout layout;
-        layout.createLayout (text, 0.5f * W);
+        layout.createLayout (message, 0.5f * W);
         layout.draw (g, { 0.17f * W, 0.1f * H - 14.0f, 0.5f * W, H });
     }
     else

@@ -61,10 +61,10 @@ namespace HeapReserve
         {
             if (mincore ((void*) block, large, resident) != 0)
                 continue;
-            size_t count = 0;
+            size_t residentPages = 0;
             for (size_t i = 0; i < smallPages; ++i)
-                count += resident[i] & 1u;
-            if (count < smallPages / 4 && madvise ((void*) block, large, MADV_COLLAPSE) == 0)
+                residentPages += resident[i] & 1u;
+            if (residentPages < smallPages / 4 && madvise ((void*) block, large, MADV_COLLAPSE) == 0)
                 made = true;
         }
 #else

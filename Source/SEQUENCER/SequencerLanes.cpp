@@ -242,10 +242,10 @@ void GatorLane::rebuildEnvelope()
     }
 }
 
-float GatorLane::valueAt (double position) noexcept
+float GatorLane::valueAt (double pos) noexcept
 {
     const int n = juce::jlimit (1, seq::stepsPerPattern, stepCount);
-    const double a = n * position;
+    const double a = n * pos;
     const double whole = std::floor (a);
     const double f = a - whole;
     float value = 0.0f;

@@ -12,8 +12,6 @@
 #include "PLATFORM/Platform.h"
 #include "TestEnvironment.h"
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 struct EditorFixture : ::testing::Test
 {
     using Mods = juce::ModifierKeys;

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+// JUCE's own step of the message loop (not in its public headers): tests run the loop with it.
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv
 {

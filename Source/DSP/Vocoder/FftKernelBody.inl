@@ -277,3 +277,7 @@ namespace FFT_NAMESPACE
 
     static const FftKernel::Functions table = { passes, interleaved, forwardReal, inverseReal };
 }
+
+// Each instruction-set file defines these afresh (a batched build compiles both files in one unit).
+#undef FFT_LANES
+#undef FFT_NAMESPACE

@@ -85,8 +85,9 @@ namespace
             case Link::aboveZero:       return c.v > 0.0;
             case Link::nonZeroWhileOff: return c.v != 0.0 && ! fx.on[m];
             case Link::resonatorRule:   return c.v >= 1.0 && e.soundParamValues[c.sound][modules[m].onOff] == 0.0f;
-            default:                    return false;
+            case Link::special:         break;
         }
+        return false;
     }
 
     // What switching a module on or off clears, whatever the source of the call.

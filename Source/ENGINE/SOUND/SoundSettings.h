@@ -18,10 +18,10 @@ struct SmoothedSetting : juce::LinearSmoothedValue<float>
     }
 
     // A target equal to the current target (within float tolerance) changes nothing.
-    void setTarget (float target) noexcept
+    void setTarget (float newTarget) noexcept
     {
-        if (std::abs (target - getTargetValue()) > 1.0e-7f * juce::jmax (1.0f, std::abs (target)))
-            setTargetValue (target);
+        if (std::abs (newTarget - getTargetValue()) > 1.0e-7f * juce::jmax (1.0f, std::abs (newTarget)))
+            setTargetValue (newTarget);
     }
 };
 

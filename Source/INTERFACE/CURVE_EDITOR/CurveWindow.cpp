@@ -279,20 +279,20 @@ void CURVE_OVERLAY::mouseDrag (const juce::MouseEvent& e)
     if (engine == nullptr)
         return;
     const auto& sel = engine->curveEditing.selection;
-    auto cursor = juce::MouseCursor::NormalCursor;
+    auto pointerCursor = juce::MouseCursor::NormalCursor;
     if (engine->curvePage.shapeDrag.active)
-        cursor = juce::MouseCursor::DraggingHandCursor;
+        pointerCursor = juce::MouseCursor::DraggingHandCursor;
     else if (engine->curvePage.draggedPoint != -1)
-        cursor = juce::MouseCursor::CrosshairCursor;
+        pointerCursor = juce::MouseCursor::CrosshairCursor;
     else if (sel.moveDrag)
-        cursor = juce::MouseCursor::DraggingHandCursor;
+        pointerCursor = juce::MouseCursor::DraggingHandCursor;
     else if (! sel.edgeDrag)
-        cursor = juce::MouseCursor::NormalCursor;
+        pointerCursor = juce::MouseCursor::NormalCursor;
     else if (sel.dragEdge == 2 || sel.dragEdge == 3)
-        cursor = juce::MouseCursor::TopEdgeResizeCursor;
+        pointerCursor = juce::MouseCursor::TopEdgeResizeCursor;
     else
-        cursor = juce::MouseCursor::LeftRightResizeCursor;
-    setMouseCursor (cursor);
+        pointerCursor = juce::MouseCursor::LeftRightResizeCursor;
+    setMouseCursor (pointerCursor);
 }
 
 void CURVE_OVERLAY::mouseUp (const juce::MouseEvent& e)
@@ -441,10 +441,10 @@ void CURVE_OVERLAY::paintInsertPreview (juce::Graphics& g)
 
 void CURVE_OVERLAY::paintPointerReadouts (juce::Graphics& g)
 {
-    auto& cursor = engine->curveEditing.cursor;
+    auto& curveCursor = engine->curveEditing.cursor;
     const float px = lastPointer.x / (float) width, py = lastPointer.y / (float) height;
-    cursor.position[0] = px;
-    cursor.position[1] = py;
+    curveCursor.position[0] = px;
+    curveCursor.position[1] = py;
     if (! hovered)
         return;
 
@@ -455,7 +455,7 @@ void CURVE_OVERLAY::paintPointerReadouts (juce::Graphics& g)
     double x = v.xMin + (v.xMax - v.xMin) * sx;
     double y = v.yMin + (v.yMax - v.yMin) * sy;
     const int p = engine->curvePage.pickedPoint;
-    const bool held = cursor.mouseHeld && c.isValidPoint (p);
+    const bool held = curveCursor.mouseHeld && c.isValidPoint (p);
     if (held)
     {
         x = c.x[p];
@@ -944,9 +944,9 @@ void CV_MAIN_WINDOW::mouseMove (const juce::MouseEvent& e)
         return;
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const auto f = fractions (e);
-    auto& cursor = engine->curveEditing.cursor;
-    cursor.position[0] = f.x;
-    cursor.position[1] = f.y;
+    auto& curveCursor = engine->curveEditing.cursor;
+    curveCursor.position[0] = f.x;
+    curveCursor.position[1] = f.y;
     engine->curvePage.pointerInside = 1;
     hovered = true;
 
@@ -1011,12 +1011,12 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
     }
     const auto f = fractions (e);
     auto& keys = engine->curveEditing.modifierKeys;
-    auto& cursor = engine->curveEditing.cursor;
+    auto& curveCursor = engine->curveEditing.cursor;
     auto& sel = engine->curveEditing.selection;
     auto& ws = engine->curveEditing.workspace;
     keys.fineMove = e.mods.isCtrlDown() ? 1 : 0;
-    cursor.pressPosition[0] = f.x;
-    cursor.pressPosition[1] = f.y;
+    curveCursor.pressPosition[0] = f.x;
+    curveCursor.pressPosition[1] = f.y;
     lastStatusPoint = -1;
     strokeSaved = false;
     if (dragStart || dragEnd || dragRange)
@@ -1040,7 +1040,7 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isLeftButtonDown())
     {
         leftPressed = true;
-        cursor.mouseHeld = 1;
+        curveCursor.mouseHeld = 1;
         int picked = -1;
         const int n = std::min ((int) ws.pointCount, (int) ws.viewPoints.size());
         if (sel.hasSelection && insideHalfOpen (sel.cornerTab, f.x, f.y))

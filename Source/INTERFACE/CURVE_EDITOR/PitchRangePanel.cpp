@@ -248,12 +248,12 @@ void CV_MIN_MAX::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     checkRangeChanged();
 }
 
-void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& e)
+void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (engine == nullptr)
         return;
     takeShownRange();
-    const bool isMin = minBox.contains (e.getPosition());
+    const bool isMin = minBox.contains (event.getPosition());
     const int id = isMin ? minId : maxId;
     const juce::String title = isMin ? "Pitch min " : "Pitch max ";
     const double lo = isMin ? -96.0 : 0.0, hi = isMin ? 0.0 : 96.0;

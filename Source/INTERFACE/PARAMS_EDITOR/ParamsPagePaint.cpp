@@ -325,10 +325,10 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
                 g.setColour (pe.LEARN.Mx_Tgt_Border);
                 g.drawRect (cell, 1);
                 // The amount the following drag gives the row.
-                if (const float d = e.matrixPick.pickDelta; d != 0.0f)
+                if (const float delta = e.matrixPick.pickDelta; delta != 0.0f)
                 {
                     const float v = values[p], L = (float) cell.getX(), Wc = (float) cell.getWidth();
-                    const float a = L + Wc * v, b = L + Wc * (v + d);
+                    const float a = L + Wc * v, b = L + Wc * (v + delta);
                     g.setColour (pe.LEARN.Mx_Amt_Fader);
                     for (int y : { cell.getY() + 1, cell.getY() + 2 })
                         g.drawHorizontalLine (y, std::min (a, b), std::max (a, b));
@@ -532,8 +532,8 @@ void PARAMS_EDITOR::drawEdgeShadows (juce::Graphics& g)
     {
         // A band rising from the bottom of the visible area.
         auto visible = getLocalBounds();
-        if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-            visible = viewport->getViewArea();
+        if (auto* scroller = findParentComponentOfClass<juce::Viewport>())
+            visible = scroller->getViewArea();
         const float b = (float) (int) ((float) getHeight() * 0.1f);
         const float c = (float) visible.getBottom() - b + 50.0f;
         g.setGradientFill (juce::ColourGradient (occ.withAlpha ((juce::uint8) 0), 0.0f, c, occ, 0.0f, c + b, false));
@@ -580,8 +580,8 @@ void PARAMS_EDITOR::drawPolyModeOverlay (juce::Graphics& g)
 
     const auto banner = juce::String (e.polyType == 2 && s == 3 ? " Poly Mode - sound 2 is master -" : " Poly Mode - sound 0 is master -");
     auto area = getLocalBounds();
-    if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-        area = viewport->getViewArea();
+    if (auto* scroller = findParentComponentOfClass<juce::Viewport>())
+        area = scroller->getViewArea();
     g.setFont (juce::Font ("arial", 24.0f, juce::Font::bold | juce::Font::italic));
     g.setColour (juce::Colour (0xaa000000));
     g.drawText (banner, area.translated (-1, 1), juce::Justification::centredBottom, false);
@@ -670,7 +670,7 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
             {
                 // Read as the sampler's interpolation reads it; neighbours past either end of
                 // the loaded frames repeat the end frame.
-                const auto at = [frames, loaded] (int i) { return frames[juce::jlimit (0, loaded - 1, i)]; };
+                const auto at = [frames, loaded] (int index) { return frames[juce::jlimit (0, loaded - 1, index)]; };
                 const float x = (float) (f - (double) k);
                 double sample = 0.0;
                 switch (e.samplerQuality)
@@ -1211,7 +1211,7 @@ void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
 
     const int a0 = firsts[envelope];
     const auto units = [&] (int k) { return e.soundParams[a0 + k].fromNormalised ((double) values[a0 + k]); };
-    const double attack = values[a0], hold = values[a0 + 1], decay = values[a0 + 2], release = values[a0 + 4];
+    const double attack = values[a0], hold = values[a0 + 1], decay = values[a0 + 2], releaseTime = values[a0 + 4];
     const double sustain = units (3), peak = units (6), initial = units (9), releaseEnd = units (11);
     const double attackShape = units (5), decayShape = units (7), releaseShape = units (8);
     const auto bend = [] (double q, double r) { return q == 0.0 ? r : (1.0 - std::exp (20.0 * q * r)) / (1.0 - std::exp (20.0 * q)); };
@@ -1242,7 +1242,7 @@ void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
     for (int i = 0; i < 32; ++i)
     {
         const double r = i / 31.0;
-        path.lineTo (at (0.75 + 0.25 * release * r, sustain + (releaseEnd - sustain) * bend (releaseShape, r)));
+        path.lineTo (at (0.75 + 0.25 * releaseTime * r, sustain + (releaseEnd - sustain) * bend (releaseShape, r)));
     }
     path.lineTo (x + w, path.getCurrentPosition().y);
     path.lineTo (x + w, top + h);

@@ -118,7 +118,7 @@ void SEQUENCER::finishUndo()
         return;
     if (undoAfter == nullptr)
         undoAfter = std::make_unique<quorbel::records::SqpRecord>();
-    std::memset (undoAfter.get(), 0, sizeof (*undoAfter));
+    std::memset (static_cast<void*> (undoAfter.get()), 0, sizeof (*undoAfter));
     quorbel::records::storeSequencerRecord (e, *undoAfter, undoSound);
     if (std::memcmp (undoAfter.get(), undoBefore.get(), sizeof (*undoAfter)) != 0)
         soundops::pushSequencerUndo (e, *undoBefore, "seq edit");
@@ -327,7 +327,7 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     {
         if (undoBefore == nullptr)
             undoBefore = std::make_unique<quorbel::records::SqpRecord>();
-        std::memset (undoBefore.get(), 0, sizeof (*undoBefore));
+        std::memset (static_cast<void*> (undoBefore.get()), 0, sizeof (*undoBefore));
         quorbel::records::storeSequencerRecord (e, *undoBefore, s);
         undoPending = true;
         undoSound = s;

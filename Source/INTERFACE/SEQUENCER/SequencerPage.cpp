@@ -245,7 +245,7 @@ void SEQUENCER::paintTrigger (juce::Graphics& g)
     if (engine->sounds[s].soundOn && m.playing)
     {
         const float cx0 = lane.x0 + ((float) lane.currentStep / (float) n) * lane.width;
-        const auto cursor = box (cx0, TrigorLane::rowTop, cx0 + lane.stepWidth, TrigorLane::gateBottom);
+        const auto cursorBox = box (cx0, TrigorLane::rowTop, cx0 + lane.stepWidth, TrigorLane::gateBottom);
 
         // The last triggered step's gate bar flashes and fades as the cursor moves on.
         const int f = juce::jlimit (0, n - 1, lane.lastOnStep);
@@ -262,8 +262,8 @@ void SEQUENCER::paintTrigger (juce::Graphics& g)
                                     lane.flashColour, 4.0f, bright.getARGB(), 2.0f, true, area);
         }
         g.setColour (juce::Colour (0x7788EE88u));
-        g.drawLine (cursor.x1 * w, cursor.y0 * h, cursor.x1 * w, cursor.y1 * h, 1.0f);
-        fillRelativeRoundedBox (g, cursor, argb (sk.Cursor), 4.0f, 0, 0.0f, true, area);
+        g.drawLine (cursorBox.x1 * w, cursorBox.y0 * h, cursorBox.x1 * w, cursorBox.y1 * h, 1.0f);
+        fillRelativeRoundedBox (g, cursorBox, argb (sk.Cursor), 4.0f, 0, 0.0f, true, area);
     }
 
     if (lane.infoShown)

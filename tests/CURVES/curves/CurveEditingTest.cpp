@@ -204,7 +204,9 @@ TEST (CurveEditing, HandlesStayInsideTheirSegment)
         rig.drag (4, row.toX, row.toY);
         EXPECT_NEAR (rig.P (4).x, row.expectX, 1e-5) << row.what;
         if (row.type == 9 || row.type == 14)
+        {
             EXPECT_NEAR (rig.P (4).y, 0.4667f, 1e-5) << row.what;
+        }
     }
 
     // Half-handle types move both handles as one point, limited in height to the anchors.
@@ -305,7 +307,7 @@ TEST (CurveEditing, ScriptedDragsKeepEveryConstraint)
                        typeMix == 0 ? std::initializer_list<int> { 0, 0, 0, 0 }
                                     : std::initializer_list<int> { 15, 6, 3, 12 });
         rig.state.workspace.linkTangentsDefault = typeMix == 0 ? 1 : 0;
-        std::mt19937 random (1234 + typeMix);
+        std::mt19937 random ((std::mt19937::result_type) (1234 + typeMix));
         std::uniform_real_distribution<float> pos (0.0f, 1.0f);
         std::uniform_int_distribution<int> point (0, 12);
 

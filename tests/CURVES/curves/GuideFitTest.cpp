@@ -5,11 +5,10 @@
 #include "CURVES/CurveReduction.h"
 #include "CURVES/GuideFit.h"
 #include "CurveTestRig.h"
+#include "TestEnvironment.h"
 
 #include <cmath>
 #include <thread>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {

@@ -15,7 +15,7 @@
 
 #include "TestEnvironment.h"
 
-namespace
+namespace ardour_test
 {
     constexpr double rate = 48000.0;
     const char* const sessionName = "quorbel";
@@ -249,6 +249,7 @@ namespace
         }
     };
 }
+using namespace ardour_test;
 
 // The session was made by a first launch: its four notes play the template kick, its pitch
 // falling from the attack to the body, at the template's level, each note as loud as the first.

@@ -6,7 +6,7 @@
 #include "PLATFORM/Platform.h"
 #include "TestEnvironment.h"
 
-namespace
+namespace processor_test
 {
     struct ProcessorFixture : ::testing::Test
     {
@@ -30,6 +30,7 @@ namespace
 
     using Set = juce::AudioChannelSet;
 }
+using namespace processor_test;
 
 using ProcessorTest = ProcessorFixture;
 

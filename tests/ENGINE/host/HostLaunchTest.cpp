@@ -30,7 +30,9 @@ namespace
         explicit LaunchFolder (bool install = true, bool launchedBefore = false)
         {
             if (install)
+            {
                 EXPECT_TRUE (DatabaseInstaller::install (root).wasOk());
+            }
             if (launchedBefore)
                 markLaunchedBefore (root);
         }

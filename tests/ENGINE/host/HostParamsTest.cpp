@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 
-namespace
+namespace host_params_test
 {
     struct HostParamsFixture : ::testing::Test
     {
@@ -88,6 +88,7 @@ namespace
         static inline MasterParamTable master;
     };
 }
+using namespace host_params_test;
 
 using Vst3HostParams = HostParamsFixture;
 

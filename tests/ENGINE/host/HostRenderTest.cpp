@@ -11,7 +11,7 @@
 #include "HostFixture.h"
 #include "TestEnvironment.h"
 
-namespace
+namespace host_render_test
 {
     constexpr double middleC = 261.6255653;     // note 60 at A4 = 440 Hz
 
@@ -105,6 +105,7 @@ namespace
 
     double dBFS (float x) { return 20.0 * std::log10 (x); }
 }
+using namespace host_render_test;
 
 // The host's maximum block and its rate: each instance is re-prepared at a new rate per case,
 // so a rate that was not taken shows as a wrong pitch. Blocks of 1, odd sizes and the maximum

@@ -7,7 +7,7 @@
 
 #include "HostFixture.h"
 
-namespace
+namespace host_test
 {
     // A database folder of this suite alone: other test programs running at the same time
     // write their own logs elsewhere.
@@ -61,6 +61,7 @@ namespace
         return bad;
     }
 }
+using namespace host_test;
 
 TEST_F (Host, DescribesItselfAsAnInstrument)
 {

@@ -52,7 +52,9 @@ TEST (PresetContainer, EveryPackingDecodesToTheRecord)
             EXPECT_EQ (r.packing, c.file);
             EXPECT_EQ (r.ok, c.file != Packing::none);
             if (r.ok)
+            {
                 EXPECT_TRUE (out == rec);
+            }
 
             if (c.bytes.getSize() <= size)
             {

@@ -82,7 +82,9 @@ TEST (RecordsFuzz, MutatedPresetFilesOfEveryKindReadSafely)
 
             r = presetfiles::decodeHostChunk (data, bytes.getSize(), rec.getSize(), out);
             if (r.ok)
+            {
                 ASSERT_EQ (out.getSize(), rec.getSize());
+            }
         }
     }
 

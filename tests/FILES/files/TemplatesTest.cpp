@@ -118,7 +118,7 @@ namespace
 {
     // Plays one note on sound `sound` alone through the processor as a host would; returns the
     // main left side.
-    std::vector<float> playAlone (Quorbel_AudioProcessor& p, int sound, int samples, double rate, int block)
+    std::vector<float> playAlone (Quorbel_AudioProcessor& p, int sound, int samples, int block)
     {
         auto& e = p.getEngine();
         for (int s = 0; s < DataManager::numSounds; ++s)
@@ -200,7 +200,7 @@ TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
         ASSERT_TRUE (loadSnpTemplate (e, c.file));
         EXPECT_EQ (e.soundNames[1], c.soundName);
 
-        const auto out = playAlone (p, 1, (int) rate, rate, block);
+        const auto out = playAlone (p, 1, (int) rate, block);
         ASSERT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return std::isfinite (v); }));
         const size_t ms = (size_t) (rate / 1000.0);
         const float attack = peak (out, 0, 20 * ms);
@@ -219,8 +219,6 @@ TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
     // The IIR mid layer is the mid layer under the sound's high-pass filter: it is heard.
     EXPECT_LT (energy["init_kick_mid_iir.snp"], energy["init_kick_mid.snp"] * 0.9);
 }
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "INTERFACE/TopBarPanels.h"
 #include "EditorFixture.h"
 
-namespace
+namespace editor_host_values_test
 {
     // What a host hears through the processor's listener (the VST3 wrapper is one).
     struct ListeningHost : juce::AudioProcessorListener
@@ -43,6 +43,7 @@ namespace
         return n;
     }
 }
+using namespace editor_host_values_test;
 
 struct EditorHostValues : EditorFixture
 {

@@ -13,7 +13,7 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
-namespace
+namespace editor_test
 {
     struct EditorFixture : ::testing::Test
     {
@@ -56,6 +56,7 @@ namespace
         }
     };
 }
+using namespace editor_test;
 
 using EditorShell = EditorFixture;
 

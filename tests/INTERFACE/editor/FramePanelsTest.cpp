@@ -19,7 +19,7 @@
 #include "TestEnvironment.h"
 #include "TestWavFiles.h"
 
-namespace
+namespace frame_panels_test
 {
     using Mods = juce::ModifierKeys;
     const Mods ctrl { Mods::ctrlModifier };
@@ -71,6 +71,7 @@ namespace
         }
     };
 }
+using namespace frame_panels_test;
 
 using FramePanels = PanelFixture;
 
@@ -622,7 +623,9 @@ TEST_F (FramePanels, WavExportsScopeBounceAndTheCurrentOscillatorsWavetable)
         const auto written = read (file);
         EXPECT_GT (written.getNumSamples(), 0) << item;
         if (item == 4)
+        {
             EXPECT_GT (written.getMagnitude (0, 0, written.getNumSamples()), 0.01f) << "the captured note";
+        }
     }
 
     // Oscillator B alone, an octave up; a press on one of its parameters makes it current.
@@ -864,7 +867,7 @@ TEST_F (FramePanels, ContextToolbarStepsThroughTheKindsFoldersAndLoadsFromDisk)
     EXPECT_EQ (sounds->getScannedFolder(), sub);
 }
 
-namespace
+namespace frame_panels_test
 {
     // A menu's items as text: "# header", "text=id" (ticked: "text=id*"), a submenu's items
     // under "name/".

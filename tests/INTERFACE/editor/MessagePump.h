@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+#include "TestEnvironment.h"
 
 // Runs the message loop of the test's (message) thread for a while: asynchronous replies,
 // callAsync and timers are delivered.

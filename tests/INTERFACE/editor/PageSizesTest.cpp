@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace
+namespace page_sizes_test
 {
     enum Tab { curvePage, dualPage, paramsPage, sequencerPage, aboutPage };
     const char* const tabNames[] = { "curve_editor", "dual", "parameters", "sequencer", "about" };
@@ -85,6 +85,7 @@ namespace
         }
     };
 }
+using namespace page_sizes_test;
 
 TEST_F (PageSizes, NoCellOrGroupHeaderOfTheParametersPageOverlapsAnother)
 {

@@ -15,7 +15,7 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
-namespace
+namespace params_page_mouse_test
 {
     constexpr int abMix = 49;      // a continuous, automatable parameter of the first column
 
@@ -184,6 +184,7 @@ namespace
         }
     };
 }
+using namespace params_page_mouse_test;
 
 TEST_F (ParamsPage, DragEditsTheEngineTheHostAndTheUndoRingOnce)
 {
@@ -445,7 +446,7 @@ TEST_F (ParamsPage, TheShowMenuWritesTheSwitchesAndLaysThePageOut)
 //==============================================================================
 // The page's own parts: value popup, hover help, fold, modulation drags, the choice list and
 // what it draws.
-namespace
+namespace params_page_mouse_test
 {
     constexpr int cutoff = 68;
 
@@ -542,7 +543,6 @@ TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
     drag.sourceIndex = 34 + 3;
     EXPECT_TRUE (page().dropModulation (centreOf (target)));
     EXPECT_FALSE (drag.armed);
-    const auto& t = e.soundParams;
     const float* v = e.soundParamValues[0];
     const auto& rows = e.soundMatrices[0].rows;
     EXPECT_EQ (rows[0].source, 37);

@@ -15,7 +15,7 @@
 #include "TestWavFiles.h"
 #include "ImageChecks.h"
 
-namespace
+namespace params_page_previews_test
 {
     constexpr int abMix = 49;
 
@@ -94,6 +94,7 @@ namespace
         }
     };
 }
+using namespace params_page_previews_test;
 
 TEST_F (PagePreviews, TheSpectralPreviewShowsWhatTheModuleLastRan)
 {
@@ -117,9 +118,13 @@ TEST_F (PagePreviews, TheSpectralPreviewShowsWhatTheModuleLastRan)
         ASSERT_FALSE (box.isEmpty()) << c.choice;
         EXPECT_GT (pixelsLike (image, box, c.colour, 30), 3) << "choice " << c.choice;
         if (c.engineKind == 2)
+        {
             EXPECT_GT (*std::max_element (std::begin (module.shortTimeDisplay), std::end (module.shortTimeDisplay)), 6.0f);
+        }
         if (c.engineKind == 3)
+        {
             EXPECT_GT (module.vocoderDisplayCount, 500);
+        }
     }
 
     // Not deployed: no box.

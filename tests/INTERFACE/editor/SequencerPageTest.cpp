@@ -14,7 +14,7 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
-namespace
+namespace sequencer_page_test
 {
     struct FakePlayHead : juce::AudioPlayHead
     {
@@ -114,6 +114,7 @@ namespace
         int undoDepth() { return e().undo.latestSequence; }
     };
 }
+using namespace sequencer_page_test;
 
 TEST_F (SequencerPageFixture, TriggerRowDragSetsStepsThatPlayAtTheirSamples)
 {

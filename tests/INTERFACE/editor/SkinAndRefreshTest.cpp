@@ -7,7 +7,7 @@
 #include "INTERFACE/SKIN/Skin.h"
 #include "TestWavFiles.h"
 
-namespace
+namespace skin_and_refresh_test
 {
     struct EditorPages : EditorFixture
     {
@@ -84,6 +84,7 @@ namespace
         return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
     }
 }
+using namespace skin_and_refresh_test;
 
 using SkinSwitch = EditorPages;
 using EditorRefresh = EditorPages;

@@ -248,8 +248,8 @@ TEST_F (KeyCommands, ArrowsStepThePresetListAloneWhileItIsOpen)
     list.toggle (false);
     ASSERT_TRUE (list.shown);
     ASSERT_EQ (list.fileCount, 3);
-    const KP left (KP::leftKey);                 // 24 back from the first file: the last one
-    list.keyPressed (left);                      // the list has the focus first...
-    EXPECT_FALSE (editor->keyPressed (left)) << "...and the editor leaves the arrow to it";
+    const KP back (KP::leftKey);                 // 24 back from the first file: the last one
+    list.keyPressed (back);                      // the list has the focus first...
+    EXPECT_FALSE (editor->keyPressed (back)) << "...and the editor leaves the arrow to it";
     EXPECT_TRUE (snapshot() == asStored);
 }

@@ -5,7 +5,7 @@
 #include "FILES/PresetTypeHandler.h"
 #include "INTERFACE/HeaderPanels.h"
 
-namespace
+namespace preset_browser_test
 {
     struct PresetBrowser : EditorFixture
     {
@@ -57,6 +57,7 @@ namespace
         juce::Point<float> cell (int i) { return editor->listPresets.cellBounds (i).getCentre(); }
     };
 }
+using namespace preset_browser_test;
 
 TEST_F (PresetBrowser, EachPageListsItsKind)
 {

@@ -280,7 +280,7 @@ TEST_F (KickImport, FrequencyCellsChooseTheFilterAndTheFinestFit)
 TEST_F (KickImport, CancelOrEscapeChangesNothing)
 {
     auto& e = engine();
-    for (const auto reply : { DialogReply::button (cancelRange), DialogReply::dismissal() })
+    for (const auto& reply : { DialogReply::button (cancelRange), DialogReply::dismissal() })
     {
         const auto name0 = e.soundNames[0];
         const float on1 = value (1, 0), flt = value (0, 272);

@@ -99,7 +99,9 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
         app.kill();
     EXPECT_TRUE (finished) << "still running 30 s after the close request";
     if (finished)
+    {
         EXPECT_EQ (app.getExitCode(), 0u);
+    }
 
     juce::StringArray log;
     log.addLines (db.getChildFile ("quorbel_log.txt").loadFileAsString());

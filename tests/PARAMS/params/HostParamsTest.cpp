@@ -12,7 +12,7 @@
 // The host parameters as the processor creates them, driven the way a host drives them
 // (through the framework's parameter interface).
 
-namespace
+namespace params_host_params_test
 {
     struct HostParamsFixture : ::testing::Test
     {
@@ -50,6 +50,7 @@ namespace
         return dynamic_cast<juce::AudioProcessorParameterWithID&> (p).paramID;
     }
 }
+using namespace params_host_params_test;
 
 using HostParamsTest = HostParamsFixture;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace matrix_engine_test
 {
     // An engine with its parameter tables, every value at its default, and a parameter
     // apply that records what reaches it.
@@ -39,6 +39,7 @@ namespace
         }
     };
 }
+using namespace matrix_engine_test;
 
 TEST_F (EngineFixture, RowsApplyAtSampleResolutionThroughTheParameterApply)
 {

@@ -6,7 +6,7 @@
 #include <vector>
 #include "PARAMS/ModMatrix.h"
 
-namespace
+namespace mod_matrix_test
 {
 // A small engine stand-in: a value table, a stage and an automatable flag per id,
 // and a log of every parameter apply.
@@ -104,6 +104,7 @@ struct MatrixFixture : ::testing::Test
     }
 };
 } // namespace
+using namespace mod_matrix_test;
 
 TEST_F (MatrixFixture, TwoRowsOnOneTargetSumTheirContributions)
 {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace param_groups_test
 {
     struct GroupFixture : ::testing::Test
     {
@@ -47,6 +47,7 @@ namespace
         bool on, deployed;
     };
 }
+using namespace param_groups_test;
 
 TEST_F (GroupFixture, OnAndDeployedFollowTheGroupTable)
 {

@@ -81,7 +81,9 @@ TEST (PatternTools, ActionsOverTheLoopRange)
     {
         for (int i = 0; i < 32; ++i)
             if (i < a || i >= b)
+            {
                 EXPECT_TRUE (was[(size_t) i] == now[(size_t) i]) << "step " << i;
+            }
     };
 
     const std::vector<Case> cases {

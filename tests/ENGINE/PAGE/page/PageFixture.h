@@ -5,8 +5,7 @@
 
 #include "../../SOUND/apply/ApplyFixture.h"
 #include "ENGINE/SoundOperations.h"
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+#include "TestEnvironment.h"
 
 // Runs the test thread's message loop for a while, so asynchronous replies arrive.
 inline void pumpMessages (int milliseconds = 30)

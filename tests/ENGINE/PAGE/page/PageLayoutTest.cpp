@@ -279,7 +279,9 @@ TEST_F (PageLayout, SwitchingAFamilyOffTakesItsSwitchedOffGroupsOffThePage)
         EXPECT_FALSE (onPage (f.onSwitch));
         for (const auto& other : families)
             if (other.item != f.item)
+            {
                 EXPECT_TRUE (onPage (other.header)) << other.label << " stays";
+            }
 
         // The family's group switched on shows again, whatever the menu says.
         set (0, f.onSwitch, 1.0);

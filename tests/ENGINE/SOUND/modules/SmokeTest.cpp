@@ -60,7 +60,9 @@ TEST (ModuleSmoke, EveryModuleAndFilterTypeStaysFiniteAndBounded)
                 ASSERT_TRUE (allFinite (out)) << label;
                 EXPECT_LT (peakOf (out), bound) << label;
                 if (type == 3)
+                {
                     EXPECT_NE (out, input) << label;     // the type really runs
+                }
             }
         }
     }

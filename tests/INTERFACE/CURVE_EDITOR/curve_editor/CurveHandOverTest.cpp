@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-namespace
+namespace curve_hand_over_test
 {
     uint64_t fingerprint (const CurvePointsView& v)
     {
@@ -84,6 +84,7 @@ namespace
         juce::Point<float> onHandles (float fx, float fy) { return at (page().rangeHandles, fx, fy); }
     };
 }
+using namespace curve_hand_over_test;
 
 TEST_F (CurveHandOver, TheEngineReadsOnlyWholeCurvesWhileDragsPlay)
 {
@@ -145,7 +146,7 @@ TEST_F (CurveHandOver, TheEngineReadsOnlyWholeCurvesWhileDragsPlay)
 }
 
 //==============================================================================
-namespace
+namespace curve_hand_over_test
 {
     // Sound 0 as one plain oscillator whose level follows curve 1.
     struct FollowingNote : CurveHandOver
@@ -223,7 +224,9 @@ TEST_F (FollowingNote, AfterADoubleClickTheNoteFollowsTheNextEdit)
         k.doubleClickIt();
         pumpMessages (20);
         if (juce::String (k.name).startsWith ("insert"))
+        {
             EXPECT_GT (curve().pointCount(), pointsBefore) << "the double click inserted";
+        }
         EXPECT_EQ (curve().published.load(), nullptr) << k.name << ": nothing stays published after the gesture";
         EXPECT_FALSE (e().curveEdits.isEditing (curve())) << k.name;
 
@@ -239,7 +242,7 @@ TEST_F (FollowingNote, AfterADoubleClickTheNoteFollowsTheNextEdit)
 }
 
 //==============================================================================
-namespace
+namespace curve_hand_over_test
 {
     struct EveryPath : CurveHandOver
     {

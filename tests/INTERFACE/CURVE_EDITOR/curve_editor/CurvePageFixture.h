@@ -21,7 +21,7 @@
 // Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).
 void makeWindowManagerAtoms();
 
-namespace
+namespace curve_page_fixture
 {
     using Mods = juce::ModifierKeys;
 
@@ -242,4 +242,5 @@ namespace
         return p;
     }
 }
+using namespace curve_page_fixture;
 

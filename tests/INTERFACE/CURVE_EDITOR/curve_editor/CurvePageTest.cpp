@@ -424,7 +424,9 @@ TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
         EXPECT_TRUE (k.check()) << k.name;
         EXPECT_EQ (e().undo.latestSequence != serial, k.pushesUndo) << k.name;
         if (! k.replies.empty())
+        {
             EXPECT_GT (dialogs().requests().size(), requests) << k.name << " opened its menu";
+        }
         EXPECT_EQ (e().curvePage.lastPressedTool, k.button) << k.name;
     }
     EXPECT_EQ (CV_TOOLS::cellAt (5000.0f, 700), 13);
@@ -525,7 +527,7 @@ TEST_F (CurvePage, UndoAndCurveSwitchRetargetFaderAndGridAtTheNextRefresh)
 }
 
 //==============================================================================
-namespace
+namespace curve_page_test
 {
     juce::Image gridShot (BACKGROUND_N_GRID& layer)
     {
@@ -535,6 +537,7 @@ namespace
         return image;
     }
 }
+using namespace curve_page_test;
 
 TEST_F (CurvePage, TheGridLayerDrawsFromTheTimeGrid)
 {

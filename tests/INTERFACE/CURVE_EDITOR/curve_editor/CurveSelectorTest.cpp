@@ -4,7 +4,7 @@
 #include "FILES/PresetFiles.h"
 #include "FILES/PresetTypeHandler.h"
 
-namespace
+namespace curve_selector_test
 {
     struct CurveSelector : CurvePage
     {
@@ -18,6 +18,7 @@ namespace
         }
     };
 }
+using namespace curve_selector_test;
 
 TEST_F (CurveSelector, ClicksSelectTheCurveAndBringUpTheCurvePage)
 {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-namespace
+namespace curve_window_test
 {
     struct CurveWindow : CurvePage
     {
@@ -51,6 +51,7 @@ namespace
         }
     };
 }
+using namespace curve_window_test;
 
 //==============================================================================
 // Each row of the gesture table: what the gesture does to the curve, its undo label and
@@ -385,7 +386,7 @@ TEST_F (CurveWindow, ScreenshotOfARampBeforeAndAfterADrag)
 }
 
 //==============================================================================
-namespace
+namespace curve_window_test
 {
     struct SegmentBar : CurveWindow
     {

@@ -3,7 +3,7 @@
 // where it is, and while the sample editor is open nothing scrolls. Events go in at the window.
 #include "CurvePageFixture.h"
 
-namespace
+namespace dual_view_scroll_test
 {
     struct DualView : CurvePage
     {
@@ -52,6 +52,7 @@ namespace
         }
     };
 }
+using namespace dual_view_scroll_test;
 
 TEST_F (DualView, DragsScrollOverEmptySpaceOnlyAndNeverUnderTheSampleEditor)
 {

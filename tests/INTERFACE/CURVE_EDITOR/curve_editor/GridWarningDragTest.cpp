@@ -4,7 +4,7 @@
 #include "CurvePageFixture.h"
 #include "ImageChecks.h"
 
-namespace
+namespace grid_warning_drag_test
 {
     struct EditorWindow : CurvePage
     {
@@ -45,6 +45,7 @@ namespace
         ~SkinColours() { for (auto& [c, v] : kept) *c = v; }
     };
 }
+using namespace grid_warning_drag_test;
 
 using GridChoice = EditorWindow;
 using CurveWarnings = EditorWindow;

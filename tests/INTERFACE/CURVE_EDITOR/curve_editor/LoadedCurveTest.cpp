@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-namespace
+namespace loaded_curve_test
 {
     struct LoadedCurve : CurvePage
     {
@@ -54,6 +54,7 @@ namespace
         }
     };
 }
+using namespace loaded_curve_test;
 
 TEST_F (LoadedCurve, ThePageShowsTheCurveJustLoaded)
 {

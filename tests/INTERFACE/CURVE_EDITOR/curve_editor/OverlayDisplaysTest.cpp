@@ -4,7 +4,7 @@
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "TestWavFiles.h"
 
-namespace
+namespace overlay_displays_test
 {
     struct OverlayDisplays : CurvePage
     {
@@ -67,6 +67,7 @@ namespace
         }
     };
 }
+using namespace overlay_displays_test;
 
 // The cursor sits where the note is, moves with it each refresh repainting only its strip,
 // and leaves once the note has passed the curve's end.

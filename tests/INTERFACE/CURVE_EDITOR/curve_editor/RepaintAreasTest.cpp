@@ -2,7 +2,7 @@
 // curve, never the whole window, and the picture stays that of a whole repaint.
 #include "CurvePageFixture.h"
 
-namespace
+namespace repaint_areas_test
 {
     struct RepaintAreas : CurvePage
     {
@@ -32,6 +32,7 @@ namespace
         }
     };
 }
+using namespace repaint_areas_test;
 
 TEST_F (RepaintAreas, HoverAndDragRepaintOnlyWhatChanged)
 {

@@ -2,7 +2,7 @@
 // the editor's window.
 #include "CurvePageFixture.h"
 
-namespace
+namespace scale_handles_test
 {
     struct SidePanels : CurvePage
     {
@@ -37,6 +37,7 @@ namespace
         juce::Point<float> on (float fx, float fy) { return at (handles(), fx, fy); }
     };
 }
+using namespace scale_handles_test;
 
 TEST_F (SidePanels, LeftHalfScalesRightHalfOnlyPlaces)
 {

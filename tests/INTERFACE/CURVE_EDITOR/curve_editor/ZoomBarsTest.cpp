@@ -1,7 +1,7 @@
 // The curve page's two zoom bars through the editor's window.
 #include "CurvePageFixture.h"
 
-namespace
+namespace zoom_bars_test
 {
     struct ZoomBars : CurvePage
     {
@@ -22,6 +22,7 @@ namespace
         juce::Point<float> onV (double y) { return editor->getLocalPoint (&vBar(), juce::Point<float> ((float) vBar().getWidth() * 0.5f, (float) y)); }
     };
 }
+using namespace zoom_bars_test;
 
 TEST_F (ZoomBars, RangesClampAndTheBodyKeepsItsMinimum)
 {

@@ -230,7 +230,9 @@ TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)
         {
             EXPECT_TRUE (component != &page() && component != &sampleEditor()) << "the page repaints whole";
             if (component == &view())
+            {
                 EXPECT_LE (area.getWidth(), 4) << area.toString();
+            }
         }
     };
     const auto viewRepaints = [&]

@@ -8,7 +8,7 @@
 #include "EditorFixture.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
-namespace
+namespace scope_test
 {
 struct Scope : EditorFixture
 {
@@ -75,6 +75,7 @@ bool isTraceColour (juce::Colour c, juce::Colour background)
     return std::abs (c.getBrightness() - background.getBrightness()) > 0.15f && c.getSaturation() > 0.25f;
 }
 }
+using namespace scope_test;
 
 TEST_F (Scope, ASineNoteFillsTheMasterRingAndShowsOnScreen)
 {

@@ -35,7 +35,9 @@ TEST (SkinKeys, NineHundredTwentyOneKeysOfThreeKindsInRegistrationOrder)
         counts[2] += entry.type == SkinValueType::toggle;
         // Each section's keys are registered together.
         if (s != previousSection)
+        {
             EXPECT_TRUE (sectionsSeen.insert (s).second) << s << " registered in two runs";
+        }
         previousSection = s;
     }
     EXPECT_EQ (kinds[SkinValueType::colour], 737);

@@ -113,7 +113,9 @@ TEST (SkinPreferences, AboutRowsAreReadOnlyText)
         ASSERT_NE (text, nullptr);
         for (auto* child : text->getChildren())
             if (auto* field = dynamic_cast<juce::Label*> (child))
+            {
                 EXPECT_FALSE (field->isEditable());
+            }
     }
     EXPECT_EQ (dynamic_cast<juce::TextPropertyComponent*> (owner[0])->getText(), "QUORBEL");
 }

@@ -11,7 +11,7 @@
 #include "PLATFORM/Platform.h"
 #include "TestEnvironment.h"
 
-namespace
+namespace skin_selection_test
 {
     constexpr const char* childOutputVar = "QUORBEL_SKIN_CHILD_OUT";
 
@@ -50,6 +50,7 @@ namespace
         }
     };
 }
+using namespace skin_selection_test;
 
 TEST (SkinFiles, InstallerShipsEveryOfferedSkinAndTheBuiltInOneAsCurrent)
 {
