@@ -5,13 +5,14 @@
 
 #include "HostFixture.h"
 
-namespace
+namespace host_state_test
 {
     struct HostState : hosting::BundleSuite<HostState>
     {
         static constexpr const char* folderPrefix = "quorbel_state_db_";
     };
 }
+using namespace host_state_test;
 
 TEST_F (HostState, SavedChunkRestoresByteForByteInAnotherInstance)
 {
