@@ -15,7 +15,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
-#include "../../editor/MessagePump.h"
+#include "MessagePump.h"
 #include "TestEnvironment.h"
 
 // Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).

@@ -11,7 +11,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
-#include "../../editor/MessagePump.h"
+#include "MessagePump.h"
 #include "TestEnvironment.h"
 #include "CurvePageFixture.h"
 
