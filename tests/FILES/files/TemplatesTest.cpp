@@ -9,7 +9,7 @@
 #include "FILES/PresetContainer.h"
 #include "FilesTestSupport.h"
 
-// This program's own table, made by the build from tests/files/data/embedded the way the
+// This program's own table, made by the build from tests/FILES/files/data/embedded the way the
 // program's table is made from Resources/.
 extern const EmbeddedResource testEmbeddedResources[];
 
