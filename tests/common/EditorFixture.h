@@ -18,9 +18,7 @@ struct EditorFixture : ::testing::Test
     static inline const Mods left { Mods::leftButtonModifier };
     static inline const Mods right { Mods::rightButtonModifier };
 
-    ScopedTempFolder temp;
-    ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-    ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+    ScopedInstanceFolders folders;
     std::unique_ptr<Quorbel_AudioProcessor> processor;
     std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
     static constexpr double rate = 48000.0;
@@ -28,8 +26,7 @@ struct EditorFixture : ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-        markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
+        ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
         processor = std::make_unique<Quorbel_AudioProcessor>();
         processor->setPlayConfigDetails (0, 6, rate, block);
         processor->prepareToPlay (rate, block);

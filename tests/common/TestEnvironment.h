@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "FILES/DatabaseInstaller.h"
+#include "PLATFORM/Platform.h"
+
 // JUCE's own step of the message loop (not in its public headers): tests run the loop with it.
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
@@ -58,3 +61,24 @@ inline void markLaunchedBefore (const juce::File& databaseFolder)
         config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
                                 "  <VALUE name=\"FIRST_LAUNCH\" val=\"0\"/>\r\n</QUORBEL_CONFIG>\r\n");
 }
+
+// A database folder ("db", with the installer's tree) and a settings file of the test's own,
+// named in the environment the instrument reads when an instance is made. Launched before, new
+// instances keep the default sounds; otherwise they start as a first launch, with the template kick.
+struct ScopedInstanceFolders
+{
+    ScopedTempFolder temp;
+    ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
+    ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+
+    juce::File database() const { return temp.folder.getChildFile ("db"); }
+
+    bool install (bool launchedBefore = true) const
+    {
+        if (! DatabaseInstaller::install (database()).wasOk())
+            return false;
+        if (launchedBefore)
+            markLaunchedBefore (database());
+        return true;
+    }
+};

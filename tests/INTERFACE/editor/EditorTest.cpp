@@ -17,16 +17,13 @@ namespace editor_test
 {
     struct EditorFixture : ::testing::Test
     {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        ScopedInstanceFolders folders;
         std::unique_ptr<Quorbel_AudioProcessor> processor;
         std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
 
         void SetUp() override
         {
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
+            ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
             openEditor();
         }

@@ -510,11 +510,11 @@ TEST_F (FramePanels, SoundSelectorRightClickListsTheSoundPresets)
 TEST_F (FramePanels, BounceExportWritesAMonoFloatWavOfOneBar)
 {
     auto& e = engine();
-    e.appFolders.tempFolder = temp.folder;
+    e.appFolders.tempFolder = folders.temp.folder;
     editor->topBar.pgmTools.runExport (5);
     const juce::File file (e.editorLink.lastGeneratedFile);
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (file.getParentDirectory(), temp.folder);
+    EXPECT_EQ (file.getParentDirectory(), folders.temp.folder);
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
@@ -531,7 +531,7 @@ TEST_F (FramePanels, BounceExportWritesAMonoFloatWavOfOneBar)
 TEST_F (FramePanels, MidiExportsTheCurrentPatternOrTheWholeChainedSequence)
 {
     auto& e = engine();
-    e.appFolders.tempFolder = temp.folder;
+    e.appFolders.tempFolder = folders.temp.folder;
     auto& tools = editor->topBar.pgmTools;
     auto& slot = e.sequencer.slots[0];
     slot.sequencerOn = 1;
@@ -589,7 +589,7 @@ TEST_F (FramePanels, MidiExportsTheCurrentPatternOrTheWholeChainedSequence)
 TEST_F (FramePanels, WavExportsScopeBounceAndTheCurrentOscillatorsWavetable)
 {
     auto& e = engine();
-    e.appFolders.tempFolder = temp.folder;
+    e.appFolders.tempFolder = folders.temp.folder;
     auto& tools = editor->topBar.pgmTools;
     auto exportItem = [&] (int item)
     {

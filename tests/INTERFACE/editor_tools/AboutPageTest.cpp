@@ -189,7 +189,7 @@ TEST_F (AboutPage, XmlLogManualAndDatabaseButtons)
     pump();
     EXPECT_EQ (dialogs().requests().size(), before + 1);
     EXPECT_TRUE (dialogs().requests().back().message.startsWith ("Current path is: \r\n\r\n"));
-    const auto other = temp.folder.getChildFile ("db");
+    const auto other = folders.temp.folder.getChildFile ("db");
     dialogs().scriptReply (DialogReply::button (1));
     dialogs().scriptReply (DialogReply::chosen (other));
     about.databaseButton.triggerClick();

@@ -92,7 +92,7 @@ TEST_F (MidiPanels, MapAssignsTheLastControllerClearsSavesAndLoads)
     EXPECT_EQ (MIDI_MENU::mapFileFor (juce::File ("/x/map")).getFileName(), "map.mmp");
     EXPECT_EQ (MIDI_MENU::mapFileFor (juce::File ("/x/map.txt")).getFileName(), "map.mmp");
     EXPECT_EQ (MIDI_MENU::mapFileFor (juce::File ("/x/MAP.MMP")).getFileName(), "MAP.MMP");
-    const auto saved = temp.folder.getChildFile ("maps/map.txt");
+    const auto saved = folders.temp.folder.getChildFile ("maps/map.txt");
     saved.getParentDirectory().createDirectory();
     dialogs().scriptReply (DialogReply::chosen (saved));
     map.saveMap();

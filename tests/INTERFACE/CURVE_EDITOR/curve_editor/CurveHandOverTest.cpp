@@ -320,7 +320,7 @@ namespace curve_hand_over_test
 // every change is copied into the slave sound as well.
 TEST_F (EveryPath, EveryCurveChangeHandsTheCurveOverWhole)
 {
-    const auto preset = temp.folder.getChildFile ("ramp.cvp");
+    const auto preset = folders.temp.folder.getChildFile ("ramp.cvp");
     bigRamp (0.5f);
     ASSERT_TRUE (presets::writePreset (e(), preset, presetCurve));
     const int skippedBefore = e().stateGate.getSkippedBlocks();

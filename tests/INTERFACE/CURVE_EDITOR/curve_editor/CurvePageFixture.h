@@ -27,9 +27,7 @@ namespace curve_page_fixture
 
     struct CurvePage : ::testing::Test
     {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        ScopedInstanceFolders folders;
         std::unique_ptr<Quorbel_AudioProcessor> processor;
         std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
         juce::int64 time = 1000000;
@@ -38,8 +36,7 @@ namespace curve_page_fixture
         void SetUp() override
         {
             makeWindowManagerAtoms();
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
+            ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
             processor->prepareToPlay (48000.0, 512);
             processor->getEngine().splashMode = 0;      // no start-up log replay over the page

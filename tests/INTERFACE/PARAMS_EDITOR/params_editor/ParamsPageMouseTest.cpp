@@ -30,9 +30,7 @@ namespace params_page_mouse_test
 
     struct ParamsPage : ::testing::Test
     {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        ScopedInstanceFolders folders;
         std::unique_ptr<Quorbel_AudioProcessor> processor;
         std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
         int64_t time = 1000;
@@ -40,8 +38,7 @@ namespace params_page_mouse_test
 
         void SetUp() override
         {
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
+            ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);

@@ -21,15 +21,13 @@ namespace params_page_previews_test
 
     struct PagePreviews : ::testing::Test
     {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        ScopedInstanceFolders folders;
         std::unique_ptr<Quorbel_AudioProcessor> processor;
         std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
 
         void SetUp() override
         {
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
+            ASSERT_TRUE (folders.install (false));
             processor = std::make_unique<Quorbel_AudioProcessor>();
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);

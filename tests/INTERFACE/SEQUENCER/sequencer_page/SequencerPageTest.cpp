@@ -24,9 +24,7 @@ namespace sequencer_page_test
 
     struct SequencerPageFixture : ::testing::Test
     {
-        ScopedTempFolder temp;
-        ScopedEnv settings { Platform::settingsFileEnvVar, temp.folder.getChildFile ("s/quorbel.settings").getFullPathName() };
-        ScopedEnv path { Platform::databasePathEnvVar, temp.folder.getChildFile ("db").getFullPathName() };
+        ScopedInstanceFolders folders;
         std::unique_ptr<Quorbel_AudioProcessor> processor;
         std::unique_ptr<Quorbel_AudioProcessorEditor> editor;
         FakePlayHead head;
@@ -35,8 +33,7 @@ namespace sequencer_page_test
 
         void SetUp() override
         {
-            ASSERT_TRUE (DatabaseInstaller::install (temp.folder.getChildFile ("db")).wasOk());
-            markLaunchedBefore (temp.folder.getChildFile ("db"));     // the default sounds, not the template kick
+            ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
             processor->setPlayConfigDetails (0, 6, rate, block);
             processor->prepareToPlay (rate, block);
