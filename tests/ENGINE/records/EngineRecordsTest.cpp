@@ -146,11 +146,17 @@ TEST (HostState, RestoreWhileTheAudioThreadRuns)
         }
     });
 
-    for (int i = 0; i < 5; ++i)
+    // The restores overlap blocks whatever the scheduler does: they start once the audio thread
+    // runs and go on until it has run blocks beside them (the limit only guards against a hang).
+    while (blocks.load() == 0)
+        std::this_thread::yield();
+    const int before = blocks.load();
+    const auto limit = juce::Time::getMillisecondCounter() + 60000;
+    for (int i = 0; i < 5 || (blocks.load() < before + 5 && juce::Time::getMillisecondCounter() < limit); ++i)
         p->setStateInformation (chunk.getData(), (int) chunk.getSize());
     stop = true;
     audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    EXPECT_GE (blocks.load(), before + 5);
     EXPECT_TRUE (stateOf (*p) == chunk);
 }
 
