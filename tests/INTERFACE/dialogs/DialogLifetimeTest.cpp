@@ -98,13 +98,16 @@ TEST_F (DialogLifetime, EveryDialogClosesWithTheEditorAndOpensAgainInTheNext)
           1, [&] { return ! editor->getDialogs().isOpen(); } },
     };
 
+    // Each window is acted on as soon as it is up, before the message loop runs again: a menu
+    // closes itself, unanswered, when another program's window takes the display's focus (as
+    // for a user switching programs), which this test does not own.
+    const auto opened = [] { return pumpUntil ([] { return openWindows() == 1; }); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         ASSERT_EQ (openWindows(), 0);
         c.open();
-        pump();
-        ASSERT_EQ (openWindows(), 1);
+        ASSERT_TRUE (opened());
 
         editor.reset();
         pump();
@@ -113,16 +116,15 @@ TEST_F (DialogLifetime, EveryDialogClosesWithTheEditorAndOpensAgainInTheNext)
 
         reopen();
         c.open();
-        pump();
-        ASSERT_EQ (openWindows(), 1) << "it opens again";
+        ASSERT_TRUE (opened()) << "it opens again";
         answerTop (c.answer);
-        pump();
         if (c.then >= 0)
         {
-            ASSERT_EQ (openWindows(), 1) << "a second dialog follows the first";
+            ASSERT_TRUE (opened()) << "a second dialog follows the first";
             answerTop (c.then);
-            pump();
         }
+        EXPECT_TRUE (pumpUntil (c.answered));
+        pump();
         EXPECT_TRUE (c.answered());
         EXPECT_EQ (openWindows(), 0);
     }
@@ -134,8 +136,7 @@ TEST_F (DialogLifetime, EveryDialogClosesWithTheEditorAndOpensAgainInTheNext)
 TEST_F (DialogLifetime, DeletingTheProcessorWithThePolyBoxOpenIsSafe)
 {
     openPolyBox();
-    pump();
-    ASSERT_EQ (openWindows(), 1);
+    ASSERT_TRUE (pumpUntil ([] { return openWindows() == 1; }));
     ASSERT_EQ (topTitle(), "Poly mode");
 
     editor.reset();
