@@ -10,6 +10,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
+#include "MessagePump.h"
 #include "TestEnvironment.h"
 
 struct EditorFixture : ::testing::Test
@@ -43,13 +44,7 @@ struct EditorFixture : ::testing::Test
     DataManager& engine() { return processor->getEngine(); }
     DialogService& dialogs() { return editor->getDialogs(); }
 
-    static void pump (int milliseconds = 50)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
+    static void pump (int milliseconds = 50) { pumpMessages (milliseconds); }
 
     juce::MouseEvent event (juce::Component& c, juce::Point<float> p, Mods mods, int clicks = 1)
     {

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 #include "FILES/DatabaseInstaller.h"
@@ -9,6 +10,28 @@
 
 // JUCE's own step of the message loop (not in its public headers): tests run the loop with it.
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+// How long a wait for something that must happen may go on before the test calls it a hang.
+// Waits end as soon as their condition holds: the guard never judges how fast the machine is.
+constexpr int hangGuardMs = 120000;
+
+// Waits on this thread (the message loop does not run) until the condition holds; false only
+// when it still does not after the guard.
+template <typename Condition>
+bool waitUntil (Condition done, int guardMs = hangGuardMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) guardMs;
+    for (int tries = 0; ! done(); ++tries)
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return done();
+        if (tries < 100)
+            std::this_thread::yield();
+        else
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv

@@ -5,24 +5,13 @@
 #include "CURVES/CurveReduction.h"
 #include "CURVES/GuideFit.h"
 #include "CurveTestRig.h"
-#include "TestEnvironment.h"
+#include "MessagePump.h"
 
 #include <cmath>
 #include <thread>
 
 namespace
 {
-    // Runs the message loop until the condition holds (or 10 s pass).
-    template <typename Condition>
-    bool pumpUntil (Condition done)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        return done();
-    }
-
     std::vector<T_REFFILE::T_AMP_ENV_DOT> dotsOf (const std::vector<std::pair<int, float>>& list)
     {
         std::vector<T_REFFILE::T_AMP_ENV_DOT> dots;

@@ -8,6 +8,7 @@
 #include "FILES/EmbeddedResources.h"
 #include "FILES/PresetContainer.h"
 #include "FilesTestSupport.h"
+#include "MessagePump.h"
 
 // This program's own table, made by the build from tests/FILES/files/data/embedded the way the
 // program's table is made from Resources/.
@@ -222,14 +223,6 @@ TEST (Templates, EveryTemplateLoadsAndPlaysAKick)
 
 namespace
 {
-    void pumpMessagesFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
-
     bool soundEquals (DataManager& a, DataManager& b, int sound)
     {
         return std::memcmp (a.soundParamValues[sound], b.soundParamValues[sound], sizeof (a.soundParamValues[sound])) == 0;
@@ -264,7 +257,7 @@ TEST (Templates, FirstLaunchStartsFromTheTemplateKickBeforeTheHostActs)
         juce::MemoryBlock state;
         first.getStateInformation (state);
         first.setStateInformation (state.getData(), (int) state.getSize());
-        pumpMessagesFor (100);
+        pumpMessages (100);
         EXPECT_TRUE (soundEquals (first.engine, kick->engine, 0));
     }
 
@@ -272,7 +265,7 @@ TEST (Templates, FirstLaunchStartsFromTheTemplateKickBeforeTheHostActs)
         TempDatabase db;
         markLaunchedBefore (db.root);
         Quorbel_AudioProcessor later;
-        pumpMessagesFor (100);
+        pumpMessages (100);
         EXPECT_TRUE (soundEquals (later.engine, plain->engine, 0));
     }
 
@@ -285,11 +278,11 @@ TEST (Templates, FirstLaunchStartsFromTheTemplateKickBeforeTheHostActs)
         plain->getStateInformation (project);
 
         restored.setStateInformation (project.getData(), (int) project.getSize());
-        pumpMessagesFor (100);
+        pumpMessages (100);
         EXPECT_TRUE (soundEquals (restored.engine, plain->engine, 0));
 
         restored.getParameters()[3]->setValueNotifyingHost (0.3125f);    // sound 0, parameter 3
-        pumpMessagesFor (100);
+        pumpMessages (100);
         EXPECT_EQ (restored.engine.soundParamValues[0][3], 0.3125f);
     }
 }

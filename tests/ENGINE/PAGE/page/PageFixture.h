@@ -5,16 +5,8 @@
 
 #include "../../SOUND/apply/ApplyFixture.h"
 #include "ENGINE/SoundOperations.h"
+#include "MessagePump.h"
 #include "TestEnvironment.h"
-
-// Runs the test thread's message loop for a while, so asynchronous replies arrive.
-inline void pumpMessages (int milliseconds = 30)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 
 // The parameter apply's suite fixture (one started processor, fresh sounds per test), with
 // the parameters page shown and laid out, sound 0 current.
