@@ -94,16 +94,14 @@ TEST (DialogService, ProgressJobsRunOrAreCancelledByTheReply)
 
     dialogs.scriptReply (DialogReply::button (1));
     dialogs.runWithProgress ("Rendering", work, [&] (bool cancelled) { ++finished; wasCancelled = cancelled; });
-    for (int i = 0; i < 100 && finished == 0; ++i)
-        pumpMessages (20);
+    ASSERT_TRUE (pumpUntil ([&] { return finished == 1; }));
     EXPECT_EQ (runs.load(), 1);
     EXPECT_EQ (finished, 1);
     EXPECT_FALSE (wasCancelled);
 
     dialogs.scriptReply (DialogReply::dismissal());
     dialogs.runWithProgress ("Rendering", work, [&] (bool cancelled) { ++finished; wasCancelled = cancelled; });
-    for (int i = 0; i < 100 && finished == 1; ++i)
-        pumpMessages (20);
+    ASSERT_TRUE (pumpUntil ([&] { return finished == 2; }));
     EXPECT_EQ (runs.load(), 1);
     EXPECT_TRUE (wasCancelled);
 }

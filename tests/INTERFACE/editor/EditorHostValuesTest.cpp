@@ -61,7 +61,10 @@ struct EditorHostValues : EditorFixture
         for (size_t i = 0; i < before.size(); ++i)
             if (before[i] != after[i])
                 changed.insert ((int) i);
-        pump (100);     // the processor's own notice finds nothing more to send
+        // The processor's notices (their timers) tell the host; once they have run there is
+        // nothing more to send.
+        ASSERT_TRUE (pumpUntil ([this] { return ! processor->hostValuesNotice.isPending() && ! processor->hostParamNotice.isPending(); }));
+        pump();
         EXPECT_EQ (std::set<int> (host.told.begin(), host.told.end()), changed);
         EXPECT_EQ (host.told.size(), changed.size()) << "a value was sent more than once";
     }

@@ -209,9 +209,7 @@ TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
         EXPECT_TRUE (about.updatesButton.isVisible());
         dialogs().scriptReply (DialogReply::button (0));
         about.updatesButton.triggerClick();
-        for (int i = 0; i < 200 && dialogs().requests().empty(); ++i)
-            pump (20);
-        ASSERT_FALSE (dialogs().requests().empty());
+        ASSERT_TRUE (pumpUntil ([&] { return ! dialogs().requests().empty(); }));
         const auto& r = dialogs().requests().back();
         EXPECT_EQ (r.title, "Versions:");
         EXPECT_TRUE (r.message.startsWith ("Connection error, check program has internet access.")) << r.message;
@@ -225,9 +223,7 @@ TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
     const auto count = dialogs().requests().size();
     dialogs().scriptReply (DialogReply::button (2));
     about.updatesButton.triggerClick();
-    for (int i = 0; i < 200 && dialogs().requests().size() == count; ++i)
-        pump (20);
-    ASSERT_GT (dialogs().requests().size(), count);
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs().requests().size() > count; }));
     const auto& r = dialogs().requests().back();
     EXPECT_TRUE (r.message.contains ("Online build: 1.9.999")) << r.message;
     EXPECT_TRUE (r.message.endsWith ("Do you want to download ?")) << "a later success clears the failure: " << r.message;

@@ -78,7 +78,7 @@ TEST_F (PresetBrowser, EachPageListsItsKind)
             editor->bottomSide.contextTools.onShowPresetList();
         EXPECT_TRUE (list.closing);
         now += 1000;
-        pump (60);
+        ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; })) << c.page;    // the list's timer ends the closing
         EXPECT_FALSE (list.shown || list.isVisible() || engine().slotFlags.presetListFlag) << c.page;
     }
 }
@@ -132,7 +132,7 @@ TEST_F (PresetBrowser, ClicksArrowsAndWheelLoadAtOnceAndLeaveTheListOpen)
     EXPECT_FLOAT_EQ (loadedValue(), expectedValue (8, count));
     EXPECT_TRUE (list.closing);
     now += 1000;
-    pump (60);
+    ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; }));
     EXPECT_FALSE (list.shown || e.slotFlags.presetListFlag);
     list.step (1, true);
     EXPECT_FLOAT_EQ (loadedValue(), expectedValue (8, count)) << "no stepping while closed";
@@ -217,6 +217,5 @@ TEST_F (PresetBrowser, PaintsTheCurrentCellAndRepaintsOnlyWhenDirty)
     pump (120);
     EXPECT_EQ (list.repaints, before);
     list.mouseMove (event (list, cell (1), {}));
-    pump (60);
-    EXPECT_GT (list.repaints, before);
+    EXPECT_TRUE (pumpUntil ([&] { return list.repaints > before; })) << "the timer repaints what is dirty";
 }

@@ -183,8 +183,7 @@ TEST_F (SequencerPageFixture, PresetButtonListsTheSequenceFolder)
     // Pressed again it closes; a file added meanwhile is listed at the next opening.
     click (0.2075f, 0.0225f);
     EXPECT_TRUE (list.closing);
-    pumpMessages (400);                       // the closing animation runs out
-    ASSERT_FALSE (list.shown);
+    ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; }));     // the closing animation runs out
     ASSERT_TRUE (presets::writePreset (e(), folder.getChildFile ("c.sqp"), presetSequencer));
     click (0.2075f, 0.0225f);
     EXPECT_EQ (list.fileCount, 3);
