@@ -161,7 +161,7 @@ TEST (Startup, BuildCheckNeverHoldsUpStartUpAndLogsItsOutcome)
         EXPECT_FALSE (lines.contains (c.expected));
 
         server.release();
-        ASSERT_TRUE (engine->buildCheckThread->waitForThreadToExit (10000));
+        ASSERT_TRUE (engine->buildCheckThread->waitForThreadToExit (hangGuardMs));
         lines = db.logLines();
         EXPECT_TRUE (lines.contains (c.expected)) << c.expected << "\n" << lines.joinIntoString ("\n");
         if (c.status != 200)
@@ -202,8 +202,7 @@ TEST (Startup, DroppingAProcessorCancelsARunningBuildCheck)
 
     auto processor = std::make_unique<Quorbel_AudioProcessor>();
     ASSERT_NE (processor->engine.buildCheckThread, nullptr);
-    for (int i = 0; i < 200 && server.requests() == 0; ++i)
-        juce::Thread::sleep (10);
+    ASSERT_TRUE (waitUntil ([&] { return server.requests() > 0; })) << "the check never reached the server";
     const auto start = juce::Time::getMillisecondCounter();
     processor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 4000u);

@@ -59,20 +59,11 @@ struct KickImport : EditorFixture
     }
 
     // Waits for the pitch fit and the amplitude fit that follows it. The fits run on a worker
-    // thread whose speed depends on the machine's load; the limit only guards against a hang.
+    // thread whose speed depends on the machine's load; the pitch fit's completion starts the
+    // amplitude fit in the same message, so the fit is idle only once both have ended.
     void waitForFits()
     {
-        for (int i = 0; i < 6000; ++i)
-        {
-            pump (20);
-            if (! engine().curveFit.isBusy())
-            {
-                pump (100);
-                if (! engine().curveFit.isBusy())
-                    return;
-            }
-        }
-        FAIL() << "the curve fit did not end";
+        ASSERT_TRUE (pumpUntil ([this] { return ! engine().curveFit.isBusy(); })) << "the curve fit did not end";
     }
 
     // Renders a note; every sample finite, returns the peak.

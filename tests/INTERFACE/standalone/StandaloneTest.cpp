@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "TestEnvironment.h"
 #include "X11Windows.h"
 
 TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
@@ -24,7 +25,7 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
 
     juce::ChildProcess installer;
     ASSERT_TRUE (installer.start (juce::StringArray { QUORBEL_INSTALL_TOOL, db.getFullPathName() }));
-    ASSERT_TRUE (installer.waitForProcessToFinish (30000));
+    ASSERT_TRUE (installer.waitForProcessToFinish (hangGuardMs));
     ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
     EXPECT_TRUE (temp.getChildFile (".vst3/QUORBEL.vst3/Contents/x86_64-linux/QUORBEL.so").existsAsFile());
 
@@ -37,7 +38,8 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_TRUE (app.start (QUORBEL_STANDALONE_APP, 0));
 
     unsigned long window = 0;
-    for (int i = 0; i < 600 && (window == 0 || ! windows.isViewable (window)); ++i)
+    const auto windowGuard = juce::Time::getMillisecondCounter() + (juce::uint32) hangGuardMs;
+    while ((window == 0 || ! windows.isViewable (window)) && juce::Time::getMillisecondCounter() < windowGuard)
     {
         juce::Thread::sleep (100);
         window = windows.findWindowNamed ("QUORBEL");
@@ -48,7 +50,7 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
 
     // Look at it: the editor at its first-run size, in the skin's colours. The first paints
     // may come late on a busy machine, so it is looked at again until every point shows its
-    // colour, for up to 30 seconds.
+    // colour (the guard only catches a window that never gets there).
     struct Point { const char* where; int x, y; unsigned int argb; };
     const Point points[] = {
         { "oscilloscope (SCOPE.Bg at 0.9 lightness)", 400, 60, 0xff191919 },
@@ -66,7 +68,8 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     std::vector<unsigned int> pixels;
     auto at = [&] (int x, int y) { return pixels[(size_t) ((top + y) * width + border + x)]; };
     auto laidOut = [&] { return border >= 0 && border <= 16 && (width - 1280) % 2 == 0 && top >= 0 && top <= 60; };
-    for (int i = 0; i < 300; ++i)
+    const auto paintGuard = juce::Time::getMillisecondCounter() + (juce::uint32) hangGuardMs;
+    for (int i = 0; juce::Time::getMillisecondCounter() < paintGuard; ++i)
     {
         juce::Thread::sleep (100);
         pixels = windows.grab (window, width, height);
@@ -94,10 +97,10 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     // Close it like a window manager would.
     windows.askToClose (window);
 
-    const bool finished = app.waitForProcessToFinish (30000);
+    const bool finished = app.waitForProcessToFinish (hangGuardMs);
     if (! finished)
         app.kill();
-    EXPECT_TRUE (finished) << "still running 30 s after the close request";
+    EXPECT_TRUE (finished) << "still running two minutes after the close request";
     if (finished)
     {
         EXPECT_EQ (app.getExitCode(), 0u);
@@ -129,7 +132,7 @@ TEST (Installer, PutsTheVst3BundleInTheGivenFolderReplacingAnOldCopy)
         juce::ChildProcess installer;
         ASSERT_TRUE (installer.start (juce::StringArray { QUORBEL_INSTALL_TOOL, temp.getChildFile ("db").getFullPathName(),
                                                           "--vst3", plugins.getFullPathName() }));
-        ASSERT_TRUE (installer.waitForProcessToFinish (30000));
+        ASSERT_TRUE (installer.waitForProcessToFinish (hangGuardMs));
         ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
         ASSERT_TRUE (installed.existsAsFile());
         EXPECT_EQ (installed.getSize(), built.getSize());

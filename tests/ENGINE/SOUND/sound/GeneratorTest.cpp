@@ -2,6 +2,7 @@
 // started engine (curve hooks, random and shape tables as the product wires them).
 #include <gtest/gtest.h>
 #include "SoundTestRig.h"
+#include "TestEnvironment.h"
 #include <complex>
 
 using namespace soundtest;
@@ -179,9 +180,7 @@ TEST (Generator, AdditiveAndHybridTablesAreBuiltByTheWorker)
     r.at (0.0, 4, 0);
     for (int h = 0; h < 8; ++h)
         EXPECT_NEAR (w.harmonicAmplitudes[h], 1.0 / (h + 1), 1e-6) << h;
-    for (int spin = 0; spin < 400 && w.building.load(); ++spin)
-        juce::Thread::sleep (5);
-    EXPECT_FALSE (w.building.load());
+    EXPECT_TRUE (waitUntil ([&] { return ! w.building.load(); })) << "the table builder never finished";
     float top = 0.0f, bottom = 1.0f;
     for (int i = 0; i < 2048; ++i)
     {
@@ -194,8 +193,7 @@ TEST (Generator, AdditiveAndHybridTablesAreBuiltByTheWorker)
     // Hybrid: the bank of 256 cycles; frame 0 holds one harmonic spanning 0..1.
     w.rebuildRequested = true;
     r.at (0.0, 3, 0, 0.0);
-    for (int spin = 0; spin < 400 && w.building.load(); ++spin)
-        juce::Thread::sleep (5);
+    ASSERT_TRUE (waitUntil ([&] { return ! w.building.load(); })) << "the table builder never finished";
     ASSERT_TRUE (w.bank.ready.load());
     const float* frame0 = r.gen.generationTable.get();
     float lo = 1.0f, hi = 0.0f;
