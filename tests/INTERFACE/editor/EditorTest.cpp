@@ -150,8 +150,9 @@ TEST_F (EditorShell, HelpLinesReachTheConsoleAndTheBubble)
     EXPECT_TRUE (console.errorFlag);
 
     // Not on the message thread: nothing reaches the editor.
-    juce::Thread::launch ([this] { engine().fireEditor (engine().onHelpText, juce::String ("from a worker"), false); });
-    juce::Thread::sleep (100);
+    std::thread worker ([this] { engine().fireEditor (engine().onHelpText, juce::String ("from a worker"), false); });
+    worker.join();
+    pumpMessages();
     EXPECT_EQ (console.helpText, "cannot undo");
 
     engine().fireEditor (engine().onHelpText, juce::String(), false);
@@ -234,8 +235,12 @@ TEST_F (EditorShell, OpensAndClosesWhileTheAudioThreadRunsAndLeavesNoCallbackBeh
         }
     });
 
-    for (int i = 0; i < 5; ++i)
+    // Every close and open overlaps blocks whatever the scheduler does: they start once the audio
+    // thread runs, and each round waits for a block run beside it (the guard only catches a hang).
+    bool ran = waitUntil ([&] { return blocks.load() > 0; });
+    for (int i = 0; i < 5 && ran; ++i)
     {
+        const int before = blocks.load();
         editor.reset();
         EXPECT_FALSE (engine().editorOpen);
         EXPECT_EQ (engine().dialogs, nullptr);
@@ -247,10 +252,11 @@ TEST_F (EditorShell, OpensAndClosesWhileTheAudioThreadRunsAndLeavesNoCallbackBeh
         engine().onParamChanged (0, 2);
         openEditor();
         pumpMessages (20);
+        ran = waitUntil ([&] { return blocks.load() > before; });
     }
     running = false;
     audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    ASSERT_TRUE (ran) << "the audio thread stopped running blocks";
     EXPECT_EQ (engine().editorLink.creationCount, 6);
 
     // A second processor has an editor of its own.

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 #include "PARAMS/ModMatrix.h"
+#include "TestEnvironment.h"
 
 namespace mod_matrix_test
 {
@@ -333,11 +334,17 @@ TEST_F (MatrixFixture, AudioSideNeverSeesAHalfBuiltList)
         }
     });
 
-    for (int i = 0; i < 200000; ++i)
+    // The rebuilds overlap reads whatever the scheduler does: they start once the audio side
+    // reads, and go on until it has taken lists beside them (the guard only catches a hang).
+    const bool reading = waitUntil ([&] { return seen.load() > 0; });
+    const int before = seen.load();
+    const auto guard = juce::Time::getMillisecondCounter() + (juce::uint32) hangGuardMs;
+    for (int i = 0; reading && (i < 200000 || (seen.load() < before + 1000 && juce::Time::getMillisecondCounter() < guard)); ++i)
         setup (i % 2 == 1);
     done.store (true);
     audio.join();
 
+    ASSERT_TRUE (reading) << "the audio side never read";
     EXPECT_EQ (bad.load(), 0);
-    EXPECT_GT (seen.load(), 0);
+    EXPECT_GE (seen.load(), before + 1000);
 }

@@ -62,7 +62,17 @@ namespace curve_hand_over_test
             pumpMessages (5);
         }
 
-        void noteState() { leftStates.insert (fingerprint (curve().ownPoints())); }
+        // While the test's audio thread runs, each state the editor leaves is played by a block
+        // before the next event comes.
+        std::atomic<int>* audioBlocks = nullptr;
+        bool audioStalled = false;
+        void letABlockPlay()
+        {
+            if (audioBlocks != nullptr && ! audioStalled)
+                audioStalled = ! blocksRanBeside (*audioBlocks);
+        }
+
+        void noteState() { leftStates.insert (fingerprint (curve().ownPoints())); letABlockPlay(); }
         void step (juce::Point<float> p, Mods buttons) { mouse (p, buttons); noteState(); }
 
         // A drag whose every event leaves a state the engine may read.
@@ -109,6 +119,7 @@ TEST_F (CurveHandOver, TheEngineReadsOnlyWholeCurvesWhileDragsPlay)
                 seen.push_back (fingerprint (played.playedPoints()));
         }
     });
+    audioBlocks = &blocks;
 
     for (int round = 0; round < 8; ++round)
     {
@@ -123,9 +134,11 @@ TEST_F (CurveHandOver, TheEngineReadsOnlyWholeCurvesWhileDragsPlay)
         dragNoting (onHandles (0.25f, 1.0f - top + 0.02f), onHandles (0.25f, target), 40);
     }
 
+    audioBlocks = nullptr;
     running = false;
     audio.join();
 
+    ASSERT_FALSE (audioStalled) << "the audio thread stopped running blocks";
     EXPECT_GT (blocks.load(), 10);
     EXPECT_TRUE (finite.load());
     EXPECT_EQ (e().stateGate.getSkippedBlocks(), skippedBefore) << "a drag step never silences a block";
@@ -268,7 +281,7 @@ namespace curve_hand_over_test
                 {
                     if (told)
                         told (n);
-                    noteAll();
+                    noteLeft();
                 };
             }
             e().appFolders.prefs.showCvShapes = true;
@@ -276,10 +289,15 @@ namespace curve_hand_over_test
             pumpMessages (5);
         }
 
-        void noteAll()
+        void noteLeft()
         {
             for (size_t k = 0; k < watched.size(); ++k)
                 left[k].insert (fingerprint (watched[k]->ownPoints()));
+        }
+        void noteAll()
+        {
+            noteLeft();
+            letABlockPlay();
         }
 
         // A 1,021-point ramp on the current curve, written the way the product writes.
@@ -340,6 +358,7 @@ TEST_F (EveryPath, EveryCurveChangeHandsTheCurveOverWhole)
                     seen.emplace_back (w, fingerprint (watched[(size_t) w]->playedPoints()));
         }
     });
+    audioBlocks = &blocks;
 
     for (int round = 0; round < 3; ++round)
     {
@@ -390,9 +409,11 @@ TEST_F (EveryPath, EveryCurveChangeHandsTheCurveOverWhole)
         }
     }
 
+    audioBlocks = nullptr;
     running = false;
     audio.join();
 
+    ASSERT_FALSE (audioStalled) << "the audio thread stopped running blocks";
     EXPECT_GT (blocks.load(), 10);
     EXPECT_TRUE (finite.load());
     EXPECT_EQ (e().stateGate.getSkippedBlocks(), skippedBefore) << "no change silences a block";

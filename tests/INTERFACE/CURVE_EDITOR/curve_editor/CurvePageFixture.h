@@ -196,6 +196,15 @@ namespace curve_page_fixture
         });
     }
 
+    // Waits until the audio thread of renderWhileRunning has run two more blocks, so one of
+    // them started after the call and played the curves as they are now, however the threads
+    // are scheduled; false when it stopped running blocks (the guard only catches a hang).
+    inline bool blocksRanBeside (const std::atomic<int>& blocks)
+    {
+        const int now = blocks.load();
+        return waitUntil ([&] { return blocks.load() >= now + 2; });
+    }
+
     // The left channel of note 69 at velocity 127 from the first sample, in blocks of 512 up
     // to `samples` (rounded up to a whole block).
     inline std::vector<float> renderNoteFromStart (Quorbel_AudioProcessor& processor, int samples)

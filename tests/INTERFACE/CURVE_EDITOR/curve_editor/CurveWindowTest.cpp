@@ -268,15 +268,18 @@ TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
     std::atomic<bool> running { true }, finite { true };
     std::atomic<int> blocks { 0 };
     std::thread audio = renderWhileRunning (*processor, 200, running, finite, blocks);
-    for (int k = 0; k < 20; ++k)
+    bool ran = true;
+    for (int k = 0; k < 20 && ran; ++k)
     {
         doubleClick (view (0.05f + 0.04f * (float) k, 0.3f));
         drag (pointAt (3), view (0.3f, 0.1f + 0.03f * (float) k), 6);
         click (pointAt (3), Mods::rightButtonModifier);
         click (view (0.9f - 0.03f * (float) k, 0.97f), Mods::rightButtonModifier);
+        ran = blocksRanBeside (blocks);     // each round's result is played before the next
     }
     running = false;
     audio.join();
+    ASSERT_TRUE (ran) << "the audio thread stopped running blocks";
     EXPECT_GT (blocks.load(), 10);
     EXPECT_TRUE (finite.load());
 }
