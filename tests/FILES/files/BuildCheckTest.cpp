@@ -24,7 +24,7 @@ TEST (BuildCheck, RepliesOfTheVersionServer)
     {
         FakeHttpServer server (c.status, c.reply);
         BuildCheck check;
-        check.checkOnlineVersion (BuildCheck::endpointFor (server.address()), 2000);
+        check.checkOnlineVersion (BuildCheck::endpointFor (server.address()), hangGuardMs);   // answered at once
         EXPECT_EQ (check.newerFound, c.newer) << c.reply;
         EXPECT_EQ (check.buildText, c.build) << c.reply;
         EXPECT_EQ (check.errorFlag, juce::String (c.error).isNotEmpty()) << c.reply;
@@ -54,7 +54,7 @@ TEST (BuildCheck, UnreachableAndSilentServersFail)
     BuildCheck timedOut;
     timedOut.checkOnlineVersion (BuildCheck::endpointFor (silent.address()), 1000);
     EXPECT_TRUE (timedOut.errorFlag);
-    EXPECT_EQ (silent.requests(), 1);
+    EXPECT_TRUE (waitUntil ([&] { return silent.requests() == 1; })) << "the request was sent";
 
     // A request cancelled from another thread ends at once, with no result.
     FakeHttpServer held (200, "", FakeHttpServer::Mode::silent);
