@@ -104,14 +104,29 @@ TEST (SharedLog, TrimsToItsLast128KBFromAWholeLineWhileOthersWrite)
         EXPECT_FALSE (lines.contains (lineOf ("old", 0)));
     }
 
-    // Instances opening with a small limit while another writes: every line stays whole.
+    // Instances opening with a small limit while another writes: every line stays whole. The
+    // writer waits mid-way until openings overlap its lines, and at the end until one has begun
+    // after its last line (on loaded cores the opener may otherwise not run at all).
     SharedFileLogger writer (file, 128 * 1024);
     std::atomic<bool> done { false };
-    std::thread opener ([&] { while (! done) SharedFileLogger (file, 4096); });
+    std::atomic<int> opens { 0 };
+    std::thread opener ([&] { while (! done) { SharedFileLogger (file, 4096); ++opens; } });
+    const auto laterOpenEnded = [&]
+    {
+        const int seen = opens;
+        return waitUntil ([&] { return opens > seen + 1; });
+    };
+    bool overlapped = true;
     for (int n = 0; n < linesPerWriter; ++n)
+    {
         writer.logMessage (lineOf ("w", n));
+        if (n == linesPerWriter / 2)
+            overlapped = laterOpenEnded();
+    }
+    const bool trimmedAfter = laterOpenEnded();
     done = true;
     opener.join();
+    ASSERT_TRUE (overlapped && trimmedAfter) << "the opener never ran (a hang)";
     int last = -1;
     for (const auto& line : linesOf (file))
         if (! isHeaderLine (line))
