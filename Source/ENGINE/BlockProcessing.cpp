@@ -179,9 +179,9 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
         e.ownTransport = false;
         e.hostTransport = true;
         e.processingActive = true;
-        if (auto* head = getPlayHead())
+        auto* head = getPlayHead();
         {
-            if (const auto pos = head->getPosition())
+            if (const auto pos = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>())
             {
                 hostPosition.bpm = pos->getBpm().orFallback (hostPosition.bpm);
                 hostPosition.timeInSamples = pos->getTimeInSamples().orFallback (0);
@@ -196,6 +196,10 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
                     hostPosition.timeSigNumerator = sig->numerator;
                     hostPosition.timeSigDenominator = sig->denominator;
                 }
+            }
+            else
+            {
+                hostPosition.isPlaying = false;     // a play state that cannot be read stops the sequencer
             }
 
             if (hostPosition.isPlaying != e.hostWasPlaying)
@@ -218,7 +222,8 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
                 else
                     e.sequencer.resetPlayState();
             }
-            e.setTempo (hostPosition.bpm, false);
+            if (head != nullptr)
+                e.setTempo (hostPosition.bpm, false);
         }
     }
 
