@@ -81,6 +81,10 @@ void SEQUENCER::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     positionFrom (e);
     dispatchSequencerMouse (0, pointerX, pointerY, true, false, 0.0f, false, false);
+    // The framework reports a double click after its release: end here what the press began,
+    // or the next release elsewhere would end it instead (and the volume lane would go on
+    // drawing under a moving pointer).
+    dispatchSequencerMouse (1, pointerX, pointerY, false, false, 0.0f, false, false);
     repaint();
 }
 

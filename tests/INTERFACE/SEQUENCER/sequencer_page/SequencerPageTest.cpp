@@ -877,3 +877,22 @@ TEST_F (SequencerPageFixture, RateDragChoosesByHeight)
     release (selector.right + 0.02f, centreY (c5));
     EXPECT_EQ (selector.pressed, 0);
 }
+
+// The framework reports a double click after its release: the gesture it starts ends with it,
+// is one undo step, and leaves nothing drawing under a pointer moved without a button.
+TEST_F (SequencerPageFixture, ADoubleClickEndsItsOwnGesture)
+{
+    auto& volume = slot().volume;
+    volume.fillAll (0.5f);
+    const int depth = undoDepth();
+    page().mouseDoubleClick (event (stepX (3), 0.27f));
+    EXPECT_EQ (volume.volume[0][3], 1.0f);        // the first reset sets every step to 1
+    EXPECT_EQ (volume.gestureActive, 0);
+    EXPECT_EQ (undoDepth(), depth + 1);
+
+    volume.fillAll (0.5f);
+    page().mouseDown (event (stepX (5), 0.26f));
+    page().mouseUp (event (stepX (5), 0.26f, {}));
+    move (stepX (8), 0.29f);
+    EXPECT_EQ (volume.volume[0][8], 0.5f);
+}
