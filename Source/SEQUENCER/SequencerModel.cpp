@@ -341,7 +341,9 @@ void SequencerModel::applyRateMode (int sound)
         lane.setTriplet (triplet);
 
     buildNoteEvents (sound, -1);
-    // Re-quantise to the new step count; the raw range stays as the user or the record set it.
+    // Re-quantise to the new step count from the raw range as the user or the record set it,
+    // not from the handles snapped to the old steps: a loaded sequence saved again keeps its
+    // bytes, and switching the rate there and back gives the loop its old steps again.
     slot.loop.quantise();
     slot.loop.snapToSteps();
 }
