@@ -313,10 +313,8 @@ void SEQUENCER::paintVolume (juce::Graphics& g)
         g.strokePath (path, juce::PathStrokeType (1.0f));
     }
 
-    {
-        const float cx = lane.x0 + (float) lane.currentStep * sw;
-        fillRelativeBox (g, box (cx, lane.y0, cx + sw, lane.y1), argb (sk.Cursor), 0, 0.0f, true, area);
-    }
+    const float cx = lane.x0 + (float) lane.currentStep * sw;
+    fillRelativeBox (g, box (cx, lane.y0, cx + sw, lane.y1), argb (sk.Cursor), 0, 0.0f, true, area);
 }
 
 void SEQUENCER::paintChain (juce::Graphics& g)
