@@ -144,14 +144,15 @@ int64_t fibonacci (int n)
 {
     if (n <= 0)
         return 0;
-    int64_t a = 0, b = 1;
+    // Past F(92) the value does not fit: unsigned sums wrap where signed ones would overflow.
+    uint64_t a = 0, b = 1;
     for (int i = 1; i < n; ++i)
     {
-        const int64_t next = a + b;
+        const uint64_t next = a + b;
         a = b;
         b = next;
     }
-    return b;
+    return (int64_t) b;
 }
 
 float arrayMean (const float* values, int count)
