@@ -818,7 +818,7 @@ void PARAMS_EDITOR::drawOscillator3dView (juce::Graphics& g)
             continue;
         }
         const auto& preview = e.paramPage.generatorPreviews[o];
-        if (preview.cellPositions.empty())
+        if (! preview.visible || preview.cellPositions.empty())
             continue;
         g.setColour (pe.OSC.Bg);
         g.fillRect (box);
