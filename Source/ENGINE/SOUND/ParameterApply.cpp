@@ -74,6 +74,8 @@ namespace
             auto& player = slot.midiPlayer;
             player.noteActive = false;
             player.gate = 0.0f;
+            // The amplitude envelope stops too: left where it stood it would sound again,
+            // without a note, as soon as the sound is switched back on.
             auto& amp = slot.envelopes[ampEnvelope];
             amp.active = false;
             amp.fadingOut = false;
