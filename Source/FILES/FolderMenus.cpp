@@ -76,7 +76,7 @@ namespace foldermenu
     bool matches (const juce::String& fileName, const juce::StringArray& patterns)
     {
         for (const auto& p : patterns)
-            if (fileName.matchesWildcard (p, ! juce::File::areFileNamesCaseSensitive()))
+            if (fileName.matchesWildcard (p, true))
                 return true;
         return false;
     }

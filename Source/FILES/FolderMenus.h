@@ -19,8 +19,8 @@ namespace foldermenu
 {
     // The patterns of a wildcard text: separated by commas or semicolons, spaces ignored.
     juce::StringArray patternsOf (const juce::String& wildcard);
-    // True when a file name matches one of the patterns (as the framework matches wildcards
-    // on this system: with case where file names have case).
+    // True when a file name matches one of the patterns (case ignored, as the framework's
+    // directory iterator and file choosers match wildcards).
     bool matches (const juce::String& fileName, const juce::StringArray& patterns);
     // True when a matching file lies in the folder or anywhere below it.
     bool holdsMatchingFile (const juce::File& folder, const juce::StringArray& patterns);

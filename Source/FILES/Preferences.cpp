@@ -219,8 +219,6 @@ namespace Preferences
                 // Absent, or present and not 0: the editor starts with the template kick.
                 if (has ("FIRST_LAUNCH"))
                     v.firstLaunch = text ("FIRST_LAUNCH").getIntValue();
-                else
-                    v.firstLaunch = builtIn.firstLaunch.getValue();
                 if (! has ("FIRST_LAUNCH") || text ("FIRST_LAUNCH").getIntValue() != 0)
                     e.curveEditing.workspace.initSoundRequest = 1;
 

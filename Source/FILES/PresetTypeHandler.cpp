@@ -156,7 +156,7 @@ void PresetTypeHandler::scanFolder (const juce::File& folder)
 
     if (folder.isDirectory())
     {
-        // The framework's wildcard match: with case where file names have case, as here.
+        // The framework's own wildcard match (it ignores case, on this system too).
         auto files = folder.findChildFiles (juce::File::findFiles, false, wildcard);
         sortByName (files);
         for (const auto& f : files)

@@ -37,8 +37,8 @@ public:
 
     //==========================================================================
     // The file list. scanFolder fills it from the folder's files that match the wildcard
-    // (not recursive, matched as the framework matches wildcards on this system, sorted by
-    // name) and makes the folder the scanned folder.
+    // (not recursive, matched by the framework's directory iterator, which ignores case,
+    // sorted by name) and makes the folder the scanned folder.
     void scanFolder (const juce::File& folder);
     // Scans the kind folder.
     void rescan();

@@ -258,7 +258,7 @@ TEST (Preferences, ScopeRangesStoredSizeAndTheReadErrorBox)
 
     RecordedRequests requests;
     UserRequests::setNoEditorRequests (&requests);
-    db.config().replaceWithText ("<QUORBEL_CONFIG");
+    db.config().replaceWithText ("<QUORBEL_CONFIG><VALUE name=\"TUNING\" val=\"435\"");
     EXPECT_FALSE (e->readConfig (true));
     UserRequests::forgetNoEditorRequests (&requests);
     ASSERT_EQ (requests.questions.size(), 1u);

@@ -54,7 +54,7 @@ namespace
 
 // Previous and next step through a folder and on into the neighbouring folders that hold
 // presets: sub-folders first, the parent when it holds presets, through a symbolic link but
-// never round a loop; the extension is matched with case, as file names are here.
+// never round a loop; the framework's wildcard match takes the extension in any case.
 TEST (PresetBrowsing, PreviousAndNextWalkTheFolderTree)
 {
     Tree t;
@@ -88,14 +88,15 @@ TEST (PresetBrowsing, PreviousAndNextWalkTheFolderTree)
     EXPECT_EQ (previous(), "a2");
     EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("A"));
 
-    // C lists c1.snp, not c2.SNP; C/loop leads back to SNP and is left out, so after C comes
+    // C lists c1.snp and c2.SNP; C/loop leads back to SNP and is left out, so after C comes
     // Z, the link to A, and after Z's files nothing (Z/sub is A/sub again, then the end).
     t.forget();
     presets::readPreset (t.e, t.snp.getChildFile ("C/c1.snp"), presetSound, false, -1, false);
     EXPECT_EQ (t.loaded(), "c1");
-    EXPECT_EQ (h.getFiles(), juce::StringArray (t.snp.getChildFile ("C/c1.snp").getFullPathName()));
+    EXPECT_EQ (h.size(), 2);
     EXPECT_EQ (h.currentIndex.load(), 0);
     EXPECT_EQ (h.findNextFolder(), t.snp.getChildFile ("Z"));
+    EXPECT_EQ (next(), "c2");
     EXPECT_EQ (next(), "a1");
     EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("Z"));
     EXPECT_EQ (next(), "a2");

@@ -476,8 +476,8 @@ TEST_F (KickImport, PhaseMarkerTakesRisingCrossingsOnly)
 {
     auto& e = engine();
     auto& crossings = e.refFile.zeroCrossings;
-    const double rate = e.refFile.sampleRate != nullptr ? *e.refFile.sampleRate : 44100.0;
-    const double late = 0.025 * rate;
+    const double refRate = e.refFile.sampleRate != nullptr ? *e.refFile.sampleRate : 44100.0;
+    const double late = 0.025 * refRate;
     using Crossing = T_REFFILE::T_ZERO_CROSS;
     struct Case { std::vector<Crossing> list; double expected; };
     const Case cases[] = {
