@@ -469,3 +469,33 @@ TEST_F (KickImport, TheFittedKickPlaysThePitchOfItsSample)
         EXPECT_NEAR (hz (heard, ms, ms + 50.0), want, want * 0.03) << "pitch at " << ms << " ms";
     }
 }
+
+// The phase marker goes to the first rising crossing past 25 ms, else the last rising one,
+// else 0; falling crossings and the analysis's padding entries are never taken.
+TEST_F (KickImport, PhaseMarkerTakesRisingCrossingsOnly)
+{
+    auto& e = engine();
+    auto& crossings = e.refFile.zeroCrossings;
+    const double refRate = e.refFile.sampleRate != nullptr ? *e.refFile.sampleRate : 44100.0;
+    const double late = 0.025 * refRate;
+    using Crossing = T_REFFILE::T_ZERO_CROSS;
+    struct Case { std::vector<Crossing> list; double expected; };
+    const Case cases[] = {
+        // a falling crossing past 25 ms comes first; the rising one after it is taken
+        { { { 0.0, 80.0f, false }, { 100.0, 80.0f, true }, { late + 50.0, 80.0f, false }, { late + 300.0, 80.0f, true },
+            { late + 900.0, 80.0f, true }, { late + 2000.0, 0.0f, false } }, late + 300.0 },
+        // none past 25 ms: the last rising one
+        { { { 0.0, 80.0f, false }, { 100.0, 80.0f, true }, { 200.0, 80.0f, true }, { late + 50.0, 80.0f, false },
+            { late + 2000.0, 0.0f, false } }, 200.0 },
+        // nothing rising: 0
+        { { { 0.0, 80.0f, false }, { late + 50.0, 80.0f, false }, { late + 2000.0, 0.0f, false } }, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        crossings.assign (c.list.begin(), c.list.end());
+        editor->alignPhaseMarker();
+        const auto& marker = e.phaseRealigns[0];
+        EXPECT_TRUE (marker.realignOn.load());
+        EXPECT_NEAR (marker.offsetSamples.load(), c.expected, 1.0) << c.expected;
+    }
+}
