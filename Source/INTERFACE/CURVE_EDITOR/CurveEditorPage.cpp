@@ -210,8 +210,8 @@ void CV_EDITOR::curveViewChanged()
     mainWindow.curveLayer.repaint();
     segments.updateSegments();
     segments.repaint();
-    zoomHorizontal.resized();
-    zoomVertical.resized();
+    zoomHorizontal.followRange();
+    zoomVertical.followRange();
 }
 
 void CV_EDITOR::paint (juce::Graphics& g)

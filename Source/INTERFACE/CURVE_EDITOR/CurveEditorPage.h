@@ -426,6 +426,9 @@ public:
 
     // The full range.
     void resetZoom();
+    // Handles and body placed again from the range held in the engine (after a change of the
+    // curve shown), without applying it.
+    void followRange() { placeFromRange(); repaint(); }
     // Body to range, view refresh and onChanged.
     void applyHandles();
     // Handles beside the body, kept inside the bar.
