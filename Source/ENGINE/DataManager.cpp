@@ -26,6 +26,8 @@ DataManager::DataManager()
 {
     skin = &TSKIN::instance();
     paramSkin = skin;
+    // Every engine built brings the page's shared "Show:" switches back to "minimal + chain".
+    pageSwitches.minimalPlusChain();
 
     for (int s = 0; s < numSounds; ++s)
     {

@@ -271,6 +271,7 @@ void Generator::updateSampleRange() noexcept
     loop.relativeIn = (loop.loopIn - slot.startFraction) / playSpan;
     loop.relativeOut = (loop.loopOut - slot.startFraction) / playSpan;
     loop.width = loop.relativeOut - loop.relativeIn;
+    levelsRequested.store (true, std::memory_order_release);
 }
 
 void Generator::setSamplerLabel (const juce::String& text)

@@ -77,9 +77,9 @@ struct OscillatorState
     double polarity = 1.0;            // "Phase invert"
     bool wrapped = false;             // the phase wrapped on the last step
 
-    // Cycles.
+    // Cycles (the latched multiplier is the generator's warp factor).
     bool cyclesOn = false;
-    double cycles = 1.0, latchedCycles = 1.0;
+    double cycles = 1.0;
 
     // Warp.
     bool phaseWarpOn = false, ampWarpOn = false;
@@ -248,7 +248,6 @@ struct SoundRenderState
 
     // The pitch envelope and keytracking of the sound (its global pitch is the slot's totalPitch).
     bool keytrackOn = false;
-    bool keytrackAfterMarker = false; // "Keytrack type"
     bool pitchEnvelopeOn = false;
     bool pitchFromEnvelope = false;   // "Pitch Cv-AHDSR": the AHDSR instead of curve 0
     double pitchEnvMin = -24.0, pitchEnvMax = 96.0;

@@ -38,8 +38,12 @@ TEST (Generator, MathsWaveformsAtTheirEdges)
     EXPECT_DOUBLE_EQ (r.at (0.0, 0, 0, 1.0), 0.5);
     EXPECT_DOUBLE_EQ (r.at (0.25, 0, 0, 1.0), 1.0);
     EXPECT_DOUBLE_EQ (r.at (0.75, 0, 0, 1.0), 0.0);
-    // Saw-Sqr at the wrap sample (a negative phase step) is the centre.
-    EXPECT_DOUBLE_EQ (r.at (0.3, 0, 3, 0.4, 0, -0.99), 0.5);
+    // Saw-Sqr and Saw-Oct at the wrap sample (a negative phase step) are the centre.
+    for (int wave : { 3, 17 })
+        for (double shape : { 0.0, 0.4, 1.0 })
+            EXPECT_DOUBLE_EQ (r.at (0.01, 0, wave, shape, 0, -0.99), 0.5) << wave << " " << shape;
+    // Saw-Oct elsewhere blends the saw with the saw half a cycle on.
+    EXPECT_DOUBLE_EQ (r.at (0.2, 0, 17, 0.5), 0.5 * 0.2 + 0.5 * 0.7);
     // Sqr-PW at shape 1: high below 0.005, 0.495 elsewhere.
     EXPECT_DOUBLE_EQ (r.at (0.004, 0, 4, 1.0), 1.0);
     EXPECT_DOUBLE_EQ (r.at (0.3, 0, 4, 1.0), 0.495);
