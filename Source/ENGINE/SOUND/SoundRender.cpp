@@ -90,7 +90,10 @@ void DataManager::renderSound (int s)
     {
         if (! wakesThisBlock (s))
         {
+            // Asleep it plays silence: the meters and the note capture take the silent block,
+            // so the capture goes on growing past the note's tail.
             clearSoundBlock (s);
+            measureSoundOutput (s);
             return;
         }
         r.asleep = false;
