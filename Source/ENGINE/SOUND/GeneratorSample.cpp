@@ -276,7 +276,7 @@ float WavetableBank::read (float p, float x, int mode) const noexcept
     const float d = q - (float) e;
     const int whole = (int) ((float) n * x);
     const int s = ((whole % n) + n) % n;
-    const float f = (float) n * x - (float) whole;
+    const float f = (float) n * x - (float) s;
     switch (mode)
     {
         case 0: return data[juce::jmin (s + n * e, lastIndex)];
