@@ -390,6 +390,8 @@ SamplerFileRead Generator::readSamplerFile (const juce::String& path, int kind)
         return read;
     }
     const juce::File file (resolved);
+    // The folder of the path asked for; for a path of another system (found here by its name)
+    // the folder it was found in, so stepping goes on from the file that plays.
     const auto askedFolder = folderOf (path);
     read.folderFiles = samplerFolderListing (slot, askedFolder.isNotEmpty() ? askedFolder : file.getParentDirectory().getFullPathName());
 
