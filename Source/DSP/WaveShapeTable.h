@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-// One cycle of a basic wave, 2,048 points, in a bipolar (-1..1) and a unipolar (0..1) copy.
+// One cycle of a basic wave, 2,048 points, in a bipolar (-1..1, the triangle +-pi/2) and a
+// unipolar ((bipolar + 1) / 2) copy.
 // The engine keeps one process-wide set of four: sine, triangle, saw, square (shapes 0..3).
 struct WaveShapeTable
 {
@@ -31,9 +32,9 @@ struct WaveShapeTable
             switch (shape)
             {
                 case sine:     a = std::sin (twoPi * t); break;
-                // asin(sin) is a straight-sided triangle peaking at +-pi/2; scaled to +-1 like
-                // the other shapes, so its unipolar copy stays inside 0..1
-                case triangle: a = std::asin (std::sin (twoPi * t)) * (4.0 / twoPi); break;
+                // asin(sin): a straight-sided triangle peaking at +-pi/2, not rescaled, so its
+                // unipolar copy runs from about -0.285 to 1.285
+                case triangle: a = std::asin (std::sin (twoPi * t)); break;
                 case saw:      a = 2.0 * t - 1.0; break;
                 case square:   a = t >= 0.5 ? 1.0 : -1.0; break;
                 default:       a = 0.0; break;

@@ -51,7 +51,7 @@ struct PhaseRealign
     DataManager* engine = nullptr;
     int soundIndex = 0;
     std::atomic<bool> realignOn { false };    // the renderer reads these three
-    bool secondFlag = false;
+    std::atomic<bool> secondFlag { false };   // "Keytrack type" is "after marker" (parameter 602)
     std::atomic<double> position { 0.25 };
     int64_t reserved = 0;
     int markerWidth = 20;

@@ -267,6 +267,7 @@ namespace quorbel::records
             e.fireEditor (e.onParamChanged, 0, -2);
 
         slot.midiPlayer.stop();
+        e.editorLink.flashCounter = 0;
         e.soundApplied = true;
         e.paramsChanged = true;
         e.curveChanged = true;
@@ -284,9 +285,10 @@ namespace quorbel::records
     {
         sound = juce::jlimit (0, numSounds - 1, sound);
         applySequencer (r, e.sequencer, sound, patternOnly, laneTargets (e));
-        if (sound == e.currentSound)
+        if (sound == e.currentSound && e.editorOpen)
             e.sounds[sound].midiPlayer.stop();
         SequencerStep::syncSeqPatternParams (e, sound, true);
+        e.editorLink.flashCounter = 0;
     }
 
     //==============================================================================
@@ -364,6 +366,26 @@ namespace quorbel::records
             e.setTempo (bpm, false);
         }
 
+        // The pages show the program just applied; a program chosen in the editor also shows
+        // its current curve whole.
+        const int current = juce::jlimit (0, numSounds - 1, e.currentSound);
+        if (e.editorOpen)
+        {
+            if (e.pageShown[1])
+            {
+                e.reapplyEnvelopeSwitches();
+                e.reapplyOscEngineParams();
+                e.updateFilterMode (current);
+                e.refreshParamPage (-1);
+            }
+            if (e.pageShown[0])
+            {
+                if (! hostRestore)
+                    e.resetCurveZoom();
+                e.reloadShownCurve();
+                e.curveChanged = true;
+            }
+        }
         if (! hostRestore)
         {
             e.fireEditor (e.onParamChanged, 0, -3);
@@ -371,8 +393,16 @@ namespace quorbel::records
             e.fireEditor (e.onProgramApplied);
         }
 
-        e.soundNameCurrent = e.soundNames[juce::jlimit (0, numSounds - 1, e.currentSound)];
+        e.soundNameCurrent = e.soundNames[current];
         e.presetLoaded = true;
+        e.paramsChanged = true;
+        e.editorLink.flashCounter = 0;
+        // The page's next refresh rebuilds it whole (a refresh of all waits for it off the
+        // message thread).
+        if (DataManager::isEditorThread())
+            e.paramPage.pageSound = -1;
+        else
+            e.refreshParamPage (-1);
         e.undo.clear();
         if (e.postHostValuesRefresh)
             e.postHostValuesRefresh();

@@ -49,7 +49,7 @@ struct GridSettings
         { "1/128",  128, false },
         { "1/256T", 192, true  },
         { "1/256",  256, false },
-        { "1/512T", 384, false },   // carries no triplet mark: it steps with the straight ones
+        { "1/512T", 384, true  },
         { "1/512",  512, false },
     };
 

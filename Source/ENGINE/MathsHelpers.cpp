@@ -38,7 +38,9 @@ int noteNameToNumber (const juce::String& text)
 
     const auto lower = text.toLowerCase();
 
-    // Semitones above C of the same octave number; anything else reads as A.
+    // Semitones above C of the same octave number; anything else reads as A. Counting C..G#
+    // from C (not from the A of the octave, which put C_3 at 72) is deliberate: a name reads
+    // back as the note noteNumberToName shows with it, so a typed "C_3" is the C_3 on screen.
     int offset = 9;
     switch (lower[0])
     {
@@ -58,7 +60,7 @@ int noteNameToNumber (const juce::String& text)
     else if (lower.length() > 2)
         octaveText = lower.substring (2);
     else
-        octaveText = lower.substring (1);   // "A3": the octave follows the letter
+        octaveText = lower.substring (1);   // "A3": the octave follows the letter (read whole it would be octave 0)
 
     const int octave = octaveText.getIntValue();
     const int sharp = lower.containsChar ('#') ? 1 : 0;
@@ -142,14 +144,15 @@ int64_t fibonacci (int n)
 {
     if (n <= 0)
         return 0;
-    int64_t a = 0, b = 1;
+    // Past F(92) the value does not fit: unsigned sums wrap where signed ones would overflow.
+    uint64_t a = 0, b = 1;
     for (int i = 1; i < n; ++i)
     {
-        const int64_t next = a + b;
+        const uint64_t next = a + b;
         a = b;
         b = next;
     }
-    return b;
+    return (int64_t) b;
 }
 
 float arrayMean (const float* values, int count)

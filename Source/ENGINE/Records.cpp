@@ -107,6 +107,9 @@ namespace quorbel::records
         return n;
     }
 
+    // Deliberately a permutation: reading every later zero as the next type up and clamping
+    // to 19 (0..17 then two zeros giving 19, 19; all zeros giving nineteen 19s) would drop
+    // modules and walk the last one, the spectralizer, up to nineteen times in each block.
     void repairModuleOrder (const int8_t* stored, int* order) noexcept
     {
         bool placed[moduleOrderRead] = {};

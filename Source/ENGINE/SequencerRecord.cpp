@@ -160,6 +160,8 @@ namespace quorbel::records
         {
             model.shownRate = model.currentRate (sound);
             model.shownPattern = slot.currentPattern;
+            model.rateSelector.refreshAllCells();
+            model.patternSelector.refreshAllCells();
             slot.pianoRoll.fitNoteRange();
         }
         model.redraw = 1;

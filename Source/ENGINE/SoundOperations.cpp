@@ -179,6 +179,8 @@ namespace soundops
                     e.applySoundParam (s, id, false, 0.0);
                 }
             }
+            if (e.pageShown[1])
+                e.refreshParamPage (-1);     // the page shows the recalled values
             e.paramsChanged = true;
             e.fireEditor (e.onParamChanged, 0, -2);
             recalled = 2;
@@ -340,6 +342,7 @@ namespace soundops
             e.refreshParamPage (-1);
         e.paramsChanged = true;
         e.fireEditor (e.onParamChanged, 0, -2);
+        e.editorLink.flashCounter = 0;
     }
 
     void applyInitChoice (DataManager& e, int choice)

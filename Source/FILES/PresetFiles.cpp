@@ -147,6 +147,7 @@ namespace presets
                     curve.updateLength();      // its stored samples are those of the rate it was saved at
                 }
                 e.curveChanged = true;
+                e.editorLink.flashCounter = 0;
                 e.setCurrentCurve (c);         // the workspace shows the loaded curve
                 help (e, "CVP Preset: | " + name + " | successfully loaded ", false);
                 e.onCurveChanged (c);

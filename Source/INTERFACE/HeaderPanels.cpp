@@ -3,6 +3,7 @@
 #include "INTERFACE/DialogService.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/EngineRecords.h"
+#include "ENGINE/SourceStatics.h"
 #include "ENGINE/SoundOperations.h"
 #include "PARAMS/ModMatrixEngine.h"
 
@@ -510,8 +511,8 @@ void SOUND_SELECTOR::renameSound (int sound)
     field.name = "text";
     field.text = engine->soundNames[sound];
     field.label = "Enter new sound name:";
-    field.maxLength = 8;
-    field.allowedCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+_. ";
+    field.maxLength = maxSoundNameLength;        // the dialog attaches the same length-and-character filter
+    field.allowedCharacters = allowedNameChars;
     juce::Component::SafePointer<SOUND_SELECTOR> safe (this);
     DialogService::of (*engine).askText ("Edit sound name", {}, { field }, [safe, sound] (const DialogReply& reply)
     {
@@ -520,8 +521,7 @@ void SOUND_SELECTOR::renameSound (int sound)
             return;
         auto& e = *selector->engine;
         // Typed text is already restricted; a scripted or pasted one is cut to the same rule.
-        const auto name = reply.text().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+_. ")
-                              .substring (0, 8);
+        const auto name = reply.text().retainCharacters (allowedNameChars).substring (0, maxSoundNameLength);
         e.soundNames[sound] = name;
         if (sound == e.currentSound)
             e.soundNameCurrent = name;

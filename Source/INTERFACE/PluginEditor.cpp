@@ -37,6 +37,7 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
     engine = &processor.getEngine();
     engine->editorOpen = true;
     engine->editorLink.editor = this;
+    engine->editorLink.flashCounter = -1;     // loads made while no editor showed do not flash a new one
     engine->dialogs = &dialogs;
 
     // 5. Pointers for every panel that talks to the engine.

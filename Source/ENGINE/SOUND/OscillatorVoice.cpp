@@ -193,7 +193,8 @@ void updatePitch (OscillatorContext& c, int n)
         {
             preparePitchBase (c, v);
             double k = (double) player.noteLane[n] - 69.0;
-            if (r.keytrackAfterMarker && player.countLane[n] < c.engine.phaseRealigns[c.sound].offsetSamples)
+            const auto& marker = c.engine.phaseRealigns[c.sound];
+            if (marker.secondFlag.load (std::memory_order_relaxed) && player.countLane[n] < marker.offsetSamples)
                 k = 0.0;
             setPitch (c, v, v.pitchBase + k);
             if (v.syncOn && v.syncType == 4)

@@ -354,7 +354,7 @@ namespace
                 return applySequencerRow (e, c);
 
             case 601: e.altPitchCurve = juce::jlimit (0, 15, c.integer()); break;
-            case 602: r.keytrackAfterMarker = v == 1.0; break;
+            case 602: e.phaseRealigns[s].secondFlag = v == 1.0; break;   // stored with the realign marker
             case 603: return applyPolyType (e, c);
             case 604: slot.pan.setTargetValue ((float) v); break;
 

@@ -248,7 +248,6 @@ struct SoundRenderState
 
     // The pitch envelope and keytracking of the sound (its global pitch is the slot's totalPitch).
     bool keytrackOn = false;
-    bool keytrackAfterMarker = false; // "Keytrack type"
     bool pitchEnvelopeOn = false;
     bool pitchFromEnvelope = false;   // "Pitch Cv-AHDSR": the AHDSR instead of curve 0
     double pitchEnvMin = -24.0, pitchEnvMax = 96.0;

@@ -5,6 +5,7 @@
 #include "ENGINE/PAGE/PageShared.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
+#include "ENGINE/SourceStatics.h"
 #include "INTERFACE/DialogService.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "PARAMS/ModMatrix.h"
@@ -81,7 +82,7 @@ void PARAMS_EDITOR::openSampleEditor (int oscillator)
 PARAMS_EDITOR::TJovEditor::TJovEditor()
 {
     setMultiLine (false);
-    setInputRestrictions (8, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-+_. ");
+    setInputFilter (makeSoundNameFilter(), true);
 }
 
 void PARAMS_EDITOR::refreshSoundName (bool recolourText)

@@ -14,12 +14,13 @@ TEST (WaveShapeTable, ShapesAndUnknownShapes)
 {
     auto t = std::make_unique<WaveShapeTable>();
 
-    // the triangle is straight-sided and peaks at +-1
+    // the triangle is straight-sided and peaks at +-pi/2 (the arcsine of the sine)
     t->build (WaveShapeTable::triangle);
-    EXPECT_NEAR (t->bipolar[512], 1.0, 1e-12);
-    EXPECT_NEAR (t->bipolar[1536], -1.0, 1e-12);
-    EXPECT_NEAR (t->bipolar[256], 0.5, 1e-12);
-    EXPECT_NEAR (t->unipolar[512], 1.0, 1e-12);
+    const double halfPi = 1.5707963267948966;
+    EXPECT_NEAR (t->bipolar[512], halfPi, 1e-12);
+    EXPECT_NEAR (t->bipolar[1536], -halfPi, 1e-12);
+    EXPECT_NEAR (t->bipolar[256], halfPi / 2.0, 1e-12);
+    EXPECT_NEAR (t->unipolar[512], (1.0 + halfPi) / 2.0, 1e-12);
 
     t->build (WaveShapeTable::square);
     for (int i = 0; i < 2048; ++i)

@@ -355,3 +355,62 @@ TEST (HostState, DefaultMidiMapReplacesTheTablesWhenThePreferenceIsOn)
     EXPECT_EQ (eb.sounds[3].midiLearn[44].controller, 71);
     EXPECT_EQ (eb.masterMidiLearn[2].controller, 72);
 }
+
+TEST (EngineRecords, LoadsAndInitialisationsStartTheLoadFlash)
+{
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("quorbel_flash_" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    ASSERT_TRUE (dir.createDirectory());
+    ASSERT_TRUE (presets::writePreset (e, dir.getChildFile ("c.cvp"), presetCurve));
+    ASSERT_TRUE (presets::writePreset (e, dir.getChildFile ("p.pgm"), presetProgram));
+    auto sound = std::make_unique<records::SoundRecord>();
+    records::storeSound (e, *sound, 1);
+
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        { "sound", [&] { records::applySound (e, *sound, 0, true, true, false); } },
+        { "sequencer", [&] { records::applySequencerRecord (e, sound->sequencer, 0, false); } },
+        { "curve preset", [&] { presets::readPreset (e, dir.getChildFile ("c.cvp"), presetCurve, true, -1, false); } },
+        { "program preset", [&] { presets::readPreset (e, dir.getChildFile ("p.pgm"), presetProgram, true, -1, false); } },
+        { "host state", [&] { records::applyProgram (e, e.programRecords[0], true); } },
+        { "init", [&] { soundops::initSound (e, 2, true, true, true); } },
+    };
+    for (const auto& c : cases)
+    {
+        e.editorLink.flashCounter = -1;
+        c.act();
+        EXPECT_EQ (e.editorLink.flashCounter.load(), 0) << c.what;
+    }
+    dir.deleteRecursively();
+}
+
+TEST (EngineRecords, AProgramFromTheEditorShowsTheWholeCurveAndTheHostKeepsTheZoom)
+{
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    auto program = std::make_unique<records::ProgramRecord>();
+    records::storeProgram (e, *program);
+    e.editorOpen = true;                   // callbacks keep their no-op defaults
+    soundops::showSection (e, 0, 0, 0);    // the curve editor
+
+    auto zoomIn = [&e]
+    {
+        auto& v = e.curveEditing.viewRange;
+        v.xMin = 0.2; v.xMax = 0.4; v.yMin = 0.1; v.yMax = 0.3;
+    };
+    zoomIn();
+    records::applyProgram (e, *program, true);
+    EXPECT_EQ (e.curveEditing.viewRange.xMin, 0.2) << "a host restore keeps the view";
+    EXPECT_EQ (e.curveEditing.viewRange.yMax, 0.3);
+
+    records::applyProgram (e, *program, false);
+    EXPECT_EQ (e.curveEditing.viewRange.xMin, 0.0);
+    EXPECT_EQ (e.curveEditing.viewRange.xMax, 1.0);
+    EXPECT_EQ (e.curveEditing.viewRange.yMin, 0.0);
+    EXPECT_EQ (e.curveEditing.viewRange.yMax, 1.0);
+    EXPECT_EQ (e.paramPage.pageSound, -1) << "the page is rebuilt at its next refresh";
+    EXPECT_FALSE (e.undo.canUndo());
+    e.editorOpen = false;
+}

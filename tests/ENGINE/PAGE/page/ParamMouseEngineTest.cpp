@@ -115,3 +115,29 @@ TEST_F (ParamMouseEngine, HiddenSwitchesOfOffGroupsTakeNoHover)
     event (e, 2, at, false);
     EXPECT_EQ (e.paramInteraction.hoveredParam, 372);
 }
+
+TEST_F (ParamMouseEngine, UndoOfAFaderDragPutsThePageBack)
+{
+    auto& e = engine();
+    auto& pg = e.paramPage;
+    constexpr int mix = 49;                 // "AB mix", a linear fader
+    const auto at = centreOf (mix);
+    const float before = value (0, mix);
+    const auto textBefore = pg.valueTexts[mix];
+    const auto barBefore = e.layoutRects.paramBars[mix];
+
+    event (e, 2, at, false);
+    event (e, 0, at, true);
+    pg.dragDx = 0.02;
+    event (e, 2, at, true);
+    pg.dragDx = 0.0;
+    event (e, 1, at, false);
+    ASSERT_NE (value (0, mix), before);
+    ASSERT_NE (pg.valueTexts[mix], textBefore);
+
+    soundops::undo (e);
+    EXPECT_EQ (value (0, mix), before);
+    EXPECT_EQ (pg.valueTexts[mix], textBefore);
+    EXPECT_EQ (e.layoutRects.paramBars[mix].left, barBefore.left);
+    EXPECT_EQ (e.layoutRects.paramBars[mix].right, barBefore.right);
+}

@@ -2,6 +2,7 @@
 // keytracking, the pitch curve, and the silence after the release.
 #include <gtest/gtest.h>
 #include "SoundTestRig.h"
+#include "ENGINE/EngineRecords.h"
 
 using namespace soundtest;
 
@@ -55,6 +56,34 @@ TEST (Pitch, KeytrackOffHoldsThePitch)
     rig.set (0, 9, 0.0);
     auto out = rig.play (24000, 81);
     EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 24000), 440.0, 0.5);
+}
+
+TEST (Pitch, KeytrackAfterTheMarkerAndTheRecordByteThatCarriesIt)
+{
+    Rig rig (48000.0, 256);
+    plainSine (rig);
+    auto& marker = rig.e.phaseRealigns[0];
+    constexpr int offset = 12000;
+    marker.position = offset / rig.e.timing.samplesPerBeat;
+    marker.offsetSamples = offset;
+    rig.set (0, 602, 1.0);                 // "Keytrack type": "after marker"
+
+    auto check = [&rig] (const char* what)
+    {
+        auto out = rig.play (36000, 81);
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 1200, offset - 1000), 440.0, 1.0) << what << ": before the marker";
+        EXPECT_NEAR (measureFrequency (out, 48000.0, offset + 2000, 36000), 880.0, 1.0) << what << ": after the marker";
+    };
+    check ("set");
+
+    // The sound's record stores the flag 602 drives in its realign byte and loads it back.
+    auto record = std::make_unique<quorbel::records::SoundRecord>();
+    quorbel::records::storeSound (rig.e, *record, 0);
+    EXPECT_EQ (record->realignSecond, 1);
+    rig.set (0, 602, 0.0);
+    EXPECT_NEAR (measureFrequency (rig.play (24000, 81), 48000.0, 1200, 11000), 880.0, 1.0) << "\"full\" tracks from the start";
+    quorbel::records::applySound (rig.e, *record, 0, false, false, true);
+    check ("loaded");
 }
 
 TEST (Pitch, AFallingPitchCurveGivesAFallingPitch)

@@ -30,7 +30,7 @@ TEST (CurvePageTables, GridDivisionFamiliesAndTheFractionalYStep)
         { 6, true, 5, false, "1/16 refused in the triplet family" },
         { 3, true, 3, true, "1/8T accepted" },
         { 6, false, 6, true, "1/16 chosen: straight again" },
-        { 15, true, 15, true, "1/512T has no triplet mark: straight" },
+        { 15, true, 6, false, "1/512T refused in the straight family" },
         { 20, false, 16, true, "clamped to 16" },
         { -3, false, 0, true, "clamped to 0" },
     };
