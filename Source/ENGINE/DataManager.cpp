@@ -26,6 +26,8 @@ DataManager::DataManager()
 {
     skin = &TSKIN::instance();
     paramSkin = skin;
+    // Every engine built brings the page's shared "Show:" switches back to "minimal + chain".
+    pageSwitches.minimalPlusChain();
 
     for (int s = 0; s < numSounds; ++s)
     {
@@ -110,6 +112,8 @@ juce::String DataManager::getLocalBuildText()
 void DataManager::logBuildCheckResult()
 {
     const auto check = getBuildCheckResult();
+    // A failed check logs its error and no verdict: "running latest version" after a failure
+    // would report the failure as a success.
     if (check.errorFlag)
     {
         logMessage (check.errorText);

@@ -536,7 +536,7 @@ public:
     // and the editing and display services the pages call. Message thread, except where a
     // comment says otherwise.
     ParamPageState paramPage;
-    PageShowSwitches pageSwitches;
+    PageShowSwitches& pageSwitches = PageShowSwitches::shared();     // the process's one set
 
     // Lays out the page of the current sound (all), or the column of a group-header line (id,
     // column flag clear), or rebuilds one entry's colours, bar and texts (id). Only while the
