@@ -252,8 +252,8 @@ public:
     // numbers) take memory when the module is switched on, and are in memory before the audio
     // thread first runs it: made resident at once off the audio thread; on it (a MIDI-learnt
     // switch, a program change) the table worker makes them resident, and the module stays out
-    // of the chain until then. Other modules have no rings: ready, nothing to provide. The
-    // spectraliser's transposer is made the same way; its vocoder modes stay dry until then.
+    // of the chain until then. Other modules have no rings: ready, nothing to provide (the
+    // spectraliser's transposer is made with its sound).
     void provideModuleRings (int sound, int module) noexcept;
     bool moduleRingsReady (int sound, int module) const noexcept;
     void serviceModuleRings() noexcept;                   // the table worker
