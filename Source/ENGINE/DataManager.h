@@ -19,6 +19,7 @@
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
 #include "DSP/Effects/Dynamics.h"
+#include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
 #include "ENGINE/SOUND/SoundEngine.h"
@@ -263,6 +264,8 @@ public:
     SoundParamTable soundParams;
     MasterParamTable masterParams;
     ParamSkinValues* paramSkin = nullptr;
+    // The 87 filter types of the filter menu, shared by the four sounds; read-only once built.
+    const FilterTypeRegistry filterTypes;
     bool paramsBuilt = false;
     void buildParamTables();
 
