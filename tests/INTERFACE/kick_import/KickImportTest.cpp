@@ -499,3 +499,32 @@ TEST_F (KickImport, PhaseMarkerTakesRisingCrossingsOnly)
         EXPECT_NEAR (marker.offsetSamples.load(), c.expected, 1.0) << c.expected;
     }
 }
+
+// The range window keeps its selection and zoom from one import to the next; only "crop and
+// re-save first" puts them back to the whole file.
+TEST_F (KickImport, TheRangeWindowKeepsItsSelectionBetweenImports)
+{
+    auto& e = engine();
+    dialogs().scriptReply (DialogReply::button (cancelRange));
+    drop (kick, zonePoint (0));
+    ASSERT_NE (editor->kickCropView, nullptr);
+    auto& crop = *editor->kickCropView;
+    chooseRangeEnd (0.6f);
+    crop.zoomBar.setVisibleRange (0.1, 0.9);
+    pump (100);
+    ASSERT_FALSE (editor->dropProcessing);
+    const float end = crop.view.end;
+    ASSERT_NEAR (end, 0.6f, 0.01f);
+
+    const auto other = files.write ("other.wav", { TestWavFiles::kick (rate, 0.4) }, rate);
+    dialogs().scriptReply (DialogReply::button (cancelRange));
+    drop (other, zonePoint (0));
+    EXPECT_EQ (crop.view.fileName, other.getFullPathName());
+    EXPECT_EQ (crop.view.start, 0.0f);
+    EXPECT_EQ (crop.view.end, end);
+    EXPECT_NEAR (crop.zoomBar.start, 0.1, 1.0e-6);
+    EXPECT_NEAR (crop.zoomBar.end, 0.9, 1.0e-6);
+    screenshot (crop, "kick_import_kept_range");     // the view writes its selection as it paints
+    EXPECT_EQ (e.refFile.cropEnd, end);
+    pump (100);
+}
