@@ -532,7 +532,8 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     }
 
     // A pan that is not gliding has the same gains all block; a sound that is off or whose
-    // block is silent adds nothing, so its samples are not computed.
+    // block is silent adds nothing, so its samples are not computed. Lanes and matrix rows of
+    // the final mix may move "Pan" at any sample: such a sound takes its pan per sample.
     MasterMix::PanGains fixedGains[DataManager::numSounds];
     bool panMoving[DataManager::numSounds] {};
     bool audible[DataManager::numSounds] {};
@@ -540,11 +541,11 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     for (int s = 0; s < DataManager::numSounds; ++s)
     {
         auto& slot = e.sounds[s];
-        panMoving[s] = slot.pan.isSmoothing();
-        if (! panMoving[s])
-            fixedGains[s] = MasterMix::equalPowerPan (slot.pan.getTargetValue());
         audible[s] = slot.soundOn && ! e.sounds[s].render.blockSilent;
         finalStage[s] = e.finalMixStageActive (s);
+        panMoving[s] = slot.pan.isSmoothing() || finalStage[s];
+        if (! panMoving[s])
+            fixedGains[s] = MasterMix::equalPowerPan (slot.pan.getTargetValue());
     }
     // A limiter whose detectors have settled to 0 gives 0 for a silent block and stays as it
     // is: such a block skips it.

@@ -359,9 +359,9 @@ public:
     std::function<void()> onSkinChanged = [] {};
 
     // The process-wide skin (TSKIN::instance). saveSkin writes it to the current skin file
-    // of the SKIN folder: overwrite false only creates a missing file (the host's state
-    // request), true replaces it (the "Save changes to skin" row). A failed write is logged
-    // and reported on the help line; the result tells whether the file now holds the skin.
+    // of the SKIN folder: overwrite false only creates a missing file, true replaces it (the
+    // host's state request, the "Save changes to skin" row). A failed write is logged and
+    // reported on the help line; the result tells whether the file now holds the skin.
     TSKIN* skin = nullptr;
     bool saveSkin (bool overwrite);
     // Start-up: reads the current skin file and logs what it could not use.

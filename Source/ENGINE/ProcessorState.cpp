@@ -23,8 +23,8 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 
 void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The current skin file is created when it is missing, never replaced here.
-    engine.saveSkin (false);
+    // The skin as it stands goes to the current skin file.
+    engine.saveSkin (true);
 
     // The preferences, and the user's MIDI map as "default.mmp", are saved beside the state.
     // Hosts ask for the state often (every save, autosaves, each new instance): files that
@@ -114,7 +114,8 @@ void Quorbel_AudioProcessor::updateAllHostParams()
 //==============================================================================
 int Quorbel_AudioProcessor::getCurrentProgram()
 {
-    return juce::jmax (0, engine.programList.currentIndex.load());
+    // The host is told of 128 programs: a file further down a longer list reads as the last.
+    return juce::jlimit (0, getNumPrograms() - 1, engine.programList.currentIndex.load());
 }
 
 void Quorbel_AudioProcessor::setCurrentProgram (int index)

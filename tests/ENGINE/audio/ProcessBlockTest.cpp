@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/AudioPathIds.h"
+#include "PARAMS/ModMatrix.h"
 
 namespace
 {
@@ -177,6 +178,34 @@ TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
         for (int ch = 3; ch < 6; ++ch)   // sounds 2..4 are off
             EXPECT_EQ (out.getMagnitude (ch, 0, 256), 0.0f);
     }
+}
+
+// A matrix row of the final mix moves "Pan" at the sample it acts on: the glide it starts is
+// heard within the same block, not from the next one.
+TEST (ProcessBlock, PanMovedByTheFinalMixIsHeardAtOnce)
+{
+    Harness h (44100.0, 256);
+    for (int s = 1; s < 4; ++s)
+        h.setParam (s, AudioPathIds::patchOnOff, 0.0f);
+    h.constantLevel[0] = 1.0f;
+    h.run();   // settled at the centre
+
+    const auto setUnits = [&h] (int id, double units) { h.setParam (0, id, (float) h.e.soundParams[id].toNormalised (units)); };
+    setUnits (MatrixLayout::firstId, 1);                 // deployed
+    setUnits (MatrixLayout::onId, 1);
+    setUnits (MatrixLayout::rateId, 1);
+    setUnits (MatrixLayout::sourceId (0), 17);           // "Constant", 1
+    setUnits (MatrixLayout::targetId (0), AudioPathIds::pan);
+    setUnits (MatrixLayout::amountId (0), 0.5);
+    ASSERT_TRUE (h.e.finalMixStageActive (0));
+
+    // Pan 0.5 + 0.5 glides to the right over 256 samples from the block's first sample.
+    const auto out = h.run();
+    const float halfPi = juce::MathConstants<float>::halfPi;
+    EXPECT_NEAR (out.getSample (1, 0), std::sin ((0.5f + 0.5f / 256.0f) * halfPi), 1e-4);
+    EXPECT_NEAR (out.getSample (1, 127), std::sin (0.75f * halfPi), 1e-4);
+    EXPECT_NEAR (out.getSample (0, 255), 0.0f, 1e-4);
+    EXPECT_NEAR (out.getSample (1, 255), 1.0f, 1e-4);
 }
 
 TEST (ProcessBlock, FadeInReachesOneAfterTheStatedBlocks)
