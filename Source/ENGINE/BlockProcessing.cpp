@@ -321,15 +321,9 @@ void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, i
     auto& e = engine;
     forEachEventIn (midi, start, length, [&] (int /*pos*/, const juce::uint8* d, int size)
     {
-        // Channel and system messages of up to three bytes.
-        if (size >= 1 && size <= 3)
-        {
-            e.lastMidiWord.store ((uint32_t) d[0] | (uint32_t) (size > 1 ? d[1] : 0) << 8
-                                      | (uint32_t) (size > 2 ? d[2] : 0) << 16 | (uint32_t) size << 24,
-                                  std::memory_order_release);
-            e.lastMidiMessageTime = juce::Time::getMillisecondCounterHiRes();
-            e.lastMidiMessageNew.store (true, std::memory_order_release);
-        }
+        // Every message, system-exclusive ones too, is the monitor's last message.
+        e.lastMidi.store (d, size, juce::Time::getMillisecondCounterHiRes());
+        e.lastMidiMessageNew.store (true, std::memory_order_release);
 
         const uint8_t status = d[0];
         if (status >= 0xf0)

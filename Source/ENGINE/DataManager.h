@@ -14,6 +14,7 @@
 #include "ENGINE/EngineViewState.h"
 #include "ENGINE/CurvePageState.h"
 #include "ENGINE/PAGE/ParamPage.h"
+#include "ENGINE/LastMidiMessage.h"
 #include "ENGINE/LazyFloats.h"
 #include "ENGINE/LogFile.h"
 #include "ENGINE/LookupTables.h"
@@ -692,21 +693,9 @@ public:
     // Notes played from the interface, taken by the next block (see UiNoteQueue.h).
     UiNoteQueue uiNotes;
 
-    // The last short MIDI message the block received, packed by the audio thread into one
-    // word (status | data1 << 8 | data2 << 16 | size << 24; 0 until the first message), so the
-    // interface never reads a message half overwritten. lastMidiMessage() unpacks it (an
-    // empty system-exclusive message before the first).
-    std::atomic<uint32_t> lastMidiWord { 0 };
-    juce::MidiMessage lastMidiMessage() const
-    {
-        const uint32_t w = lastMidiWord.load (std::memory_order_acquire);
-        const int size = (int) (w >> 24);
-        if (size <= 0)
-            return juce::MidiMessage::createSysExMessage (nullptr, 0);
-        const juce::uint8 bytes[3] { (juce::uint8) w, (juce::uint8) (w >> 8), (juce::uint8) (w >> 16) };
-        return juce::MidiMessage (bytes, juce::jmin (size, 3));
-    }
-    double lastMidiMessageTime = 0.0;
+    // The last MIDI message the block received, of any kind (LastMidiMessage.h), and its mark.
+    LastMidiMessage lastMidi;
+    juce::MidiMessage lastMidiMessage() const { return lastMidi.load(); }
     std::atomic<bool> lastMidiMessageNew { false };
 
     // While set, an interactive change that unfolds a module group also switches the
