@@ -319,6 +319,8 @@ void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start,
 void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, int start, int length)
 {
     auto& e = engine;
+    if (pendingMidiProgram >= 0)
+        changeProgramFromMidi (pendingMidiProgram);
     forEachEventIn (midi, start, length, [&] (int /*pos*/, const juce::uint8* d, int size)
     {
         // Every message, system-exclusive ones too, is the monitor's last message.
@@ -446,7 +448,15 @@ void Quorbel_AudioProcessor::flushPendingHostParams()
 void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
 {
     // Loading the program file here is deliberate; the editor and the host hear of the new
-    // program from the message thread.
+    // program from the message thread. While another thread reads the whole program (a host
+    // state request, a program saved) the change waits for a later block rather than mix two
+    // programs in what that thread reads.
+    if (! engine.programHandshake.tryBeginApply())
+    {
+        pendingMidiProgram = index;
+        return;
+    }
+    pendingMidiProgram = -1;
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
     {
@@ -458,6 +468,7 @@ void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
         if (loaded)
             programLoadedNotice.post();
     }
+    engine.programHandshake.endApply();
     takeEngineValuesIntoHostParams();
 }
 

@@ -376,7 +376,7 @@ public:
     EditorLink editorLink;
 
     bool offlineRendering = false;
-    bool editorOpen = true;
+    std::atomic<bool> editorOpen { true };     // read by the audio thread too
     int editorState = 0;
 
     // MIDI learn.
@@ -767,6 +767,14 @@ public:
         return *m;
     }
     StateGate stateGate;
+    // A MIDI program change applied on the audio thread against whole-program reads
+    // (storeProgram) on the others.
+    ProgramHandshake programHandshake;
+    // The editor's side of a program applied off the message thread (its pages, the undo
+    // history), left for the message thread: 1 after a host restore, 2 otherwise. The
+    // processor's notice runs it (records::showPendingProgram); postProgramShow asks for it.
+    std::atomic<int> programShowPending { 0 };
+    std::function<void()> postProgramShow;
     // The editor's in-place curve edits reach the audio thread as whole copies (message thread).
     CurvePublisher curveEdits { stateGate };
 
