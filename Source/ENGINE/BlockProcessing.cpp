@@ -41,7 +41,8 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // Nothing in the block calls the editor.
     const DataManager::EditorCallsHold editorCallsHold (engine);
 
-    // An offline render owns the engine: the host hears silence meanwhile.
+    // An offline render owns the engine: the host hears silence meanwhile, not whatever its
+    // buffer held (its input, or an earlier block), which a buffer passed back untouched gives.
     if (engine.offlineRendering)
     {
         buffer.clear();
