@@ -200,7 +200,9 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     FilterParamIdTable paramIds;
-    bool responseChanged = false;
+    // The response shown on the parameters page changed: set by the parameter apply and the
+    // audio thread's filter envelope, cleared by the page's preview.
+    std::atomic<bool> responseChanged { false };
     int32_t engine = (int32_t) FilterEngine::None;
     bool on = false;
     bool shown = false;

@@ -25,6 +25,8 @@ DataManager::DataManager()
 {
     skin = &TSKIN::instance();
     paramSkin = skin;
+    // Every engine built brings the page's shared "Show:" switches back to "minimal + chain".
+    pageSwitches.minimalPlusChain();
 
     for (int s = 0; s < numSounds; ++s)
     {
@@ -109,6 +111,8 @@ juce::String DataManager::getLocalBuildText()
 void DataManager::logBuildCheckResult()
 {
     const auto check = getBuildCheckResult();
+    // A failed check logs its error and no verdict: "running latest version" after a failure
+    // would report the failure as a success.
     if (check.errorFlag)
     {
         logMessage (check.errorText);

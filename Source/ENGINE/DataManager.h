@@ -351,6 +351,7 @@ public:
 
     float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
     float uiScale = 1.0f;
+    float interfaceTextScale = 1.0f;     // the sequencer page's texts; nothing changes it yet
 
     // Offline renderers, installed by the processor; skin change, installed by the editor.
     std::function<void (int sound, int generator)> renderWavetableCallback = [] (int, int) {};
@@ -537,7 +538,7 @@ public:
     // and the editing and display services the pages call. Message thread, except where a
     // comment says otherwise.
     ParamPageState paramPage;
-    PageShowSwitches pageSwitches;
+    PageShowSwitches& pageSwitches = PageShowSwitches::shared();     // the process's one set
 
     // Lays out the page of the current sound (all), or the column of a group-header line (id,
     // column flag clear), or rebuilds one entry's colours, bar and texts (id). Only while the

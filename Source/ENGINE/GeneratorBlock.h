@@ -283,4 +283,21 @@ public:
     // Set by the parameter apply when the oversampling factor changed and the generator's
     // filters were reset.
     bool filterChanged = false;
+
+    // The sampler's level strip on the parameters page: 192 bins of the frames from the start
+    // offset on, each the largest absolute value in it (at most 1; 0 when a bin is under one
+    // frame). Every load and range change asks for it (any thread); the page's refresh hands
+    // the request on while it shows the generator, and the table worker computes it
+    // (computeSamplerLevels, ENGINE/PAGE/PagePreviews.cpp).
+    static constexpr int numLevels = 192;
+    std::atomic<float> levels[numLevels] {};
+    std::atomic<int32_t> levelsSampleCount { 0 };     // the frame count the levels were made from
+    std::atomic<bool> levelsRequested { false };
+    std::atomic<bool> levelsPending { false };        // handed to the table worker
+    std::atomic<bool> levelsReady { false };          // made since the page last looked
+    int32_t levelsSignChanges = 0;                    // sign changes met while making them
 };
+
+// Makes the generator's sampler levels when they were handed to the worker; a load holding
+// the slot leaves them for the next round. Table worker (or a caller standing in for it).
+void computeSamplerLevels (Generator& generator) noexcept;

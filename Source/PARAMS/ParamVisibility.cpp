@@ -23,6 +23,12 @@ namespace
     const int advancedOscIds[] = { 117, 127, 132, 151, 173, 207, 217, 222, 241, 263 };
 }
 
+PageShowSwitches& PageShowSwitches::shared() noexcept
+{
+    static PageShowSwitches switches;
+    return switches;
+}
+
 void PageShowSwitches::applyMenuItem (int item) noexcept
 {
     switch (item)
@@ -39,8 +45,9 @@ void PageShowSwitches::applyMenuItem (int item) noexcept
         case 10: showSeq = ! showSeq; break;
         case 11: showAuxAdsr = ! showAuxAdsr; break;
         case 12: showMacros = ! showMacros; break;
-        default: break;
+        default: return;
     }
+    changed();
 }
 
 bool ParamDescriptor::isEffectParam() const noexcept

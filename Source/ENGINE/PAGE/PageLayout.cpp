@@ -462,7 +462,10 @@ void DataManager::refreshParamPage (bool all, int id, bool columnFlag, bool forc
 
     PageBuild build (*this);
     if (all)
+    {
+        pg.switchesSeen = pageSwitches.changeCount.load (std::memory_order_relaxed);
         build.relayout (false, 0);
+    }
     else if (soundParams[id].headerStyle && ! columnFlag)
         build.relayout (true, soundParams[id].pageColumn);
     else
@@ -493,9 +496,11 @@ bool DataManager::runPageRefresh()
 
     bool changed = false;
     const int sound = juce::jlimit (0, numSounds - 1, currentSound);
-    if (pg.pendingAny.exchange (false) || pg.pageSound != sound)
+    // Another instance's page may have changed the shared "Show:" switches.
+    const bool switchesChanged = pg.switchesSeen != pageSwitches.changeCount.load (std::memory_order_relaxed);
+    if (pg.pendingAny.exchange (false) || pg.pageSound != sound || switchesChanged)
     {
-        const bool all = pg.pendingAll.exchange (false) || pg.pageSound != sound;
+        const bool all = pg.pendingAll.exchange (false) || pg.pageSound != sound || switchesChanged;
         uint32_t ids[ParamPageState::numIds / 32];
         for (int w = 0; w < ParamPageState::numIds / 32; ++w)
             ids[w] = pg.pendingIds[w].exchange (0);
@@ -515,6 +520,14 @@ bool DataManager::runPageRefresh()
         // response repaints the page.
         computeFilterResponse (sound);
         changed |= ! sounds[sound].effects.eqResponseDirty;
+    }
+    // The sampler level strips a load or a range change asked for: made on the table worker.
+    for (int g = 0; g < 2; ++g)
+    {
+        auto& gen = sounds[sound].generators[g];
+        if (sounds[sound].render.osc[g].on && gen.levelsRequested.exchange (false))
+            gen.levelsPending.store (true, std::memory_order_release);
+        changed |= gen.levelsReady.exchange (false);
     }
     updateGeneratorPreview (0);
     updateGeneratorPreview (1);

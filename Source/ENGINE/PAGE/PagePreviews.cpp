@@ -105,6 +105,40 @@ void DataManager::computeFilterResponse (int s)
 }
 
 //==============================================================================
+void computeSamplerLevels (Generator& gen) noexcept
+{
+    auto& slot = gen.samplerSlot;
+    // A load holds the slot while it writes the frames and the range.
+    std::unique_lock<std::mutex> hold (slot.loadLock, std::try_to_lock);
+    if (! hold.owns_lock() || ! gen.levelsPending.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    const float* frames = slot.frames (SamplerSlot::mono);
+    const int count = juce::jmax (0, (int) slot.lengthFrames);
+    const int64_t start = juce::jmax ((int64_t) 0, (int64_t) slot.startOffset);
+    const int64_t bin = count / Generator::numLevels;
+    int signChanges = 0, previousSign = 0;
+    for (int i = 0; i < Generator::numLevels; ++i)
+    {
+        float peak = 0.0f;
+        if (bin >= 1 && frames != nullptr)
+            for (int64_t k = start + i * bin; k < start + (i + 1) * bin; ++k)
+            {
+                // Reads stay in the mono frames, whose last place holds the last frame.
+                const float x = frames[std::min (k, (int64_t) SamplerSlot::lastFrameIndex)];
+                peak = std::max (peak, std::abs (x));
+                const int sign = (x > 0.0f) - (x < 0.0f);
+                signChanges += sign != previousSign ? 1 : 0;
+                previousSign = sign;
+            }
+        gen.levels[i].store (std::min (peak, 1.0f), std::memory_order_relaxed);
+    }
+    gen.levelsSignChanges = signChanges;
+    gen.levelsSampleCount.store (count, std::memory_order_relaxed);
+    gen.levelsReady.store (true, std::memory_order_release);
+}
+
+//==============================================================================
 void DataManager::updateGeneratorPreview (int g)
 {
     if (g < 0 || g > 1 || ! pageShown[1])
@@ -155,12 +189,15 @@ void DataManager::updateGeneratorPreview (int g)
     preview.cellColours.clear();
     preview.cellPositions.clear();
     preview.highlight.clear();
+    preview.rowStarts.clear();
+    preview.rowStarts.reserve ((size_t) rows + 1);
     preview.cellColours.reserve ((size_t) rows * (size_t) points / 2 + (size_t) points);
     preview.cellPositions.reserve (preview.cellColours.capacity());
     preview.highlight.reserve ((size_t) points);
 
     for (int j = 0; j < rows; ++j)
     {
+        preview.rowStarts.push_back ((int) preview.cellPositions.size());
         const double a = (double) j / 255.0;
         double previous = 0.5;
         for (int k = 0; k < points; ++k)
@@ -191,6 +228,7 @@ void DataManager::updateGeneratorPreview (int g)
                 preview.highlight.push_back (at);
         }
     }
+    preview.rowStarts.push_back ((int) preview.cellPositions.size());
     paramPage.previewsChanged = true;
 }
 

@@ -71,6 +71,9 @@ struct GeneratorPreview
     std::vector<uint32_t> cellColours;
     std::vector<juce::Point<float>> cellPositions;
     std::vector<juce::Point<float>> highlight;
+    // Where each row's points begin in the two lists, and their end (rows + 1 entries): the
+    // highlighted row holds all its points, every other row only those of its checkerboard.
+    std::vector<int> rowStarts;
 
     // What the last build read; a build with the same inputs is skipped.
     std::array<double, 16> lastInputs {};
@@ -112,6 +115,7 @@ struct ParamPageState
     ParamPageView views[numSounds];
 
     int pageSound = -1;               // the sound the page was last built for (-1 forces a rebuild)
+    uint32_t switchesSeen = 0;        // the shared "Show:" switches' change count of the last layout
     bool pageReady = false;
     int definedParamCount = 1024;     // the parameter table's count, taken at start-up
     float pageWidth = 1.0f;

@@ -76,6 +76,8 @@ juce::Array<juce::File> wavFilesIn (const juce::File& folder)
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
         if (isWavName (entry.getFile()))
             files.add (entry.getFile());
+    // By name, where the file system's listing order would be taken: that order is arbitrary
+    // here, and next / previous would otherwise step through the files in no stable order.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName()) < 0; });
     return files;
@@ -271,6 +273,7 @@ void Generator::updateSampleRange() noexcept
     loop.relativeIn = (loop.loopIn - slot.startFraction) / playSpan;
     loop.relativeOut = (loop.loopOut - slot.startFraction) / playSpan;
     loop.width = loop.relativeOut - loop.relativeIn;
+    levelsRequested.store (true, std::memory_order_release);
 }
 
 void Generator::setSamplerLabel (const juce::String& text)

@@ -29,8 +29,12 @@ void TableBuildWorker::stop()
 void TableBuildWorker::runPending() noexcept
 {
     for (int i = 0; i < count; ++i)
+    {
         if (generators[i]->wave.pendingBuild.load (std::memory_order_acquire) != 0)
             generators[i]->runPendingBuild();
+        if (generators[i]->levelsPending.load (std::memory_order_acquire))
+            computeSamplerLevels (*generators[i]);
+    }
     if (alsoRun)
         alsoRun();
 }

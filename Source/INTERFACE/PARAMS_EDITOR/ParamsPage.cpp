@@ -44,6 +44,8 @@ PARAMS_EDITOR::PARAMS_EDITOR() : FramePanel ("PARAMS_EDITOR")
     setOpaque (true);
     setWantsKeyboardFocus (true);
     fxOrder.setOpaque (true);
+    // The strip keeps its painting clipped: a dragged cell and its shadow reach past its
+    // bounds and would leave trails on the page.
     addAndMakeVisible (fxOrder);
     fxOrder.onChanged = [this] { repaint(); };
     addChildComponent (sampleEditor);
@@ -134,7 +136,7 @@ void PARAMS_EDITOR::resized()
     const int w = getWidth(), h = getHeight();
     const float scale = engine != nullptr ? engine->uiScale : 1.0f;
     fontHeight = juce::jlimit (11.0f, 12.0f, 11.0f * scale);
-    const int c = juce::jmax (18, (int) ((float) h * 0.025f));     // the effect order strip needs 18 pixels
+    const int c = (int) ((float) h * 0.025f);
     const int e = (int) ((float) w * 0.26f), f = (int) ((float) w * 0.04f);
     const int d1 = juce::jmax (0, juce::jmin (w - e, f));
     const int d2 = juce::jmax (0, juce::jmin (w - e - d1, f));
@@ -413,6 +415,8 @@ void PARAMS_EDITOR::mouseUp (const juce::MouseEvent& event)
             return;
         }
         drag = {};
+        // Released in place: a plain click on the source. Its release follows the press, or
+        // the parameter would stay held after the button is up.
         if (soundOn())
         {
             forward (press, event, true);
@@ -576,6 +580,7 @@ void PARAMS_EDITOR::applyDisplayMenuItem (int item)
         show.showRoutingWires = ! show.showRoutingWires;
     else
         show.applyMenuItem (item);
+    show.changed();
 
     fxOrder.setVisible (show.showFxChain);
     engine->refreshParamPage (true, -1, false, false);

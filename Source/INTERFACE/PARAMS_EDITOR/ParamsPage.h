@@ -123,7 +123,7 @@ public:
     // The header parameter of effect module type 0..19 (-1 none), and its on flag.
     int findModuleHeaderParam (int moduleType) const;
     bool isModuleOn (int moduleType) const;
-    int lastHelpParam = -2;
+    int lastHelpParam = -1;
 
 private:
     enum Kind { press = 0, release = 1, move = 2, wheel = 3 };

@@ -66,6 +66,9 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
     }
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
     fontHeight = engine->uiScale * 11.0f * engine->paramPage.views[s].zoom;
+    // The "Show:" switches are shared with every other instance's page.
+    if (fxOrder.isVisible() != engine->pageSwitches.showFxChain.load())
+        fxOrder.setVisible (engine->pageSwitches.showFxChain);
 
     if (sampleEditor.isVisible())
     {
@@ -76,6 +79,8 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
         const int osc = sampleEditor.view.oscillatorIndex;
         const auto& slot = engine->sounds[s].generators[osc].samplerSlot;
         g.setColour (c.File_Text);
+        // The title sits in the band above the sample editor: inside the editor's own bounds,
+        // 5 % of the page below its top, the opaque editor would cover it.
         g.setFont (juce::Font (fontHeight));
         g.drawText (engine->soundNames[s] + " | " + (osc == 0 ? "OSC_A" : "OSC_B") + " | " + slot.displayLabel,
                     juce::Rectangle<int> (b.getX() + (int) (getWidth() * 0.015f), (int) (getHeight() * 0.05f), b.getWidth(), b.getY()),
@@ -239,14 +244,14 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             }
             const bool smallName = kind == 49 || kind == 50;
             g.setFont (pageFont (smallName ? 0.9f * F : F, smallName ? juce::Font::plain : d.labelFontStyle));
-            g.setColour (brighter (textColour.withBrightness (juce::jmax (textColour.getBrightness(), 0.55f)), textBrightness));
+            g.setColour (brighter (textColour, textBrightness));
             if (! headerBand)
-                g.drawText (pg.nameTexts[p], cell.reduced (2, 0), juce::Justification (d.textJustification), false);
-            if (d.displayFlag (7) && ! headerBand && d.typeCode != (int) ParamType::Switch)
+                g.drawText (pg.nameTexts[p], cell, juce::Justification (d.textJustification), false);
+            if (d.displayFlag (7))
             {
-                g.setColour (brighter (textColour.withBrightness (juce::jmax (textColour.getBrightness(), 0.5f)), textBrightness - 0.2f));
+                g.setColour (brighter (textColour, textBrightness - 0.2f));
                 g.setFont (pageFont (0.9f * F));
-                g.drawText (pg.valueTexts[p], cell.reduced (2, 0), juce::Justification::centredRight, true);
+                g.drawText (pg.valueTexts[p], cell, juce::Justification::centredRight, true);
             }
             bool isTarget = false;
             float m = 0.0f;
@@ -263,7 +268,7 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             }
         }
 
-        if (d.displayFlag (9) && pg.deployed[p])
+        if (d.displayFlag (9))
         {
             const int side = juce::jmax (0, (int) F);
             const juce::Rectangle<int> cross (cell.getX(), cell.getY(), side, side);
@@ -543,7 +548,7 @@ void PARAMS_EDITOR::drawEdgeShadows (juce::Graphics& g)
     if (z == 1.0f)
         return;
     const auto c = occ.withAlpha ((juce::uint8) juce::jmin (255, (int) ((float) occ.getAlpha() * (z - 1.0f))));
-    const float band = (float) getWidth() * 0.05f, W = (float) getWidth(), H = (float) getHeight();
+    const float band = (float) (int) ((float) getWidth() * 0.05f), W = (float) getWidth(), H = (float) getHeight();
     g.setGradientFill (juce::ColourGradient (c, 0.0f, 0.0f, c.withAlpha (0.0f), band, 0.0f, false));
     g.fillRect (0.0f, 0.0f, band, H);
     g.setGradientFill (juce::ColourGradient (c.withAlpha (0.0f), W - band, 0.0f, c, W, 0.0f, false));
@@ -645,7 +650,8 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
     const float yc = top + 0.5f * height;
     const double phaseBend = (double) v.phaseMod.getCurrentValue(), ampBend = (double) v.ampMod.getCurrentValue();
     const double preGain = (double) v.preGain.getCurrentValue();
-    const double p0 = v.phaseSetting < 0.0 ? 0.0 : v.phaseSetting;
+    // The start phase as the oscillator takes it; a negative one starts that far before the end.
+    const double p0 = v.phaseSetting < 0.0 ? v.phaseSetting + 1.0 : v.phaseSetting;
     const float* frames = gen.samplerSlot.frames (0);
     const int loaded = gen.samplerSlot.lengthFrames;
 
@@ -662,7 +668,8 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
         double d = 0.5;
         if (v.kind == 7)
         {
-            // The sampler's span, read only inside the loaded frames.
+            // The sampler's span, read only inside the loaded frames. The read position bends
+            // only while the phase warp is on, as the sampler plays it.
             const double q = v.phaseWarpOn ? curves.shape (t, phaseBend, v.phaseShape) : t;
             const double f = juce::jmax (0.0, gen.samplerSlot.startPosition + (gen.samplerSlot.endPosition - gen.samplerSlot.startPosition) * q);
             const int k = (int) f;
@@ -727,21 +734,19 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
         g.setFont (pageFont (fontHeight));
         g.drawText ("Audio input", outer, juce::Justification::centred, true);
     }
-    if ((v.kind == 7 || v.kind == 8) && frames != nullptr && loaded > 0)
+    if (v.kind == 7 || v.kind == 8)
     {
-        // The sample's overview: the peak of each of 192 spans, mirrored about the centre.
-        g.setColour (juce::Colour (hslToArgb ({ juce::jmin (0.8f, (float) loaded / 2048.0f) * pe.OSC.Picto_Alpha, hue * 360.0f,
+        // The sample's level strip (made off this thread), mirrored about the centre.
+        const int count = gen.levelsSampleCount.load (std::memory_order_relaxed);
+        g.setColour (juce::Colour (hslToArgb ({ juce::jmin (0.8f, (float) count / 2048.0f) * pe.OSC.Picto_Alpha, hue * 360.0f,
                                                 juce::jlimit (0.0f, 1.0f, pe.BASE.Global_Sat_Mult * pe.OSC.Picto_Sat), pe.OSC.Pito_Lum })));
-        for (int i = 0; i < 192; ++i)
+        for (int i = 0; i < Generator::numLevels; ++i)
         {
-            const int from = (int) ((int64_t) loaded * i / 192), to = juce::jmax (from + 1, (int) ((int64_t) loaded * (i + 1) / 192));
-            float peak = 0.0f;
-            for (int k = from; k < juce::jmin (to, loaded); k += juce::jmax (1, (to - from) / 64))
-                peak = juce::jmax (peak, std::abs (frames[k]));
-            const float vv = juce::jmin (1.0f, peak) * 0.85f;
-            const float x = std::floor (left + (float) i * (right - left) / 192.0f);
-            if (vv > 0.0f)
-                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, centre + (boxTop - centre) * vv, x + 1.0f, centre + (bottom - centre) * vv));
+            const float vv = gen.levels[i].load (std::memory_order_relaxed) * 0.85f;
+            const float x = (float) (int) (left + (float) i * (right - left) / (float) Generator::numLevels);
+            const float y0 = centre + (boxTop - centre) * vv, y1 = centre + (bottom - centre) * vv;
+            if (y1 > y0)
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, y0, x + 1.0f, y1));
         }
     }
 
@@ -813,18 +818,27 @@ void PARAMS_EDITOR::drawOscillator3dView (juce::Graphics& g)
             continue;
         }
         const auto& preview = e.paramPage.generatorPreviews[o];
-        if (preview.cellPositions.empty())
+        if (! preview.visible || preview.cellPositions.empty())
             continue;
         g.setColour (pe.OSC.Bg);
         g.fillRect (box);
         g.setColour (pe.OSC.Unkeyed_Colour);
         g.drawRect (box, 1);
+        // Rows from the last (the back) to the first, the checkerboard of each.
         const float side = 0.75f * e.uiScale;
-        for (size_t k = 0; k < preview.cellPositions.size(); ++k)
+        const auto& starts = preview.rowStarts;
+        for (int r = (int) starts.size() - 2; r >= 0; --r)
         {
-            const auto at = preview.cellPositions[k];
-            g.setColour (juce::Colour (preview.cellColours[k]));
-            g.fillRect ((float) box.getX() + at.x * (float) box.getWidth(), (float) box.getY() + at.y * (float) box.getHeight(), side, side);
+            const int first = starts[(size_t) r], end = juce::jmin (starts[(size_t) r + 1], (int) preview.cellPositions.size());
+            const bool wholeRow = end - first == preview.pointsPerRow;
+            for (int k = first; k < end; ++k)
+            {
+                if (wholeRow && (r % 2) != ((k - first) % 2))
+                    continue;
+                const auto at = preview.cellPositions[(size_t) k];
+                g.setColour (juce::Colour (preview.cellColours[(size_t) k]));
+                g.fillRect ((float) box.getX() + at.x * (float) box.getWidth(), (float) box.getY() + at.y * (float) box.getHeight(), side, side);
+            }
         }
         juce::Path row;
         bool started = false;
@@ -939,11 +953,9 @@ void PARAMS_EDITOR::drawLfoPreview (juce::Graphics& g, int l)
         g.fillRect (last.x - 1.0f, last.y - 1.0f, 2.0f, 2.0f);
         if (! lfo.on)
         {
-            g.setColour (pe.LFO.Off);
-            g.fillRoundedRectangle (box.toFloat(), 3.0f);
-            g.setColour (pe.LFO.Off_Text);
-            g.setFont (pageFont (0.02f * H));
-            g.drawText ("Lfo is off", box, juce::Justification::centred, true);
+            const RelativeBox over { rel.left, rel.top, rel.right, rel.bottom };
+            fillRelativeRoundedBox (g, over, pe.LFO.Off.getARGB(), 3.0f, pe.LFO.Off.getARGB(), 1.0f, true, getLocalBounds());
+            drawRelativeText (g, over, "Lfo is off", pe.LFO.Off_Text.getARGB(), 0.02f, false, false, 0, 0, getLocalBounds());
         }
         // The output about the middle of the amount cell.
         auto& bar = e.paramPage.lfoBarRects[l];
@@ -1057,6 +1069,12 @@ void PARAMS_EDITOR::drawFilterPreview (juce::Graphics& g)
     const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
     const float* values = e.soundParamValues[s];
     const auto& pe = skin->palette.PE;
+    // Whatever the preview shows, it has caught up with the filter.
+    struct ClearMark
+    {
+        std::atomic<bool>& mark;
+        ~ClearMark() { mark.store (false, std::memory_order_relaxed); }
+    } clearMark { e.sounds[s].filterUnit.responseChanged };
     filterPreviewBounds = {};
     if (! isOn (values, 60) || ! isOn (values, 61))
         return;
@@ -1099,18 +1117,21 @@ void PARAMS_EDITOR::drawFilterPreview (juce::Graphics& g)
             if (i > 0)
                 variation += std::abs (view.magnitude[i].y - view.magnitude[i - 1].y);
         }
-        if (variation >= 3.0f && ! lastFilterPath.isEmpty())
+        if (variation >= 3.0f)
             magnitude = lastFilterPath;
         else
             lastFilterPath = magnitude;
-        auto filled = magnitude;
-        filled.lineTo (std::min (x + w, filled.getCurrentPosition().x), b);
-        filled.lineTo (x, b);
-        filled.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (pe.FILTER.Freq_Fill, 0.0f, (float) box.getY(), juce::Colours::transparentBlack, 0.0f, b, false));
-        g.fillPath (filled);
-        g.setColour (pe.FILTER.Freq_Stroke);
-        g.strokePath (magnitude, juce::PathStrokeType (1.25f));
+        if (! magnitude.isEmpty())     // a jumpy first response has nothing to stand in for it
+        {
+            auto filled = magnitude;
+            filled.lineTo (std::min (x + w, filled.getCurrentPosition().x), b);
+            filled.lineTo (x, b);
+            filled.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (pe.FILTER.Freq_Fill, 0.0f, (float) box.getY(), juce::Colours::transparentBlack, 0.0f, b, false));
+            g.fillPath (filled);
+            g.setColour (pe.FILTER.Freq_Stroke);
+            g.strokePath (magnitude, juce::PathStrokeType (1.25f));
+        }
     }
     g.setColour (pe.FILTER.Border2);
     g.drawRect (box.expanded (1), 1);

@@ -14,6 +14,7 @@ namespace
 {
     // The group kind of each effect module type 0..19.
     constexpr int moduleGroupKinds[20] = { 18, 39, 24, 17, 40, 42, 25, 30, 10, 32, 33, 9, 19, 8, 7, 28, 26, 31, 29, 58 };
+    constexpr int compressorModule = 11, limiterModule = 16;
 
     int currentSoundOf (const DataManager& e) { return juce::jlimit (0, DataManager::numSounds - 1, e.currentSound); }
     using PageShared::isOn;
@@ -241,8 +242,6 @@ void PARAMS_EDITOR::drawGroupShadows (juce::Graphics& g)
         const bool groupOn = kind == 34 ? e.soundParamValues[s][f] > 0.5f : GroupEngine::isGroupOn (e, kind);
         if (last.left == 0.0f && groupOn)
             height = (first.bottom - first.top) * H + 8.0f;
-        if (last.right <= last.left || last.bottom <= last.top)
-            height = (first.bottom - first.top) * H + 8.0f;
         if (W * width + 8.0f <= 0.0f || height <= 0.0f)
             continue;
 
@@ -410,9 +409,9 @@ void PARAMS_EDITOR::drawReductionMeter (juce::Graphics& g, int id, juce::Rectang
     const auto& roles = e.soundParams.roleIds;
     const auto& slot = e.sounds[s];
     float amount = -1.0f;
-    if (id == roles[ParamRole::compGainReduction] && isModuleOn (0))
+    if (id == roles[ParamRole::compGainReduction] && isModuleOn (compressorModule))
         amount = slot.dynamics[0].gainReduction;
-    else if (id == roles[ParamRole::limiterGainReduction] && isModuleOn (7))
+    else if (id == roles[ParamRole::limiterGainReduction] && isModuleOn (limiterModule))
         amount = slot.dynamics[1].gainReduction;
     else if (id == roles[ParamRole::midiVuGainReduction] && slot.render.ducking.on && e.paramPage.deployed[id])
         amount = 1.0f - slot.render.ducking.gain;

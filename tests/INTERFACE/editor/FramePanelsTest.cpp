@@ -1093,8 +1093,8 @@ TEST_F (FramePanels, ScreenshotWhileANotePlays)
     const auto strip3 = selector.muteStrips[3].getCentre(), strip0 = selector.muteStrips[0].getCentre();
     EXPECT_NE (pixelIn (selector, strip3), pixelIn (selector, strip0));
 
-    // An effect order cell is drawn in the cell colour.
+    // An effect order cell is drawn in the cell colour (above its name, inside its corner).
     auto& strip = editor->paramsEditor.fxOrder;
     const auto cell = strip.items[0].rect;
-    EXPECT_EQ (pixelIn (strip, { cell.getX() + 3, cell.getBottom() - 3 }), frame::withBrightnessFactor (skin.PE.FX_CHAIN.Cell, 0.9f, true));
+    EXPECT_EQ (pixelIn (strip, { cell.getX() + 2, cell.getY() + 2 }), frame::withBrightnessFactor (skin.PE.FX_CHAIN.Cell, 0.9f, true));
 }

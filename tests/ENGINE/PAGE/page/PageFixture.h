@@ -17,7 +17,7 @@ protected:
     {
         ApplyFixture::SetUp();
         auto& e = engine();
-        e.pageSwitches = {};
+        e.pageSwitches.restoreStartValues();
         e.paramInteraction = {};
         e.matrixPick.pickActive = 0;
         e.midiLearnMode = e.midiLearnArmed = false;

@@ -308,15 +308,31 @@ TEST_F (PageLayout, SwitchingAFamilyOffTakesItsSwitchedOffGroupsOffThePage)
     EXPECT_TRUE (onPage (606));         // "Global "
 }
 
-TEST_F (PageLayout, ShowSwitchesBelongToTheirEngine)
+TEST_F (PageLayout, ShowSwitchesAreSharedByEveryInstanceAndReturnToMinimalPlusChainWithANewOne)
 {
     auto& e = engine();
+    constexpr int lfoSwitch = 451;             // shown while "lfos" is on or the LFO is
+    value (0, lfoSwitch) = 0.0f;
+    e.applyParameter (0, lfoSwitch, false, 0.0, false, true);
     e.pageSwitches.maximalMode();
+    e.pageSwitches.showRoutingWires = true;
+    e.refreshParamPage (true, -1, false, false);
+    ASSERT_FALSE (isEmpty (control (lfoSwitch)));
+    e.runPageRefresh();
     {
         Quorbel_AudioProcessor second;
-        EXPECT_FALSE (second.getEngine().pageSwitches.showLfos);
-        EXPECT_TRUE (second.getEngine().pageSwitches.showFxChain);
+        auto& other = second.getEngine().pageSwitches;
+        EXPECT_EQ (&other, &e.pageSwitches);
+        // A new engine: "minimal + chain"; the drawing options stay.
+        EXPECT_FALSE (other.showLfos || other.showMacros || other.showFxAll);
+        EXPECT_TRUE (other.showFxChain && other.showRoutingWires && other.showShadows);
+        other.applyMenuItem (8);                  // its page's "osc advanced"
     }
-    EXPECT_TRUE (e.pageSwitches.showLfos);
-    EXPECT_TRUE (e.pageSwitches.showMacros);
+    EXPECT_FALSE (e.pageSwitches.showLfos);
+    EXPECT_TRUE (e.pageSwitches.showOscAdvanced);
+
+    // This page lays itself out again at its next refresh.
+    EXPECT_TRUE (e.runPageRefresh());
+    EXPECT_TRUE (isEmpty (control (lfoSwitch)));
+    e.pageSwitches.restoreStartValues();
 }

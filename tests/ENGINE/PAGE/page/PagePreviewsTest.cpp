@@ -103,6 +103,18 @@ TEST_F (PagePreviews, WaterfallOfAnOscillator)
     EXPECT_EQ (preview.pointsPerRow, 64);
     EXPECT_EQ ((int) preview.highlight.size(), 64);
     EXPECT_EQ (preview.cellColours.size(), preview.cellPositions.size());
+    // Each row holds its checkerboard half of the points, the highlighted row all of them
+    // (the page paints the rows back to front).
+    ASSERT_EQ ((int) preview.rowStarts.size(), preview.rows + 1);
+    EXPECT_EQ (preview.rowStarts.back(), (int) preview.cellPositions.size());
+    int wholeRows = 0;
+    for (int r = 0; r < preview.rows; ++r)
+    {
+        const int n = preview.rowStarts[(size_t) r + 1] - preview.rowStarts[(size_t) r];
+        EXPECT_TRUE (n == 32 || n == 64) << r;
+        wholeRows += n == 64 ? 1 : 0;
+    }
+    EXPECT_EQ (wholeRows, 1);
     for (const auto& p : preview.cellPositions)
     {
         ASSERT_TRUE (std::isfinite (p.x) && std::isfinite (p.y));

@@ -11,6 +11,7 @@
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PARAMS/ModMatrix.h"
+#include "PARAMS/ParamVisibility.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
@@ -39,6 +40,7 @@ namespace params_page_mouse_test
         void SetUp() override
         {
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
+            PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
@@ -691,4 +693,23 @@ TEST_F (ParamsPage, TheEqPreviewSaysWhenTheEqIsOff)
     for (int x = box.getX() + 2; x < box.getRight() - 2 && ! differs; ++x)
         differs = on.getPixelAt (x, box.getCentreY()) != shot.getPixelAt (x, box.getCentreY());
     EXPECT_TRUE (differs) << "the curves replace the text";
+}
+
+TEST_F (ParamsPage, TheTopStripIsAFortiethOfThePageHighAndNeverOfNegativeWidth)
+{
+    // Page size -> the strip's height and the buttons' widths ("show", fold, "panic").
+    struct Case { int w, h, strip, button; };
+    const Case cases[] = { { 1200, 576, 14, 46 }, { 1200, 400, 10, 46 }, { 1000, 900, 22, 38 }, { 60, 576, 14, 0 } };
+    for (const auto& c : cases)
+    {
+        page().setSize (c.w, c.h);
+        const juce::Rectangle<int> parts[] = { page().showButton, page().foldButton, page().panicButton, page().fxOrder.getBounds() };
+        for (const auto& r : parts)
+        {
+            EXPECT_EQ (r.getY(), 1);
+            EXPECT_EQ (r.getHeight(), c.strip) << c.w << " x " << c.h;
+            EXPECT_GE (r.getWidth(), 0) << c.w << " x " << c.h;
+        }
+        EXPECT_EQ (page().showButton.getWidth(), c.button) << c.w << " x " << c.h;
+    }
 }

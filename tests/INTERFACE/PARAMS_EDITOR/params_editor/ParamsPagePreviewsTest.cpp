@@ -9,6 +9,7 @@
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
+#include "PARAMS/ParamVisibility.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
@@ -28,6 +29,7 @@ namespace params_page_previews_test
         void SetUp() override
         {
             ASSERT_TRUE (folders.install (false));
+            PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
             editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
@@ -424,4 +426,171 @@ TEST_F (PagePreviews, AModuleSwitchShowsItsStateAsABarGlyphInsideItsCell)
     const int lit = pixelsLike (shot(), inner, on, 30);
     EXPECT_GT (lit, 3) << "the glyph";
     EXPECT_LT (lit, inner.getWidth() * inner.getHeight() * 2 / 3) << "not a filled bar";
+}
+
+TEST_F (PagePreviews, TheReductionMetersShowTheCompressorAndTheLimiterOnly)
+{
+    auto& e = engine();
+    editor->refresh();
+    e.pageSwitches.maximalMode();
+    const auto& switches = e.soundParams.moduleSwitchIds;
+    constexpr int ring = 0, compressor = 11, limiter = 16;
+    constexpr int compGr = 290, limiterGr = 341;
+    set (0, 1.0f);
+    for (int type : { compressor, limiter })
+        set (page().findModuleHeaderParam (type), 1.0f);     // unfolded, so the meters show
+    set (289, 0.0f);                                          // "Comp threshold" -36 dB
+    set (342, 0.0f);                                          // "Limiter threshold" -24 dB
+    const auto gr = palette().PE.VUS.Gr;
+    const auto barIn = [&] (const juce::Image& image, int id) { return pixelsLike (image, cellOf (id).reduced (2), gr, 30); };
+
+    // Which modules are on -> whether each meter shows a bar after a loud note.
+    struct Case { bool ringOn, compOn, limiterOn; bool compBar, limiterBar; };
+    const Case cases[] = {
+        { false, true, false, true, false },
+        { false, false, true, false, true },
+        { true, false, false, false, false },     // the dynamics keep their last reduction
+    };
+    for (const auto& c : cases)
+    {
+        set (switches[ring], c.ringOn ? 1.0f : 0.0f);
+        set (switches[compressor], c.compOn ? 1.0f : 0.0f);
+        set (switches[limiter], c.limiterOn ? 1.0f : 0.0f);
+        play (20);
+        const auto image = shot();
+        ASSERT_FALSE (cellOf (compGr).isEmpty() || cellOf (limiterGr).isEmpty());
+        EXPECT_EQ (barIn (image, compGr) > 10, c.compBar) << c.ringOn << c.compOn << c.limiterOn;
+        EXPECT_EQ (barIn (image, limiterGr) > 10, c.limiterBar) << c.ringOn << c.compOn << c.limiterOn;
+    }
+}
+
+TEST_F (PagePreviews, ANegativePhaseStartsTheTraceThatFarBeforeTheEnd)
+{
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 0);      // "Maths"
+    setChoice (102, 0);
+    const auto box = cellOf (100);
+    ASSERT_FALSE (box.isEmpty());
+    const auto traceAt = [&] (double phase)
+    {
+        set (114, (float) engine().soundParams[114].toNormalised (phase));
+        return shot().getClippedImage (box);
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const auto zero = traceAt (0.0), quarter = traceAt (0.25), minusQuarter = traceAt (-0.25);
+    EXPECT_FALSE (same (minusQuarter, zero));
+    EXPECT_FALSE (same (minusQuarter, quarter));
+    // -0.25 and +0.25 start a quarter of a cycle before and after 0: a half cycle apart.
+    EXPECT_FALSE (same (zero, quarter));
+}
+
+TEST_F (PagePreviews, TheSamplerStripShowsTheLevelsOfEveryFrame)
+{
+    auto& e = engine();
+    TestWavFiles files;
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 7);     // sampler
+    auto& generator = e.sounds[0].generators[0];
+    const auto made = [&]
+    {
+        e.runPageRefresh();     // the page hands the request to the table worker
+        for (int i = 0; i < 400 && ! generator.levelsReady.load(); ++i)
+        {
+            e.runPendingTableBuilds();
+            juce::Thread::sleep (5);
+        }
+        return generator.levelsReady.load() && e.runPageRefresh();
+    };
+
+    // A quiet sample with one short click in bin 5 (1,000 frames a bin), between the frames a
+    // sparse scan would read.
+    std::vector<float> quiet (192000, 0.01f);
+    quiet[5007] = 0.8f;
+    ASSERT_TRUE (generator.loadSamplerWav (files.write ("click.wav", { quiet }, 44100.0).getFullPathName()));
+    ASSERT_EQ (generator.samplerSlot.lengthFrames, 192000);
+    ASSERT_TRUE (made());
+    EXPECT_EQ (generator.levelsSampleCount.load(), 192000);
+    EXPECT_GT (generator.levels[5].load(), 0.7f);
+    for (int i = 0; i < Generator::numLevels; ++i)
+    {
+        if (i != 5)
+        {
+            EXPECT_LT (generator.levels[i].load(), 0.05f) << i;
+        }
+    }
+    const auto withClick = shot();
+
+    // The same without the click: only bin 5's bar changes.
+    quiet[5007] = 0.01f;
+    quiet[0] = 0.8f;     // the same peak, for the same scaling
+    ASSERT_TRUE (generator.loadSamplerWav (files.write ("flat.wav", { quiet }, 44100.0).getFullPathName()));
+    ASSERT_TRUE (made());
+    EXPECT_LT (generator.levels[5].load(), 0.05f);
+    const auto flat = shot();
+    const auto outer = cellOf (100).expanded (2);
+    const float left = (float) outer.getX() + 2.0f, right = (float) outer.getRight() - 2.0f;
+    const int x5 = (int) (left + 5.0f * (right - left) / 192.0f);
+    const int above = outer.getCentreY() - outer.getHeight() / 4;     // inside the 0.8 x 0.85 bar, above the trace
+    EXPECT_NE (withClick.getPixelAt (x5, above), flat.getPixelAt (x5, above));
+
+    // Fewer than 192 frames: every bin is under one frame.
+    ASSERT_TRUE (generator.loadSamplerWav (files.write ("short.wav", { std::vector<float> (100, 0.9f) }, 44100.0).getFullPathName()));
+    ASSERT_TRUE (made());
+    EXPECT_EQ (generator.levelsSampleCount.load(), 100);
+    for (int i = 0; i < Generator::numLevels; ++i)
+        EXPECT_EQ (generator.levels[i].load(), 0.0f) << i;
+}
+
+TEST_F (PagePreviews, TheFilterPreviewTakesDownTheResponseMarkWhateverItDraws)
+{
+    auto& e = engine();
+    auto& mark = e.sounds[0].filterUnit.responseChanged;
+    // Filter deploy (60) and on (61) -> the preview box is drawn.
+    struct Case { float deployed, on; bool box; };
+    for (const auto& c : { Case { 1.0f, 1.0f, true }, Case { 1.0f, 0.0f, false }, Case { 0.0f, 1.0f, false } })
+    {
+        set (60, c.deployed);
+        set (61, c.on);
+        mark = true;
+        shot();
+        EXPECT_FALSE (mark.load()) << c.deployed << c.on;
+        EXPECT_EQ (page().filterPreviewBounds.isEmpty(), ! c.box) << c.deployed << c.on;
+    }
+}
+
+TEST_F (PagePreviews, AFoldedGroupGetsItsHeaderBoxOnlyWhileItIsOn)
+{
+    auto& e = engine();
+    e.pageSwitches.maximalMode();      // switched-off modules keep their headers on the page
+    constexpr int compressor = 11;
+    const int header = page().findModuleHeaderParam (compressor);
+    ASSERT_GE (header, 0);
+    const auto& t = e.soundParams;
+    ASSERT_NE (std::find (t.groupHeaderIds.begin(), t.groupHeaderIds.end(), header), t.groupHeaderIds.end());
+    set (header, 0.0f);                // folded
+
+    // Just left of the header: inside its box (4 pixels wider), beside every cell.
+    const auto boxArea = [&] { const auto cell = cellOf (header); return juce::Rectangle<int> (cell.getX() - 3, cell.getY() + 2, 2, cell.getHeight() - 4); };
+    set (e.soundParams.moduleSwitchIds[compressor], 1.0f);
+    const auto on = shot();
+    const auto area = boxArea();
+    ASSERT_FALSE (area.isEmpty());
+    set (e.soundParams.moduleSwitchIds[compressor], 0.0f);
+    const auto off = shot();
+    ASSERT_EQ (boxArea(), area);
+    // Switched off, the folded group has no box: what lies there differs from its box.
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += on.getPixelAt (x, y) != off.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, area.getWidth() * area.getHeight());
 }
