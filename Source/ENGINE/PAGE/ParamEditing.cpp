@@ -367,8 +367,8 @@ juce::String DataManager::formatCurvePointValue (int s, int c, int i) const
     return out;
 }
 
-// The two conversions are each other's inverse: both use the tuning reference and the
-// oscillator's offset in whole semitones.
+// A point's frequency counts the oscillator's offset in whole semitones; a frequency turned
+// into a curve value takes the whole offset, fine pitch included, as the oscillator plays it.
 double DataManager::curveValueToFrequency (int s, int c, int i) const
 {
     const auto* curve = curveOf (*this, s, c);
@@ -388,7 +388,9 @@ double DataManager::frequencyToCurveValue (int s, bool useOscB, double hz) const
     const auto frame = pitchFrame (*this, s, useOscB);
     if (! (hz > 0.0) || frame.hi == frame.lo)
         return 0.0;
-    return juce::jlimit (0.0, 1.0, (12.0 * std::log2 (hz / tuningA4) - std::trunc (frame.offset) - frame.lo) / (frame.hi - frame.lo));
+    // Against the tuning reference the oscillators play with, not a fixed 440 Hz: otherwise a
+    // typed frequency would be heard off by the tuning's ratio.
+    return juce::jlimit (0.0, 1.0, (12.0 * std::log2 (hz / tuningA4) - frame.offset - frame.lo) / (frame.hi - frame.lo));
 }
 
 double DataManager::semitonesToCurveValue (int s, double semitones) const
@@ -475,9 +477,16 @@ bool DataManager::dropModulationOn (int target)
 void DataManager::toggleMarkedParams()
 {
     const int s = juce::jlimit (0, numSounds - 1, currentSound);
+
+    // Without the group links for the bulk change: a header opened here would switch its
+    // running module on again, and a module switched on again restarts its state.
+    const bool savedFlags[2] { applyFlags[0], applyFlags[1] };
+    applyFlags[0] = applyFlags[1] = false;
     ::toggleMarkedParams (soundParams, soundParamValues[s],
                           [this] (int kind) { return GroupEngine::isGroupOn (*this, kind); },
                           [this, s] (int id) { applyParameter (s, id, true, 0.0, false, true); fireEditor (onParamChanged, s, id); });
     refreshParamPage (-1);
     paramsChanged = true;
+    applyFlags[0] = savedFlags[0];
+    applyFlags[1] = savedFlags[1];
 }
