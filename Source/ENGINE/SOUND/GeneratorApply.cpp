@@ -21,11 +21,14 @@ namespace
             s.setTargetValue (target);
     }
 
-    void updateWarp (OscillatorState& v, bool warpOn) noexcept
+    // The generator's warp flags, and the render's copies of them; switching the warp off
+    // puts the cycle multiplier back to 1.
+    void updateWarp (OscillatorState& v, Generator& gen, bool warpOn) noexcept
     {
-        v.phaseWarpOn = warpOn && v.phaseShape > 0;
-        v.ampWarpOn = warpOn && v.ampShape > 0;
         v.cyclesOn = warpOn;
+        gen.updateWarpFlags (warpOn, v.phaseShape, v.ampShape);
+        v.phaseWarpOn = gen.phaseWarpActive;
+        v.ampWarpOn = gen.ampWarpActive;
     }
 
     // Play and loop ranges of a sampler slot in frames, from its fractions.
@@ -118,6 +121,15 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
             v.waveform = whole;
             if ((v.kind == 7 || v.kind == 8) && whole < 3)
                 gen.wave.samplerChannel = whole;
+            // A new noise starts from a clear pink filter; the additive kind rebuilds for its
+            // weighting.
+            if (v.kind == 1)
+                gen.wave.pink[0] = {};
+            if (v.kind == 4)
+            {
+                gen.wave.inverseWeighting = whole == 0;
+                gen.wave.rebuildRequested.store (true);
+            }
             // The wavetable kind's sources and the samplers' "load" entry open the chooser
             // (asynchronous); the samplers' choice then returns to the channel it showed.
             const bool samplerLoad = (v.kind == 7 || v.kind == 8) && whole == 3;
@@ -151,7 +163,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         case 14: v.phaseSetting = value; v.phaseRetrigger = value != -0.5; break;
         case 15: v.phaseRandom = value; break;
         case 16: case 26: case 31: case 50: case 72: linkNext(); break;
-        case 17: updateWarp (v, on); unlinkPrevious(); break;
+        case 17: updateWarp (v, gen, on); unlinkPrevious(); break;
         case 27: v.syncOn = on; unlinkPrevious(); break;
         case 32:
             v.modOn = on;
@@ -166,14 +178,14 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         {
             (o == 18 ? v.phaseShape : v.ampShape) = whole;
             const int warpId = id - o + 17;
-            updateWarp (v, soundParams[warpId].fromNormalised (soundParamValues[s][warpId] + soundParamMods[s][warpId]) != 0.0);
+            updateWarp (v, gen, soundParams[warpId].fromNormalised (soundParamValues[s][warpId] + soundParamMods[s][warpId]) != 0.0);
             break;
         }
         case 21: setSmoothed (v.phaseMod, (float) value, jump); break;
         case 22: setSmoothed (v.ampMod, (float) value, jump); break;
         case 23: v.cycles = juce::jmax (1.0, value); break;
         case 24: v.window = value; break;
-        case 25: setSmoothed (v.preGain, (float) dbToGain (value), jump); break;
+        case 25: setSmoothed (v.preGain, (float) dbToGain (value), false); break;
         case 58: v.voices[0].volume = dbToGain (value); break;
         case 63: v.voices[1].volume = dbToGain (value); break;
         case 68: v.voices[2].volume = dbToGain (value); break;

@@ -69,7 +69,7 @@ namespace
     {
         double saw = p;
         double other = octave ? fracTowardZero (p + 0.5) : (p >= 0.5 ? 1.0 : 0.0);
-        if (step < 0.0 && ! octave)
+        if (step < 0.0)
             saw = other = 0.5;
         return (1.0 - s) * saw + s * other;
     }

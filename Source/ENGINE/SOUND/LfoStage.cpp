@@ -56,8 +56,6 @@ void DataManager::processLfos()
                 r.oneShotFinished = false;
             }
             const auto wholePeriod = (uint32_t) juce::jlimit (0.0, 4294967295.0, r.period);
-            const int modulo = juce::jmax (1, l.lengthModulo);
-            const double c = l.smoothingCoefficient;
 
             for (int j = 0; j < n; ++j)
             {
@@ -96,13 +94,17 @@ void DataManager::processLfos()
                     ++r.cycleCount;
                     if (l.retrigger && l.oneShot && r.cycleCount > 1)
                         r.oneShotFinished = true;
+                    // The length modulo and the smoothing are read at each sample: matrix rows and
+                    // lanes of this stage rewrite them inside the block.
+                    const auto modulo = (uint32_t) juce::jmax (1, l.lengthModulo);
                     r.randomIndex = (l.seed == 0 || l.wave == 8) ? lfoRandom.next()
-                                                                 : (int) (r.cycleCount % (uint32_t) modulo) + l.seed;
+                                                                 : (int) (r.cycleCount % modulo) + l.seed;
                 }
 
                 double out = r.previousOutput;
                 if (! r.oneShotFinished)
                 {
+                    const double c = l.smoothingCoefficient;
                     r.value = lfoWaveform (s, r.warpedPhase, l.wave, r.randomIndex, k, j);
                     const double w = slot.curves.shape (r.value, l.ampWarp.getNextValue(), l.ampShape);
                     out = ((2.0 * w - 1.0) * l.amount + l.shift) * c + (1.0 - c) * r.previousOutput;

@@ -90,7 +90,8 @@ namespace
         v.phase = wrap ? frac (v.phase + v.increment) : v.phase + v.increment;
     }
 
-    void advanceVoices (OscillatorContext& c, OscillatorState& v, double factor, double offset, bool noteStartStep, bool wrap) noexcept
+    // The extra voices advance on the note-start step too (only the main voice holds there).
+    void advanceVoices (OscillatorContext& c, OscillatorState& v, double factor, double offset, bool wrap) noexcept
     {
         if (! v.unisonOn)
             return;
@@ -98,7 +99,7 @@ namespace
             if (voice.active)
             {
                 voice.frequency = v.currentFrequency * voice.ratio * factor + offset;
-                const double step = noteStartStep ? 0.0 : voice.frequency / c.sampleRate;
+                const double step = voice.frequency / c.sampleRate;
                 voice.phase = wrap ? frac (voice.phase + step) : voice.phase + step;
             }
     }
@@ -255,7 +256,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
     {
         v.m = v.mu = 0.0;
         advance (c, v, f, noteStartStep, true);
-        advanceVoices (c, v, 1.0, 0.0, noteStartStep, true);
+        advanceVoices (c, v, 1.0, 0.0, true);
     }
     else
     {
@@ -290,7 +291,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
     }
 
     if (v.wrapped && v.cyclesOn)
-        v.latchedCycles = v.cycles;
+        c.slot.generators[osc].warpFactor = v.cycles;
 
     v.modulatedPhase = v.phase;
     if (v.unisonOn)
@@ -305,7 +306,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
         if (v.fmShaped == 0.0 || v.fmType > 5 || v.fmType < 0)
         {
             advance (c, v, cur, noteStartStep, true);
-            advanceVoices (c, v, 1.0, 0.0, noteStartStep, true);
+            advanceVoices (c, v, 1.0, 0.0, true);
             v.modulatedPhase = v.phase;
             for (auto& voice : v.voices)
                 voice.modulatedPhase = voice.phase;
@@ -328,7 +329,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
                         offset = v.modAmount * v.fm * sign (v.m) * s * 22050.0 / overs;
                     }
                     advance (c, v, cur + offset, noteStartStep, true);
-                    advanceVoices (c, v, 1.0, offset, noteStartStep, true);
+                    advanceVoices (c, v, 1.0, offset, true);
                     break;
                 }
                 case 2:
@@ -336,13 +337,13 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
                     const double r = a * v.m * 95.0;
                     const double factor = r <= 0.0 ? 1.0 / (1.0 - r) : r + 1.0;
                     advance (c, v, cur * factor, noteStartStep, true);
-                    advanceVoices (c, v, factor, 0.0, noteStartStep, true);
+                    advanceVoices (c, v, factor, 0.0, true);
                     break;
                 }
                 case 3:
                 {
                     advance (c, v, cur, noteStartStep, true);
-                    advanceVoices (c, v, 1.0, 0.0, noteStartStep, true);
+                    advanceVoices (c, v, 1.0, 0.0, true);
                     const double w = std::abs (a);
                     v.modulatedPhase = (1.0 - w) * v.phase + w * v.mu;
                     for (auto& voice : v.voices)
@@ -352,7 +353,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
                 case 4:
                 {
                     advance (c, v, cur, noteStartStep, false);
-                    advanceVoices (c, v, 1.0, 0.0, noteStartStep, false);
+                    advanceVoices (c, v, 1.0, 0.0, false);
                     v.modulatedPhase = frac (32.0 * a * v.mu * v.phase);
                     for (auto& voice : v.voices)
                         voice.modulatedPhase = frac (32.0 * a * v.mu * voice.phase);
@@ -361,7 +362,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
                 case 5:
                 {
                     advance (c, v, cur, noteStartStep, true);
-                    advanceVoices (c, v, 1.0, 0.0, noteStartStep, false);
+                    advanceVoices (c, v, 1.0, 0.0, false);
                     const double lo = -96.0 * a;
                     const double ratio = semitonesToRatio (((96.0 * a - lo) * v.mu + lo));
                     v.modulatedPhase = frac (ratio * v.phase);
@@ -412,10 +413,12 @@ double stepOutput (OscillatorContext& c, int osc, int n)
     auto& gen = c.slot.generators[osc];
     const double s = v.shape.getNextValue();
 
-    double warped = v.warpedPhase * v.latchedCycles;
+    // The latched cycle multiplier; with the warp off it is 1 whatever a late latch wrote.
+    const double cycles = v.cyclesOn ? gen.warpFactor : 1.0;
+    double warped = v.warpedPhase * cycles;
     if (v.unisonOn)
         for (auto& voice : v.voices)
-            voice.warpedPhase *= v.latchedCycles;
+            voice.warpedPhase *= cycles;
 
     double out = 2.0 * gen.sampleAt (frac (warped), v.kind, v.waveform, s, v.seed, v.phaseDelta, false, n, 4) - 1.0;
 
@@ -449,7 +452,7 @@ double stepOutput (OscillatorContext& c, int osc, int n)
         const double w = juce::jlimit (-1.0, 1.0, v.m * v.waBiDepth + v.mu * v.waDepth + a);
         out = 2.0 * shape (c, y, w, v.ampShape) - 1.0;
     }
-    if (v.window != 0.0 && v.latchedCycles != 1.0)
+    if (v.window != 0.0 && cycles != 1.0)
     {
         const double p = frac (v.phase);
         if (p < 0.25)

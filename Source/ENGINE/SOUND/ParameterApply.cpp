@@ -5,6 +5,7 @@
 
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SOUND/EngineMaths.h"
+#include "ENGINE/SequencerStep.h"
 #include "ENGINE/SoundOperations.h"
 #include "ENGINE/SOUND/ParameterApplyRows.h"
 #include "FILES/PresetFiles.h"
@@ -73,6 +74,8 @@ namespace
             auto& player = slot.midiPlayer;
             player.noteActive = false;
             player.gate = 0.0f;
+            // The amplitude envelope stops too: left where it stood it would sound again,
+            // without a note, as soon as the sound is switched back on.
             auto& amp = slot.envelopes[ampEnvelope];
             amp.active = false;
             amp.fadingOut = false;
@@ -160,20 +163,25 @@ namespace
                 {
                     e.stopPlayerHook (c.sound);      // the player stops at its next block
                     seq.selectPattern (c.sound, pattern, true);
-                    // " Seq rate" shows the rate of the pattern now playing.
-                    if (const int rateId = e.soundParams.roleIds[ParamRole::seqRate];
-                        rateId > 0 && rateId < DataManager::numSoundParams)
-                    {
+                    // " Seq rate" keeps the rate of the pattern now playing, shown or not, so a
+                    // sound stored now carries that rate and a later apply of it changes nothing.
+                    const int rateId = e.soundParams.roleIds[ParamRole::seqRate];
+                    const bool rateKnown = rateId > 0 && rateId < DataManager::numSoundParams;
+                    if (rateKnown)
                         e.soundParamValues[c.sound][rateId] = (float) juce::jlimit (
                             0.0, 1.0, e.soundParams[rateId].toNormalised ((double) seq.currentRate (c.sound)));
-                        if (c.sound == e.currentSound)
-                            e.refreshParamPage (rateId);
-                    }
                     if (c.sound == e.currentSound)
                     {
                         seq.shownPattern = pattern;
                         seq.redraw = 1;
                         e.paramsChanged = true;
+                        if (e.editorOpen && e.pageShown[3])
+                            seq.patternSelector.refreshAllCells();
+                        if (e.editorOpen && e.pageShown[1] && rateKnown)
+                        {
+                            SequencerStep::syncSeqPatternParams (e, c.sound, false);
+                            e.refreshParamPage (rateId);
+                        }
                     }
                 }
                 return End::tail;
@@ -485,7 +493,10 @@ void DataManager::resetPeakTrackers (int s)
     if (s >= 0 && s < numSounds)
     {
         auto& level = sounds[s].level;
-        level.heldPeak = level.peak;
+        auto& render = sounds[s].render;
+        // The scope follows the renderer's held peak: the glide starts from it.
+        level.heldPeak = render.peakHold;
+        render.peakHold = 0.001;
         level.peak = level.average = 0.001;
         level.heldAverage = 0.0;
         level.steps = 0;

@@ -159,7 +159,7 @@ void DataManager::renderSound (int s)
 
         if (first)
         {
-            if (marker.realignOn && player.countLane[j] == marker.offsetSamples)
+            if (player.countLane[j] == marker.offsetSamples)
             {
                 r.markerLastPhase = r.osc[0].warpedPhase;
                 r.markerPhaseOffset = (float) frac (1.0 - r.markerLastPhase + r.markerPhaseOffset);

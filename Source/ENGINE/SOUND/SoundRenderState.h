@@ -77,9 +77,9 @@ struct OscillatorState
     double polarity = 1.0;            // "Phase invert"
     bool wrapped = false;             // the phase wrapped on the last step
 
-    // Cycles.
+    // Cycles (the latched multiplier is the generator's warp factor).
     bool cyclesOn = false;
-    double cycles = 1.0, latchedCycles = 1.0;
+    double cycles = 1.0;
 
     // Warp.
     bool phaseWarpOn = false, ampWarpOn = false;

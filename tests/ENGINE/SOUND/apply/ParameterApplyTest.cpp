@@ -132,6 +132,38 @@ TEST_F (ApplyTest, SequencerIdsOfAnotherSoundLeaveTheShownRateAlone)
     EXPECT_EQ (seq.currentRate (2), 9);
 }
 
+// With the sequencer page shown, a pattern change of the current sound lights its cell in the
+// pattern selector at once; another sound's change leaves the selector alone.
+TEST_F (ApplyTest, APatternChangeOfTheCurrentSoundRefreshesTheSelector)
+{
+    auto& e = engine();
+    auto& seq = e.sequencer;
+    constexpr int patternId = 599;
+    const auto chosenCells = [&]
+    {
+        juce::String lit;
+        for (int i = 0; i < seq.patternSelector.cellCount; ++i)
+            if (seq.patternSelector.cells[(size_t) i].chosen != 0)
+                lit << i;
+        return lit;
+    };
+    ASSERT_EQ (e.currentSound, 0);
+    set (0, patternId, 0.0);
+    e.editorOpen = true;
+    e.pageShown[3] = true;
+
+    set (0, patternId, 5.0);
+    EXPECT_EQ (seq.shownPattern, 5);
+    EXPECT_EQ (chosenCells(), "5");
+    set (1, patternId, 2.0);
+    EXPECT_EQ (seq.slots[1].currentPattern, 2);
+    EXPECT_EQ (chosenCells(), "5");
+
+    e.pageShown[3] = false;
+    e.editorOpen = false;
+    set (0, patternId, 0.0);
+}
+
 TEST_F (ApplyTest, EffectRowsGiveTheStatedValues)
 {
     auto& e = engine();
