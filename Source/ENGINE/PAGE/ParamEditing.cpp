@@ -310,6 +310,15 @@ namespace
         double lo = -24.0, hi = 96.0, offset = 0.0;
     };
 
+    // The offset in whole semitones, as the point texts and the guide show it. An offset within
+    // 1e-4 of a whole number counts as that number: a stored transpose of -7 reads back as
+    // -6.99999, which a plain truncation would show a semitone high.
+    double wholeSemitones (double offset)
+    {
+        const double nearest = std::round (offset);
+        return std::abs (offset - nearest) < 1.0e-4 ? nearest : std::trunc (offset);
+    }
+
     PitchFrame pitchFrame (const DataManager& e, int s, bool oscB)
     {
         const auto f = e.pitchCurveFrame (s, oscB);
@@ -353,7 +362,7 @@ juce::String DataManager::formatCurvePointValue (int s, int c, int i) const
 
     const auto frame = pitchFrame (*this, s, c != 0);
     const float f = (float) (frame.lo + (frame.hi - frame.lo) * v);
-    const double n = std::trunc (frame.offset) + (double) f;
+    const double n = wholeSemitones (frame.offset) + (double) f;
     const double hz = tuningA4 * std::pow (2.0, n / 12.0);
     juce::String out;
     out << " " << NoteMaths::noteNumberToName (n + 45.0) << "\n";
@@ -380,7 +389,7 @@ double DataManager::curveValueToFrequency (int s, int c, int i) const
 double DataManager::pitchValueToFrequency (int s, bool useOscB, double v) const
 {
     const auto frame = pitchFrame (*this, s, useOscB);
-    return tuningA4 * std::pow (2.0, (frame.lo + v * (frame.hi - frame.lo) + std::trunc (frame.offset)) / 12.0);
+    return tuningA4 * std::pow (2.0, (frame.lo + v * (frame.hi - frame.lo) + wholeSemitones (frame.offset)) / 12.0);
 }
 
 double DataManager::frequencyToCurveValue (int s, bool useOscB, double hz) const

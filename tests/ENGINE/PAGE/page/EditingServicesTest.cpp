@@ -58,16 +58,26 @@ TEST_F (EditingServices, PitchConversionsOfThePitchCurve)
     auto& e = engine();
     set (0, 6, -48.0);
     set (0, 7, 48.0);
-    set (0, 111, 2.0);          // oscillator A two semitones up
-    set (0, 112, 0.3);          // and 0.3 of a semitone finer
     e.tuningA4 = 432.0;
     auto& curve = e.sounds[0].curves.slots[0];
     curve.y[1] = 0.25f;         // 0.75 of the range: semitone 24
 
-    // A point's frequency counts the offset in whole semitones.
-    EXPECT_NEAR (e.curveValueToFrequency (0, 0, 1), 432.0 * std::pow (2.0, 26.0 / 12.0), 1e-6);
-    // A frequency lands where the oscillator plays it, fine pitch included.
-    EXPECT_NEAR (e.frequencyToCurveValue (0, false, 432.0 * std::pow (2.0, 26.3 / 12.0)), 0.75, 1e-6);
+    // Oscillator A's semitones and fine pitch and the global transpose: a point's frequency
+    // counts their sum in whole semitones, and a frequency lands where the oscillator plays it.
+    struct Case { double semitones, fine, transpose, whole, heard; };
+    const Case cases[] = {
+        { 2.0, 0.3, 0.0, 2.0, 2.3 },
+        { 2.0, 0.0, -7.0, -5.0, -5.0 },     // -7 is stored as -6.99999
+        { 0.0, -0.4, 0.0, 0.0, -0.4 },
+    };
+    for (const auto& c : cases)
+    {
+        set (0, 111, c.semitones);
+        set (0, 112, c.fine);
+        set (0, 8, c.transpose);
+        EXPECT_NEAR (e.curveValueToFrequency (0, 0, 1), 432.0 * std::pow (2.0, (24.0 + c.whole) / 12.0), 1e-6) << c.transpose;
+        EXPECT_NEAR (e.frequencyToCurveValue (0, false, 432.0 * std::pow (2.0, (24.0 + c.heard) / 12.0)), 0.75, 1e-5) << c.transpose;
+    }
     EXPECT_EQ (e.frequencyToCurveValue (0, false, 1.0e6), 1.0);
     EXPECT_EQ (e.frequencyToCurveValue (0, false, 0.0), 0.0);
     EXPECT_NEAR (e.semitonesToCurveValue (0, 12.0), 60.0 / 96.0, 1e-9);
