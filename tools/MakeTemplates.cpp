@@ -82,7 +82,6 @@ namespace
             curve.recountSegments();
             curve.clearSegmentTypes();
             curve.setLengthMs (lengthMs);
-            curve.markSplinesUnbuilt();
             e.onCurveChanged (c);
         }
 

@@ -438,7 +438,7 @@ void writeLaneToCurve (DataManager& e, int laneIndex)
         c.copyPointsToWorkspace (c.pointCount());
         c.setSegmentType (0, segStep, true);
         c.refreshWorkspaceTables();
-        c.markSplinesUnbuilt();
+       
     }
     e.onCurveChanged (c.index);
     e.curveChanged = true;
