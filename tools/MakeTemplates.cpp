@@ -21,7 +21,9 @@
 #include <cstdlib>
 
 #include "ENGINE/PluginProcessor.h"
+#include "ENGINE/EngineRecords.h"
 #include "FILES/DatabaseInstaller.h"
+#include "FILES/PresetContainer.h"
 #include "FILES/PresetFiles.h"
 #include "PLATFORM/Platform.h"
 
@@ -142,7 +144,12 @@ namespace
         bool save (const juce::File& folder, const juce::String& name, const juce::String& soundName)
         {
             e.soundNames[0] = soundName;
-            return presets::writePreset (e, folder.getChildFile (name), presetSound);
+            // The preset file form with a fixed entry time, so the same sound gives the same
+            // template file at every run.
+            auto record = std::make_unique<quorbel::records::SoundRecord>();
+            quorbel::records::storeSound (e, *record, e.currentSound);
+            const auto zip = quorbel::presetfiles::encodeZip (record.get(), sizeof (*record));
+            return folder.createDirectory().wasOk() && folder.getChildFile (name).replaceWithData (zip.getData(), zip.getSize());
         }
     };
 

@@ -153,6 +153,7 @@ juce::String AppFolders::openLogFile()
     {
         logPath = Platform::joinPath (databaseFolder.getFullPathName(), logFileName);
         logFile = juce::File (logPath);
+        // A log there that cannot be written is taken as missing: its lines would be lost.
         if (logFile.existsAsFile() && logFile.hasWriteAccess())
             return logFile.getFullPathName();
 

@@ -112,6 +112,8 @@ juce::String DataManager::getLocalBuildText()
 void DataManager::logBuildCheckResult()
 {
     const auto check = getBuildCheckResult();
+    // A failed check logs its error and no verdict: "running latest version" after a failure
+    // would report the failure as a success.
     if (check.errorFlag)
     {
         logMessage (check.errorText);

@@ -27,13 +27,15 @@ struct LevelTracker
     // The scope's glide from the held peak to the new one over 19 paints (message thread).
     int steps = 0;
     double shown = 0.0;
-    void step() noexcept
+    void step() noexcept { step (peak); }
+    // The same glide towards a peak held elsewhere (a sound's, kept by its renderer).
+    void step (double target) noexcept
     {
         ++steps;
         if (steps > 1)
         {
             const double x = (double) juce::jlimit (0.0f, 1.0f, (float) (steps - 1) / 19.0f);
-            shown = (1.0 - x) * heldPeak + x * peak;
+            shown = (1.0 - x) * heldPeak + x * target;
         }
     }
 };

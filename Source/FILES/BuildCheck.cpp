@@ -39,6 +39,8 @@ namespace
         void run() override
         {
             // Each check reports on itself; the newest build found so far stays when it fails.
+            // (A later successful check clears an earlier error: a kept error flag would go on
+            // reporting a failure after the check had succeeded.)
             BuildCheck result;
             {
                 const juce::ScopedLock sl (engine.buildCheckLock);

@@ -6,8 +6,8 @@
 uint32_t embeddedResourceHash (const char* utf8Name) noexcept
 {
     uint32_t h = 0;
-    for (auto* p = reinterpret_cast<const unsigned char*> (utf8Name); p != nullptr && *p != 0; ++p)
-        h = h * 31u + (uint32_t) *p;
+    for (auto* p = reinterpret_cast<const signed char*> (utf8Name); p != nullptr && *p != 0; ++p)
+        h = h * 31u + (uint32_t) (int32_t) *p;
     return h;
 }
 
@@ -22,6 +22,7 @@ const EmbeddedResource* findEmbeddedResource (const juce::String& name, const Em
         return nullptr;
     const char* utf8 = name.toRawUTF8();
     const auto hash = embeddedResourceHash (utf8);
+    // Found by its hash; the name is compared too, so two names of one hash never mix.
     for (auto* r = table; r->name != nullptr; ++r)
         if (embeddedResourceHash (r->name) == hash && std::strcmp (r->name, utf8) == 0)
             return r;

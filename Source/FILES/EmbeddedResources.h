@@ -20,7 +20,8 @@ struct EmbeddedResource
 // The program's own table (generated from Resources/).
 extern const EmbeddedResource quorbelEmbeddedResources[];
 
-// h = h * 31 + byte over the name's UTF-8 bytes, taken as unsigned, with 32-bit wrap-around.
+// h = h * 31 + byte over the name's UTF-8 bytes, each taken as a signed 8-bit value, with
+// 32-bit wrap-around.
 uint32_t embeddedResourceHash (const char* utf8Name) noexcept;
 uint32_t embeddedResourceHash (const juce::String& name) noexcept;
 

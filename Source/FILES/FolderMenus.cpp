@@ -8,37 +8,50 @@ namespace foldermenu
 {
     namespace
     {
-        constexpr const char* loadFilter = "*.wav;*.cvp;*.snp;*.sqp;*.pgm;*.mmp";
+        constexpr const char* loadFilter = "*.wav, *.cvp, *.snp, *.sqp, *.pgm, *.mmp";
+        using Branch = PresetTypeHandler::FolderBranch;
 
-        bool holdsBelow (const juce::File& folder, const juce::StringArray& patterns, int depth)
+        bool holdsBelow (const juce::File& folder, const juce::StringArray& patterns, Branch& branch)
         {
-            for (const auto& f : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
                 if (matches (f.getFileName(), patterns))
                     return true;
-            if (depth + 1 >= PresetTypeHandler::maxWalkDepth)
+            if (branch.depth() + 1 >= PresetTypeHandler::maxWalkDepth)
                 return false;
             for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
-                if (holdsBelow (sub, patterns, depth + 1))
+            {
+                if (! branch.enter (sub))
+                    continue;
+                const bool found = holdsBelow (sub, patterns, branch);
+                branch.leave();
+                if (found)
                     return true;
+            }
             return false;
         }
 
         void addFolderItems (FolderMenu& record, juce::PopupMenu& menu, const juce::File& folder,
-                             const juce::StringArray& patterns, int depth)
+                             const juce::StringArray& patterns, Branch& branch)
         {
-            if (depth < PresetTypeHandler::maxWalkDepth)
+            if (branch.depth() < PresetTypeHandler::maxWalkDepth)
                 for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
-                    if (holdsBelow (sub, patterns, depth + 1))
+                {
+                    if (! branch.enter (sub))
+                        continue;
+                    if (holdsBelow (sub, patterns, branch))
                     {
                         juce::PopupMenu subMenu;
-                        addFolderItems (record, subMenu, sub, patterns, depth + 1);
+                        addFolderItems (record, subMenu, sub, patterns, branch);
                         menu.addSubMenu (sub.getFileName(), subMenu);
                         menu.addSeparator();
                     }
+                    branch.leave();
+                }
             menu.addSeparator();
 
+            // By name, where the file system's listing order (arbitrary here) would be taken.
             juce::Array<juce::File> files;
-            for (const auto& f : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
                 if (matches (f.getFileName(), patterns))
                     files.add (f);
             PresetTypeHandler::sortByName (files);
@@ -70,7 +83,8 @@ namespace foldermenu
 
     bool holdsMatchingFile (const juce::File& folder, const juce::StringArray& patterns)
     {
-        return folder.isDirectory() && holdsBelow (folder, patterns, 0);
+        Branch branch (folder);
+        return folder.isDirectory() && holdsBelow (folder, patterns, branch);
     }
 
     void build (FolderMenu& record, const juce::File& folder, int contextValue, const juce::String& wildcard)
@@ -92,7 +106,10 @@ namespace foldermenu
         menu.addItem (3, " -- go up folder -- ");
         menu.addSeparator();
         if (folder.isDirectory())
-            addFolderItems (record, menu, folder, patternsOf (wildcard), 0);
+        {
+            Branch branch (folder);
+            addFolderItems (record, menu, folder, patternsOf (wildcard), branch);
+        }
     }
 
     void show (DataManager& e, const juce::File& folder, int contextValue, const juce::String& wildcard)
@@ -133,12 +150,11 @@ namespace foldermenu
         }
         else if (id == 3)
         {
-            // One folder up, but never above the database folder (nor from outside it).
+            // One folder up, except from the database folder itself, which stays (compared the
+            // way this file system names folders).
             const auto database = e.appFolders.databaseFolder;
             const juce::File folder (record.folder);
-            auto target = folder.getParentDirectory();
-            if (folder.getFullPathName().equalsIgnoreCase (database.getFullPathName()) || ! folder.isAChildOf (database))
-                target = database;
+            const auto target = folder == database ? database : folder.getParentDirectory();
             record.isOpen = false;
             show (e, target, context, record.wildcard);
             return;

@@ -12,13 +12,15 @@ struct FolderMenu;
 // into the oscillator the caller named). The state lives in the engine's FolderMenu record;
 // the menu goes through the dialog service, so nothing here waits.
 //
-// Folder walks never follow symbolic links and stop PresetTypeHandler::maxWalkDepth deep;
-// "go up" never climbs above the database folder. Message thread only.
+// Folder walks follow symbolic links, except one leading back up the branch walked, and stop
+// PresetTypeHandler::maxWalkDepth deep; "go up" from the database folder stays there.
+// Message thread only.
 namespace foldermenu
 {
     // The patterns of a wildcard text: separated by commas or semicolons, spaces ignored.
     juce::StringArray patternsOf (const juce::String& wildcard);
-    // True when a file name matches one of the patterns (case ignored).
+    // True when a file name matches one of the patterns (case ignored, as the framework's
+    // directory iterator and file choosers match wildcards).
     bool matches (const juce::String& fileName, const juce::StringArray& patterns);
     // True when a matching file lies in the folder or anywhere below it.
     bool holdsMatchingFile (const juce::File& folder, const juce::StringArray& patterns);

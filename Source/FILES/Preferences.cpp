@@ -86,7 +86,7 @@ namespace Preferences
                 asNumber<double> (value, key, fallback, lo, hi);
             }
 
-            // An integer kept to 0..count-1 with its own fallback for values outside.
+            // An integer of 0..count-1 that becomes `outside` when it lies outside.
             int choice (const char* key, int current, int count, int outside)
             {
                 if (! has (key))
@@ -98,10 +98,26 @@ namespace Preferences
                 return outside;
             }
 
+            // An integer kept to 0..count-1.
+            int keptChoice (const char* key, int current, int count)
+            {
+                if (! has (key))
+                    return current;
+                const int read = text (key).getIntValue();
+                const int kept = juce::jlimit (0, count - 1, read);
+                if (kept != read)
+                    outOfRange (key, kept);
+                return kept;
+            }
+
+            // A key missing from the file keeps its built-in value (or, for the scope's, the
+            // engine's) rather than reading 0 or an empty text: a file without TUNING would
+            // otherwise tune the instrument to 430 Hz, one without TEMPO set 20 bpm, one without
+            // FPS or LAST_SIZE_X stop the editor's refresh or shrink it to nothing.
             void read()
             {
-                // Files without VERSION are taken as this build's.
-                const int version = has ("VERSION") ? versionNumber (text ("VERSION")) : versionNumber (versionText);
+                // A file without VERSION reads 0: older than every build that wrote the later group.
+                const int version = has ("VERSION") ? versionNumber (text ("VERSION")) : 0;
                 const bool laterGroup = version >= laterGroupVersion;
 
                 asInt (v.fps, "FPS", builtIn.fps, 1, 5);
@@ -132,11 +148,11 @@ namespace Preferences
                 auto& scope = e.scopeSettings;
                 scope.syncIndex = choice ("SCOPE_SYNC_CHOICE", scope.syncIndex, ScopeSettings::numSyncChoices, 4);
                 scope.syncValue = scope.syncTimes[scope.syncIndex];
-                scope.sourceMode = choice ("SCOPE_MODE", scope.sourceMode, 4, 3);
+                scope.sourceMode = keptChoice ("SCOPE_MODE", scope.sourceMode, 4);
                 scope.sourceLabel = scopeSourceLabels[scope.sourceMode];
                 if (has ("SCOPE_STYLE"))
                 {
-                    const int style = choice ("SCOPE_STYLE", 0, 3, 2);
+                    const int style = keptChoice ("SCOPE_STYLE", 0, 3);
                     scope.styleA = (style == 0 || style == 2) ? 1 : 0;
                     scope.styleB = (style == 1 || style == 2) ? 1 : 0;
                 }
@@ -203,8 +219,6 @@ namespace Preferences
                 // Absent, or present and not 0: the editor starts with the template kick.
                 if (has ("FIRST_LAUNCH"))
                     v.firstLaunch = text ("FIRST_LAUNCH").getIntValue();
-                else
-                    v.firstLaunch = builtIn.firstLaunch.getValue();
                 if (! has ("FIRST_LAUNCH") || text ("FIRST_LAUNCH").getIntValue() != 0)
                     e.curveEditing.workspace.initSoundRequest = 1;
 
@@ -251,14 +265,13 @@ bool DataManager::readConfig (bool showMessages)
     if (xml == nullptr)
     {
         Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::WarningIcon, "Error reading config file",
-                              "check it exists in:" + path);
+                              "check it exists in:");
         logMessage ("_Error reading above config file: corrupt or doesn't exist");
         return false;
     }
 
     appFolders.restoreFromXml (*xml);
     Preferences::Reader (*this).read();
-    configReloaded = true;
 
     Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::NoIcon, "Config file Loaded OK from:", path);
     logMessage ("_Restored datas from xml SUCCESS");
@@ -327,7 +340,8 @@ bool DataManager::writeConfig (bool showMessages)
     put ("LAST_SIZE_X", lastWidth);
     put ("LAST_SIZE_Y", lastHeight);
     put ("USER_EXPORT_DIR", appFolders.exportFolderPath);
-    // The grid choices of an open curve editor; a closed one left them in the values.
+    // The grid choices of an open curve editor; a closed one left them in the values (the
+    // engine's choice holds the file's only once an editor has taken it from there).
     if (editorLink.editor != nullptr)
     {
         v.gridXChoice = (int) gridSettings.xIndex;

@@ -10,7 +10,8 @@ class DataManager;
 //
 // The file is juce::PropertySet XML: root "QUORBEL_CONFIG", one <VALUE name="KEY" val="text"/>
 // per key, UTF-8, "\r\n" line ends. Keys match with case. Keys the program does not know are
-// kept and written back. A key missing from the file takes its default.
+// kept and written back. A key missing from the file takes its default; a file without
+// VERSION counts as older than 1.0.3012.
 //
 // Keys (ConfigValues member), default, range kept on reading, engine copy:
 //   FPS (fps)                         2        1..5

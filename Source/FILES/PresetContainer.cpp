@@ -13,9 +13,22 @@ namespace quorbel::presetfiles
         constexpr size_t localHeaderBytes   = 30;
         constexpr size_t centralHeaderBytes = 46;
         constexpr size_t endOfCentralBytes  = 22;
-        // DOS date of 1980-01-01, time 00:00:00: the fixed entry time of written archives.
-        constexpr juce::uint16 fixedDosDate = (0 << 9) | (1 << 5) | 1;
-        constexpr juce::uint16 fixedDosTime = 0;
+        // An entry time in the archive's DOS form (local time, two-second steps, from 1980).
+        struct DosTime
+        {
+            juce::uint16 time = 0;
+            juce::uint16 date = (0 << 9) | (1 << 5) | 1;     // 1980-01-01 00:00:00
+        };
+
+        DosTime toDosTime (juce::Time t) noexcept
+        {
+            DosTime d;
+            if (t.toMilliseconds() == 0 || t.getYear() < 1980 || t.getYear() > 2107)
+                return d;
+            d.time = (juce::uint16) ((t.getHours() << 11) | (t.getMinutes() << 5) | (t.getSeconds() / 2));
+            d.date = (juce::uint16) (((t.getYear() - 1980) << 9) | ((t.getMonth() + 1) << 5) | t.getDayOfMonth());
+            return d;
+        }
 
         juce::uint16 read16 (const juce::uint8* p) noexcept { return (juce::uint16) (p[0] | (p[1] << 8)); }
         juce::uint32 read32 (const juce::uint8* p) noexcept
@@ -208,6 +221,8 @@ namespace quorbel::presetfiles
                 return r;
         }
 
+        // Read-only files are tried as a ZIP too: every preset is written as one, so taking
+        // the ZIP form only from writable files would refuse every read-only preset.
         const auto zip = decodeZip (data, size, expected, out);
         if (zip.ok || zip.count > 0)
             return zip;
@@ -246,8 +261,9 @@ namespace quorbel::presetfiles
         return out.getMemoryBlock();
     }
 
-    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name, int level)
+    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name, int level, juce::Time entryTime)
     {
+        const auto when = toDosTime (entryTime);
         juce::MemoryOutputStream deflated;
         {
             juce::GZIPCompressorOutputStream z (deflated, level, juce::GZIPCompressorOutputStream::windowBitsRaw);
@@ -264,8 +280,8 @@ namespace quorbel::presetfiles
             put16 (zip, 20);                     // version needed: 2.0 (deflate)
             put16 (zip, 0);                      // flags
             put16 (zip, 8);                      // method: deflate
-            put16 (zip, fixedDosTime);
-            put16 (zip, fixedDosDate);
+            put16 (zip, when.time);
+            put16 (zip, when.date);
             put32 (zip, crc);
             put32 (zip, compressedSize);
             put32 (zip, (juce::uint32) size);
@@ -328,10 +344,18 @@ namespace quorbel::presetfiles
         if (target.isDirectory() || ! target.getParentDirectory().createDirectory())
             return false;
 
-        const auto archive = encodeZip (record, size);
-        if (keepWhenEqual && fileHolds (target, archive.getData(), archive.getSize()))
-            return true;
+        if (keepWhenEqual)
+        {
+            juce::MemoryBlock held;
+            if (readPresetFile (target, size, held).ok && held.getSize() == size && std::memcmp (held.getData(), record, size) == 0)
+                return true;
+        }
+
+        // The staged file is made first: the entry carries its modification time.
         juce::TemporaryFile staged (target, juce::TemporaryFile::useHiddenFile);
+        if (! staged.getFile().create().wasOk() || ! staged.getFile().existsAsFile())
+            return false;
+        const auto archive = encodeZip (record, size, entryName, 9, staged.getFile().getLastModificationTime());
         {
             juce::FileOutputStream out (staged.getFile());
             if (! out.openedOk() || ! out.write (archive.getData(), archive.getSize()))

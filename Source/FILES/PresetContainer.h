@@ -3,8 +3,8 @@
 #include <JuceHeader.h>
 
 // How a fixed-size record travels in a file or a host chunk: bare, as a zlib stream, or as
-// the first entry of a ZIP archive. Files are always written as a one-entry ZIP whose bytes
-// depend only on the record (fixed entry time, fixed name), so equal records give equal files.
+// the first entry of a ZIP archive. Files are always written as a one-entry ZIP named "bin"
+// whose entry time is the time the record was staged for writing.
 namespace quorbel::presetfiles
 {
     enum class Packing { none, raw, zlib, zip };
@@ -20,7 +20,8 @@ namespace quorbel::presetfiles
     // Files larger than this are refused before they are read.
     constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
 
-    // Entry name of the written archive.
+    // Entry name of the written archive. Always "bin", also for a file that did not exist
+    // before: the "..\bin" other writers give a new file is a path-traversal name to unzip tools.
     constexpr const char* entryName = "bin";
 
     // Preset file rules: bare when the size matches; zlib when the data begins 78 9C ED;
@@ -43,11 +44,15 @@ namespace quorbel::presetfiles
     juce::MemoryBlock encodeZlib (const void* record, size_t size, int level = 6);
 
     // A ZIP archive with one deflated entry holding the record; preset files use level 9.
-    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name = entryName, int level = 9);
+    // The entry's time is entryTime in local time (a null time: 1980-01-01 00:00, which keeps
+    // archives of equal records equal).
+    juce::MemoryBlock encodeZip (const void* record, size_t size, const char* name = entryName, int level = 9,
+                                 juce::Time entryTime = {});
 
     // Writes the record as a one-entry ZIP next to the target, then moves it over the
-    // target; the previous file stays untouched unless the new one was written whole.
-    // keepWhenEqual: a target that already holds exactly these bytes is left as it is.
+    // target; the previous file stays untouched unless the new one was written whole. The
+    // entry's time is the modification time of the staged file.
+    // keepWhenEqual: a target that already holds this record is left as it is.
     bool writePresetFile (const juce::File& target, const void* record, size_t size, bool keepWhenEqual = false);
 
     // True when the file exists and holds exactly these bytes.

@@ -88,13 +88,16 @@ namespace presets
         }
 
         const auto record = buildRecord (e, kind);
+        // A folder that does not exist yet counts as writable when the folder holding it is
+        // (the writer creates it).
         const auto folder = target.getParentDirectory();
-        if (! folder.isDirectory() || ! folder.hasWriteAccess())
+        if (! folder.hasWriteAccess())
         {
             help (e, " write access error ", true);
             return false;
         }
 
+        // A file that could not be written whole is reported too, not only a folder that refuses.
         if (! presetfiles::writePresetFile (target, record.getData(), record.getSize(), keepWhenEqual))
         {
             help (e, " write access error ", true);
@@ -106,9 +109,9 @@ namespace presets
     bool readPreset (DataManager& e, const juce::File& file, int kind, bool whole, int oscillator, bool quiet)
     {
         // A WAV holds no record: it goes to the sampler of an oscillator of the current sound
-        // (-1, the folder menu's oscillator, is A until that menu records another).
+        // (-1: the oscillator the folder menu was last opened for, A from every other caller).
         if (kind == presetWav)
-            return e.loadWavIntoGenerator (file, oscillator < 0 ? 0 : oscillator);
+            return e.loadWavIntoGenerator (file, oscillator < 0 ? e.folderMenu.contextValue : oscillator);
 
         // Loading a file makes its folder the one its kind steps through. A program chosen by
         // the host or a MIDI program change is a file of the list itself, so its list is never
@@ -203,12 +206,22 @@ void DataManager::setupPresetHandlers()
     const Kind kinds[] = { { presetProgram, &appFolders.pgmFolder }, { presetCurve, &appFolders.cvpFolder },
                            { presetSound, &appFolders.snpFolder }, { presetSequencer, &appFolders.sqpFolder } };
 
+    // The handlers' messages: a folder scan's report goes nowhere; the warnings at either end
+    // of the folders (" no more valid files in ...") reach the help line.
     for (const auto& k : kinds)
         presetHandlerFor (k.kind)->setup (
             k.kind,
-            [this] (const juce::String& text, bool warning) { fireEditor (onHelpText, text, warning); },
+            [this] (const juce::String& text, bool warning)
+            {
+                if (warning)
+                    fireEditor (onHelpText, text, warning);
+            },
             &presetLoaded,
-            [this] (const juce::File& file, int kind, bool whole) { presets::readPreset (*this, file, kind, whole, -1, false); },
+            [this] (const juce::File& file, int kind, bool whole)
+            {
+                presets::readPreset (*this, file, kind, whole, -1, false);
+                paramsChanged = true;     // whatever the kind: the editor refreshes its parameter views
+            },
             k.folder,
             [this] (const juce::File& file, int kind) { return presets::writePreset (*this, file, kind); });
 

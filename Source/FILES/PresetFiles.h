@@ -19,7 +19,7 @@ namespace presets
     // Record size of a kind; 0 for kinds without a record.
     size_t recordSize (int kind) noexcept;
 
-    // keepWhenEqual: a target that already holds exactly the record's file is not rewritten.
+    // keepWhenEqual: a target that already holds this record is not rewritten.
     bool writePreset (DataManager& engine, const juce::File& target, int kind, bool keepWhenEqual = false);
 
     // whole: a sound also loads its sequencer, a sequencer preset all its patterns (else only

@@ -1,6 +1,7 @@
 #include "FILES/PresetTypeHandler.h"
 #include "FILES/NeighbourFolder.h"
 
+#include <filesystem>
 #include <thread>
 
 namespace
@@ -16,11 +17,16 @@ namespace
         }
     }
 
+    // Compared the way this file system names folders: with case here, since two paths that
+    // differ only in case are two folders, and taking one for the other would list the wrong files.
     bool sameFolder (const juce::File& a, const juce::File& b)
     {
-        return a == b;   // juce::File compares paths the way the platform's file system does
+        return a == b;
     }
 
+    // Lists are sorted by name, where the file system's own listing order would be taken: on
+    // this system that order is arbitrary, and a list that changed order between two scans
+    // would make previous and next jump.
     void sortByName (juce::Array<juce::File>& files)
     {
         struct ByName
@@ -33,28 +39,37 @@ namespace
         files.sort (byName);
     }
 
-    // A folder's sub-folders, hidden ones and symbolic links left out, by name.
+    // A folder's sub-folders, any name, symbolic links to folders included, by name.
     juce::Array<juce::File> subFolders (const juce::File& folder)
     {
-        juce::Array<juce::File> result;
-        for (const auto& child : folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
-            if (! child.isSymbolicLink())
-                result.add (child);
+        auto result = folder.findChildFiles (juce::File::findDirectories, false);
         sortByName (result);
         return result;
     }
 
     // Visits every folder below root in pre-order until the visitor returns true.
-    bool walkFolders (const juce::File& root, int depth, const std::function<bool (const juce::File&)>& visit)
+    bool walkFolders (const juce::File& root, PresetTypeHandler::FolderBranch& branch,
+                      const std::function<bool (const juce::File&)>& visit)
     {
-        if (depth >= PresetTypeHandler::maxWalkDepth)
+        if (branch.depth() >= PresetTypeHandler::maxWalkDepth)
             return false;
         for (const auto& child : subFolders (root))
         {
-            if (visit (child) || walkFolders (child, depth + 1, visit))
+            if (! branch.enter (child))
+                continue;
+            const bool stop = visit (child) || walkFolders (child, branch, visit);
+            branch.leave();
+            if (stop)
                 return true;
         }
         return false;
+    }
+
+    juce::String realPathOf (const juce::File& folder)
+    {
+        std::error_code error;
+        const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+        return error ? folder.getFullPathName() : juce::String (real.string());
     }
 
     // The text after the last separator of either kind (the whole text when there is none).
@@ -67,6 +82,26 @@ namespace
 //==============================================================================
 juce::Array<juce::File> PresetTypeHandler::listSubFolders (const juce::File& folder) { return subFolders (folder); }
 void PresetTypeHandler::sortByName (juce::Array<juce::File>& files) { ::sortByName (files); }
+
+PresetTypeHandler::FolderBranch::FolderBranch (const juce::File& root)
+{
+    realPaths.add (realPathOf (root));
+}
+
+bool PresetTypeHandler::FolderBranch::enter (const juce::File& folder)
+{
+    const auto real = realPathOf (folder);
+    if (realPaths.contains (real, ! juce::File::areFileNamesCaseSensitive()))
+        return false;
+    realPaths.add (real);
+    return true;
+}
+
+void PresetTypeHandler::FolderBranch::leave()
+{
+    if (realPaths.size() > 1)
+        realPaths.remove (realPaths.size() - 1);
+}
 
 PresetTypeHandler::PresetTypeHandler (int k)
     : owned (std::make_unique<FileList>())
@@ -121,16 +156,19 @@ void PresetTypeHandler::scanFolder (const juce::File& folder)
 
     if (folder.isDirectory())
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+        // The framework's own wildcard match (it ignores case, on this system too).
+        auto files = folder.findChildFiles (juce::File::findFiles, false, wildcard);
         sortByName (files);
         for (const auto& f : files)
-            if (f.getFileExtension().equalsIgnoreCase (extension))
-                next->paths.add (f.getFullPathName());
+            next->paths.add (f.getFullPathName());
     }
 
     const int count = next->paths.size();
     {
         const juce::ScopedLock sl (writerLock);
+        // The current file keeps its place: previous and next step from it in the new list.
+        const auto current = owned->paths[currentIndex.load()];
+        currentIndex = current.isEmpty() ? -1 : next->paths.indexOf (current, ! juce::File::areFileNamesCaseSensitive());
         publish (std::move (next));
     }
 
@@ -194,8 +232,8 @@ bool PresetTypeHandler::hasPresets (const juce::File& folder) const
 {
     if (! folder.isDirectory())
         return false;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (entry.getFile().getFileExtension().equalsIgnoreCase (extension))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, juce::File::findFiles))
+        if (entry.getFile().existsAsFile())
             return true;
     return false;
 }
@@ -212,7 +250,8 @@ namespace
         const auto found = neighbourFolder (parent, forward,
                                             [&parent] (const auto& visit)
                                             {
-                                                walkFolders (parent, 0, [&visit] (const juce::File& folder) { return ! visit (folder); });
+                                                PresetTypeHandler::FolderBranch branch (parent);
+                                                walkFolders (parent, branch, [&visit] (const juce::File& folder) { return ! visit (folder); });
                                             },
                                             [&scanned] (const juce::File& folder) { return sameFolder (folder, scanned); },
                                             [&handler] (const juce::File& folder) { return handler.hasPresets (folder); });
@@ -282,8 +321,7 @@ juce::File PresetTypeHandler::loadDialogStart() const
 
 juce::String PresetTypeHandler::loadDialogFilter() const
 {
-    // The chooser's filter takes the extension in either case.
-    return wildcard.trim().isEmpty() ? juce::String ("*") : wildcard + ";" + wildcard.toUpperCase();
+    return wildcard.trim().isEmpty() ? juce::String ("*") : wildcard;
 }
 
 void PresetTypeHandler::loadChosen (const juce::File& chosen, bool whole)
@@ -372,7 +410,7 @@ T_Presettype fileTypeFromExtension (const juce::String& extension)
         { ".sqp", presetSequencer }, { ".mmp", presetMidiMap }, { ".wav", presetWav },
     };
     for (const auto& e : entries)
-        if (extension.equalsIgnoreCase (e.text))
+        if (extension == e.text)
             return e.kind;
     return presetOther;
 }

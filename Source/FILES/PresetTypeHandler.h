@@ -37,8 +37,8 @@ public:
 
     //==========================================================================
     // The file list. scanFolder fills it from the folder's files that match the wildcard
-    // (not recursive, extension compared without regard to case, sorted by name) and makes
-    // the folder the scanned folder.
+    // (not recursive, matched by the framework's directory iterator, which ignores case,
+    // sorted by name) and makes the folder the scanned folder.
     void scanFolder (const juce::File& folder);
     // Scans the kind folder.
     void rescan();
@@ -58,8 +58,8 @@ public:
 
     //==========================================================================
     // Stepping. Both walk the folders below the scanned folder's parent in pre-order
-    // (sub-folders before the next sibling, siblings by name, symbolic links never
-    // followed) and return the scanned folder when there is no other.
+    // (sub-folders before the next sibling, siblings by name, symbolic links followed unless
+    // they lead back up the walk) and return the scanned folder when there is no other.
     juce::File findNextFolder() const;
     juce::File findPreviousFolder() const;
 
@@ -98,9 +98,23 @@ public:
 
     // Folders walked at most this deep below the scanned folder's parent.
     static constexpr int maxWalkDepth = 32;
-    // A folder's sub-folders by name, hidden ones and symbolic links left out; files by name.
+    // A folder's sub-folders (any name, symbolic links included) by name; files by name.
     static juce::Array<juce::File> listSubFolders (const juce::File& folder);
     static void sortByName (juce::Array<juce::File>& files);
+
+    // The folders of a walk's current branch, by their real paths: a symbolic link that leads
+    // back to one of them is not entered, so a walk never loops.
+    struct FolderBranch
+    {
+        explicit FolderBranch (const juce::File& root);
+        // False (and nothing kept) when the folder is already on the branch.
+        bool enter (const juce::File& folder);
+        void leave();
+        int depth() const noexcept { return realPaths.size() - 1; }
+
+    private:
+        juce::StringArray realPaths;
+    };
 
 private:
     struct FileList
@@ -133,6 +147,6 @@ private:
 };
 
 // The kind of a file by its extension (".pgm", ".cvp", ".snp", ".sqp", ".mmp", ".wav",
-// compared without regard to case); anything else is presetOther.
+// compared exactly, with case); anything else is presetOther.
 T_Presettype fileTypeFromExtension (const juce::String& extension);
 

@@ -333,11 +333,14 @@ void Quorbel_AudioProcessorEditor::alignPhaseMarker()
     auto& e = *engine;
     const auto& crossings = e.refFile.zeroCrossings;
     const double limit = 0.025 * referenceRate (e);
-    // The analysis pads the list with an entry at either end; the crossings lie between.
+    // The rising crossings only (the analysis's padding entries at either end are not): the
+    // first past 25 ms, else the last one, else 0.
     double position = 0.0;
-    for (size_t k = 1; k + 1 < crossings.size(); ++k)
+    for (const auto& crossing : crossings)
     {
-        position = crossings[k].position;
+        if (! crossing.rising)
+            continue;
+        position = crossing.position;
         if (position > limit)
             break;
     }

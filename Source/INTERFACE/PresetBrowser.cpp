@@ -251,7 +251,7 @@ juce::Rectangle<int> LIST_PRESETS::folderRowBounds (int row) const
 {
     const int T = headerHeight();
     const auto full = juce::Rectangle<int> (0, T + row * rowHeight, folderWidth, rowHeight);
-    return row == 0 ? full : full.withTrimmedLeft (10).withTrimmedRight (10);
+    return row == 0 ? full : full.withTrimmedLeft (10);
 }
 
 //==============================================================================
@@ -490,9 +490,9 @@ void LIST_PRESETS::paintFiles (juce::Graphics& g, float k, double p, float revea
         g.setColour (pl.List_Header_Border);
         g.drawRect (header, 2.0f);
         const juce::String title = " Select " + extension + " preset : ";
-        g.setColour (text);
-        g.setFont (frame::font (*skin, juce::jmax (1.0f, H * 0.018f * 1.6f), juce::Font::bold | juce::Font::italic));
-        g.drawText (title.substring (0, (int) ((float) title.length() * reveal)), header, juce::Justification::centred, false);
+        const RelativeBox headerBox { 0.5f - pc / 2.0f, 0.0f, 0.5f + pc / 2.0f, headerFraction };
+        drawRelativeText (g, headerBox, title.substring (0, (int) ((float) title.length() * reveal)), text.getARGB(),
+                          0.018f, true, true, 0, 0, area);
         juce::String help;
         if (handler != nullptr)
             switch (handler->getKind())
@@ -502,8 +502,7 @@ void LIST_PRESETS::paintFiles (juce::Graphics& g, float k, double p, float revea
                 case presetSequencer: help = " (maintain CTRL down to replace only current pattern. Rclic to close) "; break;
                 default: break;
             }
-        g.setFont (frame::font (*skin, juce::jmax (1.0f, H * 0.012f * 1.6f), juce::Font::italic));
-        g.drawText (help, header, juce::Justification::centredRight, false);
+        drawRelativeText (g, headerBox, help, text.getARGB(), 0.012f, false, true, 2, 0, area);
     }
 
     changeFolderButton = {};
@@ -579,11 +578,11 @@ void LIST_PRESETS::paintFiles (juce::Graphics& g, float k, double p, float revea
             if (fullyOpen && handler != nullptr)
             {
                 const auto label = cellLabel (i);
-                g.setFont (frame::font (*skin, H * (hovered ? 0.0165f : 0.016f) * 1.6f, hovered ? juce::Font::bold : 0));
-                g.setColour (pl.Cell_Text_Shadow);
-                g.drawText (label, cell.translated (0.002f * W, 0.004f * H), juce::Justification::centredLeft, true);
-                g.setColour (plus (text, bright));
-                g.drawText (label, cell, juce::Justification::centredLeft, true);
+                const RelativeBox cellBox { cell.getX() / W, cell.getY() / H, cell.getRight() / W, cell.getBottom() / H };
+                const RelativeBox shadowBox { cellBox.x0 + 0.002f, cellBox.y0 + 0.004f, cellBox.x1 + 0.002f, cellBox.y1 + 0.004f };
+                const float height = hovered ? 0.0165f : 0.016f;
+                drawRelativeText (g, shadowBox, label, pl.Cell_Text_Shadow.getARGB(), height, hovered, false, 1, 0, area);
+                drawRelativeText (g, cellBox, label, plus (text, bright).getARGB(), height, hovered, false, 1, 0, area);
             }
             if (i == current)
             {

@@ -254,8 +254,14 @@ void DataManager::onCurveChanged (int n)
         {
             auto& w = g.wave;
             const int kind = g.generatorKind;
+            const int binsCurve = g.generatorIndex == 0 ? 6 : 7;     // "6 Bins A", "7 Bins B"
+            // An edit of the other generator's bins curve leaves a rebuild this one still owes:
+            // clearing it would keep the harmonics from before an edit of its own curve.
             if (kind == 4 || (kind == 3 && w.bankWaveform >= 4))
-                w.rebuildRequested.store (n == (w.basisSelector == 0 ? 6 : 7));
+            {
+                if (n == binsCurve)
+                    w.rebuildRequested.store (true);
+            }
             else if (kind == 5)
                 w.rebuildRequested.store (true);
         }

@@ -493,7 +493,10 @@ void DataManager::resetPeakTrackers (int s)
     if (s >= 0 && s < numSounds)
     {
         auto& level = sounds[s].level;
-        level.heldPeak = level.peak;
+        auto& render = sounds[s].render;
+        // The scope follows the renderer's held peak: the glide starts from it.
+        level.heldPeak = render.peakHold;
+        render.peakHold = 0.001;
         level.peak = level.average = 0.001;
         level.heldAverage = 0.0;
         level.steps = 0;

@@ -76,6 +76,8 @@ juce::Array<juce::File> wavFilesIn (const juce::File& folder)
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
         if (isWavName (entry.getFile()))
             files.add (entry.getFile());
+    // By name, where the file system's listing order would be taken: that order is arbitrary
+    // here, and next / previous would otherwise step through the files in no stable order.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName()) < 0; });
     return files;

@@ -24,11 +24,10 @@ bool REF_AREA::isInterestedInFileDrag (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return false;
-    // The name after the last separator of either kind; its extension in any letter case.
+    // The name after the last separator of either kind; its extension exactly ".wav".
     const auto& path = files[0];
     const auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    return name.contains (".") && name.fromLastOccurrenceOf (".", true, false).equalsIgnoreCase (".wav")
-           && ! juce::File::createFileWithoutCheckingPath (path).isDirectory();
+    return name.contains (".") && name.fromLastOccurrenceOf (".", true, false) == ".wav";
 }
 
 void REF_AREA::filesDropped (const juce::StringArray& files, int, int)
@@ -207,7 +206,7 @@ void REF_AREA::applyMenuItem (int item)
             ref.clear();
             break;
         case 4:
-            ref.settings.preFilter = ref.settings.attackCrossfade = ref.settings.smoothAmplitude = false;
+            ref.settings.preFilter = ref.settings.writeResidual = ref.settings.attackCrossfade = false;
             ref.settings.cutoffHz = 11025.0f;
             ref.analyse();
             break;

@@ -31,7 +31,7 @@ public:
     void applyMenuItem (int item);
     static const juce::String& manualText();
 
-    // The first dragged file counts: a ".wav" (any letter case) that is not a folder.
+    // The first dragged file counts: its name ends in ".wav", letter case included.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     // Loads the dropped WAV as the reference of the current sound.
     void filesDropped (const juce::StringArray& files, int x, int y) override;

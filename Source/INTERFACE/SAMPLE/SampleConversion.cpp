@@ -19,7 +19,10 @@ namespace
     }
 
     // The t in 0..1 where the segment's x reaches f: the closed-form cubic root, else (a root
-    // outside 0..1 or no usable root) a bisection on x(t).
+    // outside 0..1 or no usable root) a bisection on x(t). Solved exactly for every sample: a
+    // fast approximate try accepted only for values strictly between 0 and 1 (samples run
+    // -1..1), with a fallback that solves for f + 0.0001 instead of f, would measure the curve
+    // a fraction of a sample off and steer the refinement by that error.
     double solveX (double x0, double x1, double x2, double x3, double f) noexcept
     {
         const double a = -x0 + 3.0 * x1 - 3.0 * x2 + x3;
@@ -456,13 +459,15 @@ bool SampleConversion::prepareRefine (bool fine, RefineJob& job)
     return true;
 }
 
-void SampleConversion::refine (RefineJob& job, const std::function<bool()>& shouldExit)
+void SampleConversion::refine (RefineJob& job, const std::function<void()>& report, const std::function<bool()>& shouldExit)
 {
     job.progress = -1.0;
     {
         const juce::ScopedLock sl (job.statusLock);
         job.status = "Preparing...";
     }
+    if (report)
+        report();
     const SampleFrames f { job.samples.data(), (int) job.samples.size() };
     auto& pts = job.points;
     const int A = ((int) pts.size() + 2) / 3;
@@ -490,10 +495,16 @@ void SampleConversion::refine (RefineJob& job, const std::function<bool()>& shou
                                                      { { 0, -1 }, { 0, 1 }, { 1, -1 }, { 1, 1 } } };
             for (const auto& trial : trials[job.order])
                 refineHandle (pts, k, trial[0] == 1, trial[1], job.step, job.passes, f);
+            // Counted from the first segment in range (not from segment 0), so the bar is full
+            // at the last segment of the last pass when the range starts inside the curve.
             job.progress = (double) ((k - first) + S * j) / (double) (S * job.passes);
-            const juce::ScopedLock sl (job.statusLock);
-            job.status = "pass: " + juce::String (j) + " / " + juce::String (job.passes) + "\r\nsegment: " + juce::String (k)
-                         + " / " + juce::String (S);
+            {
+                const juce::ScopedLock sl (job.statusLock);
+                job.status = "pass: " + juce::String (j) + " / " + juce::String (job.passes) + "\r\nsegment: " + juce::String (k)
+                             + " / " + juce::String (S);
+            }
+            if (report)
+                report();
         }
         if (shouldExit && shouldExit())
             break;
@@ -559,16 +570,21 @@ juce::File SampleConversion::wavetableTarget (const juce::File& chosen)
     return chosen.getFileName().endsWithIgnoreCase (".wav") ? chosen : chosen.withFileExtension (".wav");
 }
 
-juce::Result SampleConversion::writeWavetable (juce::File target) const
+juce::Result SampleConversion::writeWavetable (juce::File target, float* renderBuffer, size_t renderCapacity) const
 {
     const int A = mainPointCount();
+    // More anchors than the slicing renders: refused rather than written from stale data.
     if (A > maxWavetableAnchors)
         return juce::Result::fail ("too many cycles to export (" + juce::String (A - 1) + "), max is "
                                    + juce::String (maxWavetableAnchors - 1));
     const auto cycles = renderWavetableSlices();
-    if (cycles.empty())
-        return juce::Result::fail ("no cycle to export, compute a grid first");
-    return writeFloatWavFile (wavetableTarget (target), cycles.data(), (int) cycles.size() * 4, 44100);
+    const float* data = cycles.data();
+    if (renderBuffer != nullptr && cycles.size() <= renderCapacity)
+    {
+        std::copy (cycles.begin(), cycles.end(), renderBuffer);
+        data = renderBuffer;
+    }
+    return writeFloatWavFile (wavetableTarget (target), data, (int) cycles.size() * 4, 44100);
 }
 
 //==============================================================================
@@ -580,7 +596,7 @@ bool SampleConversion::convertToOscCurve (DataManager& engine, int oscillator)
         warn ("warning:", "No curve currently computed, press calc curve or calc bezier first.");
         return false;
     }
-    if (N > maxOscCurvePoints)
+    if (N >= maxOscCurvePoints)
     {
         warn ("warning:", "too many points to convert to cv, try reducing..\r\n" + juce::String (N) + " max: "
                               + juce::String (maxOscCurvePoints));
@@ -588,14 +604,15 @@ bool SampleConversion::convertToOscCurve (DataManager& engine, int oscillator)
     }
     const int c = oscillator == 1 ? 5 : 4;
     engine.setCurrentCurve (c);
+    engine.fireEditor (engine.onCurveComputed);   // repaints the curve selector
     soundops::pushUndo (engine, UndoSnapshot::curveKind, "sample to bezier osc curve");
 
     std::vector<CurvePoint> points ((size_t) N);
     for (int i = 0; i < N; ++i)
         points[(size_t) i] = { curvePoints[(size_t) i].x, 1.0f - (curvePoints[(size_t) i].y + 1.0f) * 0.5f };
-    // The length is the range's duration: the slot holds its frames at 44.1 kHz.
+    // The range's duration at 44.1 kHz, scaled by the engine rate over 44.1 kHz.
     const int L = roundHalfAway (frames.count * (endPosition - startPosition));
-    const double ms = juce::jlimit (10.0, 40000.0, L / 44100.0 * 1000.0);
+    const double ms = juce::jlimit (10.0, 40000.0, L / 44100.0 * 1000.0 * (engine.timing.sampleRate / 44100.0));
     auto& curve = engine.sounds[juce::jlimit (0, DataManager::numSounds - 1, engine.currentSound)].curves.slots[c];
     {
         const StateGate::ReplaceScope replace (engine.stateGate);

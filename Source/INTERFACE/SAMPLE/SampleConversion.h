@@ -41,7 +41,7 @@ class SampleConversion
 public:
     static constexpr int cycleLength = 2048;      // samples of one wavetable cycle
     static constexpr int maxWavetableAnchors = 256;
-    static constexpr int maxOscCurvePoints = 1021; // the curve model's largest anchor-handle-handle count
+    static constexpr int maxOscCurvePoints = 1024; // "to osc cv" refuses this many points and more
 
     SampleFrames frames;
     double startPosition = 0.0, endPosition = 1.0;   // fractions of the frames, whole samples
@@ -87,7 +87,8 @@ public:
     static float segmentDeviation (const std::vector<SamplePoint>& points, int k, const SampleFrames& frames);
 
     // What one refinement run works on: its own copies, so the view may paint and close
-    // while it runs. `shouldExit` is polled after each pass.
+    // while it runs. `report` follows the progress and status after the start and after every
+    // segment; `shouldExit` is polled after each pass.
     struct RefineJob
     {
         std::vector<SamplePoint> points;
@@ -102,7 +103,7 @@ public:
     };
     // Prepares a run (false with the warning when there is no curve).
     bool prepareRefine (bool fine, RefineJob& job);
-    static void refine (RefineJob& job, const std::function<bool()>& shouldExit);
+    static void refine (RefineJob& job, const std::function<void()>& report, const std::function<bool()>& shouldExit);
     // Takes a finished run's points back (statistics updated unless cancelled).
     void finishRefine (RefineJob& job, bool cancelled);
 
@@ -113,8 +114,10 @@ public:
     // or more than 256 anchors.
     std::vector<float> renderWavetableSlices() const;
     // Writes the cycles as a mono 32-bit float WAV at 44.1 kHz (".wav" added unless the
-    // name ends in it in any letter case). An error when nothing can be rendered or written.
-    juce::Result writeWavetable (juce::File target) const;
+    // name ends in it in any letter case); a curve of one anchor writes a file without frames.
+    // With a render buffer (the scope's freeze buffer) the cycles are written there first and
+    // saved from it. An error when there are too many cycles or the file cannot be written.
+    juce::Result writeWavetable (juce::File target, float* renderBuffer = nullptr, size_t renderCapacity = 0) const;
     static juce::File wavetableTarget (const juce::File& chosen);
 
     // "to osc cv": the curve into curve 4 (oscillator 0) or 5 of the current sound, with an

@@ -304,16 +304,28 @@ void SAMPLE_VIEW::mouseExit (const juce::MouseEvent&)
 void SAMPLE_VIEW::mouseMove (const juce::MouseEvent& e)
 {
     const int hit = hitTestPoint (e.position);
-    if (hit != hoveredPoint)
+    if (hit == hoveredPoint)
     {
-        hoveredPoint = hit;
-        setMouseCursor (hit >= 0 ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
+        updateMouseLine (e.position.x);
+        if (hit < 0)
+            setMouseCursor (juce::MouseCursor::NormalCursor);
+        return;
     }
+    hoveredPoint = hit;
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    repaint();
+}
+
+void SAMPLE_VIEW::updateMouseLine (float mouseX)
+{
     const int n = juce::jmax (1, frameCount());
-    const int f = roundHalfAway (positionOf (e.position.x) * n);
+    const int f = roundHalfAway (positionOf (mouseX) * n);
     mouseLineX = xOf ((double) f / n);
     mouseDot = { mouseLineX, yOf (conversion.frames.at (f)) };
-    repaint();
+    mouseLineStrip = { (int) (mouseLineX - 6.0f), 0, 12, height };
+    repaint (previousMouseLineStrip);
+    repaint (mouseLineStrip);
+    previousMouseLineStrip = mouseLineStrip;
 }
 
 void SAMPLE_VIEW::beginGesture()
@@ -401,6 +413,8 @@ void SAMPLE_VIEW::mouseDrag (const juce::MouseEvent& e)
     const double span = zoom != nullptr ? zoom->span : 1.0;
     const double dxn = tracker != nullptr ? tracker->normalisedDx : 0.0;
     step = dxn * span * 1.05;
+    if (hoveredPoint < 0)
+        updateMouseLine (e.position.x);
 
     if (hoveredPoint >= 0 && hoveredPoint < (int) conversion.curvePoints.size()
         && conversion.dragStartPoints.size() == conversion.curvePoints.size())
@@ -555,9 +569,7 @@ void SAMPLE_VIEW::resized()
     width = getWidth();
     height = getHeight();
     side = (int) (width * 0.025);
-    const auto* top = getTopLevelComponent();
-    const float scale = top != nullptr && top->getHeight() > 0 ? (float) top->getHeight() / 720.0f : 1.0f;
-    fontHeight = juce::jlimit (12.0f, 13.0f, 12.0f * scale);
+    fontHeight = juce::jlimit (12.0f, 13.0f, 12.0f * (engine != nullptr ? engine->uiScale : 1.0f));
     layoutBoxes();
 }
 
@@ -812,9 +824,7 @@ void SAMPLE_TOOLS::resized()
     const float W = (float) getWidth(), H = (float) getHeight();
     for (int i = 0; i < buttonCount; ++i)
         buttons[i] = { layout[i][0] * W, 1.0f, layout[i][1] * W, juce::jmax (0.0f, H - 2.0f) };
-    const auto* top = getTopLevelComponent();
-    const float scale = top != nullptr && top->getHeight() > 0 ? (float) top->getHeight() / 720.0f : 1.0f;
-    labelHeight = juce::jlimit (12.0f, 13.0f, 12.0f * scale);
+    labelHeight = juce::jlimit (12.0f, 13.0f, 12.0f * (engine != nullptr ? engine->uiScale : 1.0f));
 }
 
 void SAMPLE_TOOLS::paint (juce::Graphics& g)
@@ -919,16 +929,14 @@ void SAMPLE_TOOLS::refine (bool fine)
         [job] (ProgressJob& progress)
         {
             progress.setStatus ("Fetching datas...\r\nAnalysing..");
-            std::atomic<bool> running { true };
-            SampleConversion::refine (*job, [&progress, &job]
-            {
-                progress.setProgress (job->progress.load());
+            SampleConversion::refine (*job,
+                [&progress, &job]
                 {
+                    progress.setProgress (job->progress.load());
                     const juce::ScopedLock sl (job->statusLock);
                     progress.setStatus (job->status);
-                }
-                return progress.shouldStop();
-            });
+                },
+                [&progress] { return progress.shouldStop(); });
         },
         [job, safe] (bool cancelled)
         {
@@ -960,13 +968,19 @@ void SAMPLE_TOOLS::exportWavetable()
         if (safe == nullptr || reply.result == 0)
             return;
         const int answer = reply.result;
-        DialogService::of (*engineRef).chooseFile (" Save wav file: ", engineRef->appFolders.wavetablesFolder, "*.wav",
-            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                | juce::FileBrowserComponent::warnAboutOverwriting,
-            [safe, engineRef, answer] (const juce::File& chosen)
+        DialogRequest choose;
+        choose.kind = DialogKind::fileChooser;
+        choose.title = " Save wav file: ";
+        choose.startFolder = engineRef->appFolders.wavetablesFolder;
+        choose.pattern = "*.wav";
+        choose.chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting;
+        DialogService::of (*engineRef).open (choose, [safe, engineRef, answer] (const DialogReply& picked)
             {
-                if (safe == nullptr)
+                // A cancelled chooser ends the export quietly; a chosen result without a path says so.
+                if (safe == nullptr || picked.dismissed())
                     return;
+                const auto chosen = picked.file();
                 if (chosen.getFullPathName().isEmpty())
                 {
                     engineRef->fireEditor (engineRef->onHelpText, juce::String (" canceled by user "), true);
@@ -974,13 +988,15 @@ void SAMPLE_TOOLS::exportWavetable()
                 }
                 auto& v = *safe->view;
                 const auto target = SampleConversion::wavetableTarget (chosen);
-                const auto written = v.conversion.writeWavetable (target);
+                // The cycles go through the engine's freeze buffer, as the scope's freeze does.
+                auto& render = engineRef->scopeFreeze;
+                const auto written = v.conversion.writeWavetable (target, render.ensure(), render.size());
+                // A file that could not be written is said, never taken for a written table.
                 if (written.failed())
                 {
                     DialogService::of (*engineRef).showMessage ("warning:", written.getErrorMessage(), juce::MessageBoxIconType::WarningIcon);
                     return;
                 }
-                engineRef->fireEditor (engineRef->onHelpText, "wavetable written: " + target.getFileName(), true);
                 if (answer == 2)
                 {
                     SampleConversion::reloadAsWavetable (*engineRef, v.soundIndex, v.oscillatorIndex, target);

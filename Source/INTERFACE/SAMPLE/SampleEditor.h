@@ -38,6 +38,9 @@ public:
     void syncConversion();
 
     int hitTestPoint (juce::Point<float> p);
+    // The frame under the mouse: the mouse line and dot, with a repaint of the strips it left
+    // and entered.
+    void updateMouseLine (float mouseX);
     bool removeMainPoint (juce::Point<float> p);
     void addMainPoint (juce::Point<float> p);
 
@@ -70,6 +73,7 @@ public:
     int hoveredPoint = -1;
     juce::Point<float> hoveredPosition, mouseDot;
     float mouseLineX = 0.0f;
+    juce::Rectangle<int> mouseLineStrip, previousMouseLineStrip;
     juce::Point<int> lastMousePos;
     bool panZoomDrag = false;
     bool rangeDrag = false, inDrag = false, outDrag = false, rangeBoxDrag = false;

@@ -1,6 +1,7 @@
 #include "INTERFACE/SAMPLE/SampleZoomBars.h"
 
 #include "ENGINE/DataManager.h"
+#include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "INTERFACE/ZoomBarSteps.h"
 
@@ -61,21 +62,31 @@ void SampleZoomBar::rangeFromBody()
     end = juce::jlimit (0.0, 1.0, (double) ((body.getRight() - d) / track));
 }
 
-void SampleZoomBar::grabAt (juce::Point<float> p)
+void SampleZoomBar::movePointerTo (juce::Point<float> local)
 {
+    ZoomBar::movePointer (localPointToGlobal (local.toInt()));
+}
+
+void SampleZoomBar::grabAt (juce::Point<float> p, bool bodyToo)
+{
+    const float middle = (float) (getHeight() / 2);
     if (startHandle.contains (p))
     {
         grabStart = true;
+        movePointerTo ({ startHandle.getCentreX(), middle });
         setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
     }
     else if (endHandle.contains (p))
     {
         grabEnd = true;
+        movePointerTo ({ endHandle.getCentreX(), middle });
         setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
     }
     else if (body.contains (p))
     {
         grabBody = true;
+        if (bodyToo)
+            movePointerTo ({ body.getCentreX(), middle });
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 }
@@ -176,7 +187,7 @@ void ZOOM_H::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    grabAt (e.position);
+    grabAt (e.position, true);
     repaint();
 }
 
@@ -214,6 +225,7 @@ void ZOOM_H::mouseDrag (const juce::MouseEvent& e)
         moveEndHandleTo (x);
     else if (zoomStarted)
     {
+        movePointerTo ({ body.getCentreX(), (float) (getHeight() / 2) });
         zoomStarted = false;
         return;
     }
@@ -360,7 +372,7 @@ void SCOPE_ZOOM_HORIZONTAL::mouseDown (const juce::MouseEvent& e)
         resetZoom();
         return;
     }
-    grabAt (e.position);
+    grabAt (e.position, false);
     if (grabBody)
     {
         anchor = e.position.x / juce::jmax (1, getWidth());
@@ -406,6 +418,9 @@ void SCOPE_ZOOM_HORIZONTAL::mouseDrag (const juce::MouseEvent& e)
     {
         if (zoomStarted)
         {
+            // Back to the grabbed handle's centre after a zoom across the bar.
+            const auto& handle = grabStart ? startHandle : endHandle;
+            movePointerTo ({ handle.getCentreX(), (float) (getHeight() / 2) });
             zoomStarted = false;
             return;
         }

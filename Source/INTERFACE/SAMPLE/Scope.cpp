@@ -191,7 +191,7 @@ void SCOPE::refreshFrame()
         if (settings.sourceMode >= 2)
         {
             auto& level = engine->sounds[sound()].level;
-            level.step();
+            level.step (engine->sounds[sound()].render.peakHold);
             if (level.shown > 0.0)
                 scale = (float) (1.0 / level.shown);
         }
@@ -364,6 +364,12 @@ int SCOPE::buttonAt (juce::Point<int> p) const
     return -1;
 }
 
+int SCOPE::hoveredAt (juce::Point<int> p) const
+{
+    const int b = buttonAt (p);
+    return b >= 0 ? b : hoveredButton;
+}
+
 //==============================================================================
 void SCOPE::setVisibleRange (double s, double e)
 {
@@ -446,16 +452,18 @@ void SCOPE::mouseMove (const juce::MouseEvent& e)
             setMouseCursor (juce::MouseCursor::NormalCursor);
             overButton = true;
             readoutShown = false;
+            // The 2-pixel gaps between buttons keep the button hovered before.
             if (const int b = buttonAt (mousePos); b >= 0)
-            {
                 hoveredButton = b;
-                highlight = buttons[b].bounds;
+            if (hoveredButton >= 0 && hoveredButton < numButtons)
+            {
+                highlight = buttons[hoveredButton].bounds;
                 updateButtonLabel (2);
-                help (buttonHelp[b]);
+                help (buttonHelp[hoveredButton]);
             }
             repaint();
-            return;
         }
+        return;
     }
     overButton = false;
     readoutShown = true;
@@ -486,7 +494,7 @@ void SCOPE::mouseDown (const juce::MouseEvent& e)
     mousePos = e.getPosition();
     pressedButton = -1;
     auto& split = engine->scopeSplit;
-    if (splitHovered && sizeHandle.contains (mousePos))
+    if (splitHovered)
     {
         split.dragging = true;
         return;
@@ -521,7 +529,7 @@ void SCOPE::mouseDown (const juce::MouseEvent& e)
     if (buttonsVisible && buttonRow.contains (mousePos))
     {
         panning = false;
-        const int b = buttonAt (mousePos);
+        const int b = hoveredAt (mousePos);
         if (b < 0)
             return;
         hoveredButton = pressedButton = b;
@@ -629,7 +637,7 @@ void SCOPE::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
     const auto p = e.getPosition();
     if (buttonsVisible && buttonRow.contains (p))
     {
-        const int b = buttonAt (p);
+        const int b = hoveredAt (p);
         if (b >= 0)
         {
             hoveredButton = b;
@@ -642,7 +650,7 @@ void SCOPE::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
     const auto v = currentView();
     const double k = v.span * 2.0 + 0.25;
     const double f = p.x / (double) juce::jmax (1, getWidth());
-    const double ez = -d * 0.2;
+    const double ez = -wheel.deltaY * 0.2;
     setVisibleRange (v.start - ez * f * k, v.end + (1.0 - f) * ez * k);
     repaint();
 }
@@ -682,9 +690,10 @@ void SCOPE::buttonPressed (int b, const juce::MouseEvent& e)
                 menu.addItem (i + 1, ScopeSettings::sourceLabels[i], true, s.sourceMode == i);
             dialogs.showMenu (menu, [self] (int item)
             {
-                if (self == nullptr || item < 1 || item > 4)
-                    return;   // dismissed: nothing changes
-                self->engine->scopeSettings.sourceMode = item - 1;
+                if (self == nullptr)
+                    return;
+                // A dismissed menu (0) selects "sum".
+                self->engine->scopeSettings.sourceMode = juce::jlimit (0, 3, item - 1);
                 self->engine->scopeSettings.setSourceMode();
                 self->ensureBuffers();
                 self->updateButtonLabel (6);
@@ -702,8 +711,9 @@ void SCOPE::buttonPressed (int b, const juce::MouseEvent& e)
                 menu.addItem (i + 1, s.syncNames[i], true, s.syncIndex == i);
             dialogs.showMenu (menu, [self] (int item)
             {
-                if (self == nullptr || item < 1 || item > ScopeSettings::numSyncChoices)
+                if (self == nullptr)
                     return;
+                // A dismissed menu (0) selects "beat": a choice outside the list becomes 4.
                 self->engine->scopeSettings.setSyncChoice (item - 1);
                 self->updateButtonLabel (7);
                 self->repaint();
@@ -719,8 +729,9 @@ void SCOPE::buttonPressed (int b, const juce::MouseEvent& e)
                 menu.addItem (i + 1, names[i], true, s.style() == i);
             dialogs.showMenu (menu, [self] (int item)
             {
-                if (self == nullptr || item < 1 || item > 3)
+                if (self == nullptr)
                     return;
+                // A dismissed menu (0) selects "stroke".
                 self->engine->scopeSettings.setStyle (item - 1);
                 self->repaint();
             });

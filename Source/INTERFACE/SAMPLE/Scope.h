@@ -106,7 +106,7 @@ public:
     double top = 0.0, bottom = 0.0, mid = 0.0;
     float drawingScale = 1.0f;
     float fontHeight = 12.0f;
-    juce::Rectangle<int> measure, readoutBox;
+    juce::Rectangle<int> measure, readoutBox, levelLabel;
     juce::Point<int> measureAnchor, mousePos;
     double measureStart = 0.0, measureEnd = 0.0;
     bool measuring = false;
@@ -130,6 +130,8 @@ private:
 
     void ensureBuffers();
     int buttonAt (juce::Point<int>) const;
+    // The button under p, or in a gap of the row the one hovered before.
+    int hoveredAt (juce::Point<int>) const;
     void buttonPressed (int index, const juce::MouseEvent&);
     void buttonWheel (int index, int direction);
     void help (const juce::String&);

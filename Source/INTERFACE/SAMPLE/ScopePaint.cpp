@@ -65,7 +65,7 @@ void SCOPE::drawBackground (juce::Graphics& g, const View& v)
 {
     const auto& sk = skin->palette.SCOPE;
     const auto bg = sk.Bg;
-    g.fillAll (juce::Colour::fromHSL (bg.getHue(), bg.getSaturation(), juce::jmin (1.0f, bg.getLightness() * 0.9f),
+    g.fillAll (juce::Colour::fromHSL (bg.getHue(), bg.getSaturationHSL(), juce::jmin (1.0f, bg.getLightness() * 0.9f),
                                       bg.getAlpha() == 0 ? 0.0f : 1.0f));
     const int W = getWidth();
     g.setColour (sk.Zero_Db_Lines);
@@ -99,7 +99,7 @@ void SCOPE::drawTraces (juce::Graphics& g, const View& v)
     {
         g.setColour (juce::Colour (0xffaaaaaa));
         g.setFont (juce::Font ("arial", 14.0f, juce::Font::bold | juce::Font::italic));
-        g.drawText ("Reference file", getLocalBounds().reduced (4, 2), juce::Justification::topLeft, false);
+        g.drawText ("Reference file", getLocalBounds(), juce::Justification::topLeft, false);
     }
 
     WaveformParams p;
@@ -151,9 +151,10 @@ void SCOPE::drawLevelInfo (juce::Graphics& g)
     double peak, dc;
     if (engine->scopeSettings.sourceMode >= 2)
     {
-        const auto& slot = engine->sounds[sound()];
-        peak = slot.level.peak;
-        dc = slot.render.blockMean;
+        // The held peak and the note's running DC the renderer keeps for the current sound.
+        const auto& render = engine->sounds[sound()].render;
+        peak = render.peakHold;
+        dc = render.dcEstimate.load (std::memory_order_relaxed);
     }
     else
     {
@@ -327,8 +328,7 @@ void SCOPE::drawPhaseMarker (juce::Graphics& g, const View&)
         g.fillRect (label);
         g.setColour (juce::Colour (0xff00aaaa));
         g.setFont (juce::Font ("arial", 12.0f, juce::Font::plain));
-        const double ms = r.offsetSamples.load() / engine->timing.sampleRate * 1000.0;
-        g.drawText (" " + juce::String (ms, 2) + " ms", label, juce::Justification::topRight, false);
+        g.drawText (readout.ms, label, juce::Justification::topRight, false);
     }
 }
 
@@ -368,7 +368,7 @@ void SCOPE::drawCursorReadout (juce::Graphics& g)
     {
         g.setColour (sk.Cursor_Bg);
         g.fillRoundedRectangle (readoutBox.toFloat(), 10.0f);
-        if (engine->scopeSettings.sourceMode != 1 || engine->scopeSettings.frozen)
+        if (engine->scopeSettings.sourceMode != 1)
             if (const float* buffer = traceBuffer())
             {
                 const float value = buffer[juce::jmin (readout.index, (unsigned) lastIndex)];
@@ -387,12 +387,13 @@ void SCOPE::drawCursorReadout (juce::Graphics& g)
     g.fillRect (0, mousePos.y, W, 1);
     int ly = mousePos.y - 15;
     const int lx = juce::jmax (mousePos.x - 65, 0);
-    if (ly + 10 > readoutBox.getY() && lx < readoutBox.getRight() && lx + 60 > readoutBox.getX())
+    if (ly + 10 > readoutBox.getY())
         ly = readoutBox.getY() - 12;
+    levelLabel = { lx, ly, 60, 10 };
     g.setColour (sk.Cursor_Bg);
     g.fillRoundedRectangle ((float) (lx - 2), (float) (ly - 2), 64.0f, 18.0f, 4.0f);
     g.setColour (lightened (sk.H_Line_Value).withAlpha ((juce::uint8) 255));
-    g.drawText (juce::String (levelDb (2.0 * (mousePos.y - bottom) / (top - bottom) - 1.0), 2), lx, ly, 60, 10,
+    g.drawText (juce::String (levelDb (2.0 * (mousePos.y - bottom) / (top - bottom) - 1.0), 2), levelLabel,
                 juce::Justification::topRight, false);
 }
 

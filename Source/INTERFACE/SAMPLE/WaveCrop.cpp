@@ -273,8 +273,10 @@ WAV_CROP::~WAV_CROP()
 
 void WAV_CROP::showFile (const juce::String& path)
 {
+    // The selection and the zoom stay as the last import left them.
     view.fileName = path;
-    view.resetSelection();
+    view.updateMarkers();
+    view.repaint();
 }
 
 void WAV_CROP::mouseDown (const juce::MouseEvent& e)

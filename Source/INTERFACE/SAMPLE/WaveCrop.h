@@ -62,7 +62,7 @@ public:
     explicit WAV_CROP (DataManager* engine);
     ~WAV_CROP() override;
 
-    // Points the panel at a newly loaded reference file: the whole file selected and shown.
+    // Points the panel at a newly loaded reference file; the selection and zoom are kept.
     void showFile (const juce::String& path);
 
     void mouseDown (const juce::MouseEvent&) override;

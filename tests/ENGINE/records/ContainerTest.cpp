@@ -164,11 +164,13 @@ TEST (PresetContainer, FileWriteReplacesTheTargetOnlyWhenComplete)
     juce::MemoryBlock first;
     target.loadFileAsData (first);
 
-    // Over an existing file: same bytes again, no staging file left behind.
+    // Over an existing file: the same record again, no staging file left behind.
     ASSERT_TRUE (presetfiles::writePresetFile (target, rec.getData(), rec.getSize()));
-    juce::MemoryBlock second;
+    juce::MemoryBlock second, secondRecord;
     target.loadFileAsData (second);
-    EXPECT_TRUE (first == second);
+    EXPECT_EQ (second.getSize(), first.getSize());
+    EXPECT_TRUE (presetfiles::decodePresetBytes (second.getData(), second.getSize(), rec.getSize(), secondRecord).ok);
+    EXPECT_TRUE (secondRecord == rec);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories + juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 
@@ -193,5 +195,49 @@ TEST (PresetContainer, FileWriteReplacesTheTargetOnlyWhenComplete)
         EXPECT_TRUE (after == first);
     }
     dir.setReadOnly (false, false);
+    dir.deleteRecursively();
+}
+
+// A written preset is one deflated entry named "bin", whether the file existed or not, timed
+// when it was staged; it reads back whole, also when the file cannot be written to.
+TEST (PresetContainer, WrittenFileEntryNameTimeAndReadOnlyRead)
+{
+    const auto dir = tempFolder();
+    const auto rec = patternedRecord (sizeof (records::CurveRecord), 11);
+    const auto target = dir.getChildFile ("lane.cvp");
+
+    for (int pass = 0; pass < 2; ++pass)      // a new file, then over the existing one
+    {
+        const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (2.5);
+        ASSERT_TRUE (presetfiles::writePresetFile (target, rec.getData(), rec.getSize()));
+        const auto after = juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2.5);
+
+        juce::ZipFile zip (target);
+        ASSERT_EQ (zip.getNumEntries(), 1) << pass;
+        const auto* entry = zip.getEntry (0);
+        EXPECT_EQ (entry->filename, "bin") << pass;
+        EXPECT_EQ (entry->uncompressedSize, (juce::int64) rec.getSize());
+        // The DOS time of the entry: local time in two-second steps.
+        juce::MemoryBlock bytes;
+        target.loadFileAsData (bytes);
+        const auto* p = static_cast<const juce::uint8*> (bytes.getData());
+        const int dosTime = p[10] | (p[11] << 8), dosDate = p[12] | (p[13] << 8);
+        const juce::Time written (1980 + (dosDate >> 9), ((dosDate >> 5) & 15) - 1, dosDate & 31,
+                                  dosTime >> 11, (dosTime >> 5) & 63, (dosTime & 31) * 2, 0, true);
+        EXPECT_GE (written, before) << written.toString (true, true);
+        EXPECT_LE (written, after) << written.toString (true, true);
+    }
+
+    // A preset the user may not write to is read all the same.
+    ASSERT_TRUE (target.setReadOnly (true));
+    juce::MemoryBlock out;
+    if (! target.hasWriteAccess())
+    {
+        const auto r = presetfiles::readPresetFile (target, rec.getSize(), out);
+        EXPECT_TRUE (r.ok);
+        EXPECT_EQ (r.packing, Packing::zip);
+        EXPECT_TRUE (out == rec);
+    }
+    target.setReadOnly (false);
     dir.deleteRecursively();
 }

@@ -3,6 +3,7 @@
 
 #include "ENGINE/PluginProcessor.h"
 #include "FILES/Preferences.h"
+#include "ENGINE/UserRequests.h"
 #include "FilesTestSupport.h"
 
 namespace
@@ -150,7 +151,8 @@ TEST (Preferences, MissingKeysTakeTheirDefaults)
 TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
 {
     TempDatabase db;
-    db.config().replaceWithText (configText ({ { "SCOPE_SYNC_CHOICE", "12" }, { "SCOPE_MODE", "7" }, { "SCOPE_STYLE", "-3" },
+    db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "SCOPE_SYNC_CHOICE", "12" }, { "SCOPE_MODE", "7" },
+                                               { "SCOPE_STYLE", "-3" },
                                                { "DECLIC", "1000" }, { "PARAMS_DRAG_MODE", "-1" }, { "TUNING", "0" },
                                                { "QUALITY_WT", "9" }, { "QUALITY_SAMPLER", "5" }, { "TEMPO", "10" },
                                                { "SPLITER_CV_PARAMS", "7" }, { "LAST_SIZE_X", "0" }, { "FPS", "abc" } }));
@@ -160,6 +162,8 @@ TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
     EXPECT_EQ (e->scopeSettings.syncIndex, 4);
     EXPECT_EQ (e->scopeSettings.sourceMode, 3);
     EXPECT_EQ (e->scopeSettings.sourceLabel, "note");
+    EXPECT_EQ (e->scopeSettings.styleA, 1);                   // style 0: the first drawing flag only
+    EXPECT_EQ (e->scopeSettings.styleB, 0);
     EXPECT_EQ ((int) v.declic.getValue(), 256);
     EXPECT_EQ (e->paramDragMode, 0);
     EXPECT_DOUBLE_EQ (e->tuningA4, 430.0);
@@ -176,27 +180,95 @@ TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
         EXPECT_TRUE (lines.joinIntoString ("\n").contains ("_Config value " + juce::String (key) + " out of range")) << key;
 }
 
-// A file of an older build leaves the later group as it was and turns OpenGL off; the root
-// element's name is not examined.
+// A file of an older build, or one without VERSION, leaves the later group as it was and
+// turns OpenGL off; the root element's name is not examined.
 TEST (Preferences, OlderFileLeavesTheLaterGroupAlone)
 {
     TempDatabase db;
     auto e = TempDatabase::startEngine();
     auto& v = e->appFolders.prefs;
-    v.showFps = true;
-    v.declic = 96;
-    v.layoutType = 1;
-    v.useOpenGlUi = true;
 
-    db.config().replaceWithText (configText ({ { "VERSION", "1.0.3011" }, { "SHOW_FPS", "0" }, { "DECLIC", "32" },
-                                               { "LAYOUT_TYPE", "0" }, { "USE_OPENGL_UI", "1" }, { "KEYBOARD", "1" } },
-                                             "OLD_ROOT"));
-    ASSERT_TRUE (e->readConfig (false));
-    EXPECT_TRUE ((bool) v.showFps.getValue());
-    EXPECT_EQ ((int) v.declic.getValue(), 96);
-    EXPECT_EQ ((int) v.layoutType.getValue(), 1);
-    EXPECT_FALSE ((bool) v.useOpenGlUi.getValue());
-    EXPECT_TRUE ((bool) v.keyboard.getValue());
+    for (const char* version : { "1.0.3011", "" })
+    {
+        v.showFps = true;
+        v.declic = 96;
+        v.layoutType = 1;
+        v.useOpenGlUi = true;
+        v.keyboard = false;
+        const auto text = juce::String (version).isEmpty()
+            ? configText ({ { "SHOW_FPS", "0" }, { "DECLIC", "32" }, { "LAYOUT_TYPE", "0" }, { "USE_OPENGL_UI", "1" },
+                            { "KEYBOARD", "1" } }, "OLD_ROOT")
+            : configText ({ { "VERSION", version }, { "SHOW_FPS", "0" }, { "DECLIC", "32" }, { "LAYOUT_TYPE", "0" },
+                            { "USE_OPENGL_UI", "1" }, { "KEYBOARD", "1" } }, "OLD_ROOT");
+        db.config().replaceWithText (text);
+        ASSERT_TRUE (e->readConfig (false));
+        EXPECT_TRUE ((bool) v.showFps.getValue()) << version;
+        EXPECT_EQ ((int) v.declic.getValue(), 96) << version;
+        EXPECT_EQ ((int) v.layoutType.getValue(), 1) << version;
+        EXPECT_FALSE ((bool) v.useOpenGlUi.getValue()) << version;
+        EXPECT_TRUE ((bool) v.keyboard.getValue()) << version;
+    }
+}
+
+namespace
+{
+    // The questions the engine asks while no editor is open.
+    struct RecordedRequests : UserRequests
+    {
+        std::vector<UserQuestion> questions;
+        void ask (UserQuestion q, std::function<void (const DialogReply&)> answered) override
+        {
+            questions.push_back (q);
+            if (answered)
+                answered (DialogReply::dismissal());
+        }
+        void pickMenuItem (juce::PopupMenu, std::function<void (int)> chosen) override { if (chosen) chosen (0); }
+        void pickFile (const juce::String&, const juce::File&, const juce::String&, int,
+                       std::function<void (const juce::File&)> chosen) override { if (chosen) chosen ({}); }
+    };
+}
+
+// The scope's mode and style are kept to their ranges from either side; only a stored width
+// other than 1280 asks the editor for the stored size; an unreadable file's box names no path
+// (the log line before it does).
+TEST (Preferences, ScopeRangesStoredSizeAndTheReadErrorBox)
+{
+    TempDatabase db;
+    auto e = TempDatabase::startEngine();
+    auto& scope = e->scopeSettings;
+
+    struct Case { const char* mode; const char* style; int sourceMode; const char* label; int styleA, styleB; };
+    for (const auto& c : { Case { "-1", "5", 0, "sum", 1, 1 }, Case { "2", "1", 2, "sound", 0, 1 }, Case { "9", "-4", 3, "note", 1, 0 } })
+    {
+        db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "SCOPE_MODE", c.mode }, { "SCOPE_STYLE", c.style } }));
+        ASSERT_TRUE (e->readConfig (false));
+        EXPECT_EQ (scope.sourceMode, c.sourceMode) << c.mode;
+        EXPECT_EQ (scope.sourceLabel, c.label) << c.mode;
+        EXPECT_EQ (scope.styleA, c.styleA) << c.style;
+        EXPECT_EQ (scope.styleB, c.styleB) << c.style;
+    }
+
+    for (const auto& [width, resize] : { std::pair { "1280", false }, std::pair { "1500", true }, std::pair { "1280.0", false } })
+    {
+        e->configReloaded = false;
+        db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "LAST_SIZE_X", width } }));
+        ASSERT_TRUE (e->readConfig (false));
+        EXPECT_EQ (e->configReloaded, resize) << width;
+    }
+
+    RecordedRequests requests;
+    UserRequests::setNoEditorRequests (&requests);
+    db.config().replaceWithText ("<QUORBEL_CONFIG><VALUE name=\"TUNING\" val=\"435\"");
+    EXPECT_FALSE (e->readConfig (true));
+    UserRequests::forgetNoEditorRequests (&requests);
+    ASSERT_EQ (requests.questions.size(), 1u);
+    EXPECT_EQ (requests.questions[0].title, "Error reading config file");
+    EXPECT_EQ (requests.questions[0].message, "check it exists in:");
+    EXPECT_EQ (requests.questions[0].icon, juce::MessageBoxIconType::WarningIcon);
+    const auto lines = db.logLines();
+    const int at = lines.indexOf ("_Error reading above config file: corrupt or doesn't exist");
+    ASSERT_GT (at, 0);
+    EXPECT_EQ (lines[at - 1], db.config().getFullPathName());
 }
 
 TEST (Preferences, WrittenFileFormat)

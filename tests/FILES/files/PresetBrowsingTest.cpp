@@ -9,10 +9,10 @@
 
 namespace
 {
-    // A sound preset folder tree below SNP, with a symbolic link back to SNP (a loop) and
-    // one to a folder of presets, neither of which the walks may follow:
+    // A sound preset folder tree below SNP, with a symbolic link back to SNP (a loop the walks
+    // must not go round) and one to a folder of presets (which they follow):
     //   SNP: x.snp   SNP/A: a1.snp a2.snp   SNP/A/sub: s1.snp   SNP/B: (none)
-    //   SNP/B/deep: d1.snp   SNP/C: c1.SNP, C/loop -> SNP   SNP/Z -> SNP/A
+    //   SNP/B/deep: d1.snp   SNP/C: c1.snp c2.SNP, C/loop -> SNP   SNP/Z -> SNP/A
     struct Tree
     {
         TempDatabase db;
@@ -27,7 +27,7 @@ namespace
             e.editorOpen = true;
             e.onHelpText = [this] (const juce::String& text, bool) { messages.add (text); };
             int n = 0;
-            for (auto* path : { "x.snp", "A/a1.snp", "A/a2.snp", "A/sub/s1.snp", "B/deep/d1.snp", "C/c1.SNP" })
+            for (auto* path : { "x.snp", "A/a1.snp", "A/a2.snp", "A/sub/s1.snp", "B/deep/d1.snp", "C/c1.snp", "C/c2.SNP" })
             {
                 // Each file sets one parameter to its own value, so a load shows which file it was.
                 e.soundParamValues[0][222] = 0.05f * (float) ++n;
@@ -45,15 +45,16 @@ namespace
         juce::String loaded() const
         {
             const int n = juce::roundToInt (e.soundParamValues[0][222] / 0.05f);
-            const char* names[] = { "", "x", "a1", "a2", "s1", "d1", "c1" };
-            return n >= 0 && n <= 6 ? names[n] : "?";
+            const char* names[] = { "", "x", "a1", "a2", "s1", "d1", "c1", "c2" };
+            return n >= 0 && n <= 7 ? names[n] : "?";
         }
         void forget() { e.soundParamValues[0][222] = 0.0f; }
     };
 }
 
 // Previous and next step through a folder and on into the neighbouring folders that hold
-// presets: sub-folders first, the parent when it holds presets, never through a link.
+// presets: sub-folders first, the parent when it holds presets, through a symbolic link but
+// never round a loop; the framework's wildcard match takes the extension in any case.
 TEST (PresetBrowsing, PreviousAndNextWalkTheFolderTree)
 {
     Tree t;
@@ -87,17 +88,24 @@ TEST (PresetBrowsing, PreviousAndNextWalkTheFolderTree)
     EXPECT_EQ (previous(), "a2");
     EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("A"));
 
-    // From C (upper-case extension) there is nothing later: C/loop and Z are links.
+    // C lists c1.snp and c2.SNP; C/loop leads back to SNP and is left out, so after C comes
+    // Z, the link to A, and after Z's files nothing (Z/sub is A/sub again, then the end).
     t.forget();
-    presets::readPreset (t.e, t.snp.getChildFile ("C/c1.SNP"), presetSound, false, -1, false);
+    presets::readPreset (t.e, t.snp.getChildFile ("C/c1.snp"), presetSound, false, -1, false);
     EXPECT_EQ (t.loaded(), "c1");
-    EXPECT_EQ (h.size(), 1);
+    EXPECT_EQ (h.size(), 2);
     EXPECT_EQ (h.currentIndex.load(), 0);
-    EXPECT_EQ (h.findNextFolder(), t.snp.getChildFile ("C"));
+    EXPECT_EQ (h.findNextFolder(), t.snp.getChildFile ("Z"));
+    EXPECT_EQ (next(), "c2");
+    EXPECT_EQ (next(), "a1");
+    EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("Z"));
+    EXPECT_EQ (next(), "a2");
+    EXPECT_EQ (next(), "s1");
+    EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("Z/sub"));
     EXPECT_EQ (next(), "");
     EXPECT_EQ (t.messages.strings.getLast(), " no more valid files in next folder");
     // Previous from C: the last folder with presets before it, B/deep (B has none itself).
-    h.currentIndex = 0;
+    presets::readPreset (t.e, t.snp.getChildFile ("C/c1.snp"), presetSound, false, -1, false);
     EXPECT_EQ (previous(), "d1");
     EXPECT_EQ (h.getScannedFolder(), t.snp.getChildFile ("B/deep"));
     EXPECT_EQ (h.findPreviousFolder(), t.snp.getChildFile ("B/deep"));
@@ -194,12 +202,13 @@ TEST (PresetTypeHandler, NameTextsAndKinds)
         EXPECT_EQ (h.displayText, c.display) << c.path;
     }
 
-    EXPECT_EQ (fileTypeFromExtension (".pgm"), presetProgram);
-    EXPECT_EQ (fileTypeFromExtension (".SNP"), presetSound);
-    EXPECT_EQ (fileTypeFromExtension (".Wav"), presetWav);
-    EXPECT_EQ (fileTypeFromExtension (".mmp"), presetMidiMap);
-    EXPECT_EQ (fileTypeFromExtension ("snp"), presetOther);
-    EXPECT_EQ (fileTypeFromExtension (".txt"), presetOther);
+    // Extensions compared exactly, with case.
+    struct Kind { const char* extension; T_Presettype kind; };
+    for (const auto& k : { Kind { ".pgm", presetProgram }, Kind { ".cvp", presetCurve }, Kind { ".snp", presetSound },
+                           Kind { ".sqp", presetSequencer }, Kind { ".mmp", presetMidiMap }, Kind { ".wav", presetWav },
+                           Kind { ".PGM", presetOther }, Kind { ".Wav", presetOther }, Kind { "snp", presetOther },
+                           Kind { ".txt", presetOther }, Kind { "", presetOther } })
+        EXPECT_EQ (fileTypeFromExtension (k.extension), k.kind) << k.extension;
 }
 
 // The preset-list parameter touched in the interface fills an empty sound preset list from
@@ -219,4 +228,27 @@ TEST (PresetBrowsing, PresetListParameterFillsAnEmptySoundList)
     t.e.applyParameter (0, 607, true, 0.0, false, true);
     EXPECT_EQ (t.sounds.getFiles(), juce::StringArray (t.snp.getChildFile ("x.snp").getFullPathName()));
     EXPECT_EQ (opened, 1);
+}
+
+// Through the engine's handlers: a scan's report stays off the help line while the end of
+// the folders reaches it; a preset loaded through a handler, a curve too, raises the
+// parameter-views refresh once the load returns.
+TEST (PresetBrowsing, HandlerMessagesAndTheRefreshAfterALoad)
+{
+    Tree t;
+    auto& curves = *t.e.presetHandlerFor (presetCurve);
+    const auto folder = t.db.root.getChildFile ("PRESETS/CVP");
+    ASSERT_TRUE (presets::writePreset (t.e, folder.getChildFile ("lane.cvp"), presetCurve));
+    t.messages.clear();
+
+    t.e.paramsChanged = false;
+    curves.loadNext (true);
+    EXPECT_EQ (curves.getScannedFolder(), folder);
+    EXPECT_TRUE (t.e.paramsChanged);
+    EXPECT_TRUE (t.messages.contains ("CVP Preset: | lane.cvp | successfully loaded ")) << t.messages.joinIntoString ("\n");
+    for (auto& m : t.messages)
+        EXPECT_FALSE (m.startsWith (" Found ")) << m;
+
+    curves.loadNext (true);
+    EXPECT_EQ (t.messages.strings.getLast(), " no more valid files in next folder");
 }

@@ -28,7 +28,7 @@ TEST (Templates, BuildTimeTableFindsFilesByName)
     ASSERT_NE (empty, nullptr);
     EXPECT_EQ (empty->size, 0);
 
-    // A name with bytes above 127 is found; its hash takes them unsigned.
+    // A name with bytes above 127 is found; its hash takes them as signed 8-bit values.
     const auto accented = juce::String::fromUTF8 ("h\xc3\xa9llo_txt");
     const auto* text = findEmbeddedResource (accented, testEmbeddedResources);
     ASSERT_NE (text, nullptr);
@@ -39,7 +39,7 @@ TEST (Templates, BuildTimeTableFindsFilesByName)
         unsignedHash = unsignedHash * 31u + (uint32_t) (unsigned char) ch;
         signedHash = signedHash * 31u + (uint32_t) (int32_t) (signed char) ch;
     }
-    EXPECT_EQ (embeddedResourceHash (accented), unsignedHash);
+    EXPECT_EQ (embeddedResourceHash (accented), signedHash);
     EXPECT_NE (unsignedHash, signedHash);
 
     // Another case, or the file name itself, is not a resource name.

@@ -126,17 +126,19 @@ TEST_F (Overlays, ReferenceDragTestDropAndChooser)
     struct Case { juce::StringArray files; bool accepted; };
     const Case cases[] {
         { { kick.getFullPathName() }, true },
-        { { upper.getFullPathName() }, true },                               // any letter case
+        { { upper.getFullPathName() }, false },                              // ".wav" exactly, letter case included
         { { "C:\\samples\\kick.wav" }, true },                               // a Windows path
         { { "C:\\samples.wav\\kick" }, false },                              // no extension in the name
-        { { folderNamedWav.getFullPathName() }, false },                     // a folder
+        { { folderNamedWav.getFullPathName() }, true },                      // the name alone counts
         { { "/x/notes.txt", kick.getFullPathName() }, false },               // only the first file counts
         { {}, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (area.isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (",");
 
-    // A drop loads the file as the reference of the current sound.
+    // A drop loads the file as the reference of the current sound; a folder is not loaded.
+    area.filesDropped ({ folderNamedWav.getFullPathName() }, 5, 5);
+    EXPECT_FALSE (e.refFile.loaded.load());
     e.currentSound = 1;
     area.filesDropped ({ kick.getFullPathName() }, 5, 5);
     EXPECT_TRUE (e.refFile.loaded.load());

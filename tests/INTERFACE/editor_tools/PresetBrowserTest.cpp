@@ -162,6 +162,11 @@ TEST_F (PresetBrowser, FolderColumnChooserAndEmptyFolder)
     ASSERT_EQ (list.folderEntries.size(), 41);
     EXPECT_EQ (list.folderEntries[0], kindFolder);
     EXPECT_TRUE (list.scrollBarShown);
+    // Row 0 spans the column; the others are indented by 10 pixels and 10 narrower.
+    EXPECT_EQ (list.folderRowBounds (0).getX(), 0);
+    EXPECT_EQ (list.folderRowBounds (0).getWidth(), list.folderColumn.getWidth());
+    EXPECT_EQ (list.folderRowBounds (1).getX(), 10);
+    EXPECT_EQ (list.folderRowBounds (1).getRight(), list.folderColumn.getRight());
 
     // Row 1 opens the first sub-folder.
     click (list, list.folderRowBounds (1).getCentre().toFloat());

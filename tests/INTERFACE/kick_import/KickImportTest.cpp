@@ -476,3 +476,62 @@ TEST_F (KickImport, TheFittedKickPlaysThePitchOfItsSample)
         EXPECT_NEAR (hz (heard, ms, ms + 50.0), want, want * 0.03) << "pitch at " << ms << " ms";
     }
 }
+
+// The phase marker goes to the first rising crossing past 25 ms, else the last rising one,
+// else 0; falling crossings and the analysis's padding entries are never taken.
+TEST_F (KickImport, PhaseMarkerTakesRisingCrossingsOnly)
+{
+    auto& e = engine();
+    auto& crossings = e.refFile.zeroCrossings;
+    const double refRate = e.refFile.sampleRate != nullptr ? *e.refFile.sampleRate : 44100.0;
+    const double late = 0.025 * refRate;
+    using Crossing = T_REFFILE::T_ZERO_CROSS;
+    struct Case { std::vector<Crossing> list; double expected; };
+    const Case cases[] = {
+        // a falling crossing past 25 ms comes first; the rising one after it is taken
+        { { { 0.0, 80.0f, false }, { 100.0, 80.0f, true }, { late + 50.0, 80.0f, false }, { late + 300.0, 80.0f, true },
+            { late + 900.0, 80.0f, true }, { late + 2000.0, 0.0f, false } }, late + 300.0 },
+        // none past 25 ms: the last rising one
+        { { { 0.0, 80.0f, false }, { 100.0, 80.0f, true }, { 200.0, 80.0f, true }, { late + 50.0, 80.0f, false },
+            { late + 2000.0, 0.0f, false } }, 200.0 },
+        // nothing rising: 0
+        { { { 0.0, 80.0f, false }, { late + 50.0, 80.0f, false }, { late + 2000.0, 0.0f, false } }, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        crossings.assign (c.list.begin(), c.list.end());
+        editor->alignPhaseMarker();
+        const auto& marker = e.phaseRealigns[0];
+        EXPECT_TRUE (marker.realignOn.load());
+        EXPECT_NEAR (marker.offsetSamples.load(), c.expected, 1.0) << c.expected;
+    }
+}
+
+// The range window keeps its selection and zoom from one import to the next; only "crop and
+// re-save first" puts them back to the whole file.
+TEST_F (KickImport, TheRangeWindowKeepsItsSelectionBetweenImports)
+{
+    auto& e = engine();
+    dialogs().scriptReply (DialogReply::button (cancelRange));
+    drop (kick, zonePoint (0));
+    ASSERT_NE (editor->kickCropView, nullptr);
+    auto& crop = *editor->kickCropView;
+    chooseRangeEnd (0.6f);
+    crop.zoomBar.setVisibleRange (0.1, 0.9);
+    pump (100);
+    ASSERT_FALSE (editor->dropProcessing);
+    const float end = crop.view.end;
+    ASSERT_NEAR (end, 0.6f, 0.01f);
+
+    const auto other = files.write ("other.wav", { TestWavFiles::kick (rate, 0.4) }, rate);
+    dialogs().scriptReply (DialogReply::button (cancelRange));
+    drop (other, zonePoint (0));
+    EXPECT_EQ (crop.view.fileName, other.getFullPathName());
+    EXPECT_EQ (crop.view.start, 0.0f);
+    EXPECT_EQ (crop.view.end, end);
+    EXPECT_NEAR (crop.zoomBar.start, 0.1, 1.0e-6);
+    EXPECT_NEAR (crop.zoomBar.end, 0.9, 1.0e-6);
+    screenshot (crop, "kick_import_kept_range");     // the view writes its selection as it paints
+    EXPECT_EQ (e.refFile.cropEnd, end);
+    pump (100);
+}

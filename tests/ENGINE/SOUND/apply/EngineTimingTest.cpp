@@ -213,11 +213,14 @@ TEST_F (TimingTest, CurveChangesAndEngineMaths)
     auto& e = engine();
     auto& generator = e.sounds[0].generators[0];
     e.currentSound = 0;
-    generator.generatorKind = 4;
-    generator.wave.basisSelector = 1;                    // reads bin curve 7
-    generator.wave.rebuildRequested = true;
-    e.onCurveChanged (6);
+    generator.generatorKind = 4;                         // additive: reads bins curve 6
+    generator.wave.rebuildRequested = false;
+    e.onCurveChanged (7);
     EXPECT_FALSE (generator.wave.rebuildRequested);
+    e.onCurveChanged (6);
+    EXPECT_TRUE (generator.wave.rebuildRequested);
+    generator.generatorKind = 5;                         // "FFT": either bins curve
+    generator.wave.rebuildRequested = false;
     e.onCurveChanged (7);
     EXPECT_TRUE (generator.wave.rebuildRequested);
     generator.generatorKind = 0;

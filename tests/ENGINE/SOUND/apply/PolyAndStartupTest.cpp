@@ -165,10 +165,12 @@ TEST_F (PolyTest, PageAndMeterServices)
     EXPECT_EQ (soundops::findParamAt (e, 0.31f, 0.4f), -1);
     r = {};
 
-    e.sounds[2].level.peak = 0.8;
+    // A sound's held peak is the one its renderer keeps.
+    e.sounds[2].render.peakHold = 0.8;
     e.master.left.peak = 0.6;
     e.resetPeakTrackers (2);
     EXPECT_EQ (e.sounds[2].level.heldPeak, 0.8);
+    EXPECT_EQ (e.sounds[2].render.peakHold, 0.001);
     EXPECT_EQ (e.sounds[2].level.peak, 0.001);
     EXPECT_EQ (e.master.left.heldPeak, 0.6);
 

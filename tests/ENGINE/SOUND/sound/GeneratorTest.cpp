@@ -222,3 +222,52 @@ TEST (Generator, AProcessorGoneMidBuildLeavesNoWorkBehind)
         EXPECT_TRUE (r.gen.wave.building.load() || r.gen.wave.bank.ready.load());
     }
 }
+
+// Each oscillator's additive table follows its own bins curve, "6 Bins A" for A and "7 Bins B"
+// for B: an edit of curve 7 rebuilds B's table, and leaves a rebuild A still owes in place.
+TEST (Generator, EachOscillatorRebuildsFromItsOwnBinsCurve)
+{
+    GeneratorRig r;
+    auto& e = r.e;
+    auto& a = e.sounds[0].generators[0];
+    auto& b = e.sounds[0].generators[1];
+    e.currentSound = 0;
+    for (auto* g : { &a, &b })
+    {
+        g->generatorKind = 4;
+        g->wave.additiveSize = 8;
+        g->wave.rebuildRequested = false;
+    }
+    auto drawBins = [&] (int curve, float value)
+    {
+        auto* c = e.sounds[0].curves.find (curve);
+        ASSERT_TRUE (c->takeFittedPoints ({ { 0.0f, value }, { 1.0f, value }, { 2.0f, value }, { 3.0f, value } }, 1024.0));
+        e.onCurveChanged (curve);
+    };
+    // B's cycle start takes a requested rebuild; its first harmonic is what it read.
+    auto firstHarmonicOfB = [&]
+    {
+        b.sampleAt (0.0, 4, 0, 0.0, 0, 0.001, false, 0);
+        EXPECT_TRUE (waitUntil ([&] { return ! b.wave.building.load(); })) << "the table builder never finished";
+        return b.wave.harmonicAmplitudes[0];
+    };
+
+    drawBins (7, 0.2f);
+    EXPECT_TRUE (b.wave.rebuildRequested);
+    EXPECT_FALSE (a.wave.rebuildRequested);
+    const double first = firstHarmonicOfB();
+    EXPECT_FALSE (b.wave.rebuildRequested);
+
+    a.wave.rebuildRequested = true;                 // A owes a rebuild for an edit of curve 6
+    drawBins (7, 0.8f);
+    EXPECT_TRUE (a.wave.rebuildRequested);
+    EXPECT_TRUE (b.wave.rebuildRequested);
+    EXPECT_NE (firstHarmonicOfB(), first);
+
+    // An edit of curve 6 is A's alone.
+    a.wave.rebuildRequested = false;
+    drawBins (6, 0.5f);
+    EXPECT_TRUE (a.wave.rebuildRequested);
+    EXPECT_FALSE (b.wave.rebuildRequested);
+    a.generatorKind = b.generatorKind = 0;
+}

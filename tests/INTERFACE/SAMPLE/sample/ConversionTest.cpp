@@ -118,10 +118,32 @@ TEST (SampleConversion, RefinementLowersTheDeviation)
 
     SampleConversion::RefineJob job;
     ASSERT_TRUE (t.c.prepareRefine (false, job));
-    SampleConversion::refine (job, [] { return false; });
+    SampleConversion::refine (job, {}, [] { return false; });
     t.c.finishRefine (job, false);
     EXPECT_LT (t.c.totalDeviation, before * 0.9f);
     EXPECT_EQ (t.c.refineOrder, 16 % 4);
+
+    // A second run reports "Preparing..." first, then its progress after every segment; the
+    // exit test is polled once a pass.
+    ASSERT_TRUE (t.c.prepareRefine (false, job));
+    const int S = t.c.mainPointCount() - 1;
+    ASSERT_GT (S, 1);
+    std::vector<std::pair<double, juce::String>> reports;
+    int exitPolls = 0;
+    SampleConversion::refine (job,
+        [&job, &reports]
+        {
+            const juce::ScopedLock sl (job.statusLock);
+            reports.push_back ({ job.progress.load(), job.status });
+        },
+        [&exitPolls] { ++exitPolls; return false; });
+    EXPECT_EQ (exitPolls, job.passes);
+    ASSERT_EQ ((int) reports.size(), 1 + S * job.passes);
+    EXPECT_EQ (reports[0].first, -1.0);
+    EXPECT_EQ (reports[0].second, "Preparing...");
+    EXPECT_EQ (reports[1].second, "pass: 0 / 16\r\nsegment: 0 / " + juce::String (S));
+    EXPECT_DOUBLE_EQ (reports[2].first, 1.0 / (S * 16.0));
+    EXPECT_EQ (reports.back().second, "pass: 15 / 16\r\nsegment: " + juce::String (S - 1) + " / " + juce::String (S));
 
     SampleConversion none;
     std::vector<juce::String> w;
@@ -169,8 +191,10 @@ TEST (SampleConversion, WtGridAndRenderWriteWholeCycles)
     EXPECT_TRUE (t.c.renderWavetableSlices().empty());
     EXPECT_TRUE (t.c.writeWavetable (files.folder.getChildFile ("many.wav")).failed());
     EXPECT_FALSE (files.folder.getChildFile ("many.wav").exists());
-    t.c.curvePoints.resize (1);
-    EXPECT_TRUE (t.c.writeWavetable (files.folder.getChildFile ("one.wav")).failed());
+    // A single anchor writes a table without frames.
+    t.c.curvePoints.resize (2);
+    ASSERT_TRUE (t.c.writeWavetable (files.folder.getChildFile ("one.wav")).wasOk());
+    EXPECT_EQ (files.folder.getChildFile ("one.wav").getSize(), 44);
 }
 
 struct ConversionEngine : EditorFixture
@@ -206,24 +230,44 @@ TEST_F (ConversionEngine, ToOscCurveFillsCurveFourAndTheLimitHolds)
     EXPECT_EQ (e.currentCurve, 4);
     EXPECT_FLOAT_EQ (curve.x[0], 0.0f);
     EXPECT_FLOAT_EQ (curve.x[n - 1], 1.0f);
-    EXPECT_NEAR (curve.settings.lengthMs, 100.0, 0.01);
+    EXPECT_NEAR (curve.settings.lengthMs, 100.0 * 48000.0 / 44100.0, 0.01);
     EXPECT_EQ (undoEntries ("sample to bezier osc curve"), 1);
 
     // Oscillator A on its Bezier engine plays the converted curve.
     SampleConversion::setSoundParameter (e, e.currentSound, 101, e.soundParams[101].toNormalised (6.0));
     EXPECT_GT (playNote(), 0.05f);
 
-    // The curve model's largest count converts; one more is refused with its message.
-    c.curvePoints.assign (1021, { 0.0f, 0.0f });
-    for (int i = 0; i < 1021; ++i)
-        c.curvePoints[(size_t) i].x = (float) i / 1020.0f;
+    // 1,023 points convert; 1,024 are refused with their message and change nothing.
+    c.curvePoints.assign (1023, { 0.0f, 0.0f });
+    for (int i = 0; i < 1023; ++i)
+        c.curvePoints[(size_t) i].x = (float) i / 1022.0f;
     EXPECT_TRUE (c.convertToOscCurve (e, 1));
-    EXPECT_EQ (e.sounds[e.currentSound].curves.slots[5].pointCount(), 1021);
+    EXPECT_EQ (e.sounds[e.currentSound].curves.slots[5].pointCount(), 1023);
     c.curvePoints.push_back ({ 1.0f, 0.0f });
     EXPECT_FALSE (c.convertToOscCurve (e, 1));
     ASSERT_FALSE (warnings.empty());
-    EXPECT_TRUE (warnings.back().endsWith (" max: 1021"));
-    EXPECT_EQ (e.sounds[e.currentSound].curves.slots[5].pointCount(), 1021);
+    EXPECT_EQ (warnings.back(), "too many points to convert to cv, try reducing..\r\n1024 max: 1024");
+    EXPECT_EQ (e.sounds[e.currentSound].curves.slots[5].pointCount(), 1023);
+}
+
+TEST_F (ConversionEngine, ToOscCurveLengthFollowsTheRangeAndTheEngineRate)
+{
+    auto& e = engine();
+    std::vector<float> data = sine (44100, 4.0, 0.3);
+    // Range samples, engine rate, expected length in ms.
+    const struct { int frames; double rate; double ms; } cases[] {
+        { 4410, 44100.0, 100.0 }, { 4410, 88200.0, 200.0 }, { 441, 44100.0, 10.0 }, { 200, 44100.0, 10.0 } };
+    for (const auto& k : cases)
+    {
+        processor->prepareToPlay (k.rate, block);
+        SampleConversion c;
+        c.setRange ({ data.data(), (int) data.size() }, 0.0, 0.0, k.frames / 44100.0);
+        c.curvePoints = { { 0.0f, 0.0f }, { 0.01f, 0.5f }, { 0.02f, 0.5f }, { (float) (k.frames / 44100.0), 0.0f } };
+        ASSERT_TRUE (c.convertToOscCurve (e, 0));
+        const auto& curve = e.sounds[e.currentSound].curves.slots[4];
+        EXPECT_NEAR (curve.settings.lengthMs, k.ms, 1.0e-6) << k.frames << " at " << k.rate;
+        EXPECT_EQ (curve.settings.lengthSamples, (int) (k.ms / 1000.0 * k.rate)) << k.frames << " at " << k.rate;
+    }
 }
 
 TEST_F (ConversionEngine, ReloadAsWavetableSwitchesEngineAndSlot)

@@ -9,7 +9,7 @@ struct RefArea : EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        kickFile = files.write ("kick.WAV", { TestWavFiles::kick (44100.0, 0.5) }, 44100.0);
+        kickFile = files.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.5) }, 44100.0);
         area().setBounds (0, 0, 120, 60);
     }
     REF_AREA& area() { return editor->refArea; }
@@ -132,8 +132,13 @@ TEST_F (RefArea, MenuItems)
 TEST_F (RefArea, ADroppedWavBecomesTheReference)
 {
     engine().currentSound = 1;
+    // Only the first file counts, and only an extension of exactly ".wav".
+    const struct { const char* path; bool taken; } drags[] {
+        { "/x/kick.wav", true }, { "/x/kick.WAV", false }, { "/x/kick.Wav", false }, { "/x/kick", false },
+        { "/x.wav/kick", false }, { "C:\\x.wav\\kick", false }, { "/x/a.b.wav", true } };
+    for (const auto& d : drags)
+        EXPECT_EQ (area().isInterestedInFileDrag ({ d.path, kickFile.getFullPathName() }), d.taken) << d.path;
     ASSERT_TRUE (area().isInterestedInFileDrag ({ kickFile.getFullPathName() }));
-    EXPECT_FALSE (area().isInterestedInFileDrag ({ files.folder.getFullPathName() }));
     area().filesDropped ({ kickFile.getFullPathName() }, 10, 10);
     EXPECT_TRUE (engine().refFile.loaded.load());
     EXPECT_EQ (engine().refFile.ownerSound, 1);

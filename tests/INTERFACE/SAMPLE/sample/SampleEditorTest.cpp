@@ -182,6 +182,8 @@ TEST_F (SampleEditorPage, WtRenderWritesTheTableAndReloadsIt)
     EXPECT_TRUE (view().conversion.wtGridOn);
     EXPECT_EQ (view().conversion.mainPointCount(), 5);
     const auto target = files.folder.getChildFile ("table.txt");
+    const auto cycles = view().conversion.renderWavetableSlices();
+    ASSERT_EQ (cycles.size(), 4u * 2048u);
     dialogs().scriptReply (DialogReply::button (2));      // "OK and reload as wt"
     dialogs().scriptReply (DialogReply::chosen (target));
     pressTool ("wt render");
@@ -193,14 +195,71 @@ TEST_F (SampleEditorPage, WtRenderWritesTheTableAndReloadsIt)
     EXPECT_EQ (juce::File (engine().sounds[s].generators[0].samplerSlot.filePath), written);
     EXPECT_FALSE (sampleEditor().isVisible());
 
-    // "Cancel" writes nothing.
+    // The cycles went through the engine's freeze buffer.
+    const float* render = engine().scopeFreeze.get();
+    ASSERT_NE (render, nullptr);
+    EXPECT_TRUE (std::equal (cycles.begin(), cycles.end(), render));
+
+    // "Cancel" writes nothing; a cancelled chooser ends quietly; a chosen result without a
+    // path says so on the help line.
     page().openSampleEditor (0);
     pressTool ("wt grid");
+    juce::StringArray notices;
+    engine().onHelpText = [&notices] (const juce::String& text, bool notice) { if (notice) notices.add (text); };
     dialogs().scriptReply (DialogReply::button (0));
     pressTool ("wt render");
     pump (60);
-    EXPECT_FALSE (files.folder.getChildFile ("other.wav").exists());
+    dialogs().scriptReply (DialogReply::button (1));
+    dialogs().scriptReply (DialogReply::dismissal());
+    pressTool ("wt render");
+    pump (60);
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("|");
+    dialogs().scriptReply (DialogReply::button (1));
+    dialogs().scriptReply (DialogReply::chosen (juce::File()));
+    pressTool ("wt render");
+    pump (60);
+    EXPECT_EQ (notices, juce::StringArray { " canceled by user " });
+    EXPECT_EQ (files.folder.findChildFiles (juce::File::findFiles, false, "*.wav").size(), 2);   // the sine and the table
     EXPECT_TRUE (sampleEditor().isVisible());
+}
+
+// The mouse line and its dot follow the pointer while it drags, not only while it moves.
+TEST_F (SampleEditorPage, TheMouseLineFollowsDrags)
+{
+    auto& v = view();
+    const float y = (float) v.getHeight() * 0.5f;
+    v.mouseEnter (event (v, { 100.0f, y }, {}));
+    v.mouseMove (event (v, { 100.0f, y }, {}));
+    EXPECT_NEAR (v.mouseLineX, 100.0f, 1.0f);
+    down (v, { 100.0f, y });
+    ASSERT_TRUE (v.panZoomDrag);
+    for (float x = 110.0f; x <= 300.0f; x += 10.0f)
+        drag (v, { x, y });
+    EXPECT_NEAR (v.mouseLineX, 300.0f, 1.0f);
+    const int n = v.frameCount();
+    const int f = juce::roundToInt (300.0 / v.getWidth() * n);
+    EXPECT_NEAR (v.mouseDot.y, (1.0f - (v.conversion.frames.at (f) + 1.0f) * 0.5f) * v.getHeight(), 1.0f);
+    up (v, { 300.0f, y });
+}
+
+// The labels follow the editor's own height, not its window's (a standalone window adds its
+// title bar): 12 high at 720 pixels, 13 from 780 on.
+TEST_F (SampleEditorPage, LabelsFollowTheEditorsHeight)
+{
+    juce::Component window;
+    window.addAndMakeVisible (*editor);
+    const auto labelsAt = [&] (int height)
+    {
+        editor->setBounds (0, 40, 1080, height);
+        window.setSize (1080, height + 40);
+        sampleEditor().tools.resized();
+        view().resized();
+        return std::make_pair (sampleEditor().tools.labelHeight, view().fontHeight);
+    };
+    EXPECT_EQ (labelsAt (720), std::make_pair (12.0f, 12.0f));
+    EXPECT_EQ (labelsAt (780), std::make_pair (13.0f, 13.0f));
+    EXPECT_EQ (labelsAt (750), std::make_pair (12.5f, 12.5f));
+    window.removeChildComponent (editor.get());
 }
 
 TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "INTERFACE/SAMPLE/SampleZoomBars.h"
 
@@ -48,6 +49,8 @@ TEST (ZoomBars, RangesAreClampedAndKeptApart)
 
 TEST (ZoomBars, MouseGestures)
 {
+    const auto keep = ZoomBar::movePointer;
+    ZoomBar::movePointer = [] (juce::Point<int>) {};
     DragTracker tracker;
     ZOOM_H sample;
     SCOPE_ZOOM_HORIZONTAL scope;
@@ -100,4 +103,82 @@ TEST (ZoomBars, MouseGestures)
         EXPECT_EQ (bar->start, 0.0);
         EXPECT_EQ (bar->end, 1.0);
     }
+    ZoomBar::movePointer = keep;
+}
+
+// A press on a handle (and on the sample bar's body) takes the pointer to what it grabbed, and
+// a horizontal move after a zoom across the bar brings it back: the window does not jump.
+TEST (ZoomBars, ThePointerGoesToWhatIsGrabbed)
+{
+    std::vector<juce::Point<int>> moves;
+    const auto keep = ZoomBar::movePointer;
+    ZoomBar::movePointer = [&moves] (juce::Point<int> p) { moves.push_back (p); };
+
+    DragTracker tracker;
+    ZOOM_H sample;
+    SCOPE_ZOOM_HORIZONTAL scope;
+    for (SampleZoomBar* bar : { (SampleZoomBar*) &sample, (SampleZoomBar*) &scope })
+    {
+        bar->tracker = &tracker;
+        bar->setBounds (30, 50, 600, 16);
+    }
+    sample.setVisibleRange (0.2, 0.6);
+    scope.setVisibleRange (0.2, 0.6);
+    const auto centreOf = [] (SampleZoomBar& bar, const juce::Rectangle<float>& r)
+    {
+        return bar.localPointToGlobal (juce::Point<int> ((int) r.getCentreX(), bar.getHeight() / 2));
+    };
+
+    // Presses a little off each handle's centre: the pointer goes to the centre.
+    for (SampleZoomBar* bar : { (SampleZoomBar*) &sample, (SampleZoomBar*) &scope })
+        for (const auto* handle : { &bar->startHandle, &bar->endHandle })
+        {
+            moves.clear();
+            const auto target = centreOf (*bar, *handle);
+            const auto at = handle->getCentre().translated (handle->getWidth() * 0.3f, 0.0f);
+            bar->mouseDown (mouse (*bar, at, leftButton));
+            bar->mouseUp (mouse (*bar, at, leftButton));
+            ASSERT_EQ (moves.size(), 1u) << bar->getName();
+            EXPECT_EQ (moves[0], target) << bar->getName();
+        }
+
+    // The body: the sample bar takes the pointer to its centre, the scope bar leaves it.
+    moves.clear();
+    const auto bodyAt = sample.body.getCentre().translated (20.0f, 0.0f);
+    sample.mouseDown (mouse (sample, bodyAt, leftButton));
+    ASSERT_EQ (moves.size(), 1u);
+    EXPECT_EQ (moves[0], centreOf (sample, sample.body));
+    // Zoomed across the bar, then moved along it: back to the body's centre, the range kept.
+    trackerStep (tracker, 0.0f, 10.0f);
+    sample.mouseDrag (mouse (sample, bodyAt.translated (0.0f, 10.0f), leftButton));
+    const double start = sample.start, end = sample.end;
+    trackerStep (tracker, 40.0f, 0.0f);
+    moves.clear();
+    sample.mouseDrag (mouse (sample, bodyAt.translated (40.0f, 10.0f), leftButton));
+    ASSERT_EQ (moves.size(), 1u);
+    EXPECT_EQ (moves[0], centreOf (sample, sample.body));
+    EXPECT_EQ (sample.start, start);
+    EXPECT_EQ (sample.end, end);
+    sample.mouseUp (mouse (sample, bodyAt, leftButton));
+
+    moves.clear();
+    scope.mouseDown (mouse (scope, scope.body.getCentre().translated (20.0f, 0.0f), leftButton));
+    scope.mouseUp (mouse (scope, scope.body.getCentre(), leftButton));
+    EXPECT_TRUE (moves.empty());
+
+    // The scope bar's end handle stretched across the bar, then moved along it: back to its centre.
+    const auto handle = scope.endHandle.getCentre();
+    scope.mouseDown (mouse (scope, handle, leftButton));
+    trackerStep (tracker, 0.0f, -6.0f);
+    scope.mouseDrag (mouse (scope, handle.translated (0.0f, -6.0f), leftButton));
+    trackerStep (tracker, 30.0f, 0.0f);
+    moves.clear();
+    const double scopeEnd = scope.end;
+    scope.mouseDrag (mouse (scope, handle.translated (30.0f, -6.0f), leftButton));
+    ASSERT_EQ (moves.size(), 1u);
+    EXPECT_EQ (moves[0], centreOf (scope, scope.endHandle));
+    EXPECT_EQ (scope.end, scopeEnd);
+    scope.mouseUp (mouse (scope, handle, leftButton));
+
+    ZoomBar::movePointer = keep;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "EditorFixture.h"
+#include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
 namespace scope_test
@@ -22,6 +23,7 @@ struct Scope : EditorFixture
         editor->clock = [this] { return now; };
         editor->setSize (1400, 933);
         engine().limiterLeft.enabled = engine().limiterRight.enabled = false;
+        ZoomBar::movePointer = [] (juce::Point<int>) {};   // the bars' pointer moves stay off the display
     }
     SCOPE& scope() { return editor->scope; }
 
@@ -212,7 +214,7 @@ TEST_F (Scope, TheButtons)
     auto& e = engine();
     auto& s = e.scopeSettings;
 
-    // Source: the wheel wraps both ways; a dismissed menu keeps the mode, a chosen item sets it.
+    // Source: the wheel wraps both ways; a chosen item sets the mode.
     wheelOn (6, 1.0f);
     EXPECT_EQ (s.sourceLabel, "note");
     wheelOn (6, -1.0f);
@@ -221,14 +223,23 @@ TEST_F (Scope, TheButtons)
     click (scope(), buttonCentre (6));
     pump();
     EXPECT_EQ (s.sourceLabel, "sound");
-    dialogs().scriptReply (DialogReply::dismissal());
-    click (scope(), buttonCentre (6));
-    pump();
-    EXPECT_EQ (s.sourceLabel, "sound") << "a dismissed menu changes nothing";
-    dialogs().scriptReply (DialogReply::dismissal());
-    click (scope(), buttonCentre (8));
-    pump();
-    EXPECT_EQ (s.style(), 2);
+
+    // A dismissed menu still sets a value: "sum", "beat", "stroke".
+    wheelOn (7, -1.0f);
+    ASSERT_EQ (scope().buttons[7].label, "2 beats");
+    for (int button : { 6, 7, 8 })
+    {
+        dialogs().scriptReply (DialogReply::dismissal());
+        click (scope(), buttonCentre (button));
+        pump();
+    }
+    EXPECT_EQ (s.sourceMode, 0);
+    EXPECT_EQ (scope().buttons[6].label, "sum");
+    EXPECT_EQ (s.syncIndex, 4);
+    EXPECT_EQ (scope().buttons[7].label, "beat");
+    EXPECT_DOUBLE_EQ (s.syncValue.load(), 1.0);
+    EXPECT_EQ (s.style(), 0);
+    EXPECT_EQ (s.styleB, 0) << "stroke only";
 
     // Scale: 0.1..8 under the wheel, right click back to 1.00.
     for (int i = 0; i < 100; ++i)
@@ -244,6 +255,8 @@ TEST_F (Scope, TheButtons)
     for (int i = 0; i < 5; ++i)
         wheelOn (1, -1.0f);
     EXPECT_EQ (s.spectrumMode.load(), 2);
+    wheelOn (8, -1.0f);
+    wheelOn (8, -1.0f);
     wheelOn (8, 1.0f);
     EXPECT_EQ (s.style(), 1);
     click (scope(), buttonCentre (5));
@@ -363,4 +376,93 @@ TEST_F (Scope, WithTheLockTheScopeBarDrivesTheCurveView)
     e.curvePage.scopeFollowsCurve = 1;
     crop.setBounds (0, 0, 400, 16);
     crop.setVisibleRange (0.2, 0.3);
+}
+
+// In sound mode the level line, ">0!" and the auto scale follow the sound's held peak: a loud
+// note's peak stays shown after the note has faded, block after block.
+TEST_F (Scope, TheSoundLevelHoldsItsPeakAfterTheNote)
+{
+    auto& e = engine();
+    auto& s = e.scopeSettings;
+    sineOf100Hz();
+    set (2, 12.0);                                   // patch volume +12 dB: over full scale
+    wheelOn (6, -1.0f);
+    wheelOn (6, -1.0f);
+    ASSERT_EQ (s.sourceLabel, "sound");
+    click (scope(), buttonCentre (3));               // auto on: the peak trackers restart
+    ASSERT_TRUE (s.autoScale);
+    frame();
+    render (8192, noteOn());
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
+    render (48000, off);                             // released and faded: silent blocks
+    const double held = e.sounds[0].render.peakHold;
+    ASSERT_GT (held, 1.01);
+    EXPECT_LT (e.sounds[0].level.peak, 0.01) << "the last blocks were silent";
+    for (int i = 0; i < 25; ++i)
+        frame();
+    EXPECT_NEAR (s.scale, (float) (1.0 / held), 1.0e-4f) << "auto scale glides to the held peak";
+    EXPECT_EQ (scope().buttons[2].label, juce::String (1.0 / held, 2));
+
+    // ">0!" stays at the top of the info area, in its (red) colour under the dark band.
+    s.autoScale = false;
+    const auto shot = screenshot (scope(), "scope_held_peak");
+    const auto over = TSKIN::instance().palette.SCOPE.Over_0db;
+    ASSERT_GT (over.getRed(), over.getGreen() + 80);
+    const auto& info = scope().infoArea;
+    int overPixels = 0;
+    for (int y = info.getY(); y < info.getY() + 20; ++y)
+        for (int x = info.getX(); x < info.getRight(); ++x)
+        {
+            const auto c = shot.getPixelAt (x, y);
+            overPixels += c.getRed() > c.getGreen() + 60 && c.getRed() > c.getBlue() + 60 ? 1 : 0;
+        }
+    EXPECT_GT (overPixels, 5);
+
+    // Switching auto restarts the held peak: the next note's peak is the one shown.
+    click (scope(), buttonCentre (3));
+    EXPECT_NEAR (e.sounds[0].render.peakHold, 0.001, 1.0e-9);
+    EXPECT_NEAR (e.sounds[0].level.heldPeak, held, 1.0e-9) << "the glide starts from the old peak";
+}
+
+// The mouse read-out: no dB line in layers mode, frozen or not; the level label moves above
+// the read-out box when it would reach below the box's top.
+TEST_F (Scope, TheMouseReadout)
+{
+    auto& e = engine();
+    auto& s = e.scopeSettings;
+    sineOf100Hz();
+    render (8192, noteOn());
+    frame();
+    auto& sc = scope();
+    sc.mouseEnter (event (sc, { 100.0f, 100.0f }, {}));
+    const auto moveTo = [&] (juce::Point<float> p)
+    {
+        sc.mouseMove (event (sc, p, {}));
+        screenshot (sc, "scope_readout");
+    };
+    const struct { int mode; bool frozen; bool dbShown; } cases[] {
+        { 0, false, true }, { 1, false, false }, { 1, true, false }, { 2, true, true } };
+    for (const auto& c : cases)
+    {
+        s.sourceMode = c.mode;
+        s.setSourceMode();
+        if (c.frozen != s.frozen)
+            click (sc, buttonCentre (0));            // freeze copies the shown window
+        frame();
+        moveTo ({ 200.0f, 80.0f });
+        ASSERT_TRUE (sc.readoutShown);
+        EXPECT_EQ (sc.readout.db.isNotEmpty(), c.dbShown) << c.mode << (c.frozen ? " frozen" : "");
+    }
+    click (sc, buttonCentre (0));
+    ASSERT_FALSE (s.frozen);
+
+    // High up the label sits above the mouse; near the bottom it moves above the box.
+    moveTo ({ 200.0f, 80.0f });
+    EXPECT_EQ (sc.levelLabel.getY(), 80 - 15);
+    const float low = (float) sc.drawingHeight - 20.0f;
+    moveTo ({ 200.0f, low });
+    ASSERT_LT (sc.readoutBox.getY(), (int) low - 5);
+    EXPECT_EQ (sc.levelLabel.getY(), sc.readoutBox.getY() - 12);
+    EXPECT_LE (sc.levelLabel.getBottom(), sc.readoutBox.getY());
 }
