@@ -157,7 +157,6 @@ namespace soundops
                 copyCurve (target, *w.curveCopy);
                 target.index = index;
                 target.sound = sound;
-                target.markSplinesUnbuilt();
             }
             target.loadWorkspace();
             target.loadWorkspaceInView();
