@@ -48,8 +48,8 @@ JovApplyToSkinButton::~JovApplyToSkinButton() = default;
 
 void JovApplyToSkinButton::buttonClicked()
 {
-    if (engine != nullptr && engine->saveSkin (true))
-        engine->fireEditor (engine->onHelpText, "Skin saved to " + engine->skin->currentSkinFileName, false);
+    if (engine != nullptr)
+        engine->saveSkin (true);
 }
 
 JovReloadSkinButton::JovReloadSkinButton (const juce::String& name) : juce::ButtonPropertyComponent (name, false)
