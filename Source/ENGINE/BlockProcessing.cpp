@@ -179,47 +179,50 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
         e.ownTransport = false;
         e.hostTransport = true;
         e.processingActive = true;
-        if (auto* head = getPlayHead())
+        auto* head = getPlayHead();
+        if (const auto pos = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>())
         {
-            if (const auto pos = head->getPosition())
+            hostPosition.bpm = pos->getBpm().orFallback (hostPosition.bpm);
+            hostPosition.timeInSamples = pos->getTimeInSamples().orFallback (0);
+            hostPosition.timeInSeconds = pos->getTimeInSeconds().orFallback (0.0);
+            hostPosition.ppqPosition = pos->getPpqPosition().orFallback (0.0);
+            hostPosition.ppqPositionOfLastBarStart = pos->getPpqPositionOfLastBarStart().orFallback (0.0);
+            hostPosition.isPlaying = pos->getIsPlaying();
+            hostPosition.isRecording = pos->getIsRecording();
+            hostPosition.isLooping = pos->getIsLooping();
+            if (const auto sig = pos->getTimeSignature())
             {
-                hostPosition.bpm = pos->getBpm().orFallback (hostPosition.bpm);
-                hostPosition.timeInSamples = pos->getTimeInSamples().orFallback (0);
-                hostPosition.timeInSeconds = pos->getTimeInSeconds().orFallback (0.0);
-                hostPosition.ppqPosition = pos->getPpqPosition().orFallback (0.0);
-                hostPosition.ppqPositionOfLastBarStart = pos->getPpqPositionOfLastBarStart().orFallback (0.0);
-                hostPosition.isPlaying = pos->getIsPlaying();
-                hostPosition.isRecording = pos->getIsRecording();
-                hostPosition.isLooping = pos->getIsLooping();
-                if (const auto sig = pos->getTimeSignature())
-                {
-                    hostPosition.timeSigNumerator = sig->numerator;
-                    hostPosition.timeSigDenominator = sig->denominator;
-                }
+                hostPosition.timeSigNumerator = sig->numerator;
+                hostPosition.timeSigDenominator = sig->denominator;
             }
-
-            if (hostPosition.isPlaying != e.hostWasPlaying)
-            {
-                e.hostWasPlaying = hostPosition.isPlaying;
-                const bool disabled = e.appFolders.prefs.audio.disableSequencer->isOn();
-                if (hostPosition.isPlaying && ! disabled)
-                {
-                    if (e.audioHooks.startSequencer)
-                        e.audioHooks.startSequencer();
-                    else
-                    {
-                        e.sequencer.playing = 1;
-                        e.sequencer.rebuildAllNoteEvents();
-                        e.sequencer.redraw = 1;
-                    }
-                }
-                else if (e.audioHooks.resetSequencer)
-                    e.audioHooks.resetSequencer();
-                else
-                    e.sequencer.resetPlayState();
-            }
-            e.setTempo (hostPosition.bpm, false);
         }
+        else
+        {
+            hostPosition.isPlaying = false;     // a play state that cannot be read stops the sequencer
+        }
+
+        if (hostPosition.isPlaying != e.hostWasPlaying)
+        {
+            e.hostWasPlaying = hostPosition.isPlaying;
+            const bool disabled = e.appFolders.prefs.audio.disableSequencer->isOn();
+            if (hostPosition.isPlaying && ! disabled)
+            {
+                if (e.audioHooks.startSequencer)
+                    e.audioHooks.startSequencer();
+                else
+                {
+                    e.sequencer.playing = 1;
+                    e.sequencer.rebuildAllNoteEvents();
+                    e.sequencer.redraw = 1;
+                }
+            }
+            else if (e.audioHooks.resetSequencer)
+                e.audioHooks.resetSequencer();
+            else
+                e.sequencer.resetPlayState();
+        }
+        if (head != nullptr)
+            e.setTempo (hostPosition.bpm, false);
     }
 
     const double syncBeats = e.scopeSettings.syncValue;

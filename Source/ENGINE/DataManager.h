@@ -350,6 +350,7 @@ public:
 
     float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
     float uiScale = 1.0f;
+    float interfaceTextScale = 1.0f;     // the sequencer page's texts; nothing changes it yet
 
     // Offline renderers, installed by the processor; skin change, installed by the editor.
     std::function<void (int sound, int generator)> renderWavetableCallback = [] (int, int) {};

@@ -166,6 +166,9 @@ void PresetTypeHandler::scanFolder (const juce::File& folder)
     const int count = next->paths.size();
     {
         const juce::ScopedLock sl (writerLock);
+        // The current file keeps its place: previous and next step from it in the new list.
+        const auto current = owned->paths[currentIndex.load()];
+        currentIndex = current.isEmpty() ? -1 : next->paths.indexOf (current, ! juce::File::areFileNamesCaseSensitive());
         publish (std::move (next));
     }
 

@@ -117,12 +117,7 @@ int AutomationLane::pointAt (float x) const noexcept
 
 void AutomationLane::updateHelp (float x, float y)
 {
-    if (! laneBox.containsInclusive (x, y))
-    {
-        hoveredPart = announcedPart = -1;
-        return;
-    }
-    if (drawing)
+    if (! laneBox.containsInclusive (x, y) || drawing)
         return;
 
     static constexpr const char* texts[] = {
@@ -223,7 +218,7 @@ bool AutomationLane::mouseDown (float x, float y, bool doubleClick, bool rightBu
         stopAtLoopEnd = rightButton ? 1 : 0;
         enabled = 1;
         handled = 1;
-        recordFaderY = y;
+        recordFaderY = y;     // records from the press on, not from where the last recording left the fader
         recordStartPoint = juce::jlimit (0, n - 1, currentPoint);
         stopPoint = (recordStartPoint + n - 1) % n;
         recording = 1;

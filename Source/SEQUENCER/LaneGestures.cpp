@@ -191,7 +191,7 @@ bool TrigorLane::handleMove (float x, float y, float gateDelta, float velocityDe
             onDropAndStop();
     };
 
-    if (right && dragging)
+    if (right)
     {
         if (inRow)
         {
@@ -216,7 +216,6 @@ bool TrigorLane::handleMove (float x, float y, float gateDelta, float velocityDe
             length[p][s] = 0.99f / (float) n;
             clampGates (juce::jmax (0, s - 1), s + 1);
             velocity[p][s] = 1.0f;
-            editedStep = s;
             refresh();
             if (onRebuildEvents)
                 onRebuildEvents();
@@ -227,6 +226,15 @@ bool TrigorLane::handleMove (float x, float y, float gateDelta, float velocityDe
     if (dragging && gateMode)
     {
         adjustGateAndVelocity (gateDelta, -10.0f * velocityDelta, ctrl);
+        // A sounding note whose gate now ends before the play cursor would be held to the
+        // next loop: drop it.
+        if (gateDragStep >= 0 && gateDragStep == lastTriggered && gateDelta != 0.0f)
+        {
+            const float cursorLeft = x0 + ((float) currentStep / (float) n) * width;
+            const float barRight = juce::jmin (dotLeft[gateDragStep] + length[p][gateDragStep] * width * on[p][gateDragStep], x1);
+            if (cursorLeft > barRight && onDropAndStop)
+                onDropAndStop();
+        }
         if (inGate && onCursor)
             onCursor (juce::MouseCursor::TopRightCornerResizeCursor);
     }

@@ -54,6 +54,7 @@ void SequencerModel::applyLaneTool (int sound, int action, bool right)
             case 1:   // Reset
                 lane.clearTarget();
                 lane.fillValues (0.5f, true);
+                lane.enabled = 0;
                 break;
 
             case 2:   // Clear

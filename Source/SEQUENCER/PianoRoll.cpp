@@ -202,11 +202,10 @@ void PianoRoll::moveGrabbedNote (float x, float y, bool allowShift)
     currentStart = newStart;
     lane->refresh();
 
-    if (noteChanged && soundingBlock >= 0 && soundingBlock < blockCount
-        && blocks[(size_t) soundingBlock].start == grabbedBlock.start)
+    if (noteChanged && soundingBlock >= 0 && soundingBlock < blockCount)
     {
         infoText = juce::String (blocks[(size_t) soundingBlock].start);
-        if (onMarkStale)
+        if (blocks[(size_t) soundingBlock].start == grabbedBlock.start && onMarkStale)
             onMarkStale();
     }
     rebuildNoteBlocks();
@@ -338,7 +337,6 @@ bool PianoRoll::mouseDown (float x, float y, bool doubleClick, bool shift, bool 
         lane->on[p][c] = 1.0f;
         lane->velocity[p][c] = 1.0f;
         lane->length[p][c] = 0.9f / (float) n;
-        lane->fitGate (c);               // the note before ends where this one starts
         lane->refresh();
         rebuildNoteBlocks();
         creating = 1;
@@ -492,6 +490,8 @@ bool PianoRoll::mouseMove (float x, float y, float dxH, float dy, bool rightButt
 
 bool PianoRoll::mouseUp()
 {
+    // Every release ends a roll (the next one writes its first column again) and leaves the
+    // lane no edited step, so a later gate drag there never edits a stale step.
     lastRolledColumn = -1;
     if (! mouseIsDown)
         return false;

@@ -28,12 +28,6 @@ void TrigorLane::layoutSteps()
         dotLeft[i] = x0 + ((float) i / (float) n) * width + 0.05f * stepWidth;
 }
 
-void TrigorLane::refresh()
-{
-    if (onPianoRollRebuild)
-        onPianoRollRebuild();
-}
-
 void TrigorLane::setTriplet (bool t)
 {
     triplet = t ? 1 : 0;
@@ -309,12 +303,10 @@ void AutomationLane::fillValues (float v, bool allPatterns)
 
 void AutomationLane::clearTarget()
 {
-    enabled = 0;
     automatable = 0;
     targetId = 0;
     idText = "+";
     targetName = {};
-    halfClock = 0;
 }
 
 void AutomationLane::updateIdText()
@@ -422,7 +414,8 @@ void AutomationLane::computeBlockValues (int samples) noexcept
     for (int i = 0; i < samples; ++i)
     {
         const double q = position + (double) i * g / samples;
-        // Wrapped inside the loop, measured from its start.
+        // Wrapped inside the loop, measured from its start (frac (q / h) alone would read
+        // another point than the one playing whenever the loop start is no multiple of its length).
         const double within = (q - m) / h;
         const double o = N * (m + h * (within - std::floor (within)));
         const int j = o < 1.0 ? 0 : juce::jmin ((int) o, N - 1);

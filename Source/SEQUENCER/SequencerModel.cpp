@@ -91,6 +91,8 @@ SeqSoundSlot::SeqSoundSlot()
 {
     std::fill (std::begin (rates), std::end (rates), seq::defaultRate);
     static const int chainCells = seq::numChainCells;
+    chain.range.handleWidth = 0.01f;
+    chain.range.minimumGap = 0.02f;
     chain.range.setBounds (0.293f, 0.46f, 0.035f, 0.05f, &chainCells);
     loop.setBounds (0.035f, 0.55f, 0.955f, 0.99f, &trigger.stepCount);
     trigger.clear();
@@ -339,7 +341,9 @@ void SequencerModel::applyRateMode (int sound)
         lane.setTriplet (triplet);
 
     buildNoteEvents (sound, -1);
-    // Re-quantise to the new step count; the raw range stays as the user or the record set it.
+    // Re-quantise to the new step count from the raw range as the user or the record set it,
+    // not from the handles snapped to the old steps: a loaded sequence saved again keeps its
+    // bytes, and switching the rate there and back gives the loop its old steps again.
     slot.loop.quantise();
     slot.loop.snapToSteps();
 }
@@ -444,12 +448,18 @@ void SequencerModel::clearSound (int sound)
         }
         lane.fader.resetLayout();   // minimum and maximum stay
         lane.clearTarget();
+        lane.enabled = 0;
+        lane.halfClock = 0;
     }
     slot.resetSwingSettings();
 
     // Lay the lanes out for rate 6 even when the sound was at a triplet rate.
     applyRateMode (sound);
     selectPattern (sound, 0, true);
+    // A press on the pattern selector is dropped; it shows the current sound's pattern.
+    patternSelector.mouseUp();
+    if (currentSound != nullptr && *currentSound == sound)
+        shownPattern = 0;
     patternSelector.refreshAllCells();
     rateSelector.refreshAllCells();
 

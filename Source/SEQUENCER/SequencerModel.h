@@ -100,15 +100,16 @@ struct TrigorLane
     double blockAdvance = 0.0;
 
     // Installed by the model: rebuild the sound's note events; drop them and stop the player.
+    // (The piano roll's blocks are not rebuilt from here: refresh also runs on the audio
+    // thread, so the page derives them on the message thread before it paints.)
     std::function<void()> onRebuildEvents;
     std::function<void()> onDropAndStop;
-    std::function<void()> onPianoRollRebuild;
     seq::CursorCallback onCursor;
     seq::HelpCallback onHelp;
 
     void clear();
     void layoutSteps();
-    void refresh();
+    void refresh() {}          // bars and colours are derived from the arrays when the page paints
     void setTriplet (bool t);
     void setPattern (int p);
     int stepAt (float x) const noexcept;

@@ -563,7 +563,8 @@ bool XyPad::handleMouse (int kind, float x, float y, bool right)
         return true;
     }
 
-    if (! box.containsInclusive (x, y))
+    // A wheel is no press: it would start a recording that nothing ends.
+    if (kind != 0 || ! box.containsInclusive (x, y))
         return false;
 
     if (right)

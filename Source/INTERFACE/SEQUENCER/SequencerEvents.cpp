@@ -81,6 +81,10 @@ void SEQUENCER::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     positionFrom (e);
     dispatchSequencerMouse (0, pointerX, pointerY, true, false, 0.0f, false, false);
+    // The framework reports a double click after its release: end here what the press began,
+    // or the next release elsewhere would end it instead (and the volume lane would go on
+    // drawing under a moving pointer).
+    dispatchSequencerMouse (1, pointerX, pointerY, false, false, 0.0f, false, false);
     repaint();
 }
 
@@ -161,6 +165,14 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
 
     if (kind == 2)
     {
+        // The tool grids show the cell under the pointer; they lose it once it leaves them.
+        for (auto* grid : { &m.patternToolGrid, &m.laneToolGrid })
+            if (! gridInside (*grid, x, y))
+            {
+                grid->hover = 0;
+                grid->hoveredCell = -1;
+            }
+
         if (in (x, y, onOff))
             help ("Turn sequencer on off for this sound");
         else if (in (x, y, panic))
@@ -172,19 +184,11 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
         // Rate: after a press on it, dragging keeps choosing by height.
         auto& rate = m.rateSelector;
         rate.hoverAt (x, y);
-        if (ratePressed && mouseHeld)
+        if (rate.pressed && mouseHeld)
         {
-            const float cx = juce::jlimit (rate.left + 0.001f, rate.right - 0.001f, x);
-            if (gridInside (rate, cx, y))
-            {
-                const int cell = rate.cellAt (cx, y);
-                if (cell != m.shownRate)
-                {
-                    rate.selectCell (cell);
-                    rate.refreshAllCells();
-                    m.setPatternRate (s);
-                }
-            }
+            const int shown = m.shownRate;
+            if (rate.dragSelect (x, y, mouseHeld) && m.shownRate != shown)
+                m.setPatternRate (s);
             return;
         }
 
@@ -224,6 +228,8 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
             if (! gridInside (grid, x, y))
                 return false;
             const int cell = grid.cellAt (x, y);
+            grid.hover = 1;
+            grid.hoveredCell = cell;
             if (cell >= 0 && cell != remembered)
             {
                 remembered = cell;
@@ -277,7 +283,6 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
 
     if (kind == 1)
     {
-        ratePressed = false;
         bool consumed = slot.trigger.endDrag() || slot.pianoRoll.mouseUp() || slot.volume.release();
         for (auto* grid : { &m.rateSelector, &m.patternSelector, &m.patternToolGrid, &m.laneToolGrid })
             consumed = consumed || grid->mouseUp();
@@ -309,16 +314,9 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
     }
     if (in (x, y, preset))
     {
-        // The list shows what the handler last scanned: scan the sequences' folder first, so
-        // that a fresh session lists its files too.
-        if (auto* sequences = e.presetHandlerFor (presetSequencer))
-        {
-            const auto folder = sequences->getScannedFolder();
-            if (folder.isDirectory())
-                sequences->scanFolder (folder);
-            else
-                sequences->rescan();
-        }
+        // A fresh session has listed no sequence yet: scan their folder first.
+        if (auto* sequences = e.presetHandlerFor (presetSequencer); sequences != nullptr && sequences->size() == 0)
+            sequences->rescan();
         e.fireEditor (e.onPresetListRefresh);
         return;
     }
@@ -357,7 +355,6 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
 
     if (m.rateSelector.mouseDown (x, y, false, false))
     {
-        ratePressed = true;
         if (e.midiLearnMode)
         {
             // Learn stays on: the rate parameter becomes the target the next controller takes.

@@ -38,7 +38,7 @@ void SEQUENCER::resized()
     area = getLocalBounds();
     if (engine == nullptr)
         return;
-    relativeTextHeight = 0.01f * engine->uiScale;
+    relativeTextHeight = 0.01f * engine->interfaceTextScale;
     auto& m = engine->sequencer;
     if (m.skinChanged)
         m.skinChanged = 0;   // colours are read from the skin at paint time
@@ -93,21 +93,17 @@ void SEQUENCER::paintPage (juce::Graphics& g)
     paintSelectors (g);
     paintChain (g);
 
+    // XY pads: box, ball, caption, the cross lines through the ball, the hover outline.
     for (auto& pad : m.xyPads)
     {
         const auto r = relativeToPixelRect (box (pad.box), area);
-        g.setColour (pad.pressed ? sk.XYPAD.Bg_On : sk.XYPAD.Bg_Off);
-        g.fillRect (r);
-        g.setColour (pad.pressed ? sk.XYPAD.Bg_Border_On : sk.XYPAD.Bg_Border_Off);
-        g.drawRect (r, 1);
+        fillRelativeBox (g, box (pad.box), argb (pad.pressed ? sk.XYPAD.Bg_On : sk.XYPAD.Bg_Off),
+                         argb (pad.pressed ? sk.XYPAD.Bg_Border_On : sk.XYPAD.Bg_Border_Off), 1.0f, false, area);
+        drawRelativeMarker (g, { pad.padX, pad.padY }, argb (pad.pressed ? sk.XYPAD.Ball_On : sk.XYPAD.Ball_Off), 10.0f, true, area);
         drawRelativeText (g, box (pad.box), pad.caption, argb (sk.XYPAD.Text), 1.25f * relativeTextHeight, false, false, 1, 1, area);
-        const float bx = (pad.box.left + pad.padX * (pad.box.right - pad.box.left)) * w;
-        const float by = (pad.box.top + pad.padY * (pad.box.bottom - pad.box.top)) * h;
-        g.setColour (pad.pressed ? sk.XYPAD.Line_On : sk.XYPAD.Line_Off);
-        g.drawHorizontalLine ((int) by, (float) r.getX(), (float) r.getRight());
-        g.drawVerticalLine ((int) bx, (float) r.getY(), (float) r.getBottom());
-        g.setColour (pad.pressed ? sk.XYPAD.Ball_On : sk.XYPAD.Ball_Off);
-        g.fillEllipse (bx - 5.0f, by - 5.0f, 10.0f, 10.0f);
+        const uint32_t line = argb (pad.pressed ? sk.XYPAD.Line_On : sk.XYPAD.Line_Off);
+        drawRelativeLine (g, pad.box.left, pad.padY, pad.box.right, pad.padY, line, 1, true, area);
+        drawRelativeLine (g, pad.padX, pad.box.top, pad.padX, pad.box.bottom, line, 1, true, area);
         if (pad.hover)
         {
             g.setColour (sk.XYPAD.Over_Border);
@@ -157,19 +153,26 @@ void SEQUENCER::paintSelectors (juce::Graphics& g)
 {
     auto& sk = skin->palette.SEQ;
     auto& m = engine->sequencer;
+    // Rounded cells without outline, labels bold and italic; the hovered cell outlined in
+    // the highlight colour, and filled with it while pressed.
     auto paintGrid = [&] (const CellGridSelector& grid, float textHeight)
     {
         for (int i = 0; i < (int) grid.cells.size(); ++i)
         {
             const auto& cell = grid.cells[(size_t) i];
             const bool chosen = cell.chosen != 0;
-            uint32_t fill = argb (chosen ? sk.MX_BUTTONS.Cell_On : sk.MX_BUTTONS.Cell_Off);
-            if (grid.hover && grid.hoveredCell == i)
-                fill = juce::Colour (fill).overlaidWith (sk.MX_BUTTONS.Hi).getARGB();
-            fillRelativeBox (g, box (cell.box), fill, argb (chosen ? sk.MX_BUTTONS.Cell_Border_On : sk.MX_BUTTONS.Cell_Border_Off),
-                             1.0f, true, area);
+            fillRelativeRoundedBox (g, box (cell.box), argb (chosen ? sk.MX_BUTTONS.Cell_On : sk.MX_BUTTONS.Cell_Off), 6.0f, 0, 0.0f,
+                                    true, area);
             drawRelativeText (g, box (cell.box), cell.label, argb (chosen ? sk.MX_BUTTONS.Cell_Text_On : sk.MX_BUTTONS.Cell_Text_Off),
-                              textHeight, false, false, 0, 0, area);
+                              textHeight, true, true, 0, 0, area);
+        }
+        if (grid.hoveredCell >= 0 && grid.hoveredCell < (int) grid.cells.size())
+        {
+            const auto r = relativeToPixelRect (box (grid.cells[(size_t) grid.hoveredCell].box), area);
+            g.setColour (sk.MX_BUTTONS.Hi);
+            g.drawRect (r, 1);
+            if (grid.pressedFill)
+                g.fillRect (r);
         }
     };
     paintGrid (m.rateSelector, relativeTextHeight);
@@ -225,7 +228,7 @@ void SEQUENCER::paintTrigger (juce::Graphics& g)
             const float d = juce::jmax (0.0f, relativeTextHeight * 1000.0f);
             g.setColour (juce::Colour (fills[i]));
             g.fillEllipse (cx - d / 2, cy - d / 2, d, d);
-            if (m.playing && i == lane.currentStep && lane.onValue == 1.0f)
+            if (i == lane.currentStep && lane.onValue == 1.0f)
             {
                 g.setColour (sk.Dot_Current);
                 g.fillRect (cx - 7.5f, cy - 7.5f, 15.0f, 15.0f);
@@ -242,7 +245,7 @@ void SEQUENCER::paintTrigger (juce::Graphics& g)
         fillRelativeRoundedBox (g, box (left, top, right, TrigorLane::gateBottom), fills[i], 4.0f, borders[i], 1.0f, true, area);
     }
 
-    if (engine->sounds[s].soundOn && m.playing)
+    if (engine->sounds[s].soundOn)
     {
         const float cx0 = lane.x0 + ((float) lane.currentStep / (float) n) * lane.width;
         const auto cursorBox = box (cx0, TrigorLane::rowTop, cx0 + lane.stepWidth, TrigorLane::gateBottom);
@@ -310,11 +313,8 @@ void SEQUENCER::paintVolume (juce::Graphics& g)
         g.strokePath (path, juce::PathStrokeType (1.0f));
     }
 
-    if (m.playing)
-    {
-        const float cx = lane.x0 + (float) lane.currentStep * sw;
-        fillRelativeBox (g, box (cx, lane.y0, cx + sw, lane.y1), argb (sk.Cursor), 0, 0.0f, true, area);
-    }
+    const float cx = lane.x0 + (float) lane.currentStep * sw;
+    fillRelativeBox (g, box (cx, lane.y0, cx + sw, lane.y1), argb (sk.Cursor), 0, 0.0f, true, area);
 }
 
 void SEQUENCER::paintChain (juce::Graphics& g)
@@ -411,8 +411,11 @@ void SEQUENCER::paintPianoRoll (juce::Graphics& g)
     {
         const auto& block = roll.blocks[(size_t) b];
         const auto r = relativeToPixelRect (box (block.box), area);
-        fillRelativeRoundedBox (g, box (block.box), argb (sk.Note_Current), 4.0f, argb (sk.Note_Current_Border), 1.0f, true, area);
-        if (m.playing && playColumn.left >= block.box.left - 0.01f && playColumn.left <= block.box.right)
+        fillRelativeRoundedBox (g, box (block.box), argb (sk.Note_Current), 4.0f, 0, 0.0f, true, area);
+        g.setColour (sk.Note_Current_Border);
+        g.drawRect (r, 1);
+        fillRelativeRoundedBox (g, box (block.box), 0, 4.0f, argb (sk.Note_Current_Border), 1.0f, true, area);
+        if (playColumn.left >= block.box.left - 0.01f && playColumn.left <= block.box.right)
         {
             roll.soundingBlock = b;
             const uint32_t flash = slot.trigger.flashColour != 0 ? slot.trigger.flashColour : argb (skin->palette.SEQ.TRIGG.Flash);
@@ -426,9 +429,9 @@ void SEQUENCER::paintPianoRoll (juce::Graphics& g)
     {
         const auto r = relativeToPixelRect (box (roll.blocks[(size_t) roll.hoveredBlock].box), area);
         g.setColour (sk.Note_Msdwn);
-        g.fillRect (r);
-        g.setColour (sk.Note_Msdwn_Border);
         g.drawRect (r, 1);
+        g.setColour (sk.Note_Msdwn_Border);
+        g.fillRect (r);
     }
 
     fillRelativeRoundedBox (g, box (roll.scrollerTrack), argb (sk.Scroller_Bg), 4.0f, 0, 0.0f, false, area);
@@ -505,10 +508,8 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         const auto& f = lane.fader;
         const float t = f.outlineThickness;
         fillRelativeBox (g, box (f.left, f.top, f.right, f.bottom), argb (hrf.Container), argb (hrf.Container_Border), t, false, area);
-        // Rest colours, or the pressed part's fill and the borders a drag concerns.
-        const bool held = f.startDrag || f.endDrag || f.barDrag;
-        fillRelativeBox (g, box (f.barBox()), argb (f.barDrag ? hrf.On : hrf.Off), argb (held ? hrf.Border_On : hrf.Border_Off), t,
-                         false, area);
+        // Rest colours, or the pressed part's fill.
+        fillRelativeBox (g, box (f.barBox()), argb (f.barDrag ? hrf.On : hrf.Off), 0, t, false, area);
         fillRelativeBox (g, box (f.startBox()), argb (f.startDrag ? hrf.On : hrf.Off), argb (hrf.Bt_Border), t, false, area);
         fillRelativeBox (g, box (f.endBox()), argb (f.endDrag ? hrf.On : hrf.Off), argb (hrf.Bt_Border), t, false, area);
 
@@ -537,7 +538,10 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         if (lane.laneIndex == seq::gateLane)
         {
             drawRelativeText (g, points, "Gate Multiplier   .", argb (sk.Gate_Lane_Text), textScale * 1.2f, false, false, 2, 1, area);
-            fillRelativeRoundedBox (g, points, argb (sk.Gate_Lane_Bg) & 0x40ffffffu, 4.0f, argb (sk.Gate_Lane_Border), 1.0f, true, area);
+            // Every shipped skin gives an opaque cover, which would hide the lane's own curve:
+            // the cover keeps the skin's colour at a quarter opacity in every skin.
+            const uint32_t cover = (argb (sk.Gate_Lane_Bg) & 0x00ffffffu) | 0x40000000u;
+            fillRelativeRoundedBox (g, points, cover, 4.0f, argb (sk.Gate_Lane_Border), 1.0f, true, area);
         }
         else
         {
@@ -577,6 +581,8 @@ void SEQUENCER::paintLoop (juce::Graphics& g)
     fillRelativeBox (g, box (end, top, right, bottom), argb (lp.Darken), 0, 0.0f, true, area);
     fillRelativeBox (g, box (left, top, start, bottom), argb (lp.Darken), 0, 0.0f, true, area);
     fillRelativeBox (g, box (start, top, end, bottom), argb (lp.Lighten), 0, 0.0f, true, area);
+    const float rollTop = slot.pianoRoll.top;
+    fillRelativeBox (g, box (start, rollTop, end, rollTop + 0.01f), argb (lp.Lighten), 0, 0.0f, false, area);
 }
 
 void SEQUENCER::paintButtons (juce::Graphics& g)

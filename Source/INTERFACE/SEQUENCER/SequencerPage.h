@@ -56,6 +56,6 @@ private:
     std::unique_ptr<quorbel::records::SqpRecord> undoBefore, undoAfter;
     // Swing gesture.
     bool swingPressed = false, swingAmountDrag = false, swingGridDrag = false, swingDragged = false;
-    bool ratePressed = false, volumeHover = false, chainHover = false, scaleHover = false;
+    bool volumeHover = false, chainHover = false, scaleHover = false;
     int lastPatternToolHelp = 0, lastLaneToolHelp = 0;
 };

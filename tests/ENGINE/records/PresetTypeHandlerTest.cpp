@@ -44,6 +44,32 @@ TEST (ProgramHandler, NamesOfEveryHostSlot)
     EXPECT_EQ (empty.fileForSlot (0), juce::File());
 }
 
+// A rescan keeps the current file's place: previous and next step from it in the new list.
+TEST (ProgramHandler, RescanKeepsTheCurrentFile)
+{
+    Folder f { "a.pgm", "c.pgm", "e.pgm" };
+    juce::StringArray loaded;
+    PresetTypeHandler list;
+    list.setup (presetProgram, {}, nullptr, [&loaded] (const juce::File& file, int, bool) { loaded.add (file.getFileName()); },
+                nullptr, {});
+    list.scanFolder (f.pgm());
+    list.currentIndex = list.indexOf (f.pgm().getChildFile ("c.pgm"));
+    ASSERT_EQ (list.currentIndex.load(), 1);
+
+    f.pgm().getChildFile ("b.pgm").replaceWithText ("x");
+    list.scanFolder (f.pgm());
+    EXPECT_EQ (list.currentIndex.load(), 2);
+    list.loadPrevious (true);
+    list.loadNext (true);
+    list.loadNext (true);
+    EXPECT_EQ (loaded, juce::StringArray ({ "b.pgm", "c.pgm", "e.pgm" }));
+
+    // A file that left the list leaves no current file.
+    f.pgm().getChildFile ("e.pgm").deleteFile();
+    list.scanFolder (f.pgm());
+    EXPECT_EQ (list.currentIndex.load(), -1);
+}
+
 TEST (ProgramHandler, RenameStaysInsideTheProgramFolder)
 {
     Folder f { "a.pgm", "b.pgm" };

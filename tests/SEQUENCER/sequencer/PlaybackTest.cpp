@@ -15,7 +15,11 @@ namespace
     struct FakePlayHead : juce::AudioPlayHead
     {
         PositionInfo info;
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        bool readable = true;
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            return readable ? juce::Optional<PositionInfo> (info) : juce::Optional<PositionInfo>();
+        }
     };
 
     struct Hit
@@ -200,6 +204,30 @@ TEST (SequencerPlayback, OwnTransportPlaysTheSamePatternAsTheHost)
     r.playUntil (1000);
     SequencerStep::stopOwnTransport (r.e);
     EXPECT_TRUE (r.playUntil (100000).empty());
+}
+
+// A host whose play state cannot be read (no position, or no play head at all) stops the
+// sequencer: the step under the last position is not played again and again.
+TEST (SequencerPlayback, AnUnreadablePlayStateStopsTheSequencer)
+{
+    for (bool noHead : { false, true })
+    {
+        Rig r (44100.0, 256);
+        r.steps (0, { 0, 8, 16, 24 });
+        // The last block holds the second pattern's step 8.
+        ASSERT_EQ (samplesOf (r.playUntil (110300)).size(), 6u);
+        if (noHead)
+            r.processor->setPlayHead (nullptr);
+        else
+            r.head.readable = false;
+        EXPECT_TRUE (r.playUntil (3 * 88200).empty()) << noHead;
+        EXPECT_EQ (r.e.sequencer.playing, 0) << noHead;
+
+        // Readable again and playing: it starts again.
+        r.processor->setPlayHead (&r.head);
+        r.head.readable = true;
+        EXPECT_FALSE (r.playUntil (5 * 88200).empty()) << noHead;
+    }
 }
 
 TEST (SequencerPlayback, SoundsOnOneChannelShareTheSequenceAndLaneSevenScalesGates)

@@ -307,13 +307,15 @@ TEST (LaneTools, SelectedLanesOnly)
     model.m.applyLaneTool (0, 10, false);
     EXPECT_EQ (lanes[6].values[5][7], lanes[6].values[0][7]);
 
-    // Reset: target off and every pattern at 0.5.
+    // Reset: target off and every pattern at 0.5; the clock setting stays.
     lanes[2].targetId = 33;
     lanes[2].enabled = 1;
+    lanes[2].halfClock = 1;
     model.m.applyLaneTool (0, 1, false);
     EXPECT_EQ (lanes[2].targetId, 0);
     EXPECT_EQ (lanes[2].idText, "+");
     EXPECT_EQ (lanes[2].enabled, 0);
+    EXPECT_EQ (lanes[2].halfClock, 1);
     EXPECT_EQ (lanes[6].values[3][9], 0.5f);
 }
 
@@ -509,9 +511,19 @@ TEST (SequencerModel, HandoverRatesAndGrids)
     model.m.selectPattern (2, 4, true);
     EXPECT_EQ (other.trigger.stepCount, 24);
     EXPECT_EQ (other.lanes[3].pointCount, 48);
+    other.lanes[3].enabled = other.lanes[3].halfClock = 1;
     model.m.clearSound (2);
     EXPECT_EQ (other.trigger.stepCount, 32);
     EXPECT_EQ (other.lanes[3].pointCount, 64);
+    EXPECT_EQ (other.lanes[3].enabled, 0);
+    EXPECT_EQ (other.lanes[3].halfClock, 0);
+
+    // Clearing the sound on view shows its pattern 0.
+    model.m.selectPattern (0, 3, true);
+    model.m.shownPattern = 3;
+    model.m.clearSound (0);
+    EXPECT_EQ (model.m.shownPattern, 0);
+    EXPECT_EQ (slot.currentPattern, 0);
     EXPECT_EQ (ChainorLane::patternOf (0.5f), 3);
     EXPECT_EQ (ChainorLane::patternOf (1.0f), 7);
 

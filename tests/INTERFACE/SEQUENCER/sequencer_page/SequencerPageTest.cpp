@@ -10,6 +10,7 @@
 #include "FILES/PresetFiles.h"
 #include "INTERFACE/DialogService.h"
 #include "INTERFACE/PluginEditor.h"
+#include "INTERFACE/SKIN/DrawingHelpers.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
@@ -20,6 +21,18 @@ namespace sequencer_page_test
     {
         PositionInfo info;
         juce::Optional<PositionInfo> getPosition() const override { return info; }
+    };
+
+    // Skin colours set for one test and put back after it.
+    struct ScopedColours
+    {
+        std::vector<std::pair<juce::Colour*, juce::Colour>> kept;
+        void set (juce::Colour& c, juce::uint32 v) { kept.emplace_back (&c, c); c = juce::Colour (v); }
+        ~ScopedColours()
+        {
+            for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+                *it->first = it->second;
+        }
     };
 
     struct SequencerPageFixture : ::testing::Test
@@ -107,6 +120,26 @@ namespace sequencer_page_test
         float laneY (const AutomationLane& l, float value) { return l.bottom - value * (l.bottom - l.top); }
         static float centreX (const seq::Box& b) { return (b.left + b.right) / 2; }
         static float centreY (const seq::Box& b) { return (b.top + b.bottom) / 2; }
+        juce::Image shot() { return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f); }
+        juce::Colour pixel (const juce::Image& image, float x, float y)
+        {
+            return image.getPixelAt ((int) (x * (float) page().getWidth()), (int) (y * (float) page().getHeight()));
+        }
+        // Plays whole blocks under the fake host until the given sample.
+        juce::int64 played = 0;
+        void playUntil (juce::int64 end)
+        {
+            processor->setPlayHead (&head);
+            head.info.setBpm (120.0);
+            head.info.setIsPlaying (true);
+            for (; played < end; played += block)
+            {
+                head.info.setTimeInSamples (played);
+                juce::AudioBuffer<float> buffer (6, block);
+                juce::MidiBuffer midi;
+                processor->processBlock (buffer, midi);
+            }
+        }
         juce::String undoLabel() { return e().undo.working.label; }
         int undoDepth() { return e().undo.latestSequence; }
     };
@@ -180,7 +213,8 @@ TEST_F (SequencerPageFixture, PresetButtonListsTheSequenceFolder)
     EXPECT_EQ (list.fileCount, 2);
     EXPECT_FALSE (list.empty);
 
-    // Pressed again it stays open; closed, a file added meanwhile is listed at the next opening.
+    // Pressed again it stays open (Escape closes it); a list that holds files is not scanned
+    // again by the button.
     click (0.2075f, 0.0225f);
     EXPECT_TRUE (list.shown && ! list.closing);
     list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -188,7 +222,8 @@ TEST_F (SequencerPageFixture, PresetButtonListsTheSequenceFolder)
     ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; }));     // the closing animation runs out
     ASSERT_TRUE (presets::writePreset (e(), folder.getChildFile ("c.sqp"), presetSequencer));
     click (0.2075f, 0.0225f);
-    EXPECT_EQ (list.fileCount, 3);
+    EXPECT_EQ (list.fileCount, 2);
+    EXPECT_EQ (sequences->size(), 2);
 }
 
 TEST_F (SequencerPageFixture, PatternSelectorRightClickMovesAllSoundsAndStopsChains)
@@ -519,7 +554,10 @@ TEST_F (SequencerPageFixture, AutomationLaneButtonsFaderAndTarget)
     lane.enabled = 1;
     click (centreX (lane.targetBox), centreY (lane.targetBox), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (lane.idText, "+");
-    EXPECT_EQ (lane.enabled, 0);
+    EXPECT_EQ (lane.targetId, 0);
+    // Only the target goes: the lane stays on and at half speed, its points as squeezed.
+    EXPECT_EQ (lane.enabled, 1);
+    EXPECT_EQ (lane.halfClock, 1);
 }
 
 TEST_F (SequencerPageFixture, RecordFaderRecordsWhilePlayingUntilRelease)
@@ -570,6 +608,7 @@ TEST_F (SequencerPageFixture, ScreenshotShowsTheStepsAndThePatternHue)
     auto image = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
     ASSERT_EQ (image.getWidth(), 1000);
     ASSERT_EQ (image.getHeight(), 500);
+    EXPECT_FLOAT_EQ (page().relativeTextHeight, 0.01f);      // at interface text scale 1, whatever the editor's size
     auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("sequencer-page.png");
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -611,8 +650,6 @@ TEST_F (SequencerPageFixture, RangeFadersShowTheirRestAndPressedColours)
     paint (pal.HRFLOOP.Border_On, 0xff20c0e0);
 
     const float W = (float) page().getWidth(), H = (float) page().getHeight();
-    auto shot = [this] { return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f); };
-    auto pixel = [&] (const juce::Image& image, float x, float y) { return image.getPixelAt ((int) (x * W), (int) (y * H)); };
     // Pixels of the colour along a box's top edge.
     auto topEdge = [&] (const juce::Image& image, const seq::Box& b, juce::Colour c)
     {
@@ -630,11 +667,10 @@ TEST_F (SequencerPageFixture, RangeFadersShowTheirRestAndPressedColours)
     const int barWidth = (int) ((bar.right - bar.left) * W) - 4;
     auto rest = shot();
     EXPECT_EQ (pixel (rest, centreX (bar), barY), pal.HRF.Off);
-    EXPECT_GT (topEdge (rest, bar, pal.HRF.Border_Off), barWidth / 2);
     press (centreX (bar), barY);
     auto held = shot();
     EXPECT_EQ (pixel (held, centreX (bar), barY), pal.HRF.On);
-    EXPECT_GT (topEdge (held, bar, pal.HRF.Border_On), barWidth / 2);
+    EXPECT_LT (topEdge (held, bar, pal.HRF.Border_On), barWidth / 2);     // the bar has no outline
     release (centreX (bar), barY);
 
     // The RF loop's bar pressed: the bar in "On", both handles' borders in "Border_On".
@@ -653,4 +689,213 @@ TEST_F (SequencerPageFixture, RangeFadersShowTheirRestAndPressedColours)
 
     for (auto& [c, v] : kept)
         *c = v;
+}
+
+// A note drawn on an empty cell writes only its own step: the note before keeps its length
+// and its release.
+TEST_F (SequencerPageFixture, ANewNoteLeavesTheNoteBeforeItWhole)
+{
+    auto& t = slot().trigger;
+    click (stepX (4), noteY (64));
+    t.length[0][4] = 4.0f / 32.0f;
+    click (stepX (6), noteY (62));
+    ASSERT_EQ (t.on[0][6], 1.0f);
+    EXPECT_EQ (t.length[0][4], 4.0f / 32.0f);
+
+    e().sequencer.serviceEventRequests();
+    const auto& events = slot().events;
+    ASSERT_EQ (events.count, 4);
+    EXPECT_EQ (events[1].kind, 0);
+    EXPECT_EQ (events[1].note, 64);
+    EXPECT_DOUBLE_EQ (events[1].position, 8.0 / 32.0);
+}
+
+// A gate dragged short behind the play cursor releases its sounding note at once rather than
+// holding it until the pattern comes round.
+TEST_F (SequencerPageFixture, ShorteningASoundingGateReleasesItsNote)
+{
+    auto& t = slot().trigger;
+    t.on[0][0] = 1.0f;
+    t.length[0][0] = 0.9f;
+    e().sequencer.buildNoteEvents (0);
+    playUntil (27648);                        // the last block starts in step 9 of 32 at 120 bpm
+    const auto& player = e().sounds[0].midiPlayer;
+    ASSERT_EQ (player.heldNoteCount(), 1);
+    ASSERT_EQ (t.lastOnStep, 0);
+    ASSERT_EQ (t.currentStep, 9);
+
+    press (stepX (0), 0.2f);
+    dragTo (stepX (0), 0.2f, -2.0f, 0.0f);
+    release (stepX (0), 0.2f);
+    EXPECT_FLOAT_EQ (t.length[0][0], 1.0f / 64.0f);
+    playUntil (played + block);
+    EXPECT_EQ (player.heldNoteCount(), 0);
+}
+
+// The pad's ball sits under the pointer, the cross lines drawn over it; a wheel is no press.
+TEST_F (SequencerPageFixture, XyPadBallFollowsThePointerUnderItsCrossLines)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.XYPAD;
+    colours.set (pal.Ball_On, 0xff20e020);
+    colours.set (pal.Line_On, 0xffe02020);
+    const auto& pad = e().sequencer.xyPads[0];
+    const float x = pad.box.left + 0.6f * (pad.box.right - pad.box.left), y = pad.box.top + 0.7f * (pad.box.bottom - pad.box.top);
+    press (x, y);
+    ASSERT_EQ (pad.pressed, 1);
+    const auto image = shot();
+    const int px = (int) (x * 1000.0f), py = (int) (y * 500.0f);
+    EXPECT_EQ (image.getPixelAt (px + 2, py + 2), pal.Ball_On);
+    EXPECT_EQ (image.getPixelAt (px + 40, py), pal.Line_On);
+    EXPECT_EQ (image.getPixelAt (px, py + 40), pal.Line_On);
+    EXPECT_EQ (image.getPixelAt (px, py + 2), pal.Line_On);      // over the ball
+    release (x, y);
+    EXPECT_EQ (pad.pressed, 0);
+
+    page().mouseWheelMove (event (x, y, {}), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    EXPECT_EQ (pad.pressed, 0);
+    EXPECT_EQ (slot().lanes[pad.xLane].xyRecording, 0);
+}
+
+// A tool cell under the pointer is outlined in the highlight colour and filled with it only
+// while the button is held.
+TEST_F (SequencerPageFixture, ToolCellsShowHoverAndPress)
+{
+    ScopedColours colours;
+    auto& mx = TSKIN::instance().palette.SEQ.MX_BUTTONS;
+    colours.set (mx.Hi, 0xff3050f0);
+    const auto cell = e().sequencer.patternToolGrid.cells[8].box;      // "Copy"
+    const auto r = relativeToPixelRect (RelativeBox { cell.left, cell.top, cell.right, cell.bottom }, 1000.0f, 500.0f);
+    const float x = centreX (cell), y = centreY (cell);
+
+    move (x, y);
+    auto image = shot();
+    EXPECT_EQ (image.getPixelAt (r.getX() + 6, r.getY()), mx.Hi);
+    EXPECT_NE (image.getPixelAt (r.getX() + 3, r.getY() + 3), mx.Hi);
+    page().mouseDown (event (x, y));
+    image = shot();
+    EXPECT_EQ (image.getPixelAt (r.getX() + 3, r.getY() + 3), mx.Hi);
+    release (x, y);
+    image = shot();
+    EXPECT_NE (image.getPixelAt (r.getX() + 3, r.getY() + 3), mx.Hi);
+    EXPECT_EQ (image.getPixelAt (r.getX() + 6, r.getY()), mx.Hi);
+
+    // Leaving the grid takes the outline away.
+    move (0.9f, 0.99f);
+    EXPECT_NE (shot().getPixelAt (r.getX() + 6, r.getY()), mx.Hi);
+}
+
+// Inside a loop, the top of the piano roll carries a lighter band.
+TEST_F (SequencerPageFixture, LoopMarksLightenTheTopOfThePianoRoll)
+{
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.SEQ.LOOP.Lighten, 0x40ffffff);
+    slot().loop.rawStart = 0.25f;
+    slot().loop.rawEnd = 0.5f;
+    slot().loop.setValues();
+    ASSERT_NE (slot().loop.quantLength, 1.0f);
+    const auto image = shot();
+    const float top = slot().pianoRoll.top;
+    const auto band = pixel (image, stepX (12), top + 0.005f), below = pixel (image, stepX (12), top + 0.02f);
+    EXPECT_GT (band.getBrightness(), below.getBrightness() + 0.02f);
+    EXPECT_EQ (pixel (image, stepX (2), top + 0.005f), pixel (image, stepX (2), top + 0.02f));   // none outside the loop
+}
+
+// The gate lane's cover lets its curve through at the same strength in every skin.
+TEST_F (SequencerPageFixture, GateLaneCoverIsTranslucentInEverySkin)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.LANE;
+    colours.set (pal.Bg, 0xff101010);
+    auto& gate = slot().lanes[seq::gateLane];
+    gate.enabled = 1;
+    const float x = gate.left + 0.5f * (gate.right - gate.left), y = gate.top + 0.8f * (gate.bottom - gate.top);
+    for (juce::uint32 cover : { 0xffff0000u, 0x80ff0000u })
+    {
+        colours.set (pal.Gate_Lane_Bg, cover);
+        const auto c = pixel (shot(), x, y);
+        EXPECT_NEAR ((int) c.getRed(), 0x10 + (0xff - 0x10) * 0x40 / 255, 2) << std::hex << cover;
+        EXPECT_NEAR ((int) c.getGreen(), 0x10 * (255 - 0x40) / 255, 2) << std::hex << cover;
+    }
+}
+
+// A dragged note is filled in the pressed note's border colour over its outline.
+TEST_F (SequencerPageFixture, DraggedNoteColours)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.PIANO_ROLL;
+    colours.set (pal.Note_Msdwn, 0xffe03030);
+    colours.set (pal.Note_Msdwn_Border, 0xff3030e0);
+    auto& roll = slot().pianoRoll;
+    click (stepX (4), noteY (64));
+    slot().trigger.length[0][4] = 3.0f / 32.0f;
+    press (stepX (5), noteY (64));
+    const auto image = shot();
+    ASSERT_GE (roll.hoveredBlock, 0);
+    const auto box = roll.blocks[(size_t) roll.hoveredBlock].box;
+    EXPECT_EQ (pixel (image, centreX (box), centreY (box)), pal.Note_Msdwn_Border);
+    release (stepX (5), noteY (64));
+}
+
+// Moving a note while another one sounds names the sounding note's step.
+TEST_F (SequencerPageFixture, MovingANoteShowsTheSoundingStep)
+{
+    auto& roll = slot().pianoRoll;
+    click (stepX (0), noteY (64));
+    click (stepX (8), noteY (62));
+    shot();                                   // painting finds the note under the play column
+    ASSERT_GE (roll.soundingBlock, 0);
+    ASSERT_EQ (roll.blocks[(size_t) roll.soundingBlock].start, 0);
+    press (stepX (8), noteY (62));
+    dragTo (stepX (8), noteY (65), 0.0f, -0.05f);
+    EXPECT_EQ ((int) roll.notes[0][8], 65);
+    EXPECT_EQ (roll.infoText, "0");
+    release (stepX (8), noteY (65));
+}
+
+// An automation lane names a part once: leaving the lane and coming back says nothing again.
+TEST_F (SequencerPageFixture, AutomationLaneHelpIsNotRepeatedAfterLeaving)
+{
+    const auto& lane = slot().lanes[0];
+    const auto& pad = e().sequencer.xyPads[0].box;
+    move (laneX (lane, 20), laneY (lane, 0.3f));
+    EXPECT_TRUE (editor->bubble.text.startsWith ("Automation Lane:"));
+    move (centreX (pad), centreY (pad));
+    EXPECT_TRUE (editor->bubble.text.startsWith ("XY pad"));
+    move (laneX (lane, 20), laneY (lane, 0.3f));
+    EXPECT_TRUE (editor->bubble.text.startsWith ("XY pad"));
+}
+
+// After a press on the rate selector, a drag beside its column keeps choosing by height.
+TEST_F (SequencerPageFixture, RateDragChoosesByHeight)
+{
+    const auto& selector = e().sequencer.rateSelector;
+    const auto c2 = selector.cells[2].box, c5 = selector.cells[5].box;
+    press (centreX (c2), centreY (c2));
+    ASSERT_EQ (e().sequencer.shownRate, 2);
+    dragTo (selector.right + 0.02f, centreY (c5), 0.0f, 0.1f);
+    EXPECT_EQ (e().sequencer.shownRate, 5);
+    EXPECT_EQ (slot().rates[slot().currentPattern], 5);
+    EXPECT_EQ (slot().trigger.stepCount, 24);
+    release (selector.right + 0.02f, centreY (c5));
+    EXPECT_EQ (selector.pressed, 0);
+}
+
+// The framework reports a double click after its release: the gesture it starts ends with it,
+// is one undo step, and leaves nothing drawing under a pointer moved without a button.
+TEST_F (SequencerPageFixture, ADoubleClickEndsItsOwnGesture)
+{
+    auto& volume = slot().volume;
+    volume.fillAll (0.5f);
+    const int depth = undoDepth();
+    page().mouseDoubleClick (event (stepX (3), 0.27f));
+    EXPECT_EQ (volume.volume[0][3], 1.0f);        // the first reset sets every step to 1
+    EXPECT_EQ (volume.gestureActive, 0);
+    EXPECT_EQ (undoDepth(), depth + 1);
+
+    volume.fillAll (0.5f);
+    page().mouseDown (event (stepX (5), 0.26f));
+    page().mouseUp (event (stepX (5), 0.26f, {}));
+    move (stepX (8), 0.29f);
+    EXPECT_EQ (volume.volume[0][8], 0.5f);
 }
