@@ -171,6 +171,16 @@ TEST_F (SkinChoice, NamesOutsideTheListFailedCopiesAndAMissingUserSkinAreHandled
     const auto current = skinFolder.getChildFile ("current.skin");
     const auto before = current.loadFileAsString();
 
+    // Nothing chosen ("Reload skin file" first): no file is read or copied, no error, and the
+    // look-and-feel takes the palette's colours again.
+    auto& look = TSKIN::instance().look;
+    look.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::red);
+    const int lines = logLines().size();
+    SkinSelection::selectSkin (engine, "");
+    EXPECT_EQ (current.loadFileAsString(), before);
+    EXPECT_EQ (logLines().size(), lines) << "nothing to report";
+    EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), TSKIN::instance().palette.WIDGETS_LOOK.PopupMenu_Bg);
+
     // A name that is not offered never becomes a path.
     ASSERT_TRUE (temp.folder.getChildFile ("evil.skin").replaceWithText ("BASE_PALETTE.Bg0 = ffff0000"));
     SkinSelection::selectSkin (engine, "../../evil");
