@@ -212,7 +212,14 @@ void CV_TOOLS::runButton (int index, bool rightButton)
                 e.displaySwitches[27] = page.showSoundWave != 0 ? 1 : 0;
             }
             break;
-        case 4: prefs.dftLinkTan = e.curveEditing.workspace.linkTangentsDefault != 0; break;
+        case 4:
+        {
+            // The setting, and the link the drawing area shows until the next point move.
+            auto& ws = e.curveEditing.workspace;
+            prefs.dftLinkTan = ws.linkTangentsDefault != 0;
+            ws.linkTangents = ws.linkTangentsDefault;
+            break;
+        }
         case 3:
             prefs.dotsData = page.showNodeInfo != 0;
             e.displaySwitches[24] = page.showNodeInfo != 0 ? 1 : 0;

@@ -14,6 +14,11 @@ namespace zoom_bars_test
             pumpMessages (5);
             ZoomBar::movePointer = [this] (juce::Point<int> screen) { pointerMoves.push_back (screen); };
         }
+        void TearDown() override
+        {
+            ZoomBar::movePointer = [] (juce::Point<int>) {};   // nothing of this fixture outlives it
+            CurvePage::TearDown();
+        }
         std::vector<juce::Point<int>> pointerMoves;
         CV_ZOOM_HORIZONTAL& hBar() { return page().zoomHorizontal; }
         CV_ZOOM_VERTICAL& vBar() { return page().zoomVertical; }
