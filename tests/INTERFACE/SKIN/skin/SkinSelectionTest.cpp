@@ -113,9 +113,13 @@ TEST_F (SkinStartup, TheStateRequestCreatesAMissingSkinFileButNeverReplacesOne)
     lines.removeEmptyStrings();
     EXPECT_EQ (lines.size(), TSKIN::numKeys);
 
+    // A file that is there, edited by hand, stays as it is even when the skin in memory differs.
+    const auto size = TSKIN::instance().palette.TAB.Round_Size;
+    TSKIN::instance().palette.TAB.Round_Size = size + 3.0f;
     ASSERT_TRUE (current.replaceWithText ("TAB.Round_Size = 9\r\n"));
     p.getStateInformation (state);
     EXPECT_EQ (current.loadFileAsString(), "TAB.Round_Size = 9\r\n");
+    TSKIN::instance().palette.TAB.Round_Size = size;
 
     // A skin folder that cannot take the file: the save says so in the log.
     p.getEngine().appFolders.skinFolder = temp.folder.getChildFile ("missing/SKIN");
@@ -162,6 +166,16 @@ TEST_F (SkinChoice, NamesOutsideTheListFailedCopiesAndAMissingUserSkinAreHandled
     auto& engine = p.getEngine();
     const auto current = skinFolder.getChildFile ("current.skin");
     const auto before = current.loadFileAsString();
+
+    // Nothing chosen ("Reload skin file" first): no file is read or copied, no error, and the
+    // look-and-feel takes the palette's colours again.
+    auto& look = TSKIN::instance().look;
+    look.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::red);
+    const int lines = logLines().size();
+    SkinSelection::selectSkin (engine, "");
+    EXPECT_EQ (current.loadFileAsString(), before);
+    EXPECT_EQ (logLines().size(), lines) << "nothing to report";
+    EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), TSKIN::instance().palette.WIDGETS_LOOK.PopupMenu_Bg);
 
     // A name that is not offered never becomes a path.
     ASSERT_TRUE (temp.folder.getChildFile ("evil.skin").replaceWithText ("BASE_PALETTE.Bg0 = ffff0000"));
