@@ -12,6 +12,9 @@ using namespace ModuleRender;
 void DataManager::renderDelay (int s)
 {
     auto& slot = sounds[s];
+    // The delay, reverb, resonator and flanger rings take memory only once their module is on;
+    // switched on inside a block (automation, the matrix, MIDI learn, a program change) the
+    // module stays out of the chain until the table worker has them in memory, a few ms.
     if (! isOn (slot, delay) || ! moduleRingsReady (s, delay))
         return;
     auto& line = slot.longDelay;

@@ -19,12 +19,6 @@ namespace
         return mm != nullptr && mm->isThisTheMessageThread();
     }
 
-    const FilterTypeRegistry& filterTypes()
-    {
-        static const FilterTypeRegistry registry;
-        return registry;
-    }
-
     // What a choice in the filter type menu does: the entry's engine, mode and design reach
     // parameters 63, 64 and 65 of the sound, and of sounds 1..3 when poly mode was on.
     void takeFilterTypeChoice (DataManager& e, int sound, bool polyWasOn, int itemId)
@@ -100,7 +94,7 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
             {
                 auto* engine = this;
                 const bool polyWasOn = polyActive;
-                UserRequests::of (*this).pickMenuItem (createFilterTypeMenu (filterTypes()),
+                UserRequests::of (*this).pickMenuItem (createFilterTypeMenu (filterTypes),
                                                        [engine, s, polyWasOn] (int itemId) { takeFilterTypeChoice (*engine, s, polyWasOn, itemId); });
             }
             break;
