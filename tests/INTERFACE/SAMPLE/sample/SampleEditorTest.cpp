@@ -298,12 +298,8 @@ TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)
     {
         return std::count_if (repaints.begin(), repaints.end(), [&] (const auto& r) { return r.first == &view(); });
     };
-    // The level strip of the loaded sample is made off the message thread and repaints the
-    // page once when it lands: let it land before counting.
-    auto& generator = engine().sounds[s].generators[0];
-    frame();
-    ASSERT_TRUE (waitUntil ([&] { return generator.levelsReady.load(); }));
-    frame();
+    // The range change's level strip waits while the sample editor covers the page: no frame
+    // hands it to the table worker, and none repaints the page when it is made.
     frame();
     frame();
     onlyStrips();
