@@ -233,3 +233,36 @@ TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
     ASSERT_EQ (pages.size(), 1);
     EXPECT_TRUE (pages[0].toString (false).endsWith ("changelog.txt"));
 }
+
+TEST_F (AboutPage, DisableSequencerInThePlugInStopsAndRestartsAsTheHostStartDoes)
+{
+    auto& e = engine();
+    auto& m = e.sequencer;
+    auto& disabled = e.appFolders.prefs.disableSequencer;
+    // The plug-in follows its host, which plays.
+    e.ownTransport = false;
+    e.hostWasPlaying = true;
+    m.playing = 1;
+
+    disabled = true;
+    pump();
+    EXPECT_EQ (m.playing, 0) << "switched on: the sequencer stops at once";
+
+    for (auto& slot : m.slots)
+        slot.chain.previousValue = 0.5f;
+    m.redraw = 0;
+    disabled = false;
+    pump();
+    EXPECT_EQ (m.playing, 1) << "switched off while the host plays: the sequencer runs again";
+    for (auto& slot : m.slots)
+        EXPECT_EQ (slot.chain.previousValue, -1.0f) << "the chains pick up their cells at once, as at a host start";
+    EXPECT_EQ (m.redraw, 1);
+
+    // Switched off while the host is stopped: it stays stopped.
+    disabled = true;
+    pump();
+    e.hostWasPlaying = false;
+    disabled = false;
+    pump();
+    EXPECT_EQ (m.playing, 0);
+}
