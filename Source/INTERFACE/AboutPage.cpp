@@ -111,7 +111,7 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
         row->onChange = [this] (double)
         {
             if (engine != nullptr)
-                engine->refreshParamPage (-1);
+                engine->refreshParamPage (true, -1, false, true);     // also while another page shows
             onParamsPageColoursChanged();
         };
         return row;

@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SKIN/SkinPreferences.h"
+#include "INTERFACE/HeaderPanels.h"
 
 namespace
 {
@@ -265,4 +266,31 @@ TEST_F (AboutPage, DisableSequencerInThePlugInStopsAndRestartsAsTheHostStartDoes
     disabled = false;
     pump();
     EXPECT_EQ (m.playing, 0);
+}
+
+TEST_F (AboutPage, ParameterColourRowsRecolourThePageWhileTheAboutPageShows)
+{
+    auto& e = engine();
+    frame::applyPage (e, 2);
+    pump();
+    frame::applyPage (e, 4);
+    pump();
+    auto& about = editor->about;
+    about.setBounds (0, 0, 1000, 600);
+    for (int i = 0; i < 7; ++i)
+        about.preferences->setSectionOpen (i, true);
+    juce::HashMap<juce::String, juce::PropertyComponent*> rows;
+    collectRows (*about.preferences, rows);
+    auto* slider = sliderOf (rows["Parameters text luminosity "]);
+    ASSERT_NE (slider, nullptr);
+
+    auto colours = [&e] { return std::vector<uint32_t> (std::begin (e.paramPage.shadeColours), std::end (e.paramPage.shadeColours)); };
+    const double before = slider->getValue();
+    const auto coloursBefore = colours();
+    slider->setValue (before > 0.75 ? 0.1 : 1.4, juce::sendNotificationSync);
+    pump();
+    EXPECT_NE (colours(), coloursBefore) << "the hidden parameters page is rebuilt with the new text lightness";
+    slider->setValue (before, juce::sendNotificationSync);
+    pump();
+    EXPECT_EQ (colours(), coloursBefore);
 }
