@@ -38,6 +38,7 @@ struct CurveCursor
     float position[2] = { 0.0f, 0.0f };
     float pressPosition[2] = { 0.0f, 0.0f };
     uint8_t mouseHeld = 0;
+    float positionCopy[2] = { 0.0f, 0.0f };   // the window's second copy of the pointer
 };
 
 // Axis restriction while the restrict-axis key is held, and the pointer's last movement.

@@ -16,12 +16,6 @@ namespace
 
     inline bool inUnit (double u) noexcept { return u >= 0.0 && u <= 1.0; }
 
-    // Real (odd) cube root through the fast power.
-    inline double fastCbrt (double z) noexcept
-    {
-        return z < 0.0 ? -fastPow (-z, 1.0 / 3.0) : fastPow (z, 1.0 / 3.0);
-    }
-
     // Roots of u^3 + A2 u^2 + B1 u + C in closed form; the first in 0..1 is taken.
     template <bool fast>
     double solveMonicCubic (double A2, double B1, double C) noexcept
@@ -67,8 +61,10 @@ namespace
         }
 
         const double S = std::sqrt (D);
+        // The fast roots take S - q/2 and S + q/2 as they are: a negative one gives a root far
+        // outside the segment, and the caller's check sends that read to the exact solver.
         if (fast)
-            return fastCbrt (S - q2) - fastCbrt (S + q2) - shift;
+            return fastPow (S - q2, 1.0 / 3.0) - fastPow (S + q2, 1.0 / 3.0) - shift;
         return std::cbrt (S - q2) - std::cbrt (S + q2) - shift;
     }
 

@@ -190,6 +190,8 @@ public:
     // ladder models (the Runge-Kutta model takes the rate into its step), the four virtual-analog
     // filters and the smooth filter. The formant filter always runs at 44.1 kHz. Allocates (the
     // sections' per-channel state); call it from the sample-rate set-up, not the audio callback.
+    // The sample-rate set-up calls it too: sections kept at 44.1 kHz would put the fast
+    // state-variable cutoff off by the rate ratio (more than an octave up at 96 kHz).
     void prepare (double newSampleRate);
 
     // What applying the on switch clears: the design, the Fx stages, the ladder models and the

@@ -48,11 +48,14 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
     }
 
-    // While a whole program or sound is being replaced the block is skipped (silence), so
-    // no block ever renders from a half-written sound.
+    // While a whole program or sound is being copied in the block is skipped (silence), so
+    // no block ever renders from a half-written sound. Its MIDI is kept for the next block
+    // and the transport goes on.
     const StateGate::BlockScope gate (engine.stateGate);
     if (! gate.entered)
     {
+        holdMidi (midi);
+        engine.playSampleCounter = (int32_t) ((uint32_t) engine.playSampleCounter + (uint32_t) buffer.getNumSamples());
         buffer.clear();
         return;
     }
@@ -132,6 +135,12 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
             e.audioHooks.advanceSequencers();
         computeBeatLanes();
 
+        if (midiStart == 0 && ! heldMidi.isEmpty())
+        {
+            routeMidi (heldMidi, 0, 1);
+            handleMidiMessages (heldMidi, 0, 1);
+            heldMidi.clear();
+        }
         routeMidi (midi, midiStart, n);
         handleMidiMessages (midi, midiStart, n);
         e.uiNotes.drain ([&e] (int sound, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
@@ -160,6 +169,20 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
     LoadMeter::addToHistory (e.cpuLoad, LoadMeter::loadOf (blockSeconds, size, e.timing.sampleRate));
 
     e.playSampleCounter = (int32_t) ((uint32_t) e.playSampleCounter + (uint32_t) size);
+}
+
+void Quorbel_AudioProcessor::holdMidi (const juce::MidiBuffer& midi) noexcept
+{
+    // Messages of up to three bytes (notes, controllers, programs), at the next block's start,
+    // as long as the room made for them lasts: nothing is allocated here.
+    for (const auto meta : midi)
+    {
+        constexpr int eventHeader = (int) (sizeof (int32_t) + sizeof (uint16_t));
+        if (meta.numBytes < 1 || meta.numBytes > 3
+            || heldMidi.data.size() + eventHeader + meta.numBytes > heldMidiBytes)
+            continue;
+        heldMidi.addEvent (meta.data, meta.numBytes, 0);
+    }
 }
 
 //==============================================================================

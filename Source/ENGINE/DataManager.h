@@ -19,6 +19,7 @@
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
 #include "DSP/Effects/Dynamics.h"
+#include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/RandomTables.h"
 #include "ENGINE/SoundSlot.h"
 #include "ENGINE/SOUND/SoundEngine.h"
@@ -252,8 +253,8 @@ public:
     // numbers) take memory when the module is switched on, and are in memory before the audio
     // thread first runs it: made resident at once off the audio thread; on it (a MIDI-learnt
     // switch, a program change) the table worker makes them resident, and the module stays out
-    // of the chain until then. Other modules have no rings: ready, nothing to provide. The
-    // spectraliser's transposer is made the same way; its vocoder modes stay dry until then.
+    // of the chain until then. Other modules have no rings: ready, nothing to provide (the
+    // spectraliser's transposer is made with its sound).
     void provideModuleRings (int sound, int module) noexcept;
     bool moduleRingsReady (int sound, int module) const noexcept;
     void serviceModuleRings() noexcept;                   // the table worker
@@ -263,6 +264,8 @@ public:
     SoundParamTable soundParams;
     MasterParamTable masterParams;
     ParamSkinValues* paramSkin = nullptr;
+    // The 87 filter types of the filter menu, shared by the four sounds; read-only once built.
+    const FilterTypeRegistry filterTypes;
     bool paramsBuilt = false;
     void buildParamTables();
 

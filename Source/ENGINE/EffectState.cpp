@@ -259,31 +259,13 @@ SpectralBlock::SpectralBlock()
     level.reset (256);
     level.setCurrentAndTargetValue (0.0f);
     pitchShifter.setSampleRate (44100.0);
+    transposer.init (44100);
 }
 
 void SpectralBlock::setSampleRate (double rate)
 {
     if (rate < 1.0)
         return;
-    {
-        const std::lock_guard<std::mutex> hold (transposerLock);
-        transposerRate = (int) rate;
-        if (transposerReady())
-            transposer.init (transposerRate);
-    }
+    transposer.init ((int) rate);
     pitchShifter.setSampleRate (rate);
-}
-
-void SpectralBlock::provideTransposer() noexcept
-{
-    const std::lock_guard<std::mutex> hold (transposerLock);
-    if (! transposerReady() && transposer.init (transposerRate))
-        ready.store (true, std::memory_order_release);
-    wanted.store (false, std::memory_order_relaxed);
-}
-
-void SpectralBlock::serviceTransposerRequest() noexcept
-{
-    if (wanted.exchange (false, std::memory_order_acq_rel))
-        provideTransposer();
 }

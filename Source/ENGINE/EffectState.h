@@ -149,9 +149,8 @@ public:
     int transposerMode = 0;
     int transposerBins = 1024;
     std::vector<float> transposeIn, transposeOut;
-    // The phase-vocoder modes' transposer (about half a megabyte): made for the current rate
-    // when the module is first switched on, off the audio thread. The audio thread uses it
-    // only once transposerReady() holds, and asks for it with requestTransposer() otherwise.
+    // The phase-vocoder modes' transposer (about 0.8 MB), initialised for 44.1 kHz when the
+    // block is built, so the modes play as soon as the module is switched on, from any thread.
     spectraltransposer transposer;
 
     DualTapShifter pitchShifter;        // the two taps over their ring (start phases 0 and 0.5)
@@ -164,20 +163,13 @@ public:
 
     SpectralizerModule module;          // settings and block engines of the module's modes
 
-    // Follows a new sample rate; a transposer already made follows it without allocating.
+    // Follows a new sample rate: the transposer re-initialises for it without allocating
+    // (made anew only if building it failed). Off the audio thread.
     void setSampleRate (double rate);
 
-    // Makes the transposer for the current rate unless it is there (allocates: never the audio thread).
-    void provideTransposer() noexcept;
-    bool transposerReady() const noexcept    { return ready.load (std::memory_order_acquire); }
-    // Any thread: asks for provideTransposer from the table worker (serviceTransposerRequest).
-    void requestTransposer() noexcept        { if (! transposerReady()) wanted.store (true, std::memory_order_release); }
-    void serviceTransposerRequest() noexcept;
-
-private:
-    int transposerRate = 44100;
-    std::atomic<bool> ready { false }, wanted { false };
-    std::mutex transposerLock;          // the worker's provideTransposer against setSampleRate
+    // False only when the memory for the transposer could not be had: the vocoder modes then
+    // pass the block through.
+    bool transposerReady() const noexcept    { return transposer.isInitialised(); }
 };
 
 // One sound's effect state of the modules above.

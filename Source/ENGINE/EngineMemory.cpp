@@ -39,8 +39,7 @@ int DataManager::lazyBuffersMade() const noexcept
     int made = (masterCapture.isMade() ? 1 : 0) + (recordingFrames.isMade() ? 1 : 0);
     for (int s = 0; s < numSounds; ++s)
     {
-        made += (soundCaptures[s].isMade() ? 1 : 0) + (soundRenderRings[s].isMade() ? 1 : 0)
-              + (sounds[s].spectral.transposerReady() ? 1 : 0);
+        made += (soundCaptures[s].isMade() ? 1 : 0) + (soundRenderRings[s].isMade() ? 1 : 0);
         for (const auto& generator : sounds[s].generators)
             made += (generator.samplerSlot.hasFrames() ? 1 : 0) + (generator.generationTable.isMade() ? 1 : 0);
     }
@@ -80,14 +79,6 @@ void DataManager::provideModuleRings (int sound, int module) noexcept
     if (sound < 0 || sound >= numSounds)
         return;
     const bool audioThread = stateGate.isInBlockOnThisThread();
-    if (module == ModuleRender::spectraliser)
-    {
-        if (audioThread)
-            sounds[sound].spectral.requestTransposer();
-        else
-            sounds[sound].spectral.provideTransposer();
-        return;
-    }
     forEachModuleRing (sounds[sound], module, [audioThread] (PagedFloats& ring)
     {
         if (audioThread)
@@ -111,6 +102,5 @@ void DataManager::serviceModuleRings() noexcept
     {
         for (int module : { delay, resonator, flanger, reverb })
             forEachModuleRing (slot, module, [] (PagedFloats& ring) { ring.serviceRequest(); });
-        slot.spectral.serviceTransposerRequest();
     }
 }

@@ -80,6 +80,41 @@ namespace quorbel::records
         return databaseFolder.getChildFile (stored.replaceCharacter ('\\', '/')).getFullPathName();
     }
 
+    struct SoundSamples
+    {
+        StoredSamplePath generators[2];
+        bool prepared = false;
+    };
+
+    namespace
+    {
+        // The generator kind a sound record gives generator g, as applying it will.
+        int storedGeneratorKind (DataManager& e, const SoundRecord& r, int g)
+        {
+            const int id = g == 0 ? 101 : 191;     // each oscillator's " Engine"
+            int n = r.paramCount;
+            if (n == 0 || n > numSoundParams)
+                n = numSoundParams;
+            const float def = soundDefault (e, id);
+            const float value = id < n ? tidyValue (r.params[id], def) : def;
+            return (int) e.soundParams[id].fromNormalised (value);
+        }
+
+        // Each generator's stored path with its file work done: found again, read into the
+        // generator's spare store. On the audio thread nothing is read (the loader takes it).
+        void prepareSoundSamples (DataManager& e, const SoundRecord& r, int sound, SoundSamples& samples)
+        {
+            if (e.samplerServices.onAudioThread())
+                return;
+            const auto database = e.appFolders.databaseFolder;
+            const char* paths[2] = { r.samplePathA, r.samplePathB };
+            for (int g = 0; g < 2; ++g)
+                samples.generators[g] = e.sounds[sound].generators[g].prepareStoredSamplePath (
+                    resolveStoredSamplePath (database, readFixedText (paths[g], 256)), storedGeneratorKind (e, r, g));
+            samples.prepared = true;
+        }
+    }
+
     //==============================================================================
     void storeSound (DataManager& e, SoundRecord& r, int sound)
     {
@@ -114,9 +149,15 @@ namespace quorbel::records
         std::memset (r.unused1, 0, sizeof (r.unused1));
     }
 
-    void applySound (DataManager& e, const SoundRecord& r, int sound, bool notify, bool withSequencer, bool silent)
+    void applySound (DataManager& e, const SoundRecord& r, int sound, bool notify, bool withSequencer, bool silent, SoundSamples* samples)
     {
         sound = juce::jlimit (0, numSounds - 1, sound);
+        SoundSamples own;
+        if (samples == nullptr)
+        {
+            prepareSoundSamples (e, r, sound, own);
+            samples = &own;
+        }
         StateGate::ReplaceScope replace (e.stateGate);
         const auto version = r.version;
         auto& slot = e.sounds[sound];
@@ -190,7 +231,8 @@ namespace quorbel::records
                 e.samplerServices.loader.post (generator.samplerSlotIndex(), stored, SamplerLoader::Request::storedPath);
                 continue;
             }
-            generator.applyStoredSamplePath (resolveStoredSamplePath (database, readFixedText (paths[g], 256)));
+            generator.applyStoredSamplePath (resolveStoredSamplePath (database, readFixedText (paths[g], 256)),
+                                             samples->prepared ? &samples->generators[g] : nullptr);
         }
 
         auto& realign = e.phaseRealigns[sound];
@@ -286,10 +328,13 @@ namespace quorbel::records
 
     void applyProgram (DataManager& e, const ProgramRecord& r, bool hostRestore)
     {
+        SoundSamples samples[numSounds];
+        for (int s = 0; s < numSounds; ++s)
+            prepareSoundSamples (e, r.sounds[s], s, samples[s]);
         StateGate::ReplaceScope replace (e.stateGate);
 
         for (int s = 0; s < numSounds; ++s)
-            applySound (e, r.sounds[s], s, ! hostRestore, true, hostRestore);
+            applySound (e, r.sounds[s], s, ! hostRestore, true, hostRestore, &samples[s]);
 
         // A count of 0 or above 6 reads all six; a negative count none.
         int n = r.masterCount;

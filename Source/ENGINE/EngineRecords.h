@@ -12,10 +12,13 @@ class DataManager;
 namespace quorbel::records
 {
     void storeSound (DataManager& engine, SoundRecord& record, int sound);
+    // The sample files a sound record names, read before the record is applied.
+    struct SoundSamples;
     // notify: announce the effect order; withSequencer: also load the embedded sequencer;
-    // silent: no parameter-changed callback.
+    // silent: no parameter-changed callback. The record's sample files are read first (or were
+    // read into `samples`), so the state gate is held only while the record is copied in.
     void applySound (DataManager& engine, const SoundRecord& record, int sound,
-                     bool notify, bool withSequencer, bool silent);
+                     bool notify, bool withSequencer, bool silent, SoundSamples* samples = nullptr);
 
     void storeSequencerRecord (DataManager& engine, SqpRecord& record, int sound);
     void applySequencerRecord (DataManager& engine, const SqpRecord& record, int sound, bool patternOnly);

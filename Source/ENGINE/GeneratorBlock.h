@@ -160,6 +160,36 @@ struct SamplerSlot
     std::atomic<int> liveStore { 0 };
 };
 
+// A sampler file read off the audio thread into the slot's spare store and not yet handed
+// over (Generator::readSamplerFile, then Generator::handOverSamplerFile). It keeps the slot's
+// load lock from the read to the hand-over, so no other load writes the spare store between.
+struct SamplerFileRead
+{
+    enum class Outcome { missing, unusable, refused, ready };
+
+    std::unique_lock<std::mutex> hold;
+    Outcome outcome = Outcome::missing;
+    juce::String asked;                       // the path asked for
+    juce::String resolved;                    // the file found
+    juce::String error;                       // why the file found was refused
+    int kind = 0;                             // the generator kind the path was resolved for
+    int store = 0;                            // the store holding the frames read
+    int32_t length = 0;                       // frames read, after trimming
+    juce::Array<juce::File> folderFiles;      // the asked folder's WAV files
+};
+
+// What Generator::applyStoredSamplePath does with a sound record's stored path, its file work
+// done beforehand (prepareStoredSamplePath), so a record is copied in without reading files.
+struct StoredSamplePath
+{
+    enum class Action { keepPath, notFound, unchanged, load };
+
+    Action action = Action::keepPath;
+    juce::String path;
+    int kind = 0;
+    SamplerFileRead file;                     // for load
+};
+
 // One oscillator block of a sound (A or B): construction values, its sampler slot, band
 // filter, sync texts and FFT. The sound engine fills in the generation.
 class Generator
@@ -247,8 +277,13 @@ public:
     // the engine's sampler loader, never the audio thread (it posts to the loader instead).
 
     // Loads a file into the slot at 44.1 kHz, trimmed and, by the preferences, reduced and
-    // normalised; for the wavetable kind it also becomes the bank. False when nothing loaded.
+    // normalised; for the wavetable kind it also becomes the bank. False when nothing loaded:
+    // a missing file leaves the frames as they were, a file found but refused empties them.
     bool loadSamplerWav (const juce::String& path);
+    // loadSamplerWav in two steps: the file work for a generator of `kind` (the file read into
+    // the spare store), then the quick hand-over that makes it the slot's.
+    SamplerFileRead readSamplerFile (const juce::String& path, int kind);
+    bool handOverSamplerFile (SamplerFileRead& read);
     // Every derived frame position from the length and the fractions. Any thread.
     void updateSampleRange() noexcept;
     // Asks for a ".wav" file (from the last sampler folder) and loads the chosen one.
@@ -261,7 +296,10 @@ public:
     // folder, else only shows the path as not found.
     void loadSamplerPath (const juce::String& path);
     // A sound record's stored path: loaded for the sampler kinds (2, 7, 8), kept otherwise.
-    void applyStoredSamplePath (const juce::String& path);
+    // `prepared` (may be null) is prepareStoredSamplePath's work for this path, made for the
+    // kind the generator has now.
+    void applyStoredSamplePath (const juce::String& path, StoredSamplePath* prepared = nullptr);
+    StoredSamplePath prepareStoredSamplePath (const juce::String& path, int kind);
     juce::String resolveSamplerPath (const juce::String& path) const;
     void setSamplerLabel (const juce::String& text);
     void scanSamplerFolder (const juce::String& folder);

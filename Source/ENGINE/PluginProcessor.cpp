@@ -32,6 +32,7 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
       engine (*engineStorage)
 {
     hostPosition.resetToDefault();
+    heldMidi.ensureSize (heldMidiBytes);
 
     installRenderCallbacks();
     engine.programList.scanFolder (engine.appFolders.pgmFolder);

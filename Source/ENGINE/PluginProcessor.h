@@ -152,6 +152,11 @@ private:
     };
 
     void processPiece (juce::AudioBuffer<float>& buffer, int numInputChannels, const juce::MidiBuffer& midi, int midiStart);
+    // The MIDI of blocks skipped while a sound or program is copied in, played at the start of
+    // the next block that runs (room for 512 short messages, made with the processor).
+    static constexpr int heldMidiBytes = 512 * 9;
+    juce::MidiBuffer heldMidi;
+    void holdMidi (const juce::MidiBuffer& midi) noexcept;
     void routeMidi (const juce::MidiBuffer& midi, int start, int length);
     void handleMidiMessages (const juce::MidiBuffer& midi, int start, int length);
     void setSoundParamFromMidi (int sound, int id, float value);

@@ -99,7 +99,7 @@ namespace
         if (chain.valueChange != 0.0f)
         {
             m.selectPattern (s, ChainorLane::patternOf (chain.currentValue), ! chain.changesInBlock);
-            if (s == m.currentSoundIndex())
+            if (s == m.currentSoundIndex() && e.editorOpen && e.pageShown[3])
             {
                 m.shownPattern = slot.currentPattern;
                 m.patternSelector.refreshAllCells();
@@ -201,6 +201,7 @@ namespace
             double d = D * steps - A;
             if (d < 0.0)
                 d = std::abs (D * steps - (A - steps * h));
+            // Kept inside the block: the offset also indexes the block's note-length line.
             const int offset = juce::jlimit (0, N - 1, (int) (d * H));
 
             const juce::uint8 bytes[3] { (juce::uint8) ((ev.kind != 0 ? 0x90 : 0x80) | channel),
@@ -208,7 +209,8 @@ namespace
                                          (juce::uint8) juce::jmin ((int) ev.velocity, 127) };
             buffer.addEvent (bytes, 3, offset);
 
-            // The note-length line: each note-on hands its length to the voice at its sample.
+            // The note-length line: each note-on hands its length to the voice at its sample,
+            // in every sound that plays the note (those sharing this sound's channel too).
             if (ev.kind != 0)
                 for (auto& sound : e.sounds)
                     if (&sound == &e.sounds[s] || sound.midiPlayer.channel == player.channel)

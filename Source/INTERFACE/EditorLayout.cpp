@@ -251,8 +251,8 @@ void Quorbel_AudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (bg.withBrightness (juce::jmin (1.0f, bg.getBrightness() * 0.9f)));
 }
 
-// The dragged source's box where the drag began, a wire from it to the pointer and, under
-// the pointer, the outline of a parameter that takes the drop.
+// The dragged source's label centred on the pointer, a wire to it from where the drag began
+// and, under the pointer, the outline of a parameter that takes the drop.
 void Quorbel_AudioProcessorEditor::paintModulationDrag (juce::Graphics& g)
 {
     const auto& drag = engine->paramPage.modDrag;
@@ -261,10 +261,10 @@ void Quorbel_AudioProcessorEditor::paintModulationDrag (juce::Graphics& g)
         return;
     const auto& colours = skin->palette.DRAG_MOD;
     const auto box = getLocalArea (&paramsEditor, drag.label);
-    const auto pointer = getLocalPoint (&paramsEditor, drag.pointer);
+    const auto origin = getLocalPoint (&paramsEditor, drag.origin);
 
     g.setColour (colours.Wire);
-    g.drawLine (juce::Line<float> (box.getCentre().toFloat(), pointer.toFloat()), 2.0f);
+    g.drawLine (juce::Line<float> (origin.toFloat(), box.getCentre().toFloat()), 2.0f);
     g.setColour (colours.Shadow);
     g.fillRect (box.translated (3, 3));
     g.setColour (colours.Bg);

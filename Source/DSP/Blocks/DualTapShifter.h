@@ -8,7 +8,8 @@
 class DualTapShifter
 {
 public:
-    // Room for the 2,048-sample window at rates up to eight times 44.1 kHz.
+    // Room for the 2,048-sample window at rates up to eight times 44.1 kHz (8,192 floats would
+    // be overrun from 180.6 kHz, so already at 192 kHz).
     static constexpr int kCapacity = 16384;
     static constexpr int kBaseSize = 2048;
 

@@ -189,7 +189,8 @@ PoleZeroSet BiquadStage::poleZeroSet() const noexcept
 
     if (A2 == 0.0 && B2 == 0.0)
     {
-        // First-order section: roots of A0 + A1 z^-1 and B0 + B1 z^-1.
+        // First-order section: the roots of A0 + A1 z^-1 and B0 + B1 z^-1 themselves (-A1 alone
+        // is off by A0, and -B0 / B1 would name the reciprocal of the zero).
         p.pole1 = -A1 / A0;
         p.zero1 = -B1 / B0;
         return p;
@@ -235,7 +236,8 @@ void StageCascade::loadLayout (const PoleZeroLayout& layout) noexcept
     if (count > maxCascadeStages)
         count = maxCascadeStages;
 
-    // Designed aside first, so a failed design keeps the running sections.
+    // Designed aside first, so a failed design keeps the running sections: an infinite or NaN
+    // gain (a zero of the response at the normal point) would poison the filter memory for good.
     BiquadStage next[maxCascadeStages];
     for (int i = 0; i < count; ++i)
     {

@@ -149,6 +149,8 @@ public:
     using Prototype = std::conditional_t<isShelf, typename Family::LowShelfPrototype, typename Family::LowPassPrototype>;
     template <class Form> using State = CascadeState<Form, maxStages>;
 
+    // Band pass and band stop report their own kinds (2 and 3), not the high pass's 1: a caller
+    // choosing by kind would otherwise take a band for a high pass.
     static constexpr FilterKind kind = (FilterKind) Kind;
     static constexpr int parameterCount = 3 + (isBand ? 1 : 0) + (isShelf ? 1 : 0) + Family::extraCount;
 

@@ -102,7 +102,9 @@ namespace Design
         shelf (s, p, angleOf (p[0], p[1]), false);
     }
 
-    // The mirror of the low shelf about a quarter of the sample rate: the angle pi - w0.
+    // The mirror of the low shelf about a quarter of the sample rate: the angle pi - w0, taken
+    // from half the running rate so the corner stays at f at any rate (from a fixed 22,050 Hz
+    // it would move by fs/2 - 22,050: 1,950 Hz up at 48 kHz, out of hearing at 96 kHz).
     void HighShelf::compute (BiquadStage& s, const double* p) noexcept
     {
         shelf (s, p, angleOf (p[0], 0.5 * p[0] - p[1]), true);

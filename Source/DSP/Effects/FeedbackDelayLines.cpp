@@ -13,6 +13,8 @@ inline int32_t wrap (int64_t value, int32_t size) noexcept
     return (int32_t) (r < 0 ? r + size : r);
 }
 
+// The rings grow with the rate (never below their 44.1 kHz size), so each line keeps its longest
+// delay in ms at any rate: fixed sizes would cut a 2 s delay to 0.92 s at 96 kHz.
 inline int32_t scaledRingSize (int base, double rate) noexcept
 {
     return std::max (base, (int32_t) std::ceil ((double) base * rate / 44100.0));
@@ -39,7 +41,7 @@ void ModulatedDelay::prepare (double newRate)
     writeIndex = firstTapRead = secondTapRead = 0;
     sampleRate = (int32_t) newRate;
     delayScale = (float) (newRate / kReferenceRate);
-    updateRate();
+    updateRate();   // the sweep keeps its speed in Hz at the new rate
 }
 
 void ModulatedDelay::updateRate() noexcept
@@ -55,7 +57,8 @@ void ModulatedDelay::updateRate() noexcept
     }
 
     // Kept at the 44.1 kHz reference: the delay scale brings them to the running rate, so a
-    // rate change reaches the sweep once whether or not this runs again.
+    // rate change reaches the sweep once whether or not this runs again (counts taken at the
+    // running rate and then scaled would count the rate twice after any delay change).
     shortDelay = (int32_t) (shortDelayMs * (float) kReferenceRate / 1000.0f);
     longDelay = (int32_t) (longDelayMs * (float) kReferenceRate / 1000.0f);
 }

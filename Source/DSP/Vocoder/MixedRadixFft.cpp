@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -487,20 +488,29 @@ MixedRadixFft::Result MixedRadixFft::inverseReal (float* frame) noexcept
 //==============================================================================
 MixedRadixFft::Result mixedRadixFft (float* a, float* b, int n, int isn)
 {
-    if (std::abs (n) == 1)
+    const int m = std::abs (n);
+    if (m == 1)
         return MixedRadixFft::Result::ok;
-    if (n == 0 || isn == 0)
+    if (m == 0 || isn == 0)
+    {
+        std::fprintf (stderr, "\nerror - zero in fft parameters %d %d %d %d", 1, n, m, isn);
         return MixedRadixFft::Result::zeroParameter;
+    }
 
     MixedRadixFft plan;
     const auto r = plan.prepare (n);
+    if (r == MixedRadixFft::Result::tooManyFactors)
+        std::fprintf (stderr, "\nerror - fft parameter n has more than 15 factors : %d", n);
     return r == MixedRadixFft::Result::ok ? plan.perform (a, b, isn) : r;
 }
 
 MixedRadixFft::Result realFftSplit (float* a, float* b, int n, int isn)
 {
     if (n == 0 || isn == 0)
+    {
+        std::fprintf (stderr, "\nerror - zero in reals parameters : %d : %d ", n, isn);
         return MixedRadixFft::Result::zeroParameter;
+    }
 
     const size_t s = (size_t) std::abs (isn);
     if (isn < 0)

@@ -89,5 +89,6 @@ private:
 };
 
 // One-off transforms that plan on every call: for tests and offline use, never the audio thread.
+// Besides the result, they write what was wrong to the standard error stream.
 MixedRadixFft::Result mixedRadixFft (float* a, float* b, int n, int isn);
 MixedRadixFft::Result realFftSplit (float* a, float* b, int n, int isn);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace
@@ -84,8 +86,6 @@ bool phasevocoder::init (float sampleRate, int /*frameSize*/, int decimation)
         {
             inputRing.resize (kRingSize);
             outputRing.resize (kRingSize);
-            analysisWindow.resize (kWindowTaps);
-            synthesisWindow.resize (kWindowTaps);
             analysisBuffer.resize (kFrameSize + 2);
             synthesisBuffer.resize (kFrameSize + 2);
             previousPhase.resize (kBins);
@@ -116,16 +116,33 @@ bool phasevocoder::init (float sampleRate, int /*frameSize*/, int decimation)
     ready = 0;
     nI = nO = (D > 0 ? kFrameSize % D : 0) - kFrameSize;
 
-    buildWindows();
+    try
+    {
+        windows = windowsFor (windowKind, I);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
     return true;
 }
 
-void phasevocoder::buildWindows()
+std::shared_ptr<const phasevocoder::Windows> phasevocoder::windowsFor (int kind, int interpolation)
 {
-    float* A = analysisWindow.data() + kHalfWindow;
-    float* S = synthesisWindow.data() + kHalfWindow;
+    static std::mutex lock;
+    static std::map<std::pair<int, int>, std::shared_ptr<const Windows>> made;
+    const std::lock_guard<std::mutex> hold (lock);
+    auto& entry = made[{ kind == hann ? hann : hamming, interpolation }];
+    if (entry != nullptr)
+        return entry;
 
-    if (windowKind == hann)
+    auto w = std::make_shared<Windows>();
+    w->analysis.assign (kWindowTaps, 0.0f);
+    w->synthesis.assign (kWindowTaps, 0.0f);
+    float* A = w->analysis.data() + kHalfWindow;
+    float* S = w->synthesis.data() + kHalfWindow;
+
+    if (kind == hann)
         makeHannHalf (A, kHalfWindow, true);
     else
         makeHammingHalf (A, kHalfWindow, true);
@@ -146,15 +163,18 @@ void phasevocoder::buildWindows()
     for (int i = -kHalfWindow; i <= kHalfWindow; ++i)
         A[i] = (float) (A[i] * analysisScale);
 
-    const double interpolation = I > 0 ? (double) I : 1.0;
+    const double spacing = interpolation > 0 ? (double) interpolation : 1.0;
     for (int i = 0; i <= kHalfWindow; ++i)
-        S[i] = (float) (S[i] * sinc (kPi * ((double) i + 0.5) / interpolation));
+        S[i] = (float) (S[i] * sinc (kPi * ((double) i + 0.5) / spacing));
     for (int i = 1; i <= kHalfWindow; ++i)
         S[-i] = S[i - 1];
 
     const double synthesisScale = sum * 0.5;
     for (int i = -kHalfWindow; i <= kHalfWindow; ++i)
         S[i] = (float) (S[i] * synthesisScale);
+
+    entry = std::move (w);
+    return entry;
 }
 
 //==============================================================================
@@ -180,7 +200,7 @@ int phasevocoder::analyse (const float* source, float* destination, int count) n
     std::fill (analysisBuffer.begin(), analysisBuffer.end(), 0.0f);
 
     // fold the 8,193 windowed samples around time nI into N points, rotated to the frame's time origin
-    const float* A = analysisWindow.data() + kHalfWindow;
+    const float* A = windows->analysis.data() + kHalfWindow;
     int j = wrapIndex (kRingSize + nI - kHalfWindow - 1, kRingSize);
     int k = wrapIndex (nI - kHalfWindow - 1, kFrameSize);
     for (int i = -kHalfWindow; i <= kHalfWindow; ++i)
@@ -243,7 +263,7 @@ int phasevocoder::synthesise (const float* source, float* destination) noexcept
 
     fft.inverseReal (synthesisBuffer.data());
 
-    const float* S = synthesisWindow.data() + kHalfWindow;
+    const float* S = windows->synthesis.data() + kHalfWindow;
     int j = wrapIndex (nO - kHalfWindow - 1, kRingSize);
     int k = wrapIndex (nO - kHalfWindow - 1, kFrameSize);
     for (int i = -kHalfWindow; i <= kHalfWindow; ++i)

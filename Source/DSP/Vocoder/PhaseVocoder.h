@@ -3,6 +3,7 @@
 #include "DSP/Vocoder/MixedRadixFft.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A streaming phase vocoder: frames of 4,096 samples become 2,049 (amplitude, true frequency in Hz)
@@ -39,7 +40,6 @@ public:
     int windowKind = hamming;
 
 private:
-    void buildWindows();
     void updateReadyCount() noexcept;
 
     float R = 44100.0f;
@@ -49,8 +49,17 @@ private:
     int inputWrite = 0, outputRead = 0;
     float binSpacing = 0.0f, phaseToFrequency = 0.0f, frequencyToPhase = 0.0f;
 
+    // The analysis and synthesis windows (8,193 taps each, index + kHalfWindow). They depend
+    // only on the window kind and the interpolation, so every vocoder of the process with the
+    // same two shares one read-only pair.
+    struct Windows
+    {
+        std::vector<float> analysis, synthesis;
+    };
+    static std::shared_ptr<const Windows> windowsFor (int kind, int interpolation);
+
     std::vector<float> inputRing, outputRing;
-    std::vector<float> analysisWindow, synthesisWindow;   // index + kHalfWindow
+    std::shared_ptr<const Windows> windows;
     std::vector<float> analysisBuffer, synthesisBuffer;   // kFrameSize + 2
     std::vector<float> previousPhase, accumulatedPhase;   // kBins
     MixedRadixFft fft;

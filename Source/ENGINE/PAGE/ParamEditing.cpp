@@ -39,12 +39,6 @@ namespace
         return { &e.soundParams, e.soundParamValues[juce::jlimit (0, DataManager::numSounds - 1, sound)] };
     }
 
-    const FilterTypeRegistry& filterTypes()
-    {
-        static const FilterTypeRegistry registry;
-        return registry;
-    }
-
     juce::String fixed (double v, int decimals) { return juce::String (v, decimals); }
 }
 
@@ -406,7 +400,7 @@ void DataManager::applyTableRowToParams (int row, int s)
 {
     if (row <= 0 || s < 0 || s >= numSounds)
         return;
-    const auto* found = filterTypes().findEntry (row);    // a row past the last gives the last entry
+    const auto* found = filterTypes.findEntry (row);    // a row past the last gives the last entry
     if (found == nullptr)
         return;
     const auto& entry = *found;

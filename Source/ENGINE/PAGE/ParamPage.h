@@ -101,7 +101,8 @@ struct ModulationDrag
     int sourceIndex = 0;              // the matrix source code
     bool switchOn = false;            // the drop also switches the source's parameter on
     juce::String name;
-    juce::Rectangle<int> label;       // the source's box, page pixels
+    juce::Rectangle<int> label;       // the floating label, page pixels: centred on the pointer once moved
+    juce::Point<int> origin;          // where the drag began (the source's handle or cell), page pixels
     juce::Point<int> pointer;         // where the drag is, page pixels
 };
 

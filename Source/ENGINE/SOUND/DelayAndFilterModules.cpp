@@ -12,6 +12,9 @@ using namespace ModuleRender;
 void DataManager::renderDelay (int s)
 {
     auto& slot = sounds[s];
+    // The delay, reverb, resonator and flanger rings take memory only once their module is on;
+    // switched on inside a block (automation, the matrix, MIDI learn, a program change) the
+    // module stays out of the chain until the table worker has them in memory, a few ms.
     if (! isOn (slot, delay) || ! moduleRingsReady (s, delay))
         return;
     auto& line = slot.longDelay;
@@ -40,10 +43,13 @@ void DataManager::renderResonator (int s)
         return;
     auto& line = slot.shortDelay;
 
-    // One period of oscillator A's note, shifted by whole octaves. A frequency of 0 (or none)
-    // rings at the longest delay the line holds.
+    // One period of oscillator A's note, shifted by whole octaves. The note is the frequency
+    // the oscillator was last stepped at, pitch envelope included, which the voice keeps
+    // divided by the oversampling factor (its octave carries the factor). A frequency of 0
+    // (or none) rings at the longest delay the line holds.
     const double rate = timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0;
-    const double hz = slot.render.osc[0].frequency;
+    const int factor = 1 << juce::jlimit (0, 4, slot.render.oversampling.log2Factor);
+    const double hz = slot.render.osc[0].preparedFrequency * factor;
     const double longest = (double) (line.ringSize() - 1);
     const double period = hz > 0.0 ? rate / hz * (double) line.tuningRatio : longest;
     const float length = (float) (int) juce::jlimit (1.0, longest, std::isfinite (period) ? period : longest);
@@ -103,8 +109,9 @@ void DataManager::renderSmoothFilter (int s)
         return;
     f.sampleRate = timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0;
     const float lnRange = fastLn (6000.0f / 30.0f);
-    // The corner sits at fc (tan of pi fc / rate), kept below Nyquist at any rate.
-    const double top = 0.45 * f.sampleRate;
+    // g = tan (2 pi fc / rate) puts the corner at 2 fc; fc stays below a quarter of the rate
+    // so the tangent's argument stays below pi / 2 at any rate.
+    const double top = 0.225 * f.sampleRate;
     float* buffer = soundBlocks[s];
     const int n = blockLength (*this);
 
@@ -119,7 +126,7 @@ void DataManager::renderSmoothFilter (int s)
             continue;
 
         f.fc = juce::jmin (top, (double) (30.0f * fastExp (c * lnRange)));
-        f.g = std::tan (juce::MathConstants<double>::pi * f.fc / f.sampleRate);
+        f.g = std::tan (juce::MathConstants<double>::twoPi * f.fc / f.sampleRate);
         const double g = f.g, q = f.q > 0.0 ? f.q : 0.7;
         const double hp = (x - (1.0 / q + g) * f.ic1 - f.ic2) / (g / q + 1.0 + g * g);
         const double bp = g * hp + f.ic1;

@@ -62,7 +62,8 @@ void DataManager::prepare()
         for (auto& e : slot.envelopes)
             e.setSampleRate (rate);
 
-        // The delay lines are sized for the rate; audio processing is stopped while this runs.
+        // The delay lines are sized for the rate, so their longest delays stay the same in ms;
+        // audio processing is stopped while this runs, so the rings may be made anew.
         slot.longDelay.prepare (rate);
         slot.shortDelay.prepare (rate);
         slot.modDelay.prepare (rate);

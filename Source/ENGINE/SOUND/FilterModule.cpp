@@ -203,7 +203,7 @@ void DataManager::fillFilterResponseTable (int s)
             const float q = (float) i / 128.0f;
             const float x = juce::jlimit (0.0f, 1.0f, 1.1f * q - 0.1f);
             view.magnitude[i].x = view.phase[i].x = x;
-            view.frequencies[i] = (20.0f * fastExp (lnRange * q) - 20.0f) / 18480.0f;
+            view.frequencies[i] = (float) ((20.0 * std::exp ((double) lnRange * q) - 20.0) / 18480.0);
         }
         view.rebuildAxis = false;
     }

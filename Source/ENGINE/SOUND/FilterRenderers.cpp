@@ -90,6 +90,8 @@ void DataManager::renderFilterDesign (int s)
     const bool curveEnvelope = b.slot.settings.filterUsesCv && b.envelopeOn;
     const float* ahdsr = b.slot.envelopes[filterEnvelope].output;
     const float lnRange = fastLn (925.0f);
+    // The corner stays below Nyquist (at rates under 41.1 kHz 18.5 kHz would not): a design
+    // past it is unstable.
     const double topFrequency = 0.45 * holder.sampleRate;
 
     if (has[slotOrder])
@@ -225,6 +227,7 @@ void DataManager::renderFilterLadder (int s)
     auto& model = b.unit.ladders[k];
     const auto& t = tunings[k];
     model.sampleRate = (float) b.rate;
+    // The model's highest cutoff, kept below Nyquist at low rates (a model tuned past it blows up).
     const float top = juce::jmin (t.highest, (float) (0.45 * b.rate));
     float cutoff = b.unit.cutoff.getCurrentValue();
     float q = b.unit.qNormalised.getCurrentValue();

@@ -66,11 +66,8 @@ void DataManager::renderSpectralizer (int s)
     else
     {
         m.engineKind = 3;
-        if (! block.transposerReady())   // made on first use by the table worker; dry until then
-        {
-            block.requestTransposer();
+        if (! block.transposerReady())   // no memory could be had for it: the block stays dry
             return;
-        }
         m.vocoder.ratio = ratio;
         Spectralizer::processVocoderBlock (m.vocoder, block.transposer, mode - 13, buffer, n, v);
     }

@@ -276,7 +276,7 @@ float WavetableBank::read (float p, float x, int mode) const noexcept
     const float d = q - (float) e;
     const int whole = (int) ((float) n * x);
     const int s = ((whole % n) + n) % n;
-    const float f = (float) n * x - (float) whole;
+    const float f = (float) n * x - (float) s;
     switch (mode)
     {
         case 0: return data[juce::jmin (s + n * e, lastIndex)];
@@ -476,12 +476,13 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
             const auto& slot = samplerSlot;
             const double span = juce::jmax (1.0, std::abs (slot.endPosition - slot.startPosition));
             double x = samplerPlayFrames / span * (1.0 - 0.5 * s);
+            // x runs over the play range, so the loop is taken relative to it. Past loop-out x
+            // goes back by the loop's width; the voice sets the play position anew every
+            // sample, so the wrap is computed whole instead of written back. A loop of no
+            // width does not loop.
             const auto& loop = samplerLoop;
-            if (loop.mode != 0 && x >= (double) loop.loopOut)
-            {
-                const double loopLength = juce::jmax (1.0e-6, (double) (loop.loopOut - loop.loopIn));
-                x = loop.loopIn + std::fmod (x - loop.loopIn, loopLength);
-            }
+            if (loop.mode != 0 && x >= (double) loop.relativeOut && loop.width > 0.0f)
+                x = loop.relativeIn + std::fmod (x - loop.relativeIn, (double) loop.width);
             if (! preview)
                 samplerSlot.playPosition.store ((float) x, std::memory_order_relaxed);
             y = readSampler (juce::jmax (x, 0.0), wave.samplerInterpolation);
@@ -538,14 +539,15 @@ double Generator::readSampler (double x, int mode) const noexcept
     const auto& slot = samplerSlot;
     const int channel = juce::jlimit (0, 2, wave.samplerChannel);
     const float* frames = slot.frames (channel);
-    const int endBound = juce::jlimit (0, SamplerSlot::maxFrames, (int) slot.lengthFrames);
+    // Reads end at the out point: the last frame of the play range.
+    const int endBound = juce::jlimit (0, SamplerSlot::lastFrameIndex, (int) slot.lastFrame);
     if (frames == nullptr)
         return 0.5;
     const double b = juce::jmax (slot.startPosition + x * (slot.endPosition - slot.startPosition), 0.0);
     const int i = (int) b;
     if (i >= endBound)
         return 0.5;
-    const auto at = [&] (int k) { return frames[juce::jlimit (0, endBound - 1, k)]; };
+    const auto at = [&] (int k) { return frames[juce::jlimit (0, endBound, k)]; };
     double v;
     switch (mode)
     {
@@ -564,7 +566,14 @@ double Generator::readSampler (double x, int mode) const noexcept
 
 double Generator::oneShotPosition (double s, double lengthSamples) const noexcept
 {
-    // Fraction of the curve after the note's samples, stretched by the shape.
+    // Fraction of the curve after the note's samples, stretched by the shape. With the loop
+    // on, past loop-out it goes back by the loop's length (computed whole: the running
+    // position is set anew from the note's count every sample).
     const double r = (1.0 - 0.5 * s) / juce::jmax (1.0, lengthSamples);
-    return juce::jmax (0.0, r * wave.oneShotPosition);
+    double c = r * wave.oneShotPosition;
+    const auto& loop = samplerLoop;
+    const double loopLength = (double) loop.loopOut - (double) loop.loopIn;
+    if (loop.mode != 0 && c >= (double) loop.loopOut && loopLength > 0.0)
+        c = loop.loopIn + std::fmod (c - loop.loopIn, loopLength);
+    return juce::jmax (0.0, c);
 }

@@ -59,7 +59,9 @@ double DataManager::lfoWaveform (int sound, double x, int type, int s, int lfo, 
             if (step < 0.0)
                 step += 1.0;
             state.phaseStep = step;
-            state.accumulator = (uint32_t) ((double) state.accumulator + step * 2097152.0);
+            // 2^21 per cycle, wrapping modulo 2^32 (through 64 bits: a double past 2^32 has no
+            // defined conversion to uint32).
+            state.accumulator = (uint32_t) (int64_t) ((double) state.accumulator + step * 2097152.0);
             const double q = state.accumulator * (1.0 / 524288.0);
             const int i = (int) q;
             const float f = (float) (q - i);

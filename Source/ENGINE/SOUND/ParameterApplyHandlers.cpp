@@ -19,12 +19,6 @@ namespace
         return mm != nullptr && mm->isThisTheMessageThread();
     }
 
-    const FilterTypeRegistry& filterTypes()
-    {
-        static const FilterTypeRegistry registry;
-        return registry;
-    }
-
     // What a choice in the filter type menu does: the entry's engine, mode and design reach
     // parameters 63, 64 and 65 of the sound, and of sounds 1..3 when poly mode was on.
     void takeFilterTypeChoice (DataManager& e, int sound, bool polyWasOn, int itemId)
@@ -100,7 +94,7 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
             {
                 auto* engine = this;
                 const bool polyWasOn = polyActive;
-                UserRequests::of (*this).pickMenuItem (createFilterTypeMenu (filterTypes()),
+                UserRequests::of (*this).pickMenuItem (createFilterTypeMenu (filterTypes),
                                                        [engine, s, polyWasOn] (int itemId) { takeFilterTypeChoice (*engine, s, polyWasOn, itemId); });
             }
             break;
@@ -111,16 +105,25 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
             break;
     }
 
-    if (id == 66 && (unit.mode == 2 || unit.mode == 4 || unit.mode == 7) && unit.order > 5)
+    // Band pass, band stop and band shelf designs take at most order 5, and the page shows it.
+    const auto limitBandOrder = [&]
     {
-        unit.order = 5;
-        soundParamValues[s][66] = (float) juce::jlimit (0.0, 1.0, soundParams[66].toNormalised (5.0));
-    }
+        if ((unit.mode == 2 || unit.mode == 4 || unit.mode == 7) && unit.order > 5)
+        {
+            unit.order = 5;
+            soundParamValues[s][66] = (float) juce::jlimit (0.0, 1.0, soundParams[66].toNormalised (5.0));
+        }
+    };
+    if (id == 66)
+        limitBandOrder();
     if (id == 61 || id == 63 || id == 64 || id == 65)
     {
         updateFilterMode (s);
         if (unit.engineSwitches[0])
+        {
+            limitBandOrder();
             buildFilterDesigns (s);
+        }
     }
     unit.responseChanged = true;
 }
@@ -209,7 +212,8 @@ void DataManager::applyLfoParam (int s, int id, bool edit, double amount, bool m
             if (modulating)
                 warp.skip (256);
             (k == 8 ? l.phaseWarpChanged : l.ampWarpChanged) = true;
-            (k == 8 ? l.phaseShapeChanged : l.ampShapeChanged) = edit && u != 0.0;
+            if (edit && u != 0.0 && onMessageThread())   // the page's previews are the editor's
+                refreshShapePreviews (s);
             break;
         }
 

@@ -345,12 +345,33 @@ namespace
     }
 }
 
+namespace
+{
+    // The *.wav files of a folder, or of the slot's default folder when that one is missing.
+    juce::Array<juce::File> samplerFolderListing (const SamplerSlot& slot, const juce::String& folder)
+    {
+        auto target = localFile (folder);
+        if (! target.isDirectory())
+            target = localFile (slot.folderPath);
+        return target.isDirectory() ? wavFilesIn (target) : juce::Array<juce::File>();
+    }
+}
+
 bool Generator::loadSamplerWav (const juce::String& path)
 {
+    auto read = readSamplerFile (path, generatorKind);
+    return handOverSamplerFile (read);
+}
+
+SamplerFileRead Generator::readSamplerFile (const juce::String& path, int kind)
+{
+    using Outcome = SamplerFileRead::Outcome;
     auto& slot = samplerSlot;
     auto* services = slot.services;
-    const std::lock_guard<std::mutex> hold (slot.loadLock);
-    const auto finish = [&slot] (bool result) { slot.refreshRequested.store (true); return result; };
+    SamplerFileRead read;
+    read.hold = std::unique_lock<std::mutex> (slot.loadLock);
+    read.asked = path;
+    read.kind = kind;
 
     // The file itself, else a file of that name in the kind's standard folder.
     juce::String resolved;
@@ -358,44 +379,42 @@ bool Generator::loadSamplerWav (const juce::String& path)
         resolved = path;
     else if (services != nullptr && storedFileName (path).isNotEmpty())
     {
-        const auto folder = generatorKind == 2 ? services->wavetablesFolder() : services->wavFolder();
+        const auto folder = kind == 2 ? services->wavetablesFolder() : services->wavFolder();
         if (folder != juce::File())
             resolved = folder.getChildFile (storedFileName (path)).getFullPathName();
     }
-
     if (! isFileHere (resolved))
-    {
-        // Missing: the slot keeps its frames and says so.
-        slot.filePath = path;
-        slot.loaded = false;
-        setSamplerLabel (nameWithoutExtension (path));
-        if (services != nullptr)
-            services->report ("Sampler: file not found: " + path);
-        return finish (false);
-    }
+        return read;
 
-    const juce::File file (resolved);
+    read.resolved = resolved;
     if (services == nullptr || services->formats == nullptr)
-        return finish (false);
+    {
+        read.outcome = Outcome::unusable;
+        return read;
+    }
+    const juce::File file (resolved);
+    // The folder of the path asked for; for a path of another system (found here by its name)
+    // the folder it was found in, so stepping goes on from the file that plays.
+    const auto askedFolder = folderOf (path);
+    read.folderFiles = samplerFolderListing (slot, askedFolder.isNotEmpty() ? askedFolder : file.getParentDirectory().getFullPathName());
 
-    // A file that cannot be read, is empty or too long is reported and changes nothing.
+    read.outcome = Outcome::refused;
     auto sample = readAt44k (*services->formats, file);
     if (sample.error.isNotEmpty())
     {
-        services->report ("Sampler: " + file.getFullPathName() + ": " + sample.error);
-        return finish (false);
+        read.error = sample.error;
+        return read;
     }
 
     // The new frames go into the store the audio thread is not reading.
-    const int live = slot.liveStore.load (std::memory_order_acquire);
-    const int spare = 1 - live;
-    float* base = slot.stores[spare].ensure();
+    read.store = 1 - slot.liveStore.load (std::memory_order_acquire);
+    float* base = slot.stores[read.store].ensure();
     if (base == nullptr)
     {
-        services->report ("Sampler: no memory for " + file.getFullPathName());
-        return finish (false);
+        read.error = "no memory for its frames";
+        return read;
     }
-    slot.stores[spare].clear();
+    slot.stores[read.store].clear();
     float* mono = base;
     float* left = base + maxFrames;
     float* right = base + 2 * (size_t) maxFrames;
@@ -427,37 +446,82 @@ bool Generator::loadSamplerWav (const juce::String& path)
         right[i] = c1 != nullptr ? c1[i] * gain : 0.0f;
     }
     std::fill (mono + kept, mono + length, 0.0f);
+    read.length = kept;
+    read.outcome = Outcome::ready;
+    return read;
+}
 
-    // Hand over: the range follows the new length, then the audio thread reads the new store;
-    // the old one's memory goes back once no block can still be reading it.
-    slot.lengthFrames = kept;
+bool Generator::handOverSamplerFile (SamplerFileRead& read)
+{
+    using Outcome = SamplerFileRead::Outcome;
+    auto& slot = samplerSlot;
+    auto* services = slot.services;
+    const auto finish = [&slot, &read] (bool result)
+    {
+        slot.refreshRequested.store (true);
+        if (read.hold.owns_lock())
+            read.hold.unlock();
+        return result;
+    };
+
+    if (read.outcome == Outcome::unusable)
+        return finish (false);
+    slot.filePath = read.asked;
+
+    if (read.outcome == Outcome::missing)
+    {
+        // Missing: the slot keeps its frames and says so.
+        slot.loaded = false;
+        setSamplerLabel (nameWithoutExtension (read.asked));
+        if (services != nullptr)
+            services->report ("Sampler: file not found: " + read.asked);
+        return finish (false);
+    }
+
+    const juce::File file (read.resolved);
+    slot.displayLabel = nameWithoutExtension (read.resolved);
+    services->setLastFolder (file.getParentDirectory().getFullPathName());
+    slot.folderFiles = std::move (read.folderFiles);
+    slot.fileIndex = -1;
+    for (int i = 0; i < slot.folderFiles.size(); ++i)
+        if (sameFile (slot.folderFiles.getReference (i).getFullPathName(), read.resolved))
+            slot.fileIndex = i;
+
+    // Hand over: the range follows the new length, then the audio thread reads the new store
+    // (an empty one for a refused file); the old one's memory goes back once no block can
+    // still be reading it.
+    const bool ready = read.outcome == Outcome::ready;
+    const int live = slot.liveStore.load (std::memory_order_acquire);
+    const int next = ready ? read.store : 1 - live;
+    if (! ready)
+    {
+        services->report ("Sampler: " + read.resolved + ": " + read.error);
+        slot.stores[next].clear();
+    }
+    slot.loaded = false;
+    slot.lengthFrames = ready ? read.length : 0;
     updateSampleRange();
-    slot.liveStore.store (spare, std::memory_order_release);
+    slot.liveStore.store (next, std::memory_order_release);
     if (services->gate != nullptr)
         services->gate->waitForRunningBlock();
     slot.stores[live].clear();
+    if (! ready)
+        return finish (false);
 
     slot.loaded = true;
-    slot.filePath = resolved;
-    slot.displayLabel = nameWithoutExtension (resolved);
-    services->setLastFolder (file.getParentDirectory().getFullPathName());
-    const auto askedFolder = folderOf (path);
-    scanSamplerFolder (askedFolder.isNotEmpty() ? askedFolder : file.getParentDirectory().getFullPathName());
-    slot.fileIndex = -1;
-    for (int i = 0; i < slot.folderFiles.size(); ++i)
-        if (sameFile (slot.folderFiles.getReference (i).getFullPathName(), resolved))
-            slot.fileIndex = i;
+    slot.filePath = read.resolved;
 
     // The wavetable kind reads the file as its bank of 2,048-value frames (0..1).
     if (generatorKind == 2)
     {
         auto& bank = wave.bank;
-        if (float* data = generationTable.ensure())
+        const float* mono = slot.stores[next].get();
+        if (float* data = generationTable.ensure(); data != nullptr && mono != nullptr)
         {
             bank.ready.store (false, std::memory_order_release);
             if (services->gate != nullptr)
                 services->gate->waitForRunningBlock();
-            const int count = juce::jlimit (1, WavetableBank::maxFrames, kept / WavetableBank::frameLength);
+            const int count = juce::jlimit (1, WavetableBank::maxFrames, slot.lengthFrames / WavetableBank::frameLength);
             const size_t values = (size_t) WavetableBank::maxFrames * WavetableBank::frameLength;
             for (size_t i = 0; i < values; ++i)
                 data[i] = (mono[i] + 1.0f) * 0.5f;
@@ -472,13 +536,9 @@ bool Generator::loadSamplerWav (const juce::String& path)
 void Generator::scanSamplerFolder (const juce::String& folder)
 {
     auto& slot = samplerSlot;
-    auto target = localFile (folder);
-    if (! target.isDirectory())
-        target = localFile (slot.folderPath);
     slot.folderFiles.clearQuick();
     slot.folderFiles.minimiseStorageOverheads();
-    if (target.isDirectory())
-        slot.folderFiles = wavFilesIn (target);
+    slot.folderFiles = samplerFolderListing (slot, folder);
 }
 
 namespace
@@ -603,8 +663,38 @@ void Generator::loadSamplerPath (const juce::String& path)
         setSamplerLabel (path);
 }
 
-void Generator::applyStoredSamplePath (const juce::String& path)
+StoredSamplePath Generator::prepareStoredSamplePath (const juce::String& path, int kind)
 {
+    using Action = StoredSamplePath::Action;
+    StoredSamplePath prepared;
+    prepared.path = path;
+    prepared.kind = kind;
+    if (! (kind == 2 || kind == 7 || kind == 8) || path.isEmpty())
+        return prepared;
+
+    auto target = path;
+    if (! isFileHere (path))
+    {
+        target = resolveSamplerPath (path);
+        if (target == samplerSlot.invalidText)
+        {
+            prepared.action = Action::notFound;
+            return prepared;
+        }
+        if (samplerSlot.loaded && sameFile (target, samplerSlot.filePath))
+        {
+            prepared.action = Action::unchanged;
+            return prepared;
+        }
+    }
+    prepared.action = Action::load;
+    prepared.file = readSamplerFile (target, kind);
+    return prepared;
+}
+
+void Generator::applyStoredSamplePath (const juce::String& path, StoredSamplePath* prepared)
+{
+    using Action = StoredSamplePath::Action;
     auto& slot = samplerSlot;
     if (slot.services != nullptr && slot.services->onAudioThread())
     {
@@ -612,27 +702,37 @@ void Generator::applyStoredSamplePath (const juce::String& path)
         slot.services->loader.post (samplerSlotIndex(), path.toRawUTF8(), SamplerLoader::Request::storedPath);
         return;
     }
-    if (! isSamplerKind() || path.isEmpty())
+
+    // Work made for another path or kind is dropped (its frames never reach the audio thread).
+    StoredSamplePath own;
+    if (prepared == nullptr || prepared->path != path || prepared->kind != generatorKind)
     {
-        slot.filePath = path;
-        slot.displayLabel = nameWithoutExtension (path);
-        return;
+        if (prepared != nullptr && prepared->action == Action::load
+            && prepared->file.outcome == SamplerFileRead::Outcome::ready)
+            slot.stores[prepared->file.store].clear();
+        if (prepared != nullptr)
+            prepared->file = {};
+        own = prepareStoredSamplePath (path, generatorKind);
+        prepared = &own;
     }
-    if (isFileHere (path))
+
+    switch (prepared->action)
     {
-        loadSamplerWav (path);
-        return;
+        case Action::keepPath:
+            slot.filePath = path;
+            slot.displayLabel = nameWithoutExtension (path);
+            break;
+        case Action::notFound:
+            slot.filePath = path;
+            setSamplerLabel (path);
+            slot.refreshRequested.store (true);
+            break;
+        case Action::unchanged:
+            break;
+        case Action::load:
+            handOverSamplerFile (prepared->file);
+            break;
     }
-    const auto found = resolveSamplerPath (path);
-    if (found == slot.invalidText)
-    {
-        slot.filePath = path;
-        setSamplerLabel (path);
-        slot.refreshRequested.store (true);
-        return;
-    }
-    if (! (slot.loaded && sameFile (found, slot.filePath)))
-        loadSamplerWav (found);
 }
 
 void Generator::chooseSamplerWav (UserRequests& requests)

@@ -90,7 +90,10 @@ void DataManager::renderSound (int s)
     {
         if (! wakesThisBlock (s))
         {
+            // Asleep it plays silence: the meters and the note capture take the silent block,
+            // so the capture goes on growing past the note's tail.
             clearSoundBlock (s);
+            measureSoundOutput (s);
             return;
         }
         r.asleep = false;
@@ -518,6 +521,8 @@ void DataManager::applySwitchOffFade (int s)
             env.fadeStart = env.output[i];
             env.active = false;
             env.fadingOut = false;
+            // The rest of the block is silent: left unscaled it would come back at full level
+            // for the block's remaining samples, a click at the fade's end.
             std::fill (buffer + i, buffer + n, 0.0f);
             soundParamValues[s][0] = 0.0f;
             applyParameter (s, 0, false, 0.0, false, true);
@@ -593,6 +598,8 @@ void DataManager::mixReferencePlayback (int s)
     const float* samples = ref.getSamples();
     const int length = juce::jlimit (0, T_REFFILE::capacity, (int) ref.length);
     const int start = (int) ((float) length * ref.cropStart);
+    // The last index read is the file's last sample (a crop end of 1 would reach one past it,
+    // beyond the buffer for a file of the full 882,000 samples).
     const int end = juce::jmin ((int) ((float) length * ref.cropEnd), length - 1);
     for (int i = 0; i < n; ++i)
     {

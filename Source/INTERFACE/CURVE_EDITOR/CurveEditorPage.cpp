@@ -38,18 +38,6 @@ namespace curvepage
         return juce::Font (skin.fontName, height, juce::Font::bold | (italic ? juce::Font::italic : 0));
     }
 
-    int segmentAtViewX (const Curve& curve, float viewX)
-    {
-        if (curve.viewRange == nullptr || viewX < 0.0f || viewX > 1.0f)
-            return -1;
-        const float x = curve.viewRange->fromViewX (viewX);
-        const int anchors = (curve.pointCount() + 2) / 3;
-        for (int s = 0; s + 1 < anchors; ++s)
-            if (x >= curve.x[3 * s] && x < curve.x[3 * s + 3])
-                return s;
-        return -1;
-    }
-
     // Dotted lengths carry the dotted name ("1/16." is a dotted sixteenth); the exact
     // fractions keep theirs.
     const NamedLength durationMenu[23] = {
@@ -210,8 +198,8 @@ void CV_EDITOR::curveViewChanged()
     mainWindow.curveLayer.repaint();
     segments.updateSegments();
     segments.repaint();
-    zoomHorizontal.resized();
-    zoomVertical.resized();
+    zoomHorizontal.followRange();
+    zoomVertical.followRange();
 }
 
 void CV_EDITOR::paint (juce::Graphics& g)

@@ -29,10 +29,6 @@ namespace curvepage
     juce::Colour lightened (juce::Colour c);
     juce::Font boldFont (const TSKIN& skin, float height, bool italic = false);
 
-    // The segment of the curve under x (a fraction of the visible width), or -1 when x
-    // lies beside the curve. The shape drop and the curve overlay share it.
-    int segmentAtViewX (const Curve& curve, float viewX);
-
     // The duration menu's lengths in sixteenths and their names (dotted lengths named
     // dotted), and the quick buttons'.
     struct NamedLength { const char* name; double sixteenths; };
@@ -426,6 +422,9 @@ public:
 
     // The full range.
     void resetZoom();
+    // Handles and body placed again from the range held in the engine (after a change of the
+    // curve shown), without applying it.
+    void followRange() { placeFromRange(); repaint(); }
     // Body to range, view refresh and onChanged.
     void applyHandles();
     // Handles beside the body, kept inside the bar.

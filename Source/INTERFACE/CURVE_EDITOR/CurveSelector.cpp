@@ -144,6 +144,7 @@ void CV_SELECTOR::mouseDown (const juce::MouseEvent& event)
     drag.sourceIndex = firstCurveSource + hoverCell;
     drag.name = "cv " + e.curveNames[juce::jlimit (0, DataManager::numSounds - 1, e.currentSound)][hoverCell];
     drag.label = labelHost != nullptr ? labelHost->getLocalArea (this, cells[hoverCell]) : cells[hoverCell];
+    drag.origin = drag.label.getCentre();
 }
 
 void CV_SELECTOR::mouseDrag (const juce::MouseEvent& event)
@@ -155,12 +156,15 @@ void CV_SELECTOR::mouseDrag (const juce::MouseEvent& event)
         return;
     drag.moved = true;
     drag.pointer = labelHost != nullptr ? labelHost->getLocalPoint (this, event.getPosition()) : event.getPosition();
+    drag.label.setCentre (drag.pointer);
     drag.labelVisible = true;
+    engine->curveEditing.dirtyFlags[0] = 1;
 }
 
 void CV_SELECTOR::cancelDrag()
 {
     engine->paramPage.modDrag = {};
+    engine->curveEditing.dirtyFlags[0] = 1;
     repaint();
 }
 

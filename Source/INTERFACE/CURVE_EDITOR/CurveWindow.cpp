@@ -5,7 +5,6 @@
 #include "CURVES/CurveEvaluation.h"
 
 #include <cmath>
-#include <cstring>
 
 //==============================================================================
 namespace curvewindow
@@ -78,8 +77,7 @@ void CURVE_LAYER::resized()
     width = getWidth();
     height = juce::jmax (1, getHeight());
     localBounds = { 0, 0, width, height };
-    // The real ratio: handle tangents stay straight on screen in any window shape.
-    curveViewAspect = (float) width / (float) height;
+    curveViewAspect = (float) (width / height);
     setVisible (getHeight() >= 20);
 }
 
@@ -245,7 +243,15 @@ void CURVE_OVERLAY::updateShapeTarget()
     auto& drag = engine->curvePage.shapeDrag;
     if (! drag.active)
         return;
-    drag.targetSegment = engine->currentCurvePtr != nullptr ? curvepage::segmentAtViewX (*engine->currentCurvePtr, drag.dropX) : -1;
+    drag.targetSegment = -1;
+    if (engine->currentCurvePtr == nullptr)
+        return;
+    // The segment that starts at the point before the drop; past the last point, the last one.
+    const Curve& c = *engine->currentCurvePtr;
+    const int n = c.pointCount();
+    const int i = c.pointIndexBefore (drag.dropX);
+    if (i >= 0 && i < n)
+        drag.targetSegment = i == n - 1 ? juce::jmax (0, i / 3 - 1) : i / 3;
 }
 
 void CURVE_OVERLAY::mouseMove (const juce::MouseEvent& e)
@@ -293,6 +299,8 @@ void CURVE_OVERLAY::mouseDrag (const juce::MouseEvent& e)
     else
         pointerCursor = juce::MouseCursor::LeftRightResizeCursor;
     setMouseCursor (pointerCursor);
+    if (segmentBar != nullptr && segmentBar->typeMenuSegment >= 0)
+        repaint();
 }
 
 void CURVE_OVERLAY::mouseUp (const juce::MouseEvent& e)
@@ -306,9 +314,8 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
     if (engine == nullptr || engine->currentCurvePtr == nullptr)
         return;
     updateShapeTarget();
-    paintWaveforms (g);
-    g.saveState();
     g.addTransform (layerTransform (width, height));
+    paintWaveforms (g);
     const auto& sel = engine->curveEditing.selection;
     const auto& page = engine->curvePage;
     if (! sel.hasSelection && ! page.drawMode && page.pointerInside)
@@ -331,7 +338,6 @@ void CURVE_OVERLAY::paint (juce::Graphics& g)
     paintDrawMode (g);
     paintBins (g);
     paintTransport (g);
-    g.restoreState();
     paintSumReadout (g);
     g.setColour (juce::Colour (0xFF202020));
     g.drawRect (localBounds, 1);
@@ -581,13 +587,12 @@ void CURVE_OVERLAY::paintSelection (juce::Graphics& g)
 void CURVE_OVERLAY::paintShapeDropTarget (juce::Graphics& g)
 {
     const auto& drag = engine->curvePage.shapeDrag;
-    if (! drag.active || drag.shape < 0 || drag.targetSegment < 0)
+    if (! drag.active || drag.shape < 0 || drag.targetSegment < 0 || segmentBar == nullptr
+        || drag.targetSegment >= SEG_Manager::maxBoxes)
         return;
-    const Curve& c = *engine->currentCurvePtr;
-    const int a = 3 * drag.targetSegment;
-    if (a + 3 >= c.pointCount() || c.viewRange == nullptr)
-        return;
-    const RelativeBox box { c.viewRange->toViewX (c.x[a]), 0.0f, c.viewRange->toViewX (c.x[a + 3]), 1.0f };
+    // The segment bar's box of the target segment over the whole height.
+    const auto& bar = segmentBar->barBoxes[(size_t) drag.targetSegment];
+    const RelativeBox box { bar.x0, 0.0f, bar.x1, 1.0f };
     const auto& d = skin->palette.CVE.DRAG;
     fillRelativeRoundedBox (g, box, argb (d.Shape_Over), 0.0f, argb (d.Shape_Over_Border), 1.0f, false, localBounds);
 }
@@ -669,6 +674,8 @@ void CURVE_OVERLAY::paintTypeMenu (juce::Graphics& g)
     for (int i = 0; i < 16; ++i)
     {
         const auto& e = bar.typeMenuBoxes[(size_t) i];
+        // The chosen entry (and "to All" below) is drawn once, in the chosen colours: the plain
+        // box drawn over the highlight, as for the other entries, would hide what the release sets.
         if (i == bar.typeMenuChoice)
             fillRelativeBox (g, e, argb (sk.Seg.Type_On), argb (sk.Seg.Type_Border_On), 2 * t, false, localBounds);
         else
@@ -810,6 +817,8 @@ void CV_MAIN_WINDOW::resized()
     width = getWidth();
     height = getHeight();
     localBounds = { 0, 0, width, height };
+    setTransform (juce::AffineTransform (0.995f, 0.0f, (float) width * 0.5f * 0.005f,
+                                         0.0f, 0.985f, ((float) height * 0.5f - 1.0f) * 0.015f));
     for (auto* c : std::initializer_list<juce::Component*> { &background, &curveLayer, &overlay })
         c->setBounds (localBounds);
     setVisible (height >= 20);
@@ -850,35 +859,13 @@ void CV_MAIN_WINDOW::pushUndo (const char* label)
     soundops::pushUndo (*engine, UndoSnapshot::curveKind, label);
 }
 
-bool CV_MAIN_WINDOW::curveEqualsNewestUndo() const
-{
-    const auto& ring = engine->undo;
-    if (ring.current < 0 || ring.slots[ring.current].curveCopy == nullptr)
-        return false;
-    const Curve& before = *ring.slots[ring.current].curveCopy;
-    const Curve& now = *curve();
-    const int n = now.pointCount();
-    if (before.pointCount() != n || n < 0 || n > maxCurvePoints)
-        return false;
-    return std::memcmp (before.x, now.x, sizeof (float) * (size_t) n) == 0
-        && std::memcmp (before.y, now.y, sizeof (float) * (size_t) n) == 0
-        && std::memcmp (before.segmentTypes, now.segmentTypes, sizeof (now.segmentTypes)) == 0;
-}
-
 void CV_MAIN_WINDOW::structuralEdit (const char* label, const juce::String& text, const std::function<void()>& edit)
 {
+    // A refused edit (the point limit, the last two anchors) keeps its snapshot and its text;
+    // the curve operation sends its own warning.
     pushUndo (label);
     edit();
-    if (curveEqualsNewestUndo())
-    {
-        engine->undo.discardNewest();
-        engine->fireEditor (engine->onUndoChanged);
-        status (text + " refused");
-    }
-    else
-    {
-        status (text);
-    }
+    status (text);
 }
 
 //==============================================================================
@@ -945,8 +932,8 @@ void CV_MAIN_WINDOW::mouseMove (const juce::MouseEvent& e)
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const auto f = fractions (e);
     auto& curveCursor = engine->curveEditing.cursor;
-    curveCursor.position[0] = f.x;
-    curveCursor.position[1] = f.y;
+    curveCursor.position[0] = curveCursor.positionCopy[0] = f.x;
+    curveCursor.position[1] = curveCursor.positionCopy[1] = f.y;
     engine->curvePage.pointerInside = 1;
     hovered = true;
 
@@ -961,16 +948,14 @@ void CV_MAIN_WINDOW::mouseMove (const juce::MouseEvent& e)
     }
     if (hoverPoint == -1)
     {
+        ws.insertPreviewShown = 1;
         c->splitSegmentAt (false, -1.0f);
         setMouseCursor (juce::MouseCursor::NormalCursor);
-        lastStatusPoint = -1;
     }
     else
     {
+        status (" Over point " + juce::String (hoverPoint));
         ws.insertPreviewShown = 0;
-        if (hoverPoint != lastStatusPoint)
-            status (" Over point " + juce::String (hoverPoint));
-        lastStatusPoint = hoverPoint;
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
     }
     overlay.repaintMarks();
@@ -1003,6 +988,8 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
     lastPointer = e.getEventRelativeTo (this).getPosition();
     placeLoopBoxes();
     dragStart = dragEnd = dragRange = false;
+    // Only where the markers show: boxes left from an earlier paint would drag a loop that is
+    // off or belongs to another oscillator.
     if (loopMarkersShown())
     {
         if (startBox.contains (lastPointer))      dragStart = true;
@@ -1017,10 +1004,7 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
     keys.fineMove = e.mods.isCtrlDown() ? 1 : 0;
     curveCursor.pressPosition[0] = f.x;
     curveCursor.pressPosition[1] = f.y;
-    lastStatusPoint = -1;
     strokeSaved = false;
-    if (dragStart || dragEnd || dragRange)
-        return;
 
     if (e.mods.isMiddleButtonDown())
     {
@@ -1140,7 +1124,7 @@ void CV_MAIN_WINDOW::dragLoopMarkers()
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
     auto& gen = engine->sounds[s].generators[curveIndex == 4 ? 0 : 1];
     const auto& v = engine->curveEditing.viewRange;
-    const double step = tracker != nullptr && width > 0 ? tracker->dx / (double) width * v.xSpan : 0.0;
+    const double step = tracker != nullptr ? tracker->normalisedDx * v.xSpan : 0.0;
     auto& loop = gen.samplerLoop;
     if (dragStart || dragRange)
         loop.loopIn = (float) juce::jlimit (0.0, 1.0, (double) loop.loopIn + step);
@@ -1208,13 +1192,16 @@ void CV_MAIN_WINDOW::mouseDrag (const juce::MouseEvent& e)
         if (draggedPoint >= 0 && draggedPoint < n)
         {
             dragPointTo (draggedPoint, lastPointer.x, lastPointer.y, e.mods.isCtrlDown());
-            if (draggedPoint != lastStatusPoint)
-                status ("Setting point " + juce::String (draggedPoint));
-            lastStatusPoint = draggedPoint;
+            status ("Setting point " + juce::String (draggedPoint));
         }
         return;
     }
     ws.fineFactor = e.mods.isCtrlDown() ? 0.1f : 1.0f;
+    // Shift keeps a moved selection on the axis the pointer has mostly followed.
+    auto& lock = engine->curveEditing.axisLock;
+    const bool alongX = tracker == nullptr || tracker->horizontal != 0;
+    lock.allowX = (uint8_t) (! e.mods.isShiftDown() || alongX ? 1 : 0);
+    lock.allowY = (uint8_t) (! e.mods.isShiftDown() || ! alongX ? 1 : 0);
     c->dragSelection (f.x, f.y);
     overlay.repaint();
     if (sel.edgeDrag || sel.moveDrag)
@@ -1265,6 +1252,7 @@ void CV_MAIN_WINDOW::mouseUp (const juce::MouseEvent&)
     lastPoint = draggedPoint = -1;
     engine->curvePage.pickedPoint = engine->curvePage.draggedPoint = -1;
     engine->curveEditing.modifierKeys = {};
+    engine->curveEditing.axisLock.allowX = engine->curveEditing.axisLock.allowY = 1;
     auto& sel = engine->curveEditing.selection;
     if (sel.rectActive && curve() != nullptr)
     {
@@ -1283,14 +1271,17 @@ void CV_MAIN_WINDOW::mouseUp (const juce::MouseEvent&)
 void CV_MAIN_WINDOW::mouseDoubleClick (const juce::MouseEvent& e)
 {
     Curve* c = curve();
-    if (c == nullptr || ! e.mods.isLeftButtonDown())
+    if (c == nullptr)
         return;
     // Delivered after the release: a change of its own, handed back when it is done.
     const CurveEdit edit (engine->curveEdits, c);
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const float x = (float) lastPointer.x / (float) juce::jmax (1, width), y = (float) lastPointer.y / (float) juce::jmax (1, height);
-    engine->curveEditing.selection.clear();
     structuralEdit ("cv insert point", " Insert  point", [c, x, y] { c->addPointAt (x, y); });
+    // The insertion moves the points after it up by three: the selection's marks are taken
+    // again from its rectangle, so they stay on the points they marked.
+    if (engine->curveEditing.selection.hasSelection)
+        c->selectPointsInRect();
     refreshSegmentBar();
     repaintLayers();
 }
@@ -1440,16 +1431,17 @@ bool CURVE_OVERLAY::marksArea (juce::RectangleList<int>& area) const
     if (ws.insertPreviewShown)
         area.add (markBox (ws.insertPreview[0], ws.insertPreview[1] - page.previewHalfLine, ws.insertPreview[0],
                            ws.insertPreview[1] + page.previewHalfLine, width, height, (int) page.previewDot + 4));
-    // The sound displays change with the note and the curve: their bands are repainted whole.
+    // The sound displays change with the note and the curve: their bands are repainted whole
+    // (drawn under the layers' transform like the rest).
     if (engine->displaySwitches[27])
     {
         if (engine->soundRenderRings[juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound)].get() != nullptr)
-            area.add (waveformBand);
+            area.add (markBox (0.0f, (float) waveformBand.getY() / H, 1.0f, (float) waveformBand.getBottom() / H, width, height, 3));
         if (engine->refFile.loaded.load())
             area.add (getLocalBounds());
     }
     if (engine->currentCurve == 4 || engine->currentCurve == 5)
-        area.add (juce::Rectangle<int> (0, 14, width, 15));
+        area.add (markBox (0.0f, 14.0f / H, 1.0f, 29.0f / H, width, height, 3));
     area.clipTo (getLocalBounds());
     return true;
 }

@@ -179,16 +179,14 @@ private:
     Curve* curve() const;
     void status (const juce::String& text);
     void pushUndo (const char* label);
-    // A structural edit (insert, delete, split, duplicate): one undo snapshot when it
-    // changes the curve; a refused edit leaves no snapshot and says so.
+    // A structural edit (insert, delete, split, duplicate): its undo snapshot, the edit and
+    // its status text.
     void structuralEdit (const char* label, const juce::String& text, const std::function<void()>& edit);
-    bool curveEqualsNewestUndo() const;
     void computeSelectionRoom();
     void dragLoopMarkers();
     void repaintLayers();
     juce::Point<float> fractions (const juce::MouseEvent&) const;
 
-    int lastStatusPoint = -1;
     bool strokeSaved = false;   // the draw stroke of this press has its undo step
     // A point drag step: the curve layer's band over the changed part of the polyline and
     // the points, and the overlay's marks.

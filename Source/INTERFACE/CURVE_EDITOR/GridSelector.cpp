@@ -12,6 +12,7 @@ void GRID_SELECTOR::resized()
     snapRow = { 2, 0, nonNeg (W - 4), nonNeg (r) };
     xRow = { 2, r + 3, nonNeg (W - 4), nonNeg (r - 4) };
     yRow = { 2, 2 * r + 1, nonNeg (W - 4), nonNeg (r - 2) };
+    setAlpha (0.25f);
 }
 
 void GRID_SELECTOR::paint (juce::Graphics& g)

@@ -186,8 +186,7 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
     const float W = (float) width, H = (float) height;
     const float barWidth = (float) ((1.0 / v.xSpan) * (1.0 / n) * W);
     const auto& cv = skin->palette.CVE.CV;
-    g.setFont (juce::jmin (11.0f, juce::jmax (7.0f, barWidth * 0.8f)));
-    const float digitWidth = g.getCurrentFont().getStringWidthFloat ("0");
+    const auto font = g.getCurrentFont();
     for (int i = 0; i < n; ++i)
     {
         const float x = (float) (((double) i / n - v.xMin) / xSpan * W);
@@ -204,10 +203,12 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
         g.fillRect (bar);
         g.setColour (cv.Bins_Border);
         g.drawRect (bar, 1.0f);
-        // The number goes where it fits: a bar narrower than its digits shows none.
+        // Every bar is numbered at its bottom, in the current font; a number wider than its bar
+        // spreads beyond it rather than being cut.
         const juce::String number (i + 1);
-        if (digitWidth * (float) number.length() <= barWidth)
-            g.drawText (number, bar, juce::Justification::centredBottom, false);
+        const float w = juce::jmax (barWidth, font.getStringWidthFloat (number) + 2.0f);
+        g.drawText (number, juce::Rectangle<float> (bar.getCentreX() - w * 0.5f, bar.getY(), w, bar.getHeight()),
+                    juce::Justification::centredBottom, false);
     }
 }
 
@@ -331,7 +332,7 @@ void CURVE_OVERLAY::paintTransport (juce::Graphics& g)
     if (c.settings.beatLoop == 0 && e.sounds[s].render.ducking.on)
     {
         g.setColour (skin->palette.CVE.BASE.Sidechain_Text);
-        g.setFont (12.0f);
+        g.setFont (g.getCurrentFont().withHeight (12.0f));
         g.drawText ("sidechain timing display", localBounds, juce::Justification::centred, true);
     }
     const double t = shownCursorT;

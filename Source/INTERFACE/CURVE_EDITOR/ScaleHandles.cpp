@@ -9,8 +9,10 @@
 
 BIRF::BIRF() : FadingBar ("BIRF")
 {
-    // Opaque, with clipped painting: the control fills its whole area, never its neighbours.
+    setComponentID ("ScaleHandles.cpp");
+    // Opaque and painted unclipped: everything it draws lies inside its own area.
     setOpaque (true);
+    setPaintingIsUnclipped (true);
 }
 
 void BIRF::resized()
@@ -26,6 +28,7 @@ void BIRF::resized()
     rangeBottom = bottomAtPress = 0.0f;
     widenStep = 0.0f;
     updateGeometry();
+    setAlpha (0.25f);
 }
 
 void BIRF::updateGeometry()
@@ -225,8 +228,8 @@ void BIRF::applyToCurve (bool scale, float dy)
     const int n = std::min ({ (int) ws.pointCount, (int) ws.viewPoints.size(), (int) ws.dragStartPoints.size() });
     const bool onlySelected = sel.hasSelection && sel.pointCount > 0;
     const auto chosen = [&] (int i) { return ! onlySelected || sel.pointFlags[i] != 0; };
-    // The curve's values stay within 0..1 (the view may show only part of that range).
-    const auto keepInRange = [&view] (float viewY) { return view.toViewY (juce::jlimit (0.0f, 1.0f, view.fromViewY (viewY))); };
+    // The values are rescaled and moved without clamping: a range placed inside 0..1 keeps
+    // every point's height in proportion, and one gesture can take values out and back.
     const double pressWidth = (double) topAtPress - (double) bottomAtPress;
 
     if (scale)
@@ -238,11 +241,11 @@ void BIRF::applyToCurve (bool scale, float dy)
             {
                 const double v = 1.0 - (double) ws.dragStartPoints[(size_t) i].y;
                 const double scaled = (v - bottomAtPress) * ((double) rangeTop - (double) rangeBottom) / pressWidth + rangeBottom;
-                ws.viewPoints[(size_t) i].y = keepInRange ((float) (1.0 - scaled));
+                ws.viewPoints[(size_t) i].y = (float) (1.0 - scaled);
             }
         // A "Sin" segment's second handle keeps its offset from the following anchor.
         for (int i = 2; i + 1 < n; i += 3)
-            if (chosen (i) && c.segmentTypeOfPoint (i) == segSin)
+            if (c.segmentTypeOfPoint (i) == segSin)
                 ws.viewPoints[(size_t) i].y = ws.viewPoints[(size_t) i + 1].y
                                               - (ws.dragStartPoints[(size_t) i + 1].y - ws.dragStartPoints[(size_t) i].y);
     }
@@ -250,7 +253,7 @@ void BIRF::applyToCurve (bool scale, float dy)
     {
         for (int i = 0; i < n; ++i)
             if (chosen (i))
-                ws.viewPoints[(size_t) i].y = keepInRange (ws.viewPoints[(size_t) i].y + dy);
+                ws.viewPoints[(size_t) i].y += dy;
         if (onlySelected)
         {
             sel.viewRect[1] += dy;

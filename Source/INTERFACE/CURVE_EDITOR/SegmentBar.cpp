@@ -146,6 +146,8 @@ bool SEG_Manager::pressAt (float x, float y, bool doubleClick, bool shift)
             draggingStart = k == 0;
             draggingEnd = k == 1;
             draggingShift = k >= 2;
+            // The pointer goes to the handle's centre, which the span drag then holds.
+            ZoomBar::movePointer (localPointToGlobal (relativeToPixelRect (*handles[k], getLocalBounds()).getCentre()));
             takeSpanSnapshot();
             setMouseCursor (k == 0 ? juce::MouseCursor::LeftEdgeResizeCursor
                                    : k == 1 ? juce::MouseCursor::RightEdgeResizeCursor : juce::MouseCursor::DraggingHandCursor);
@@ -161,19 +163,21 @@ bool SEG_Manager::pressAt (float x, float y, bool doubleClick, bool shift)
             pickedMarker = k;
             markerPicked = true;
             pickedPoint = 3 * k;
-            // Touching markers: the nearer centre wins, an exact tie keeps the lower one.
-            if (k + 1 < anchors && inside (markerBoxes[(size_t) k + 1], x, y)
-                && std::abs (x - centreX (markerBoxes[(size_t) k + 1])) < std::abs (x - centreX (markerBoxes[(size_t) k])))
-            {
-                pickedMarker = k + 1;
-                pickedPoint += 3;
-            }
             c.updateHandleDeltas (pickedPoint);
             onStatusText (" segment " + juce::String (pickedMarker));
             if (doubleClick)
             {
                 editPointValues (pickedPoint);
                 return false;
+            }
+            // Touching markers: the nearer centre wins, an exact tie keeps the lower one.
+            if (k + 1 < anchors && inside (markerBoxes[(size_t) k + 1], x, y)
+                && std::abs (x - centreX (markerBoxes[(size_t) k + 1])) < std::abs (x - centreX (markerBoxes[(size_t) k])))
+            {
+                pickedMarker = k + 1;
+                pickedPoint += 3;
+                c.updateHandleDeltas (pickedPoint);
+                onStatusText (" segment " + juce::String (pickedMarker));
             }
             break;
         }
@@ -583,7 +587,7 @@ void SEG_Manager::mouseDoubleClick (const juce::MouseEvent& e)
 
 void SEG_Manager::mouseDrag (const juce::MouseEvent& e)
 {
-    if (engine == nullptr || ! isEnabled() || engine->currentCurvePtr == nullptr || e.mods.isRightButtonDown())
+    if (engine == nullptr || ! isEnabled() || engine->currentCurvePtr == nullptr)
         return;
     const CurveEditStep step (engine->curveEdits, engine->currentCurvePtr);
     const bool ctrl = e.mods.isCtrlDown();
@@ -677,6 +681,13 @@ void SEG_Manager::paint (juce::Graphics& g)
     if (draggingShift)
         for (const auto* h : { &shiftHandleA, &shiftHandleB })
             box (*h, s.Selected_Square, s.Selected_Square_Border, t);
+    if (spanSnapshotTaken)
+    {
+        // The span being dragged: a strip along the bottom between its two handles.
+        const int x0 = relativeToPixelRect (startHandle, area).getRight(), x1 = relativeToPixelRect (endHandle, area).getX();
+        g.setColour (base.Grey5);
+        g.fillRect (x0, height - 5, juce::jmax (0, x1 - x0), 5);
+    }
     g.setColour (s.Extr_Bt_Text);
     g.drawText ("<", relativeToPixelRect (startHandle, area), juce::Justification::centred, false);
     g.drawText (">", relativeToPixelRect (endHandle, area), juce::Justification::centred, false);
@@ -705,6 +716,9 @@ void SEG_Manager::paintOpenTypeBox (juce::Graphics& g)
 {
     if (typeMenuSegment < 0 || typeMenuSegment >= segmentCount)
         return;
+    // The page keeps redrawing while the menu is open over the curve.
+    if (auto* page = getParentComponent())
+        page->repaint();
     const auto& s = skin->palette.CVE.SEGM;
     const auto area = getLocalBounds();
     const int k = typeMenuSegment;

@@ -78,7 +78,22 @@ void ZoomBar::resized()
         d += 1.0;
     h = d * 0.5;
     track = L - 2.0 * d;
-    placeFromRange();
+    // The range held is applied again at the new size (a body now at 8 pixels or less is
+    // lengthened to 8 by the horizontal bar).
+    if (engine == nullptr)
+    {
+        placeFromRange();
+        return;
+    }
+    double a0, a1;
+    axisRange (a0, a1);
+    if (vertical)
+    {
+        setVisibleRange (1.0 - a1, 1.0 - a0);
+        setAlpha (0.25f);
+    }
+    else
+        setVisibleRange (a0, a1);
 }
 
 bool ZoomBar::atMinimumWidth() const
@@ -363,6 +378,10 @@ void ZoomBar::mouseDrag (const juce::MouseEvent& event)
         zoomStarted = true;
         if (grabBody)
         {
+            const double body = bodyHi - bodyLo;
+            const double c = -2.0 * t.dy * (ctrl ? 0.1 : 1.0);
+            if (! vertical && ! ((c < 0.0 && body > (double) minimumHandleWidth) || (c > 0.0 && body < track)))
+                return;
             const double travelAlong = std::abs (std::round (alongAxis (pointer) - alongAxis (pressPoint)));
             const double travelAcross = std::abs (std::round (acrossAxis (pointer) - acrossAxis (pressPoint)));
             if (pending && travelAlong > travelAcross)
@@ -371,10 +390,6 @@ void ZoomBar::mouseDrag (const juce::MouseEvent& event)
                 anchor = a / juce::jmax (1.0, L);
                 return;
             }
-            const double body = bodyHi - bodyLo;
-            const double c = -2.0 * t.dy * (ctrl ? 0.1 : 1.0);
-            if (! vertical && ! ((c < 0.0 && body > (double) minimumHandleWidth) || (c > 0.0 && body < track)))
-                return;
             scrollByPixels ((float) anchor, true, true, ctrl);
             showReadout = true;
             repaint();

@@ -335,7 +335,8 @@ void PARAMS_EDITOR::mouseDown (const juce::MouseEvent& event)
                 drag.sourceIndex = cell->source;
                 drag.switchOn = cell->switchOn != 0;
                 drag.name = matrixSourceName (cell->source);
-                drag.label = r;
+                drag.label = r.withWidth (80).withCentre (p);
+                drag.origin = { r.getX() + side / 2, r.getY() + side / 2 };
                 drag.pointer = p;
                 pressPoint = event.position;
                 repaint();
@@ -383,6 +384,7 @@ void PARAMS_EDITOR::mouseDrag (const juce::MouseEvent& event)
             drag.moved = true;
             drag.labelVisible = true;
             drag.pointer = event.getPosition();
+            drag.label = drag.label.withWidth (80).withCentre (drag.pointer);
             repaint();
         }
         return;

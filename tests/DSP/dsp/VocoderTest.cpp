@@ -6,6 +6,7 @@
 #include "DspTestSignals.h"
 
 #include <complex>
+#include <functional>
 #include <vector>
 
 using namespace dsptest;
@@ -130,11 +131,25 @@ TEST (MixedRadixFft, OnesGiveOnlyADcBin)
 
 TEST (MixedRadixFft, MisuseIsReportedAndLeavesTheDataAlone)
 {
+    // The one-off transforms also write what was wrong to the standard error stream.
     float a[4] = { 1, 2, 3, 4 };
-    EXPECT_EQ (mixedRadixFft (a, a + 1, 1, -2), MixedRadixFft::Result::ok);
-    EXPECT_EQ (mixedRadixFft (a, a + 1, 0, -2), MixedRadixFft::Result::zeroParameter);
-    EXPECT_EQ (mixedRadixFft (a, a + 1, 2, 0), MixedRadixFft::Result::zeroParameter);
-    EXPECT_EQ (realFftSplit (a, a + 1, 0, 2), MixedRadixFft::Result::zeroParameter);
+    const struct { std::function<MixedRadixFft::Result()> call; MixedRadixFft::Result result; const char* text; } cases[] = {
+        { [&] { return mixedRadixFft (a, a + 1, 1, -2); }, MixedRadixFft::Result::ok, "" },
+        { [&] { return mixedRadixFft (a, a + 1, 1, 0); }, MixedRadixFft::Result::ok, "" },
+        { [&] { return mixedRadixFft (a, a + 1, 0, -2); }, MixedRadixFft::Result::zeroParameter, "\nerror - zero in fft parameters 1 0 0 -2" },
+        { [&] { return mixedRadixFft (a, a + 1, -2, 0); }, MixedRadixFft::Result::zeroParameter, "\nerror - zero in fft parameters 1 -2 2 0" },
+        { [&] { return mixedRadixFft (a, a + 1, 43046721, -2); }, MixedRadixFft::Result::tooManyFactors,   // 3^16: sixteen factors
+          "\nerror - fft parameter n has more than 15 factors : 43046721" },
+        { [&] { return realFftSplit (a, a + 1, 0, 2); }, MixedRadixFft::Result::zeroParameter, "\nerror - zero in reals parameters : 0 : 2 " },
+        { [&] { return realFftSplit (a, a + 1, 1, 0); }, MixedRadixFft::Result::zeroParameter, "\nerror - zero in reals parameters : 1 : 0 " },
+    };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        const auto result = c.call();
+        EXPECT_EQ (testing::internal::GetCapturedStderr(), c.text);
+        EXPECT_EQ (result, c.result) << c.text;
+    }
     EXPECT_EQ (a[0], 1.0f);
     EXPECT_EQ (a[3], 4.0f);
 

@@ -1,6 +1,6 @@
 // What a fresh instance leaves alone: the buffers whose content is not in use (capture and
 // render rings, the recording buffers, sampler frames, wavetable banks, undo curve copies,
-// the rings and the spectral transposer of effect modules that are off)
+// the rings of effect modules that are off)
 // take memory only when something asks for them, and everything that uses them works once
 // they are there.
 #include <JuceHeader.h>
@@ -283,31 +283,24 @@ TEST (InstanceMemory, ModuleRingsAreInMemoryBeforeTheAudioThreadFirstRunsThem)
     EXPECT_EQ (missingPages (slot.reverb.preDelay.buffer), 0);
 }
 
-TEST (InstanceMemory, SpectralTransposerIsMadeWhenTheModuleIsSwitchedOn)
+TEST (InstanceMemory, SpectralVocoderModesRunAtOnceWhenSwitchedOnInsideABlock)
 {
     auto processor = preparedStereo();
     auto& e = processor->getEngine();
-    e.tableWorker->stop();                       // its requests are run below, by hand
+    e.tableWorker->stop();                       // nothing is left for a worker to make
     constexpr int spectralSwitch = 409, vocoderMode = 13;
-    const auto set = [&e] (int sound, int id, float v)
-    {
-        e.soundParamValues[sound][id] = v;
-        e.applyParameter (sound, id, false, 0.0, false, true);
-    };
     for (const auto& slot : e.sounds)
-        EXPECT_FALSE (slot.spectral.transposer.isInitialised());
+    {
+        EXPECT_TRUE (slot.spectral.transposerReady());
+        EXPECT_EQ (slot.spectral.transposer.sampleRate, 48000);
+    }
 
-    // Switched on by the interface: made at once, for the current rate.
-    set (0, spectralSwitch, 1.0f);
-    EXPECT_TRUE (e.sounds[0].spectral.transposerReady());
-    EXPECT_EQ (e.sounds[0].spectral.transposer.sampleRate, 48000);
-    EXPECT_EQ (e.lazyBuffersMade(), 1);
-
-    // Switched on inside a block: the vocoder modes pass the block through untouched, without
-    // allocating, until the worker has made the transposer; then they run.
+    // Switched on inside a block (a MIDI-learnt switch, a program change): the vocoder takes
+    // the block at once, without allocating; its latency gives silence first.
     {
         StateGate::BlockScope block (e.stateGate);
-        set (1, spectralSwitch, 1.0f);
+        e.soundParamValues[1][spectralSwitch] = 1.0f;
+        e.applyParameter (1, spectralSwitch, false, 0.0, false, true);
     }
     e.sounds[1].effects.spectralMode = vocoderMode;
     e.timing.blockSize = 512;
@@ -317,11 +310,5 @@ TEST (InstanceMemory, SpectralTransposerIsMadeWhenTheModuleIsSwitchedOn)
         e.renderSpectralizer (1);
         EXPECT_EQ (check.count(), 0);
     }
-    EXPECT_FALSE (e.sounds[1].spectral.transposerReady());
-    EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (e.soundBlocks[1], 512), juce::Range<float> (0.5f, 0.5f));
-
-    e.runPendingTableBuilds();
-    EXPECT_TRUE (e.sounds[1].spectral.transposerReady());
-    e.renderSpectralizer (1);
-    EXPECT_EQ (e.soundBlocks[1][0], 0.0f);      // the vocoder's latency: silence first
+    EXPECT_EQ (juce::FloatVectorOperations::findMinAndMax (e.soundBlocks[1], 512), juce::Range<float> (0.0f, 0.0f));
 }

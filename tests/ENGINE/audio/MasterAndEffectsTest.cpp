@@ -242,14 +242,12 @@ TEST (GeneratorSyncText, Texts)
     EXPECT_EQ (t.valueText, "-2");
 }
 
-TEST (SpectralBlock, TransposerMadeOnRequestForTheRateAndFollowsANewOne)
+TEST (SpectralBlock, TransposerBuiltWithTheBlockAndFollowsANewRate)
 {
     SpectralBlock b;
-    EXPECT_FALSE (b.transposer.isInitialised());
-    b.setSampleRate (48000.0);
-    EXPECT_FALSE (b.transposerReady());
-    b.provideTransposer();
     EXPECT_TRUE (b.transposerReady());
+    EXPECT_EQ (b.transposer.sampleRate, 44100);
+    b.setSampleRate (48000.0);
     EXPECT_EQ (b.transposer.sampleRate, 48000);
     b.setSampleRate (96000.0);
     EXPECT_EQ (b.transposer.sampleRate, 96000);

@@ -97,6 +97,38 @@ TEST (ProcessBlock, NotesReachTheirSoundAtTheirSampleOffset)
     }
 }
 
+TEST (ProcessBlock, ABlockSkippedWhileASoundIsCopiedInKeepsItsMidiAndTime)
+{
+    // A block that meets a sound being copied in is silent; its notes play from the next
+    // block's start and the transport counts its samples.
+    Harness h (44100.0, 256);
+    const auto skipped = [&h] (juce::MidiBuffer midi)
+    {
+        const StateGate::ReplaceScope copying (h.e.stateGate);
+        return h.run (midi);
+    };
+    const int counter = h.e.playSampleCounter;
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
+    on.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 120);
+    const auto silent = skipped (on);
+    EXPECT_EQ (silent.getMagnitude (0, 0, 256), 0.0f);
+    EXPECT_EQ (h.e.playSampleCounter, counter + 256);
+    EXPECT_EQ (h.e.sounds[0].midiPlayer.heldNoteCount(), 0);
+
+    h.run();
+    EXPECT_EQ (h.e.sounds[0].midiPlayer.triggerLane[0], 1);
+    EXPECT_EQ (h.e.sounds[0].midiPlayer.heldNoteCount(), 1);
+    EXPECT_FLOAT_EQ (h.e.sounds[0].midiPlayer.modWheel, 1.0f);
+    EXPECT_EQ (h.e.playSampleCounter, counter + 512);
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
+    skipped (off);
+    h.run();
+    EXPECT_EQ (h.e.sounds[0].midiPlayer.heldNoteCount(), 0);
+}
+
 TEST (ProcessBlock, DispatchModesShareNotesOut)
 {
     struct Case { int code; std::vector<int> expectedSound; };

@@ -126,6 +126,13 @@ TEST (RealTimeSafety, DesignBuildRulesAndTheResponseCurve)
     rig.set (0, 65, 1.0);
     rig.set (0, 66, 8.0);
     EXPECT_EQ (unit.order, 5);
+    // ... also when the type turns into one: the page's order follows.
+    rig.set (0, 64, 0.0);
+    rig.set (0, 66, 8.0);
+    EXPECT_EQ (unit.order, 8);
+    rig.set (0, 64, 4.0);
+    EXPECT_EQ (unit.order, 5);
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][66], (float) e.soundParams[66].toNormalised (5.0));
 
     // An elliptic low pass turned into a low shelf is the RBJ low shelf: the family returns to
     // " Bi-quad ", and the list ends after " Chebishev II ".

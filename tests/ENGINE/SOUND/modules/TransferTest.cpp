@@ -2,6 +2,7 @@
 // settings applied as parameters: drive modes, clippers, distortion, compressor sidechain,
 // resonator tuning, equaliser band gain, smooth and DC filters, ring modulator and reducer.
 #include "ModuleRig.h"
+#include "../sound/SoundTestRig.h"
 
 using namespace moduletest;
 
@@ -130,7 +131,7 @@ TEST (ModuleTransfer, ResonatorRingsOnePeriodOfOscillatorA)
     rig.set (0, 394, 0.0);      // no input high-pass
     for (const auto& c : cases)
     {
-        rig.e.sounds[0].render.osc[0].frequency = c.hz;
+        rig.e.sounds[0].render.osc[0].preparedFrequency = c.hz;
         rig.set (0, 393, c.octaveShift);
         rig.set (0, 389, 1.0);   // switching on clears the line
         std::vector<float> impulse ((size_t) longest + 600, 0.0f);
@@ -139,6 +140,31 @@ TEST (ModuleTransfer, ResonatorRingsOnePeriodOfOscillatorA)
         ASSERT_TRUE (allFinite (out));
         EXPECT_EQ ((int) rig.e.sounds[0].shortDelay.delay, c.delay) << c.hz;
         EXPECT_NEAR (out[300 + (size_t) c.delay], 1.0f, 0.01f) << c.hz;    // less the input high-pass
+    }
+}
+
+TEST (ModuleTransfer, ResonatorFollowsThePitchEnvelope)
+{
+    // A note 69 whose pitch envelope (curve 0 flat at 2/3 over -12..+24 semitones) lifts it an
+    // octave: the resonator rings at 880 Hz, one period 50 samples at 44.1 kHz, 100 an octave
+    // down, at any oversampling.
+    struct Case { int oversampling; int octaveShift; int delay; };
+    const Case cases[] = { { 0, 0, 50 }, { 0, -1, 100 }, { 2, 0, 50 } };
+    for (const auto& c : cases)
+    {
+        soundtest::Rig rig (44100.0, 512);
+        auto& curve = *rig.e.sounds[0].curves.find (0);
+        const float stored = 1.0f / 3.0f;   // y is kept inverted: the value is 2/3
+        ASSERT_TRUE (curve.takeFittedPoints ({ { 0.0f, stored }, { 1.0f, stored }, { 2.0f, stored }, { 3.0f, stored } }, 44100.0));
+        rig.set (0, 6, -12.0);
+        rig.set (0, 7, 24.0);
+        rig.set (0, 12, 1.0);
+        rig.set (0, 13, 1.0);
+        rig.set (0, 57, c.oversampling);
+        rig.set (0, 393, c.octaveShift);
+        rig.set (0, 389, 1.0);
+        rig.play (2048);
+        EXPECT_EQ ((int) rig.e.sounds[0].shortDelay.delay, c.delay) << c.oversampling << " " << c.octaveShift;
     }
 }
 
@@ -213,16 +239,35 @@ TEST (ModuleTransfer, PhaserAtRestStaysAtRestWhenTheHostPreparesAgain)
 
 TEST (ModuleTransfer, SmoothFilterCornerAndDcBlocker)
 {
-    // "Notch" at c = 0.5: fc = 30 x 200^0.5 = 424 Hz, where the notch now lies (not at 2 fc).
+    // "Notch" at c = 0.5: fc = 30 x 200^0.5 = 424 Hz, and the notch lies at 2 fc, 849 Hz.
     Rig rig;
     rig.switchOn (0, smoothFilter);
     rig.set (0, 405, 5.0);
     rig.set (0, 406, 0.5);
     rig.set (0, 407, 0.7);
-    const auto atCorner = sine (44100, 424.26, 44100.0);
+    const auto atFc = sine (44100, 424.26, 44100.0);
     const auto atTwice = sine (44100, 848.5, 44100.0);
-    EXPECT_LT (gainDb (atCorner, rig.run (0, smoothFilter, atCorner)), -30.0);
-    EXPECT_GT (gainDb (atTwice, rig.run (0, smoothFilter, atTwice)), -6.0);
+    EXPECT_LT (gainDb (atTwice, rig.run (0, smoothFilter, atTwice)), -30.0);
+    EXPECT_GT (gainDb (atFc, rig.run (0, smoothFilter, atFc)), -6.0);
+    // Noise through it: the deepest dip of its spectrum is at 849 Hz.
+    {
+        constexpr int order = 14, size = 1 << order;
+        const auto out = rig.run (0, smoothFilter, noise (4 * size));
+        juce::dsp::FFT fft (order);
+        std::vector<float> power ((size_t) size / 2, 0.0f);
+        for (int frame = 1; frame < 4; ++frame)
+        {
+            std::vector<float> work (2 * (size_t) size, 0.0f);
+            std::copy (out.begin() + frame * size, out.begin() + (frame + 1) * size, work.begin());
+            fft.performFrequencyOnlyForwardTransform (work.data());
+            for (int k = 0; k < size / 2; ++k)
+                power[(size_t) k] += work[(size_t) k];
+        }
+        const double binHz = 44100.0 / size;
+        const auto from = (size_t) (200.0 / binHz), to = (size_t) (3000.0 / binHz);
+        const auto deepest = std::min_element (power.begin() + (long) from, power.begin() + (long) to) - power.begin();
+        EXPECT_NEAR ((double) deepest * binHz, 848.5, 20.0);
+    }
 
     // "LP" at the top of its range passes the signal untouched.
     rig.set (0, 405, 0.0);

@@ -263,7 +263,6 @@ TEST (Spectralizer, NoModeAllocatesInTheBlock)
     e.lfoDisplayOn = true;     // the page's display tables are filled in the block too
     auto& fx = e.sounds[0].effects;
     fx.on[spectraliserModule] = true;
-    e.provideModuleRings (0, spectraliserModule);   // as switching it on does
     juce::Random random (7);
     for (int mode = 0; mode <= 39; ++mode)
     {

@@ -200,4 +200,9 @@ TEST (Modulation, LfoWaveforms)
     for (double x = 0.0; x <= 0.25; x += 0.05)
         EXPECT_TRUE (std::isfinite (wave (x, 7)));
     EXPECT_NEAR ((double) e.sounds[0].render.lfos[0].accumulator, 524288.0, 8.0);
+    // ... and wraps modulo 2^32: 2^32 - 4,096 plus a hundredth of a cycle (20,971.52).
+    e.sounds[0].render.lfos[0].accumulator = 4294963200u;
+    e.sounds[0].render.lfos[0].lastPhase = 0.0;
+    wave (0.01, 7);
+    EXPECT_EQ (e.sounds[0].render.lfos[0].accumulator, 16875u);
 }

@@ -294,6 +294,25 @@ TEST (RenderWalk, AReleasedSoundSleepsOnceSilentAndWakesAtItsNextNote)
     EXPECT_FALSE (held.e.sounds[0].render.asleep);
 }
 
+TEST (RenderWalk, ASleepingSoundsNoteCaptureGoesOnWithSilence)
+{
+    // A note held for 3 s, then a short one: after the short one's tail the sound sleeps, and
+    // its capture still grows with silence instead of showing the long note behind it.
+    constexpr int second = 48000;
+    soundtest::Rig rig;
+    rig.e.ensureRenderRings();
+    const float* ring = rig.e.soundRenderRings[0].get();
+    ASSERT_NE (ring, nullptr);
+    auto& r = rig.e.sounds[0].render;
+    rig.play (4 * second, 69, 1, 3 * second);
+    ASSERT_NE (ring[2 * second + 100], 0.0f);
+    rig.play (5 * second, 69, 1, 4800);
+    ASSERT_TRUE (r.asleep);
+    EXPECT_GE (r.captureCount, 5 * second - rig.block);
+    for (int i = (int) (2.5 * second); i < 3 * second; ++i)
+        ASSERT_LT (std::abs (ring[i]), 1.0e-6f) << i;
+}
+
 // Sounds that can come back by themselves after a silence never sleep: one playing the audio
 // input past its note's end, and one whose amplitude curve rises again after a long silence.
 TEST (RenderWalk, SoundsThatCanComeBackAfterASilenceNeverSleep)

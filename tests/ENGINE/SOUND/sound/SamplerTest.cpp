@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 using namespace soundtest;
 
@@ -24,6 +25,49 @@ namespace
     }
 
     juce::String logText (DataManager& e) { return e.appFolders.logFile.loadFileAsString(); }
+
+    // WAV files named "*.heldwav" whose samples are read only once the test lets them: a load
+    // can be caught in the middle of its file read.
+    struct HeldWavFormat : juce::AudioFormat
+    {
+        juce::WaitableEvent reading, release;
+
+        HeldWavFormat() : juce::AudioFormat ("held wav", ".heldwav") {}
+        juce::Array<int> getPossibleSampleRates() override { return { 44100 }; }
+        juce::Array<int> getPossibleBitDepths() override { return { 32 }; }
+        bool canDoStereo() override { return true; }
+        bool canDoMono() override { return true; }
+
+        struct Reader : juce::AudioFormatReader
+        {
+            Reader (juce::AudioFormatReader* wav, HeldWavFormat& f) : juce::AudioFormatReader (nullptr, "held wav"), inner (wav), format (f)
+            {
+                sampleRate = inner->sampleRate;
+                lengthInSamples = inner->lengthInSamples;
+                numChannels = inner->numChannels;
+                bitsPerSample = inner->bitsPerSample;
+                usesFloatingPointData = inner->usesFloatingPointData;
+            }
+            bool readSamples (int* const* dest, int channels, int offset, juce::int64 start, int count) override
+            {
+                format.reading.signal();
+                format.release.wait();
+                return inner->readSamples (dest, channels, offset, start, count);
+            }
+            std::unique_ptr<juce::AudioFormatReader> inner;
+            HeldWavFormat& format;
+        };
+
+        juce::AudioFormatReader* createReaderFor (juce::InputStream* in, bool deleteWhenDone) override
+        {
+            auto* wav = juce::WavAudioFormat().createReaderFor (in, deleteWhenDone);
+            return wav != nullptr ? new Reader (wav, *this) : nullptr;
+        }
+        juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int, const juce::StringPairArray&, int) override
+        {
+            return nullptr;
+        }
+    };
 
     Generator& oscA (Rig& rig, int sound = 0) { return rig.e.sounds[sound].generators[0]; }
 
@@ -98,15 +142,17 @@ TEST (Sampler, PlaysAtItsPitchThroughTheProcessor)
     }
 }
 
-TEST (Sampler, BadFilesAreReportedAndChangeNothing)
+TEST (Sampler, BadFilesAreReportedAndEmptyTheSlot)
 {
+    // A file found but refused names itself and leaves the slot empty and silent, whether it
+    // is chosen or stepped onto; a missing file keeps the frames.
     TestWavFiles files;
     Rig rig;
+    samplerSound (rig);
     auto& g = oscA (rig);
     const auto good = files.write ("good.wav", { sine (200.0, 44100.0, 4410, 0.4f, 0.2f) }, 44100.0);
     ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
-    const auto frames = monoFrames (g);
-    const float* live = g.samplerSlot.frames (SamplerSlot::mono);
+    ASSERT_GT (peakOf (rig.play (2400), 0, 2400), 0.05f);
 
     // Not a sound file, a WAV cut inside its header, an empty file, one too long.
     const auto text = files.folder.getChildFile ("notes.wav");
@@ -121,14 +167,26 @@ TEST (Sampler, BadFilesAreReportedAndChangeNothing)
 
     for (const auto& bad : { text, cut, empty, tooLong })
     {
+        ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
         EXPECT_FALSE (g.loadSamplerWav (bad.getFullPathName())) << bad.getFileName();
-        EXPECT_TRUE (g.samplerSlot.loaded);
-        EXPECT_EQ (g.samplerSlot.filePath, good.getFullPathName());
-        EXPECT_EQ (g.samplerSlot.displayLabel, "good");
-        EXPECT_EQ (g.samplerSlot.frames (SamplerSlot::mono), live);
-        EXPECT_EQ (monoFrames (g), frames) << bad.getFileName();
+        EXPECT_FALSE (g.samplerSlot.loaded);
+        EXPECT_EQ (g.samplerSlot.filePath, bad.getFullPathName());
+        EXPECT_EQ (g.samplerSlot.displayLabel, bad.getFileNameWithoutExtension());
+        EXPECT_EQ (g.samplerSlot.lengthFrames, 0);
+        EXPECT_TRUE (monoFrames (g).empty()) << bad.getFileName();
+        EXPECT_EQ (peakOf (rig.play (2400), 0, 2400), 0.0f) << bad.getFileName();
         EXPECT_TRUE (logText (rig.e).contains ("Sampler: " + bad.getFullPathName())) << bad.getFileName();
     }
+
+    // Stepped onto from the file before it (good.wav, then long.wav in name order): what is
+    // heard is what the label names.
+    ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
+    g.nextSamplerWav();
+    EXPECT_EQ (g.samplerSlot.displayLabel, "long");
+    EXPECT_EQ (peakOf (rig.play (2400), 0, 2400), 0.0f);
+
+    ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
+    const auto frames = monoFrames (g);
 
     // A missing file: not loaded, its name shown as not found, the frames kept and logged.
     const auto missing = files.folder.getChildFile ("gone.wav").getFullPathName();
@@ -137,6 +195,72 @@ TEST (Sampler, BadFilesAreReportedAndChangeNothing)
     EXPECT_EQ (g.samplerSlot.displayLabel, "-not found-gone");
     EXPECT_EQ (monoFrames (g), frames);
     EXPECT_TRUE (logText (rig.e).contains ("Sampler: file not found: " + missing));
+}
+
+TEST (Sampler, PlaysItsRangeAndLoopWhereTheyAreShown)
+{
+    // Two seconds at 44.1 kHz: 882 Hz, but 441 Hz over 0.6..0.8 of the file.
+    TestWavFiles files;
+    constexpr int frames = 88200;
+    auto tone = sine (882.0, 44100.0, frames);
+    const auto low = sine (441.0, 44100.0, frames);
+    std::copy (low.begin() + (long) (0.6 * frames), low.begin() + (long) (0.8 * frames), tone.begin() + (long) (0.6 * frames));
+    const auto wav = files.write ("regions.wav", { tone }, 44100.0);
+    constexpr int inPoint = 8, outPoint = 9, loopIn = 77, loopOn = 78, loopOut = 79;
+    constexpr int second = 48000;
+
+    // Out point 0.5: the first second plays, the second half of the file is never heard.
+    {
+        Rig rig (48000.0, 512);
+        samplerSound (rig);
+        ASSERT_TRUE (oscA (rig).loadSamplerWav (wav.getFullPathName()));
+        rig.set (0, oscId (0, outPoint), 0.5);
+        const auto out = rig.play (3 * second / 2);
+        EXPECT_GT (peakOf (out, 4800, 43200), 0.1f);
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 4800, 43200), 882.0, 2.0);
+        EXPECT_LT (peakOf (out, 50000, out.size()), 1.0e-3f);
+    }
+
+    // Play range 0.5..1 and loop 0.6..0.8 of the file: the loop plays 0.6..0.8, at 441 Hz.
+    {
+        Rig rig (48000.0, 512);
+        samplerSound (rig);
+        ASSERT_TRUE (oscA (rig).loadSamplerWav (wav.getFullPathName()));
+        rig.set (0, oscId (0, inPoint), 0.5);
+        rig.set (0, oscId (0, loopIn), 0.6);
+        rig.set (0, oscId (0, loopOut), 0.8);
+        rig.set (0, oscId (0, loopOn), 1.0);
+        const auto out = rig.play (3 * second);
+        EXPECT_GT (peakOf (out, 5 * second / 2, out.size()), 0.1f);
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 3 * second / 2, out.size()), 441.0, 10.0);
+    }
+}
+
+TEST (Sampler, ABezierOneShotLoopsPastItsLoopOut)
+{
+    // Oscillator A plays curve 4, a zigzag of eight teeth over 0.1 s, once ("A oneshot"); with
+    // the loop on it keeps playing 0.33..0.66 of the curve instead of holding its last value.
+    Rig rig (48000.0, 512);
+    rig.set (0, oscId (1, 0), 0.0);
+    rig.set (0, 41, 5.0);
+    rig.set (0, oscId (0, 1), 6.0);
+    rig.set (0, oscId (0, 2), 5.0);
+    std::vector<CurvePoint> zigzag;
+    for (int k = 0; k <= 16; ++k)
+        for (int third = 0; third < (k < 16 ? 3 : 1); ++third)
+            zigzag.push_back ({ (float) (3 * k + third), k % 2 == 0 ? 0.1f : 0.9f });
+    ASSERT_TRUE (rig.e.sounds[0].curves.find (4)->takeFittedPoints (zigzag, 4800.0));
+
+    const auto swing = [&] (bool loop)
+    {
+        rig.set (0, oscId (0, 78), loop ? 1.0 : 0.0);
+        const auto out = rig.play (24000);
+        const auto range = juce::FloatVectorOperations::findMinAndMax (out.data() + 14400, 9600);
+        return range.getEnd() - range.getStart();
+    };
+    const float held = swing (false), looped = swing (true);
+    EXPECT_GT (looped, 0.3f);
+    EXPECT_GT (looped, 20.0f * held);
 }
 
 TEST (Sampler, TrimsReducesAndNormalisesByThePreferences)
@@ -351,7 +475,8 @@ TEST (Sampler, AWavPresetLoadsIntoTheChosenOscillator)
     const auto text = files.folder.getChildFile ("readme.wav");
     text.replaceWithText ("text");
     EXPECT_FALSE (presets::readPreset (rig.e, text, presetWav, false, 1, false));
-    EXPECT_EQ (b.samplerSlot.filePath, wav.getFullPathName());
+    EXPECT_FALSE (b.samplerSlot.loaded);
+    EXPECT_EQ (b.samplerSlot.lengthFrames, 0);
 }
 
 TEST (Sampler, ARecallOnTheAudioThreadLeavesTheFileToTheLoader)
@@ -382,6 +507,68 @@ TEST (Sampler, ARecallOnTheAudioThreadLeavesTheFileToTheLoader)
     EXPECT_EQ (slot.filePath, second.getFullPathName());
     EXPECT_EQ (slot.lengthFrames, 3000);
     EXPECT_FALSE (rig.e.samplerServices.loader.hasPending());
+}
+
+TEST (Sampler, ASoundNamingASampleLoadsWhileTheOtherSoundsPlay)
+{
+    // Sound 0's record names a sample; while its file is being read, sound 1 goes on playing
+    // the note it holds and takes a new one. Only the copy of the record may silence a block.
+    TestWavFiles files;
+    const auto wav = files.write ("slow.wav", { sine (100.0, 44100.0, 4410, 0.5f, 0.2f) }, 44100.0);
+    const auto held = files.folder.getChildFile ("slow.heldwav");
+    ASSERT_TRUE (wav.copyFileTo (held));
+    Rig rig (44100.0, 256);
+    auto* format = new HeldWavFormat();
+    rig.e.audioFormats.registerFormat (format, false);
+    rig.set (1, 0, 1.0);
+
+    auto record = std::make_unique<quorbel::records::SoundRecord>();
+    quorbel::records::storeSound (rig.e, *record, 0);
+    record->params[oscId (0, 1)] = (float) rig.e.soundParams[oscId (0, 1)].toNormalised (7.0);
+    held.getFullPathName().copyToUTF8 (record->samplePathA, sizeof (record->samplePathA));
+
+    const auto block = [&rig] (juce::MidiBuffer midi)
+    {
+        juce::AudioBuffer<float> buffer (6, 256);
+        buffer.clear();
+        rig.processor->processBlock (buffer, midi);
+        return buffer.getMagnitude (0, 0, 256);
+    };
+    juce::MidiBuffer first;
+    first.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 127), 0);
+    block (first);
+
+    // The audio thread: blocks while the file is read, then lets the read finish.
+    float quietest = 1.0f;
+    int skippedDuringRead = -1, notesDuringRead = -1;
+    std::thread audio ([&]
+    {
+        if (! format->reading.wait (60000))
+        {
+            format->release.signal();
+            return;
+        }
+        const int before = rig.e.stateGate.getSkippedBlocks();
+        for (int b = 0; b < 8; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 4)
+                midi.addEvent (juce::MidiMessage::noteOn (2, 72, (juce::uint8) 127), 10);
+            quietest = std::min (quietest, block (midi));
+        }
+        skippedDuringRead = rig.e.stateGate.getSkippedBlocks() - before;
+        notesDuringRead = rig.e.sounds[1].midiPlayer.heldNoteCount();
+        format->release.signal();
+    });
+    quorbel::records::applySound (rig.e, *record, 0, false, false, true);
+    audio.join();
+
+    EXPECT_EQ (skippedDuringRead, 0);
+    EXPECT_GT (quietest, 0.01f);
+    EXPECT_EQ (notesDuringRead, 2);
+    EXPECT_TRUE (oscA (rig).samplerSlot.loaded);
+    EXPECT_EQ (oscA (rig).samplerSlot.filePath, held.getFullPathName());
+    EXPECT_EQ (oscA (rig).samplerSlot.lengthFrames, 4410);
 }
 
 TEST (Sampler, PolyModeCopiesTheMastersSamplesToItsSounds)

@@ -493,6 +493,20 @@ TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
     EXPECT_FLOAT_EQ (c.x[3], 1.0f / 3.0f);
     EXPECT_FLOAT_EQ (c.x[c.pointCount() - 1], 1.0f);
     EXPECT_EQ (e().curvePage.shapeDrag.targetSegment, -1) << "idle again";
+
+    // Right of the last anchor: the last segment takes it.
+    for (int i = 0; i < 10; ++i)
+    {
+        c.x[i] = 0.6f * (float) i / 9.0f;
+        c.y[i] = 0.5f;
+    }
+    c.setPointCount (10);
+    e().resetCurveZoom();
+    refresh();
+    const int count = c.pointCount();
+    drag (from, editor->getLocalPoint (&window, juce::Point<float> (window.getWidth() * 0.8f + 10.0f, window.getHeight() * 0.5f)), 10);
+    EXPECT_GT (c.pointCount(), count) << "template 0 replaced segment 2";
+    EXPECT_FLOAT_EQ (c.x[c.pointCount() - 1], 0.6f);
 }
 
 //==============================================================================

@@ -100,9 +100,12 @@ TEST_F (CurveSelector, ADragOntoAParameterWritesTheFirstFreeMatrixRow)
         mouse (cell (7) + (target - cell (7)) * ((float) i / 10.0f), Mods::leftButtonModifier);
     EXPECT_TRUE (e().paramPage.modDrag.labelVisible);
     EXPECT_EQ (e().paramPage.modDrag.name, "cv " + e().curveNames[s][7]);
-    // The source's box stays on the curve's cell; the drag's pointer is over the parameter.
-    EXPECT_EQ (editor->getLocalArea (&params, e().paramPage.modDrag.label), editor->getLocalArea (&strip(), strip().cells[7]));
+    // The label, the cell's size, is centred on the pointer over the parameter.
+    const auto label = editor->getLocalArea (&params, e().paramPage.modDrag.label);
+    EXPECT_EQ (label.getWidth(), strip().cells[7].getWidth());
+    EXPECT_EQ (label.getHeight(), strip().cells[7].getHeight());
     EXPECT_LE (e().paramPage.modDrag.pointer.getDistanceFrom (local.roundToInt()), 1);
+    EXPECT_LE (e().paramPage.modDrag.label.getCentre().getDistanceFrom (e().paramPage.modDrag.pointer), 1);
     release (target);
     EXPECT_EQ (rows[0].source, 34 + 7);
     EXPECT_EQ (rows[0].target, abMix);

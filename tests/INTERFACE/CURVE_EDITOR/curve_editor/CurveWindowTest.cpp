@@ -162,6 +162,84 @@ TEST_F (CurveWindow, GestureTableRowByRow)
     EXPECT_FALSE (e().curveEditing.selection.rectActive);
 }
 
+// Shift keeps a selection drag on the axis the pointer mostly follows; the release lets go.
+TEST_F (CurveWindow, ShiftRestrictsASelectionDragToItsMainAxis)
+{
+    for (bool shift : { true, false })
+    {
+        rampOf (5);
+        drag (view (0.3f, 0.01f), view (0.7f, 0.99f), 12);
+        ASSERT_TRUE (e().curveEditing.selection.hasSelection);
+        const int first = e().curveEditing.selection.firstPoint;
+        const auto before = save();
+        const auto from = view (0.42f, 0.9f);
+        juce::ModifierKeys::currentModifiers = shift ? Mods::shiftModifier : Mods();
+        drag (from, from + juce::Point<float> (60.0f, 15.0f), 30, Mods::leftButtonModifier, juce::ModifierKeys::currentModifiers);
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_GT (curve().x[first], before.x[(size_t) first] + 0.01f) << "shift " << shift;
+        if (shift)
+        {
+            EXPECT_FLOAT_EQ (curve().y[first], before.y[(size_t) first]) << "the vertical part is dropped";
+        }
+        else
+        {
+            EXPECT_GT (curve().y[first], before.y[(size_t) first] + 0.005f);
+        }
+        const auto& lock = e().curveEditing.axisLock;
+        EXPECT_EQ (lock.allowX + lock.allowY, 2) << "both axes free after the release";
+    }
+}
+
+// A double click inside a selection adds a point and keeps the selection on the points it
+// held, whose indices the insertion moved.
+TEST_F (CurveWindow, ADoubleClickKeepsTheSelectionOnItsPoints)
+{
+    rampOf (5);
+    drag (view (0.3f, 0.01f), view (0.7f, 0.99f), 12);
+    const auto& sel = e().curveEditing.selection;
+    ASSERT_TRUE (sel.hasSelection);
+    std::vector<float> selectedX;
+    for (int i = 0; i < points(); ++i)
+        if (sel.pointFlags[i])
+            selectedX.push_back (curve().x[i]);
+    ASSERT_GE (selectedX.size(), 4u);
+    doubleClick (view (0.42f, 0.15f));
+    ASSERT_EQ (points(), 16);
+    EXPECT_EQ (undoLabel(), "cv insert point");
+    ASSERT_TRUE (sel.hasSelection);
+    for (float x : selectedX)
+    {
+        int i = 0;
+        while (i < points() && curve().x[i] != x)
+            ++i;
+        ASSERT_LT (i, points());
+        EXPECT_EQ (sel.pointFlags[i], 1) << "x " << x;
+    }
+    for (int i = 0; i < points(); ++i)
+    {
+        if (sel.pointFlags[i])
+        {
+            EXPECT_TRUE (curve().x[i] >= 0.3f && curve().x[i] <= 0.7f) << i;
+        }
+    }
+}
+
+// The window draws under its own 0.995 x 0.985 scale about its centre, so the page shows at
+// its very edge; below 20 pixels high it hides, and shows again when it grows.
+TEST_F (CurveWindow, TheWindowsOwnScaleAndItsMinimumHeight)
+{
+    const auto& palette = TSKIN::instance().palette;
+    const auto area = window().getBounds();
+    const auto shot = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (shot.getPixelAt (area.getX() + 1, area.getCentreY()).getARGB(), palette.BASE_PALETTE.Bg0.getARGB());
+    EXPECT_NE (shot.getPixelAt (area.getX() + 5, area.getCentreY()).getARGB(), palette.BASE_PALETTE.Bg0.getARGB());
+
+    window().setSize (area.getWidth(), 15);
+    EXPECT_FALSE (window().isVisible());
+    window().setSize (area.getWidth(), 30);
+    EXPECT_TRUE (window().isVisible());
+}
+
 TEST_F (CurveWindow, ShiftDragPansTheZoomedViewAndLeavesThePoint)
 {
     rampOf (3);
@@ -197,21 +275,26 @@ TEST_F (CurveWindow, HiddenHandlesPickTheirAnchors)
     EXPECT_EQ (window().findNearestPoint (0.5f, 0.9f), -1);
 }
 
-TEST_F (CurveWindow, ARefusedInsertLeavesNoUndoAndSaysSo)
+// At the point limit an insert or a split is refused by the curve, which warns; the window
+// still pushes its snapshot and sends its status text.
+TEST_F (CurveWindow, ARefusedInsertStillPushesItsSnapshotAndText)
 {
     rampOf (341);
     ASSERT_EQ (points(), 1021);
     const auto serial = e().undo.latestSequence;
-    const auto current = e().undo.current;
+    const auto before = save();
     doubleClick (view (0.501f, 0.2f));
     EXPECT_EQ (points(), 1021);
-    EXPECT_EQ (e().undo.current, current);
-    EXPECT_EQ (e().undo.latestSequence, serial);
-    EXPECT_TRUE (saidHelp (" Insert  point refused"));
-    EXPECT_FALSE (saidHelp (" Insert  point"));
+    EXPECT_TRUE (save() == before);
+    EXPECT_EQ (undoLabel(), "cv insert point");
+    EXPECT_GT (e().undo.latestSequence, serial);
+    EXPECT_TRUE (saidHelp (" Insert  point"));
+    EXPECT_FALSE (saidHelp (" Insert  point refused"));
+    helpLines.clear();
     click (view (0.2503f, 0.02f), Mods::rightButtonModifier);
     EXPECT_EQ (points(), 1021);
-    EXPECT_TRUE (saidHelp (" Split curve refused"));
+    EXPECT_EQ (undoLabel(), "cv delete/split");
+    EXPECT_TRUE (saidHelp (" Split curve"));
 }
 
 TEST_F (CurveWindow, UndoRestoresTheCurveByteForByte)
@@ -284,7 +367,9 @@ TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
     EXPECT_TRUE (finite.load());
 }
 
-// The loop markers over curve 4 move the sampler's loop and write parameters 177 and 179.
+// The loop markers over curve 4 move the sampler's loop and write parameters 177 and 179, at
+// the tracker's step over the editor's width times the visible span; the press on a marker
+// runs the rest of the press as anywhere else.
 TEST_F (CurveWindow, LoopMarkerDragsWriteTheLoopParameters)
 {
     auto& gen = e().sounds[0].generators[0];
@@ -295,22 +380,41 @@ TEST_F (CurveWindow, LoopMarkerDragsWriteTheLoopParameters)
     gen.samplerLoop.loopIn = 0.25f;
     gen.samplerLoop.loopOut = 0.5f;
     e().setCurrentCurve (4);
-    refresh();
-    pumpMessages (10);
+    rampOf (2);     // no point near the markers
     juce::Array<int> reported;
     auto sink = e().onParamChanged;
     e().onParamChanged = [&] (int s, int id) { reported.add (id); sink (s, id); };
-    window().placeLoopBoxes();
-    const auto box = window().startBox.getCentre().toFloat();
-    const float w = (float) window().getWidth();
+    const float H = (float) window().getHeight();
+    const auto startMarker = [this, H]
+    {
+        window().placeLoopBoxes();
+        return at (window(), window().startBox.getCentreX() / (float) window().getWidth(), 10.0f / H);
+    };
     // The start marker dragged right past the end: the end follows.
-    drag (at (window(), box.x / w, 10.0f / (float) window().getHeight()), at (window(), box.x / w + 0.4f, 10.0f / (float) window().getHeight()), 30);
+    helpLines.clear();
+    drag (startMarker(), startMarker() + juce::Point<float> (0.4f * (float) window().getWidth(), 0.0f), 30);
     EXPECT_GT (gen.samplerLoop.loopIn, 0.5f);
     EXPECT_FLOAT_EQ (gen.samplerLoop.loopOut, gen.samplerLoop.loopIn);
     EXPECT_FLOAT_EQ (e().soundParamValues[0][177], gen.samplerLoop.loopIn);
     EXPECT_FLOAT_EQ (e().soundParamValues[0][179], gen.samplerLoop.loopOut);
     EXPECT_TRUE (reported.contains (177) && reported.contains (179));
     EXPECT_EQ (points(), 4) << "the curve itself is untouched";
+    EXPECT_TRUE (saidHelp (" Point -1")) << "the press went on past the marker";
+    EXPECT_FALSE (e().curveEditing.selection.rectActive) << "and its empty rectangle closed on release";
+
+    // Zoomed to half the curve: 25 steps of the drag count (the tracker's first four are
+    // still), each its pixels over the editor's width times the span 0.5.
+    page().zoomHorizontal.setVisibleRange (0.25, 0.75);
+    curve().refreshView (true, true);
+    gen.samplerLoop.loopIn = 0.3f;
+    gen.samplerLoop.loopOut = 0.7f;
+    pumpMessages (5);
+    const float stepPixels = 4.0f;
+    const float before = gen.samplerLoop.loopIn;
+    drag (startMarker(), startMarker() + juce::Point<float> (30.0f * stepPixels, 0.0f), 30);
+    const double expected = 25.0 * stepPixels / (double) editor->getWidth() * 0.5;
+    ASSERT_GT (std::abs ((double) window().getWidth() - (double) editor->getWidth()), 0.05 * editor->getWidth());
+    EXPECT_NEAR ((double) gen.samplerLoop.loopIn - before, expected, 0.01 * expected);
 }
 
 // The sampler's loop over curve 4: a faint band over the whole height between the markers.
@@ -353,7 +457,7 @@ TEST_F (CurveWindow, ScreenshotOfARampBeforeAndAfterADrag)
     prefs.cveVZoom = false;
     rampOf (3, segLinear);
     window().setSize (1000, 600);
-    EXPECT_FLOAT_EQ (curveViewAspect, 1000.0f / 600.0f);
+    EXPECT_FLOAT_EQ (curveViewAspect, 1.0f) << "whole pixels divided";
     const auto shoot = [this] (const char* name)
     {
         auto shot = window().createComponentSnapshot (window().getLocalBounds());
@@ -495,6 +599,32 @@ TEST_F (SegmentBar, SpanHandlesScaleAndShiftWithinTheirLimits)
     EXPECT_EQ (undoLabel(), "cv shift");
     EXPECT_FLOAT_EQ (curve().x[6], 1.0f);
     EXPECT_NEAR (curve().x[0], 0.5f, 1.0e-5f);
+}
+
+// A press on a span handle puts the pointer on the handle's centre, so the first drag step
+// there leaves the span where it was; while the span is held a strip joins its handles.
+TEST_F (SegmentBar, ASpanHandleHoldsThePointerAtItsCentreAndShowsTheStrip)
+{
+    showBar();
+    rampOf (3);
+    juce::Point<int> warped { -1, -1 };
+    const auto kept = ZoomBar::movePointer;
+    ZoomBar::movePointer = [&warped] (juce::Point<int> p) { warped = p; };
+    const auto handle = bar().startHandle;
+    const auto centre = bar().localPointToGlobal (relativeToPixelRect (handle, bar().getLocalBounds()).getCentre());
+    press (onBar (handle.x1 - 0.001f, 0.75f));     // near the handle's right edge
+    EXPECT_EQ (warped, centre);
+    const float start = curve().x[0];
+    mouse (editor->getLocalPoint (nullptr, centre.toFloat()), Mods::leftButtonModifier);
+    EXPECT_NEAR (curve().x[0], start, 1.5f / (float) bar().getWidth()) << "no jump by the press offset";
+
+    const auto grey = TSKIN::instance().palette.BASE_PALETTE.Grey5.getARGB();
+    const auto stripPixel = [this] { return bar().createComponentSnapshot (bar().getLocalBounds(), true, 1.0f)
+                                                 .getPixelAt (bar().getWidth() / 2, bar().getHeight() - 2).getARGB(); };
+    EXPECT_EQ (stripPixel(), grey);
+    release (editor->getLocalPoint (nullptr, centre.toFloat()));
+    EXPECT_NE (stripPixel(), grey);
+    ZoomBar::movePointer = kept;
 }
 
 // With grid snap a segment dragged up or down moves its anchors from grid line to grid line;

@@ -180,10 +180,13 @@ TEST_F (DragToParameter, TheDragDrawsBoxWireAndTargetInTheSkinsColours)
     ASSERT_TRUE (e().paramPage.modDrag.moved);
 
     const auto held = shot();
-    // The box where the drag began, its shadow 3 pixels right and down.
-    EXPECT_GT (pixelsNear (held, source, dm.Bg, 6), source.getWidth() * source.getHeight() / 2);
-    EXPECT_GT (pixelsNear (held, { source.getRight(), source.getY() + 3, 3, source.getHeight() }, dm.Shadow, 6), source.getHeight());
-    // The wire halfway to the pointer.
+    // The label centred on the pointer, its shadow 3 pixels right and down; nothing of it
+    // left at the cell the drag began from.
+    const auto label = source.withCentre (target.roundToInt());
+    EXPECT_GT (pixelsNear (held, label, dm.Bg, 6), label.getWidth() * label.getHeight() / 2);
+    EXPECT_GT (pixelsNear (held, { label.getRight(), label.getY() + 3, 3, label.getHeight() }, dm.Shadow, 6), label.getHeight());
+    EXPECT_LT (pixelsNear (held, source, dm.Bg, 6), source.getWidth() * source.getHeight() / 8);
+    // The wire from where the drag began, halfway to the pointer.
     const auto middle = ((from + target) * 0.5f).roundToInt();
     EXPECT_GT (pixelsNear (held, juce::Rectangle<int> (middle.x - 2, middle.y - 2, 5, 5), dm.Wire, 60), 0);
     // The target's outline along the cell's top edge.
@@ -192,6 +195,6 @@ TEST_F (DragToParameter, TheDragDrawsBoxWireAndTargetInTheSkinsColours)
     release (target);
     EXPECT_EQ (e().soundMatrices[e().currentSound].rows[0].target, abMix);
     const auto after = shot();
-    EXPECT_EQ (pixelsNear (after, source, dm.Bg, 6), 0);
+    EXPECT_EQ (pixelsNear (after, label, dm.Bg, 6), 0);
     EXPECT_EQ (pixelsNear (after, { cell.getX(), cell.getY(), cell.getWidth(), 2 }, dm.Wire, 6), 0);
 }

@@ -175,6 +175,21 @@ TEST_F (OverlayDisplays, SidechainAndBeatTiming)
     curve().settings.beatLoop = 0;
 }
 
+// The whole overlay draws under the layers' scale, its border too: the border lies where the
+// scale puts the overlay's top edge, not on its first row.
+TEST_F (OverlayDisplays, TheBorderIsDrawnUnderTheLayersScale)
+{
+    e().displaySwitches[26] = 0;
+    const auto image = shot();
+    const int x = overlay().getWidth() / 2;
+    EXPECT_EQ (image.getPixelAt (x, 0).getAlpha(), 0);
+    const int top = pixel (0.5, 0.0).y;
+    bool border = false;
+    for (int y = top - 1; y <= top + 1; ++y)
+        border = border || (image.getPixelAt (x, y).getAlpha() > 100 && image.getPixelAt (x, y).getBrightness() < 0.2f);
+    EXPECT_TRUE (border) << "row " << top;
+}
+
 // Oscillator A's additive bins over curve 6: one bar per bin up to the curve's height,
 // nothing for a source without bins.
 TEST_F (OverlayDisplays, BinsOverTheSpectralCurve)
@@ -202,6 +217,33 @@ TEST_F (OverlayDisplays, BinsOverTheSpectralCurve)
         const auto below = pixel (centre, 0.75), above = pixel (centre, 0.25);
         EXPECT_GT (image.getPixelAt (below.x, below.y).getAlpha(), 0) << "bin " << bin;
         EXPECT_EQ (image.getPixelAt (above.x, above.y).getAlpha(), 0) << "bin " << bin;
+    }
+
+    // Every bar carries its number at its bottom, also where the bars are narrower than the
+    // digits: with the fill clear, a row through the numbers holds more of the border colour
+    // than a row through the bars alone (their edges).
+    {
+        auto& cv = TSKIN::instance().palette.CVE.CV;
+        const auto keptFill = cv.Bins_Fill, keptBorder = cv.Bins_Border;
+        cv.Bins_Fill = juce::Colours::transparentBlack;
+        cv.Bins_Border = juce::Colour (0xffff0000);
+        const auto bars = shot();
+        cv.Bins_Fill = keptFill;
+        cv.Bins_Border = keptBorder;
+        const double H = overlay().getHeight();
+        const auto coloured = [&bars] (int y)
+        {
+            int count = 0;
+            for (int x = 0; x < bars.getWidth(); ++x)
+                count += bars.getPixelAt (x, y).getRed() > 100 && bars.getPixelAt (x, y).getAlpha() > 60 ? 1 : 0;
+            return count;
+        };
+        int numbers = 0;
+        for (double up : { 6.0, 8.0, 10.0 })
+            numbers = std::max (numbers, coloured (pixel (0.5, (H - up) / H).y));
+        const int edges = coloured (pixel (0.5, 0.7).y);
+        ASSERT_GT (n, 100) << "bars narrower than their numbers";
+        EXPECT_GT (numbers, edges + edges / 3);
     }
 
     // Curve 7 belongs to oscillator B, which has no bins here; a wavetable source has none.

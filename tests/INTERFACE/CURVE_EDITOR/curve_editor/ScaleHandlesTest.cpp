@@ -70,12 +70,12 @@ TEST_F (SidePanels, LeftHalfScalesRightHalfOnlyPlaces)
     EXPECT_EQ (undoLabel(), "cv scale");
 }
 
-TEST_F (SidePanels, ScaledValuesStayInRangeAndOnlySelectedPointsMove)
+TEST_F (SidePanels, ScaledValuesAreNotClampedAndOnlySelectedPointsMove)
 {
     ramp();
     auto& b = handles();
-    // Pressed in the left half with the range at 0.4..0.6, then widened to 0..1: the
-    // values would leave 0..1 and are held at its ends.
+    // Pressed in the left half with the range at 0.4..0.6, then widened to 0..1: every value
+    // keeps its place in the range, outside 0..1 too.
     b.rangeTop = 0.6f;
     b.rangeBottom = 0.4f;
     b.updateGeometry();
@@ -84,14 +84,16 @@ TEST_F (SidePanels, ScaledValuesStayInRangeAndOnlySelectedPointsMove)
     b.bottomHeld = true;
     b.topHeld = false;
     b.dragRange (0.0f, 0.5f, false, true);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR (value (i), (0.2f + 0.1f * (float) i - 0.4f) / 0.2f, 1.0e-4f) << i;
+    // Narrowed back to 0.4..0.6 within the same gesture: the values come back whole.
+    b.dragRange (0.0f, -0.4f, false, true);
+    b.bottomHeld = false;
+    b.topHeld = true;
+    b.dragRange (0.0f, 0.4f, false, true);
     b.endGesture();
     for (int i = 0; i < 7; ++i)
-    {
-        EXPECT_GE (value (i), 0.0f) << i;
-        EXPECT_LE (value (i), 1.0f) << i;
-    }
-    EXPECT_FLOAT_EQ (value (0), 0.0f);
-    EXPECT_FLOAT_EQ (value (6), 1.0f);
+        EXPECT_NEAR (value (i), 0.2f + 0.1f * (float) i, 1.0e-4f) << i;
 
     // With the middle bar double-clicked, only the points between the handles are selected
     // and then shifted.

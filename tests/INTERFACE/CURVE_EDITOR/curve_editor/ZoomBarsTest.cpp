@@ -46,6 +46,15 @@ TEST_F (ZoomBars, RangesClampAndTheBodyKeepsItsMinimum)
     EXPECT_NEAR (hBar().bodyHi - hBar().bodyLo, 0.5 * hBar().track, 1.0e-9);
     EXPECT_DOUBLE_EQ (hBar().firstHi, hBar().bodyLo);
     EXPECT_DOUBLE_EQ (hBar().secondLo, hBar().bodyHi);
+
+    // A narrower bar applies the range again: a body that falls to 8 pixels or less is
+    // lengthened to 8.
+    const double span = 12.0 / hBar().track;
+    hBar().setVisibleRange (0.5, 0.5 + span);
+    ASSERT_NEAR (range().xSpan, span, 1.0e-9);
+    hBar().setSize (hBar().getWidth() / 2, hBar().getHeight());
+    EXPECT_NEAR (hBar().bodyHi - hBar().bodyLo, 8.0, 1.0e-9);
+    EXPECT_NEAR (range().xSpan, 8.0 / hBar().track, 1.0e-9);
 }
 
 TEST_F (ZoomBars, WheelOverAHandleMovesTheOtherEnd)

@@ -566,6 +566,8 @@ TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
         press (handle, held);
         send (centreOf (target), held);
         EXPECT_TRUE (drag.moved);
+        EXPECT_EQ (drag.label.getWidth(), 80) << "the label, 80 wide, centred on the pointer";
+        EXPECT_EQ (drag.label.getCentre(), centreOf (target).roundToInt());
         release (centreOf (target), held);
         EXPECT_EQ (usedRows (e, 0), 2);
         EXPECT_EQ (rows[1].source, 0);
