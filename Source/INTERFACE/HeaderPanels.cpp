@@ -338,7 +338,7 @@ void SOUND_SELECTOR::paintOverChildren (juce::Graphics& g)
         {
             if (! e.sounds[i].soundOn)
                 continue;
-            meterLevels[i] = GroupEngine::vuMeterStep (e, meterLevels[i], (float) e.sounds[i].level.peak);
+            meterLevels[i] = GroupEngine::vuMeterStep (e, (float) e.sounds[i].level.peak, meterLevels[i]);
             const float L = 20.0f * std::log10 (juce::jmax (1.0e-9f, meterLevels[i]));
             const auto& strip = faderStrips[i];
             const int x = strip.getX(), w = strip.getWidth(), w0 = cells[0].getWidth();

@@ -193,7 +193,7 @@ void MASTER_FADER::refreshMeters()
     juce::Rectangle<int>* strips[2] { &leftStrip, &rightStrip };
     for (int c = 0; c < 2; ++c)
     {
-        const float shown = GroupEngine::vuMeterStep (e, meterLevels[c], (float) levels[c]);
+        const float shown = GroupEngine::vuMeterStep (e, (float) levels[c], meterLevels[c]);
         meterLevels[c] = shown;
 
         barTop[c] = positionOfLevel (juce::jmax (1.0e-7f, shown));

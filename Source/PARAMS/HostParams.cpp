@@ -8,19 +8,34 @@ namespace
         return juce::String::fromUTF8 (s.c_str(), (int) s.size());
     }
 
-    juce::AudioParameterFloatAttributes attributesFor (const ParamDescriptor& d, bool hostText)
+    juce::AudioParameterFloatAttributes attributesWith (const ParamDescriptor& d,
+                                                        std::function<juce::String (float)> valueText)
     {
-        const ParamDescriptor* descriptor = &d;
-        auto toText = [descriptor, hostText] (float value, int maximumLength)
+        auto toText = [valueText = std::move (valueText)] (float value, int maximumLength)
         {
-            const juce::String t = hostText ? text (descriptor->getValueText ((double) value, false))
-                                            : juce::String ("non automatable");
-            return HostParams::fitText (t, maximumLength);
+            return HostParams::fitText (valueText (value), maximumLength);
         };
         return juce::AudioParameterFloatAttributes()
             .withLabel (text (d.unitLabel))
             .withCategory (juce::AudioProcessorParameter::genericParameter)
             .withStringFromValueFunction (std::move (toText));
+    }
+
+    // A sound parameter's text is its own sound's: the oscillators' wave choices name the
+    // sources of each sound's own generator kind.
+    juce::AudioParameterFloatAttributes soundAttributes (const DataManager& e, int sound, int id)
+    {
+        const auto& d = e.soundParams[id];
+        if (d.automatable == 0)
+            return attributesWith (d, [] (float) { return juce::String ("non automatable"); });
+        const DataManager* engine = &e;
+        return attributesWith (d, [engine, sound, id] (float value) { return engine->valueText (sound, id, (double) value); });
+    }
+
+    juce::AudioParameterFloatAttributes masterAttributes (const ParamDescriptor& d)
+    {
+        const ParamDescriptor* descriptor = &d;
+        return attributesWith (d, [descriptor] (float value) { return text (descriptor->getValueText ((double) value, false)); });
     }
 }
 
@@ -107,7 +122,7 @@ JovParam::JovParam (DataManager& e, int s, int i, const juce::String& hostName)
                                  hostName,
                                  juce::NormalisableRange<float> (0.0f, 1.0f),
                                  (float) e.soundParams[i].defaultNormalised,
-                                 attributesFor (e.soundParams[i], e.soundParams[i].automatable != 0)),
+                                 soundAttributes (e, s, i)),
       engine (&e),
       sound (s),
       id (i),
@@ -149,7 +164,8 @@ void JovParam::valueChanged (float newValue)
 
 void JovParam::updateFromEngine()
 {
-    // A value the host may not write is still shown to it as the engine has it.
+    if (! automatable)
+        return;
     const float e = engine->soundParamValues[sound][id];
     if (e == get())
         return;
@@ -165,7 +181,7 @@ JovMasterParam::JovMasterParam (DataManager& e, int i)
                                  HostParams::masterParamName (i, text (e.masterParams[i].name)),
                                  juce::NormalisableRange<float> (0.0f, 1.0f),
                                  (float) e.masterParams[i].defaultNormalised,
-                                 attributesFor (e.masterParams[i], true)),
+                                 masterAttributes (e.masterParams[i])),
       engine (&e),
       index (i),
       automatable (e.masterParams[i].automatable != 0)
@@ -202,11 +218,10 @@ void JovMasterParam::valueChanged (float newValue)
 
 void JovMasterParam::updateFromEngine()
 {
+    // The tempo (not automatable) is pushed as well: the host reads it, it only never writes it.
+    // An automatable value comes back through valueChanged, which applies it again and marks it.
     const float m = engine->masterParamValues[index];
     if (m == get())
         return;
-
-    suppressEcho = true;
     setValueNotifyingHost (m);
-    suppressEcho = false;
 }

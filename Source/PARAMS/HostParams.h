@@ -16,7 +16,8 @@ public:
     bool isAutomatable() const override { return automatable; }
     void valueChanged (float newValue) override;
 
-    // Pushes the engine's value of (sound, id) to the host when it differs. Message thread.
+    // Pushes the engine's value of (sound, id) to the host when it differs and the parameter is
+    // automatable. Message thread.
     void updateFromEngine();
     // Takes the engine's value without writing it back or telling anyone.
     void takeEngineValueQuietly();
@@ -42,12 +43,15 @@ public:
     bool isAutomatable() const override { return automatable; }
     void valueChanged (float newValue) override;
 
-    // Pushes the engine's master value to the host when it differs, without writing it back.
+    // Pushes the engine's master value to the host when it differs; an automatable one comes
+    // back through valueChanged (applied again and marked as a host change).
     void updateFromEngine();
 
     DataManager* const engine;
     const int index;
     const bool automatable;
+    // Set only while a value is taken quietly (at creation, and when values from the audio
+    // thread are handed over); updateFromEngine does not use it.
     bool suppressEcho = false;
 };
 

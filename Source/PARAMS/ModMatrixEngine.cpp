@@ -132,6 +132,7 @@ void takeSourceMenuChoice (DataManager& engine, int sourceParam, int itemId)
     const int code = juce::jlimit (0, MatrixLayout::maxSourceCode, itemId - 1);
     engine.soundParamValues[sound][sourceParam] = (float) engine.soundParams[sourceParam].toNormalised ((double) code);
     applyMatrixParam (engine, sound, sourceParam, false, 0.0);
+    engine.refreshParamPage (sourceParam);
     engine.paramsChanged = true;
     engine.fireEditor (engine.onHelpText, "src set to: " + matrixSourceName (code), false);
 }
@@ -186,8 +187,8 @@ void resetGroupParams (DataManager& e, int sound, int headerId)
 
 float vuMeterStep (const DataManager& e, float level, float input)
 {
-    // "Vu attack" (0.1) keeps a rising meter near its input, "Vu release" (0.8) lets a
-    // falling one down slowly.
+    // A rising meter takes "Vu release" (0.8) of the way to its input, a falling one
+    // "Vu attack" (0.1).
     return ParamGroups::vuMeterStep (level, input, (double) e.appFolders.prefs.vuAttack.getValue(),
                                      (double) e.appFolders.prefs.vuRelease.getValue());
 }
@@ -200,6 +201,7 @@ void resetMasterMeters (DataManager& e)
         tracker->heldAverage = tracker->average;
         tracker->peak = 0.001;
         tracker->average = 0.001;
+        tracker->steps = 0;
     }
 }
 }

@@ -44,6 +44,8 @@ namespace GroupEngine
     void resetGroupParams (DataManager& engine, int sound, int headerId);
 
     // One level-meter step with the preferences' coefficients, and the master meter reset.
+    // The meters pass their new input level first and their displayed level second, so a
+    // rising display keeps "Vu attack" of itself and a falling one "Vu release".
     float vuMeterStep (const DataManager& engine, float level, float input);
     void resetMasterMeters (DataManager& engine);
 }

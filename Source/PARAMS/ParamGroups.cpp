@@ -242,9 +242,9 @@ int resetGroupParams (const SoundParamTable& table, float* values, int headerId,
     return kind;
 }
 
-float vuMeterStep (float shown, float input, double attack, double release) noexcept
+float vuMeterStep (float level, float input, double attack, double release) noexcept
 {
-    const double keep = input > shown ? attack : release;
-    return (float) (input + (shown - input) * keep);
+    const double share = input >= level ? release : attack;
+    return (float) (level + (input - level) * share);
 }
 }

@@ -49,8 +49,7 @@ namespace ParamGroups
     int resetGroupParams (const SoundParamTable& table, float* values, int headerId,
                           const std::function<void (int id)>& apply);
 
-    // One step of a level meter: the new shown level is input + (shown - input) x k, k the
-    // share of the shown level that remains: "attack" while the input is above it (rising),
-    // "release" otherwise (falling).
-    float vuMeterStep (float shown, float input, double attack, double release) noexcept;
+    // One step of a level meter: level + (input - level) x k, k the share of the way to the
+    // input taken: "release" while the input is at or above the level, "attack" below it.
+    float vuMeterStep (float level, float input, double attack, double release) noexcept;
 }

@@ -298,6 +298,8 @@ void buildFilterParams (ParamTableBuilder& b, int, const std::string&, int, int)
         .help (" Filter Order/Nb of poles. Higher make steeper cuts but higher CPU too!");
     b.row (65, "FLT Filter Design", " ", "", " ", 4, 0, 6, 0, false, 17)
         .stage (1)
+        // Through setChoices, which makes 6 (" Legendre ") the last selectable index: with the
+        // list's unset 127 a value of 1 would pick index 7, past the seven designs.
         .choices (filterDesignNames, 0)
         .flag (1, false)
         .flag (4, false)

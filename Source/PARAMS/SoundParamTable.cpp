@@ -138,11 +138,10 @@ namespace
         cell (294, 6, 1);
         cell (606, 7, 1);
 
-        // The sound's switch ends the "Global " header line where a module switch ends its
-        // header's: right of the header's band, not over it.
+        // The sound's switch shares the "Global " header's cell, at its right end.
         auto& patch = cell (t.roleIds[ParamRole::patchOnOff], 7, 1);
-        patch.layoutWidth = 0.175f;
-        patch.layoutX = 0.825f;
+        patch.layoutWidth = 0.19f;
+        patch.layoutX = 0.81f;
 
         // "preset" leaves row 0 of the first column to "init" and "color" beside it.
         t.descriptors[t.roleIds[ParamRole::presetButton]].layoutWidth = 0.32f;

@@ -304,6 +304,15 @@ namespace
         double lo = -24.0, hi = 96.0, offset = 0.0;
     };
 
+    // The offset in whole semitones, as the point texts and the guide show it. An offset within
+    // 1e-4 of a whole number counts as that number: a stored transpose of -7 reads back as
+    // -6.99999, which a plain truncation would show a semitone high.
+    double wholeSemitones (double offset)
+    {
+        const double nearest = std::round (offset);
+        return std::abs (offset - nearest) < 1.0e-4 ? nearest : std::trunc (offset);
+    }
+
     PitchFrame pitchFrame (const DataManager& e, int s, bool oscB)
     {
         const auto f = e.pitchCurveFrame (s, oscB);
@@ -347,7 +356,7 @@ juce::String DataManager::formatCurvePointValue (int s, int c, int i) const
 
     const auto frame = pitchFrame (*this, s, c != 0);
     const float f = (float) (frame.lo + (frame.hi - frame.lo) * v);
-    const double n = std::trunc (frame.offset) + (double) f;
+    const double n = wholeSemitones (frame.offset) + (double) f;
     const double hz = tuningA4 * std::pow (2.0, n / 12.0);
     juce::String out;
     out << " " << NoteMaths::noteNumberToName (n + 45.0) << "\n";
@@ -361,8 +370,8 @@ juce::String DataManager::formatCurvePointValue (int s, int c, int i) const
     return out;
 }
 
-// The two conversions are each other's inverse: both use the tuning reference and the
-// oscillator's offset in whole semitones.
+// A point's frequency counts the oscillator's offset in whole semitones; a frequency turned
+// into a curve value takes the whole offset, fine pitch included, as the oscillator plays it.
 double DataManager::curveValueToFrequency (int s, int c, int i) const
 {
     const auto* curve = curveOf (*this, s, c);
@@ -374,7 +383,7 @@ double DataManager::curveValueToFrequency (int s, int c, int i) const
 double DataManager::pitchValueToFrequency (int s, bool useOscB, double v) const
 {
     const auto frame = pitchFrame (*this, s, useOscB);
-    return tuningA4 * std::pow (2.0, (frame.lo + v * (frame.hi - frame.lo) + std::trunc (frame.offset)) / 12.0);
+    return tuningA4 * std::pow (2.0, (frame.lo + v * (frame.hi - frame.lo) + wholeSemitones (frame.offset)) / 12.0);
 }
 
 double DataManager::frequencyToCurveValue (int s, bool useOscB, double hz) const
@@ -382,7 +391,9 @@ double DataManager::frequencyToCurveValue (int s, bool useOscB, double hz) const
     const auto frame = pitchFrame (*this, s, useOscB);
     if (! (hz > 0.0) || frame.hi == frame.lo)
         return 0.0;
-    return juce::jlimit (0.0, 1.0, (12.0 * std::log2 (hz / tuningA4) - std::trunc (frame.offset) - frame.lo) / (frame.hi - frame.lo));
+    // Against the tuning reference the oscillators play with, not a fixed 440 Hz: otherwise a
+    // typed frequency would be heard off by the tuning's ratio.
+    return juce::jlimit (0.0, 1.0, (12.0 * std::log2 (hz / tuningA4) - frame.offset - frame.lo) / (frame.hi - frame.lo));
 }
 
 double DataManager::semitonesToCurveValue (int s, double semitones) const
@@ -469,9 +480,16 @@ bool DataManager::dropModulationOn (int target)
 void DataManager::toggleMarkedParams()
 {
     const int s = juce::jlimit (0, numSounds - 1, currentSound);
+
+    // Without the group links for the bulk change: a header opened here would switch its
+    // running module on again, and a module switched on again restarts its state.
+    const bool savedFlags[2] { applyFlags[0], applyFlags[1] };
+    applyFlags[0] = applyFlags[1] = false;
     ::toggleMarkedParams (soundParams, soundParamValues[s],
                           [this] (int kind) { return GroupEngine::isGroupOn (*this, kind); },
                           [this, s] (int id) { applyParameter (s, id, true, 0.0, false, true); fireEditor (onParamChanged, s, id); });
     refreshParamPage (-1);
     paramsChanged = true;
+    applyFlags[0] = savedFlags[0];
+    applyFlags[1] = savedFlags[1];
 }

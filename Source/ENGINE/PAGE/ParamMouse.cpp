@@ -316,6 +316,8 @@ namespace
                     const int direction = (int) -sign (delta);
                     if (direction > 0 && (i + 1 >= d.choiceCount || e.choiceText (sound, p, i + 1) == "---"))
                         break;
+                    // Normalised as an index: looked up among a list's choice values (the
+                    // synced speeds, the matrix rate) an index would match none and give 0.
                     v = (float) juce::jlimit (0.0, 1.0, d.toNormalised ((double) (i + direction), true));
                     break;
                 }

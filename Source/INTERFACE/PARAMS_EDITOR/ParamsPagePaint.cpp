@@ -65,6 +65,7 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
         return;
     }
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
+    shownSound = s;
     fontHeight = engine->uiScale * 11.0f * engine->paramPage.views[s].zoom;
     // The "Show:" switches are shared with every other instance's page.
     if (fxOrder.isVisible() != engine->pageSwitches.showFxChain.load())

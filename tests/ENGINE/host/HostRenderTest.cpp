@@ -183,9 +183,10 @@ TEST_F (HostRender, TemplateKicksPeakBetweenMinusSixAndMinusOneDecibels)
     }
 }
 
-// Every sound and master value of a restored project reaches the host, and a save and reopen
-// gives the host the same values again, sound by sound: also for a new instance saved as it
-// came up, whose values the host has only seen at creation.
+// Every automatable sound value and every master value of a restored project reaches the
+// host (the others keep what the host saw at creation), and a save and reopen gives the host
+// the same values again, sound by sound: also for a new instance saved as it came up, whose
+// values the host has only seen at creation.
 TEST_F (HostRender, RestoredStateGivesTheHostEveryValueOfEverySound)
 {
     const auto sameValues = [] (juce::AudioPluginInstance& a, juce::AudioPluginInstance& b)
@@ -244,10 +245,11 @@ TEST_F (HostRender, RestoredStateGivesTheHostEveryValueOfEverySound)
         for (int id = 0; id < defined; ++id)
         {
             const int index = s * 1024 + id;
-            EXPECT_FLOAT_EQ (params[index]->getValue(), e.soundParamValues[s][id]) << "sound " << s << ", id " << id;
+            const float expected = params[index]->isAutomatable() ? e.soundParamValues[s][id] : freshParams[index]->getValue();
+            EXPECT_FLOAT_EQ (params[index]->getValue(), expected) << "sound " << s << ", id " << id;
             changed += params[index]->getValue() != freshParams[index]->getValue();
         }
-        EXPECT_GT (changed, 10) << "sound " << s;
+        EXPECT_GT (changed, 5) << "sound " << s;
     }
     for (int m = 0; m < 6; ++m)
         EXPECT_FLOAT_EQ (params[4096 + m]->getValue(), e.masterParamValues[m]) << "master " << m;

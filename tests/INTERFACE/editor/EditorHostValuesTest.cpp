@@ -30,6 +30,7 @@ namespace editor_host_values_test
     }
 
     // Host parameters whose value is not the engine's, over all four sounds and the master.
+    // A sound parameter the host may not automate is left out: the engine does not push it.
     int hostValuesNotTheEngines (Quorbel_AudioProcessor& p)
     {
         const auto& e = p.getEngine();
@@ -37,7 +38,7 @@ namespace editor_host_values_test
         int n = 0;
         for (int s = 0; s < 4; ++s)
             for (int id = 0; id < 1024; ++id)
-                n += params[s * 1024 + id]->getValue() != e.soundParamValues[s][id];
+                n += params[s * 1024 + id]->isAutomatable() && params[s * 1024 + id]->getValue() != e.soundParamValues[s][id];
         for (int m = 0; m < 256; ++m)
             n += params[4096 + m]->getValue() != e.masterParamValues[m];
         return n;
@@ -113,7 +114,7 @@ TEST_F (EditorHostValues, ProgramAndSoundLoadsSendEveryChangedValueOnce)
     engine().currentSound = 2;
     changed.clear();
     expectHostTold ([this, snp] { engine().presetHandlerFor (presetSound)->loadFile (snp.getFullPathName(), true); }, changed);
-    EXPECT_GT (changed.size(), 10u);
+    EXPECT_GT (changed.size(), 5u);
     EXPECT_TRUE (std::all_of (changed.begin(), changed.end(), [] (int i) { return i / 1024 == 2; }));
 
     processor->removeListener (&host);

@@ -187,15 +187,35 @@ TEST_F (HostParamsTest, EngineValuesGoBackWithoutEcho)
     EXPECT_EQ (listener.changes, 1);
     pan.removeListener (&listener);
 
-    // Master: the pushed value is not written back or applied again.
+    // A parameter the host may not automate is not pushed.
+    auto& channel = hostParam (3 * 1024 + 58);       // "Midi channel"
+    const float hostChannel = channel.getValue();
+    e.soundParamValues[3][58] = hostChannel > 0.5f ? 0.1f : 0.9f;
+    processor->updateHostParams (3, 58);
+    EXPECT_EQ (channel.getValue(), hostChannel);
+    e.soundParamValues[3][58] = hostChannel;
+
+    // Master: the pushed value comes back as a host write, applied again and marked.
     int masterApplies = 0;
     e.onMasterParamChanged = [&] (int) { ++masterApplies; };
     e.hostNotify.hostChangedMasterParam = false;
     e.masterParamValues[2] = 0.3f;
     processor->hostMasterParams[2]->updateFromEngine();
     EXPECT_FLOAT_EQ (hostParam (4096 + 2).getValue(), 0.3f);
-    EXPECT_FALSE (e.hostNotify.hostChangedMasterParam);
+    EXPECT_TRUE (e.hostNotify.hostChangedMasterParam);
+    EXPECT_EQ (e.hostNotify.lastHostMasterIndex, 2);
     EXPECT_FLOAT_EQ (e.masterParamValues[2], 0.3f);
+    EXPECT_NEAR (e.limiterLeft.threshold, 20.0 * std::log10 (e.masterParams[2].fromNormalised (0.3)), 1e-3);
+
+    // The tempo is shown to the host from the engine, never taken back.
+    e.hostNotify.hostChangedMasterParam = false;
+    const float tempo = e.masterParamValues[5];
+    e.masterParamValues[5] = 0.75f;
+    processor->hostMasterParams[5]->updateFromEngine();
+    EXPECT_FLOAT_EQ (hostParam (4096 + 5).getValue(), 0.75f);
+    EXPECT_FALSE (e.hostNotify.hostChangedMasterParam);
+    e.masterParamValues[5] = tempo;
+    processor->hostMasterParams[5]->updateFromEngine();
 
     // A host write of a master value is taken and marked, without an editor callback.
     hostParam (4096 + 0).setValueNotifyingHost (0.0f);

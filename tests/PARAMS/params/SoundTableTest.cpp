@@ -247,7 +247,8 @@ TEST (SoundParamTable, GroupHeaderListsAndRoles)
 
     // Fixed cells of the column heads.
     EXPECT_EQ (t.descriptors[0].columnOverride, 7);
-    EXPECT_FLOAT_EQ (t.descriptors[0].layoutX, 0.825f);     // right of the "Global " band
+    EXPECT_FLOAT_EQ (t.descriptors[0].layoutX, 0.81f);      // at the right end of the "Global " cell
+    EXPECT_FLOAT_EQ (t.descriptors[0].layoutWidth, 0.19f);
     EXPECT_EQ (t.descriptors[53].textJustification, 36);
     EXPECT_EQ (t.descriptors[450].columnOverride, 4);
     EXPECT_EQ (t.descriptors[50].columnOverride, 1);

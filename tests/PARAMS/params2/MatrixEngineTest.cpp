@@ -133,9 +133,25 @@ TEST_F (EngineFixture, GroupResetAppliesDefaultsAndGroupServicesReadTheCurrentSo
     EXPECT_EQ (applies.front().sound, 1);
     EXPECT_EQ (engine->groupFlags[1].deployed[17], 1);
 
-    // "Vu attack" 0.1 and "Vu release" 0.8: the share of the shown level that remains.
-    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 1.0f), 0.95f);
-    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 0.0f), 0.4f);
+    // "Vu release" 0.8 of the way up, "Vu attack" 0.1 of the way down.
+    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 1.0f), 0.9f);
+    EXPECT_FLOAT_EQ (GroupEngine::vuMeterStep (*engine, 0.5f, 0.0f), 0.45f);
+
+    // The master meter reset holds the last peaks and restarts the trackers, glide included.
+    for (auto* tracker : { &engine->master.left, &engine->master.right })
+    {
+        tracker->peak = 0.8;
+        tracker->average = 0.3;
+        tracker->steps = 7;
+    }
+    GroupEngine::resetMasterMeters (*engine);
+    for (auto* tracker : { &engine->master.left, &engine->master.right })
+    {
+        EXPECT_DOUBLE_EQ (tracker->heldPeak, 0.8);
+        EXPECT_DOUBLE_EQ (tracker->peak, 0.001);
+        EXPECT_DOUBLE_EQ (tracker->average, 0.001);
+        EXPECT_EQ (tracker->steps, 0);
+    }
 }
 
 TEST_F (EngineFixture, StartUpBringsEveryMatrixInLineWithItsStoredValues)

@@ -144,20 +144,19 @@ TEST_F (GroupFixture, ResettingAnOscillatorReachesOneLevelDown)
     EXPECT_EQ (values[100], 0.9f);
 }
 
-TEST (LevelMeter, KeepsTheAttackShareRisingAndTheReleaseShareFalling)
+TEST (LevelMeter, TakesTheReleaseShareRisingAndTheAttackShareFalling)
 {
-    // new = input + (shown - input) x k: k the attack while rising, the release while falling.
-    struct Case { float shown, input; double attack, release; float expected; };
+    // new = level + (input - level) x k: k the release at or above the level, the attack below.
+    struct Case { float level, input; double attack, release; float expected; };
     const Case cases[] = {
-        { 0.5f, 1.0f, 0.1, 0.8, 0.95f },    // defaults, rising: keeps 0.1 of the old level
-        { 0.5f, 0.0f, 0.1, 0.8, 0.4f },     // defaults, falling: keeps 0.8
-        { 0.2f, 0.9f, 0.0, 0.8, 0.9f },     // attack 0: rises to the input at once
-        { 0.9f, 0.2f, 0.0, 0.8, 0.76f },    // ... and still falls
-        { 0.9f, 0.2f, 0.1, 0.0, 0.2f },     // release 0: falls to the input at once
-        { 0.4f, 0.7f, 1.0, 1.0, 0.4f },     // 1: keeps the shown level
-        { 0.4f, 0.4f, 0.3, 0.6, 0.4f },
+        { 0.5f, 1.0f, 0.1, 0.8, 0.9f },     // defaults, rising
+        { 0.5f, 0.0f, 0.1, 0.8, 0.45f },    // defaults, falling
+        { 0.4f, 0.4f, 0.3, 0.6, 0.4f },     // equal: stays
+        { 0.2f, 0.9f, 0.0, 1.0, 0.9f },     // release 1: rises to the input at once
+        { 0.9f, 0.2f, 0.0, 1.0, 0.9f },     // attack 0: never falls
+        { 0.9f, 0.2f, 1.0, 0.0, 0.2f },     // attack 1: falls to the input at once
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (ParamGroups::vuMeterStep (c.shown, c.input, c.attack, c.release), c.expected)
-            << c.shown << " -> " << c.input << " attack " << c.attack << " release " << c.release;
+        EXPECT_FLOAT_EQ (ParamGroups::vuMeterStep (c.level, c.input, c.attack, c.release), c.expected)
+            << c.level << " -> " << c.input << " attack " << c.attack << " release " << c.release;
 }

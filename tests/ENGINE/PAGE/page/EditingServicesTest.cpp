@@ -3,9 +3,11 @@
 // filter-type row transfer and the seed and bins tests, and the small member records.
 
 #include "PageFixture.h"
+#include "../../SOUND/sound/SoundTestRig.h"
 #include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/MathsHelpers.h"
 #include "INTERFACE/DialogService.h"
+#include "PARAMS/ModMatrixEngine.h"
 #include "PARAMS/Vocabulary.h"
 
 using EditingServices = PageFixture;
@@ -51,22 +53,34 @@ TEST_F (EditingServices, PointTextsOfThePitchCurve)
     EXPECT_EQ (e.formatCurvePointValue (0, 3, 1), "0.75\n");
 }
 
-TEST_F (EditingServices, FrequencyAndCurveValueAreInverse)
+TEST_F (EditingServices, PitchConversionsOfThePitchCurve)
 {
     auto& e = engine();
     set (0, 6, -48.0);
     set (0, 7, 48.0);
-    set (0, 111, 2.0);          // oscillator A two semitones up
     e.tuningA4 = 432.0;
     auto& curve = e.sounds[0].curves.slots[0];
-    for (float y : { 0.1f, 0.5f, 0.77f })
+    curve.y[1] = 0.25f;         // 0.75 of the range: semitone 24
+
+    // Oscillator A's semitones and fine pitch and the global transpose: a point's frequency
+    // counts their sum in whole semitones, and a frequency lands where the oscillator plays it.
+    struct Case { double semitones, fine, transpose, whole, heard; };
+    const Case cases[] = {
+        { 2.0, 0.3, 0.0, 2.0, 2.3 },
+        { 2.0, 0.0, -7.0, -5.0, -5.0 },     // -7 is stored as -6.99999
+        { 0.0, -0.4, 0.0, 0.0, -0.4 },
+    };
+    for (const auto& c : cases)
     {
-        curve.y[1] = y;
-        const double hz = e.curveValueToFrequency (0, 0, 1);
-        EXPECT_NEAR (e.frequencyToCurveValue (0, false, hz), 1.0 - y, 1e-6) << y;
+        set (0, 111, c.semitones);
+        set (0, 112, c.fine);
+        set (0, 8, c.transpose);
+        EXPECT_NEAR (e.curveValueToFrequency (0, 0, 1), 432.0 * std::pow (2.0, (24.0 + c.whole) / 12.0), 1e-6) << c.transpose;
+        EXPECT_NEAR (e.frequencyToCurveValue (0, false, 432.0 * std::pow (2.0, (24.0 + c.heard) / 12.0)), 0.75, 1e-5) << c.transpose;
     }
-    EXPECT_NEAR (e.semitonesToCurveValue (0, 12.0), 60.0 / 96.0, 1e-9);
+    EXPECT_EQ (e.frequencyToCurveValue (0, false, 1.0e6), 1.0);
     EXPECT_EQ (e.frequencyToCurveValue (0, false, 0.0), 0.0);
+    EXPECT_NEAR (e.semitonesToCurveValue (0, 12.0), 60.0 / 96.0, 1e-9);
     e.tuningA4 = 440.0;
 }
 
@@ -105,6 +119,39 @@ TEST_F (EditingServices, EachSoundShowsItsOwnSourceList)
 
     e.refreshParamPage (true, -1, false, false);
     EXPECT_EQ (e.paramPage.valueTexts[wave], juce::String (Vocabulary::noiseSourceNames[5]) + "   ");
+}
+
+TEST_F (EditingServices, ASourceChosenFromTheMenuShowsOnThePage)
+{
+    auto& e = engine();
+    set (0, MatrixLayout::firstId, 1.0);     // the matrix deployed and on
+    set (0, MatrixLayout::onId, 1.0);
+    const int source = MatrixLayout::sourceId (0);
+    MatrixEngine::takeSourceMenuChoice (e, source, 1);
+    e.refreshParamPage (true, -1, false, false);
+    ASSERT_EQ (e.paramPage.nameTexts[source], "Lfo 0");
+
+    MatrixEngine::takeSourceMenuChoice (e, source, 2);
+    EXPECT_EQ (e.soundMatrices[0].rows[0].sourceName, "Lfo 1");
+    EXPECT_EQ (e.paramPage.nameTexts[source], "Lfo 1");
+}
+
+TEST (DeployAllGroups, LeavesTheRunningEffectsPlayingAsTheyWere)
+{
+    // Two instances play the same held note through the phaser, the equaliser and the DC
+    // filter; one of them deploys and folds every group meanwhile. Both must sound the same.
+    soundtest::Rig plain, toggled;
+    for (auto* rig : { &plain, &toggled })
+        for (int id : { 350, 372, 346 })
+            rig->set (0, id, 1.0);
+
+    const auto before = plain.play (4096);
+    ASSERT_EQ (toggled.play (4096), before);
+
+    toggled.e.toggleMarkedParams();
+    toggled.e.toggleMarkedParams();
+    EXPECT_TRUE (toggled.e.applyFlags[0] && toggled.e.applyFlags[1]);
+    EXPECT_EQ (toggled.play (4096, -1), plain.play (4096, -1));
 }
 
 TEST_F (EditingServices, AssignDialogAnsweredThroughTheDialogService)

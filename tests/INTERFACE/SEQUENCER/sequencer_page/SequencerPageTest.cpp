@@ -213,8 +213,11 @@ TEST_F (SequencerPageFixture, PresetButtonListsTheSequenceFolder)
     EXPECT_EQ (list.fileCount, 2);
     EXPECT_FALSE (list.empty);
 
-    // Pressed again it closes; a list that holds files is not scanned again by the button.
+    // Pressed again it stays open (Escape closes it); a list that holds files is not scanned
+    // again by the button.
     click (0.2075f, 0.0225f);
+    EXPECT_TRUE (list.shown && ! list.closing);
+    list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_TRUE (list.closing);
     ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; }));     // the closing animation runs out
     ASSERT_TRUE (presets::writePreset (e(), folder.getChildFile ("c.sqp"), presetSequencer));
