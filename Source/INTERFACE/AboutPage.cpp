@@ -4,6 +4,7 @@
 #include "INTERFACE/SKIN/SkinFonts.h"
 #include "INTERFACE/SKIN/SkinPreferences.h"
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SequencerStep.h"
 #include "FILES/BuildCheck.h"
 #include "FILES/EmbeddedResources.h"
 #include "FILES/Preferences.h"
@@ -110,7 +111,7 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
         row->onChange = [this] (double)
         {
             if (engine != nullptr)
-                engine->refreshParamPage (-1);
+                engine->refreshParamPage (true, -1, false, true);     // also while another page shows
             onParamsPageColoursChanged();
         };
         return row;
@@ -249,11 +250,10 @@ void ABOUT::valueChanged (juce::Value& value)
         {
             if ((bool) v.disableSequencer.getValue() || ! e.hostWasPlaying)
                 e.sequencer.resetPlayState();
+            else if (e.audioHooks.startSequencer)
+                e.audioHooks.startSequencer();      // as the host's play start does
             else
-            {
-                e.sequencer.rebuildAllNoteEvents();
-                e.sequencer.playing = 1;
-            }
+                SequencerStep::start (e);
         }
     }
     else if (value.refersToSameSourceAs (v.buildCheckUrl))

@@ -128,7 +128,7 @@ void SQUARE_TOP_LEFT::mouseDown (const juce::MouseEvent& event)
         return;
     auto& e = *engine;
     const auto pos = event.getPosition();
-    if (bottomHalf.contains (pos))
+    if (bottomHalf.contains (pos) && (e.ownTransport || e.hostTransport))
     {
         if (e.ownTransport)
         {
@@ -147,7 +147,7 @@ void SQUARE_TOP_LEFT::mouseDown (const juce::MouseEvent& event)
                     startSequencer();
             }
         }
-        else if (e.hostTransport)
+        else
         {
             if (e.sequencer.playing != 0)
                 e.sequencer.resetPlayState();

@@ -138,7 +138,7 @@ void FXORDER::paint (juce::Graphics& g)
         g.fillRoundedRectangle (r.toFloat(), 3.0f);
         g.setColour (fx.Cell_Selected_Border);
         g.drawRoundedRectangle (r.toFloat(), 3.0f, 1.0f);
-        g.setColour (frame::withBrightnessFactor (pressedShown->textColour, 1.1f));
+        g.setColour (frame::withBrightnessFactor (pressedShown->textColour, 1.1f, true));
         g.drawText (pressedShown->name, r, juce::Justification::centredTop, false);
     }
     if (hovered && hoveredItem >= 0 && hoveredItem < (int) items.size())

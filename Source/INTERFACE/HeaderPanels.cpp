@@ -111,7 +111,8 @@ void TAB_SELECTOR::mouseDown (const juce::MouseEvent& event)
     pressed = true;
     if (engine == nullptr)
         return;
-    // The tab under the press (not the one hovered before it).
+    // The tab under the press: a press that no move preceded (a tap, a click right after the
+    // pointer entered) would otherwise pick the tab hovered before it.
     hovered = tabAt ((int) event.position.x);
     frame::applyPage (*engine, hovered);
     repaint();

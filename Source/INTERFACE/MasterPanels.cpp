@@ -140,7 +140,9 @@ void MASTER_FADER::resized()
     valueBox = { 0, 4, width, 10 };
     zeroLineY = H - H * frame::faderPositionOfGain (1.0f);
 
-    // Layout shows the engine's value; it never writes one.
+    // Layout shows the engine's value and writes none: applying it here would tell the host of
+    // an unchanged value at every resize (an automation write in touch or write mode) and
+    // restart the peak hold.
     readBack();
     updateCursor();
 
@@ -350,7 +352,7 @@ void LIMITER_FADER::resized()
     cursor = { centreX - width / 2, (int) (frame::faderPositionOfGain (1.0f) * H) - 1, width, 3 };
     zeroLineY = H - H * frame::faderPositionOfGain (1.0f);
     reductionStrip = { 0, (int) zeroLineY, width, height - (int) zeroLineY };
-    // Layout shows the engine's threshold; it never writes one.
+    // Layout shows the engine's threshold and writes none (see MASTER_FADER::resized).
     readBack();
     updateCursor();
     reductionBar = { 4, (int) zeroLineY + 2, juce::jmax (width - 8, 0), 0 };

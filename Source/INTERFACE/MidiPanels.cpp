@@ -219,7 +219,10 @@ void MIDI_MENU::paint (juce::Graphics& g)
                 juce::Justification::topLeft, true);
     if (! masterMode)
     {
-        g.setColour (frame::withHue (p.Snd_Overlay, engine->soundHues[selectedSound]));
+        // The sound's hue with the skin colour's saturation, brightness and alpha.
+        const auto overlay = p.Snd_Overlay;
+        const float hue = engine->soundHues[selectedSound];
+        g.setColour (juce::Colour::fromHSV (hue - std::floor (hue), overlay.getSaturation(), overlay.getBrightness(), overlay.getFloatAlpha()));
         g.fillRect (area);
     }
 }

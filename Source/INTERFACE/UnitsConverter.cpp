@@ -18,17 +18,17 @@ namespace
 
     constexpr double semitone = 1.0594630943592953;
 
-    juce::String fixed (double v, int decimals)
-    {
-        return std::isfinite (v) ? juce::String (v, decimals) : juce::String ("-");
-    }
+    // The standard stream's text of a double: 6 significant digits, "inf", "-inf" or "nan".
     juce::String general (double v)
     {
-        if (! std::isfinite (v))
-            return "-";
         std::ostringstream s;
         s << v;
         return s.str();
+    }
+    // A division by a zero (or by a text that is no number) shows the stream's infinity text.
+    juce::String fixed (double v, int decimals)
+    {
+        return std::isfinite (v) ? juce::String (v, decimals) : general (v);
     }
     juce::String truncated (double v)
     {
@@ -53,8 +53,9 @@ namespace units
         i = juce::jlimit (0, numItems - 1, i);
         const double v = text.getDoubleValue();
         const double R = c.sampleRate, B = c.msPerBeat, T = c.tuning;
-        // MIDI number of a frequency at the tuning, and the name number (MIDI - 24).
-        auto m = [T] (double f) { return 12.0 * std::log2 (f / T) + 69.0; };
+        // MIDI number of a frequency (A at 440 Hz, as the engine's own note helpers read it),
+        // and the name number (MIDI - 24); only conversions from names and MIDI numbers use T.
+        auto m = [] (double f) { return 12.0 * std::log2 (f / 440.0) + 69.0; };
         auto n = [&m] (double f) { return m (f) - 24.0; };
         const int k = NoteMaths::noteNameToNumber (text);
         const double fromName = std::pow (semitone, k - 69) * T;

@@ -20,8 +20,8 @@ namespace units
     };
 
     // The result box's message for menu item `item` and the typed text: the echo and the
-    // unit, " is ", the result and the unit. A value that gives no finite result (a zero or
-    // a text that is no number where the conversion divides by it) reads "-".
+    // unit, " is ", the result and the unit. A division by a zero (or by a text that is no
+    // number) shows "inf"; a non-finite note number or MIDI number reads "-".
     juce::String convert (int item, const juce::String& text, const Context& context);
 
     // Opens the converter over the engine's editor (through its dialog service); the result

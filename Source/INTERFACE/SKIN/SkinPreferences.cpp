@@ -9,11 +9,12 @@ JovConfigSlider::JovConfigSlider (const juce::Value& valueToControl, const juce:
 {
     slider.onValueChange = [this]
     {
+        // The skin number first: the change function redraws with it.
         const double v = slider.getValue();
-        if (onChange)
-            onChange (v);
         if (skinNumber != nullptr)
             *skinNumber = (float) v;
+        if (onChange)
+            onChange (v);
     };
 
     auto& look = TSKIN::instance().look;

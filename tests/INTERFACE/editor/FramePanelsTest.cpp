@@ -410,6 +410,24 @@ TEST_F (FramePanels, VolumeFadersSetEachSoundsVolumeAndUndoTheirOwnSound)
     EXPECT_EQ (area.faders[1].getValueFromText ("-INF"), -100.0);
 }
 
+TEST_F (FramePanels, VolumeFadersShowTheVolumesWhenTheEditorIsOpenedAgain)
+{
+    auto& e = engine();
+    const double volumes[] { -20.0, -6.0, 0.0, 9.0 };
+    editor.reset();
+    for (int s = 0; s < 4; ++s)
+        e.soundParamValues[s][2] = (float) e.soundParams[2].toNormalised (volumes[s]);
+    editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    pumpMessages (50);
+    auto& area = editor->topHeader.soundSelector.fadersArea;
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_NEAR (area.faders[s].getValue(), volumes[s], 1.0e-3) << s;
+        EXPECT_NEAR (e.soundParams[2].fromNormalised (e.soundParamValues[s][2]), volumes[s], 1.0e-3) << s;
+    }
+}
+
 //==============================================================================
 TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
 {

@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SKIN/SkinPreferences.h"
+#include "INTERFACE/HeaderPanels.h"
 
 namespace
 {
@@ -232,4 +233,64 @@ TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
     pump();
     ASSERT_EQ (pages.size(), 1);
     EXPECT_TRUE (pages[0].toString (false).endsWith ("changelog.txt"));
+}
+
+TEST_F (AboutPage, DisableSequencerInThePlugInStopsAndRestartsAsTheHostStartDoes)
+{
+    auto& e = engine();
+    auto& m = e.sequencer;
+    auto& disabled = e.appFolders.prefs.disableSequencer;
+    // The plug-in follows its host, which plays.
+    e.ownTransport = false;
+    e.hostWasPlaying = true;
+    m.playing = 1;
+
+    disabled = true;
+    pump();
+    EXPECT_EQ (m.playing, 0) << "switched on: the sequencer stops at once";
+
+    for (auto& slot : m.slots)
+        slot.chain.previousValue = 0.5f;
+    m.redraw = 0;
+    disabled = false;
+    pump();
+    EXPECT_EQ (m.playing, 1) << "switched off while the host plays: the sequencer runs again";
+    for (auto& slot : m.slots)
+        EXPECT_EQ (slot.chain.previousValue, -1.0f) << "the chains pick up their cells at once, as at a host start";
+    EXPECT_EQ (m.redraw, 1);
+
+    // Switched off while the host is stopped: it stays stopped.
+    disabled = true;
+    pump();
+    e.hostWasPlaying = false;
+    disabled = false;
+    pump();
+    EXPECT_EQ (m.playing, 0);
+}
+
+TEST_F (AboutPage, ParameterColourRowsRecolourThePageWhileTheAboutPageShows)
+{
+    auto& e = engine();
+    frame::applyPage (e, 2);
+    pump();
+    frame::applyPage (e, 4);
+    pump();
+    auto& about = editor->about;
+    about.setBounds (0, 0, 1000, 600);
+    for (int i = 0; i < 7; ++i)
+        about.preferences->setSectionOpen (i, true);
+    juce::HashMap<juce::String, juce::PropertyComponent*> rows;
+    collectRows (*about.preferences, rows);
+    auto* slider = sliderOf (rows["Parameters text luminosity "]);
+    ASSERT_NE (slider, nullptr);
+
+    auto colours = [&e] { return std::vector<uint32_t> (std::begin (e.paramPage.shadeColours), std::end (e.paramPage.shadeColours)); };
+    const double before = slider->getValue();
+    const auto coloursBefore = colours();
+    slider->setValue (before > 0.75 ? 0.1 : 1.4, juce::sendNotificationSync);
+    pump();
+    EXPECT_NE (colours(), coloursBefore) << "the hidden parameters page is rebuilt with the new text lightness";
+    slider->setValue (before, juce::sendNotificationSync);
+    pump();
+    EXPECT_EQ (colours(), coloursBefore);
 }

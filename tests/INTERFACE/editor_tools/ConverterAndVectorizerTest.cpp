@@ -55,14 +55,23 @@ TEST (UnitsConverter, TheThirtyItems)
     EXPECT_TRUE (units::convert (20, "A_3", c).startsWith ("A_3 note name\r\n"));
     // A name of more than four characters counts as note 0.
     EXPECT_TRUE (units::convert (24, "hello", c).endsWith ("\r\n0 midi"));
-    // The tuning reference is used both ways.
+    // The tuning reference is used from note names and MIDI numbers only: towards notes the
+    // scale stays at A = 440 Hz (m(f) = 12 log2(f / 440) + 69).
     const units::Context tuned { 44100.0, 500.0, 432.0 };
     EXPECT_TRUE (units::convert (26, "69", tuned).endsWith ("432.00 hz"));
-    EXPECT_TRUE (units::convert (14, "432", tuned).endsWith ("69 midi"));
-    // Zero or no number where the conversion divides: no infinity cast to a number.
-    for (int item : { 0, 4, 9, 13, 14, 19 })
-        EXPECT_TRUE (units::convert (item, "0", c).endsWith ("\r\n- " + units::itemText (item).fromLastOccurrenceOf (" to ", false, false)))
-            << item << ": " << units::convert (item, "0", c);
+    EXPECT_TRUE (units::convert (20, "A_3", tuned).endsWith ("432 Hz"));
+    EXPECT_TRUE (units::convert (14, "432", tuned).endsWith ("68 midi")) << units::convert (14, "432", tuned);
+    EXPECT_TRUE (units::convert (14, "440", tuned).endsWith ("69 midi"));
+    EXPECT_TRUE (units::convert (13, "440", tuned).endsWith ("A_3 note"));
+    EXPECT_TRUE (units::convert (4, "2.272727", tuned).endsWith ("69 midi"));
+    // Zero or no number where the conversion divides: the stream's infinity text, except
+    // where the result would be cast to an integer or a note name.
+    auto unitOf = [] (int item) { return units::itemText (item).fromLastOccurrenceOf (" to ", false, false); };
+    for (int item : { 4, 9, 13, 14, 19 })
+        EXPECT_TRUE (units::convert (item, "0", c).endsWith ("\r\n- " + unitOf (item))) << item << ": " << units::convert (item, "0", c);
+    for (int item : { 0, 6, 10, 11, 12, 16 })
+        EXPECT_TRUE (units::convert (item, "0", c).endsWith ("\r\ninf " + unitOf (item))) << item << ": " << units::convert (item, "0", c);
+    EXPECT_EQ (units::convert (12, "no number", c), "0.000 Hz\r\n is \r\ninf beats");
 }
 
 using Tools = EditorFixture;
