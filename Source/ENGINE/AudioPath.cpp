@@ -27,8 +27,11 @@ void DataManager::linkAudioPath()
     std::memset (beatPositionLane, 0, sizeof (beatPositionLane));
     updateDeclick();
 
-    // The master limiter as start-up sets it: a limiter at -12 dB, instant attack,
-    // 1 ms release, no knee or makeup, switched on.
+    // The master limiter's fixed settings: a limiter with ratio 10, no knee or makeup. Its
+    // switch, threshold, attack and release (-12 dB, 0 ms and 1 ms until then) are master
+    // parameters 1 to 4, which start-up's initAllSounds applies from their defaults after this,
+    // and start-up leaves them so: setting -12 dB / 0 ms / 1 ms once more after the defaults
+    // would make the heard limiter differ from the "Limit" the master strip shows.
     for (auto* limiter : { &limiterLeft, &limiterRight })
     {
         limiter->processorType = CDynamicsProcessor::limiter;

@@ -41,7 +41,8 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // Nothing in the block calls the editor.
     const DataManager::EditorCallsHold editorCallsHold (engine);
 
-    // An offline render owns the engine: the host hears silence meanwhile.
+    // An offline render owns the engine: the host hears silence meanwhile, not whatever its
+    // buffer held (its input, or an earlier block), which a buffer passed back untouched gives.
     if (engine.offlineRendering)
     {
         buffer.clear();
@@ -345,17 +346,13 @@ void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start,
 void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, int start, int length)
 {
     auto& e = engine;
+    if (pendingMidiProgram >= 0)
+        changeProgramFromMidi (pendingMidiProgram);
     forEachEventIn (midi, start, length, [&] (int /*pos*/, const juce::uint8* d, int size)
     {
-        // Channel and system messages of up to three bytes.
-        if (size >= 1 && size <= 3)
-        {
-            e.lastMidiWord.store ((uint32_t) d[0] | (uint32_t) (size > 1 ? d[1] : 0) << 8
-                                      | (uint32_t) (size > 2 ? d[2] : 0) << 16 | (uint32_t) size << 24,
-                                  std::memory_order_release);
-            e.lastMidiMessageTime = juce::Time::getMillisecondCounterHiRes();
-            e.lastMidiMessageNew.store (true, std::memory_order_release);
-        }
+        // Every message, system-exclusive ones too, is the monitor's last message.
+        e.lastMidi.store (d, size, juce::Time::getMillisecondCounterHiRes());
+        e.lastMidiMessageNew.store (true, std::memory_order_release);
 
         const uint8_t status = d[0];
         if (status >= 0xf0)
@@ -478,7 +475,15 @@ void Quorbel_AudioProcessor::flushPendingHostParams()
 void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
 {
     // Loading the program file here is deliberate; the editor and the host hear of the new
-    // program from the message thread.
+    // program from the message thread. While another thread reads the whole program (a host
+    // state request, a program saved) the change waits for a later block rather than mix two
+    // programs in what that thread reads.
+    if (! engine.programHandshake.tryBeginApply())
+    {
+        pendingMidiProgram = index;
+        return;
+    }
+    pendingMidiProgram = -1;
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
     {
@@ -490,6 +495,7 @@ void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
         if (loaded)
             programLoadedNotice.post();
     }
+    engine.programHandshake.endApply();
     takeEngineValuesIntoHostParams();
 }
 
@@ -558,7 +564,8 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     }
 
     // A pan that is not gliding has the same gains all block; a sound that is off or whose
-    // block is silent adds nothing, so its samples are not computed.
+    // block is silent adds nothing, so its samples are not computed. Lanes and matrix rows of
+    // the final mix may move "Pan" at any sample: such a sound takes its pan per sample.
     MasterMix::PanGains fixedGains[DataManager::numSounds];
     bool panMoving[DataManager::numSounds] {};
     bool audible[DataManager::numSounds] {};
@@ -566,11 +573,11 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     for (int s = 0; s < DataManager::numSounds; ++s)
     {
         auto& slot = e.sounds[s];
-        panMoving[s] = slot.pan.isSmoothing();
-        if (! panMoving[s])
-            fixedGains[s] = MasterMix::equalPowerPan (slot.pan.getTargetValue());
         audible[s] = slot.soundOn && ! e.sounds[s].render.blockSilent;
         finalStage[s] = e.finalMixStageActive (s);
+        panMoving[s] = slot.pan.isSmoothing() || finalStage[s];
+        if (! panMoving[s])
+            fixedGains[s] = MasterMix::equalPowerPan (slot.pan.getTargetValue());
     }
     // A limiter whose detectors have settled to 0 gives 0 for a silent block and stays as it
     // is: such a block skips it.

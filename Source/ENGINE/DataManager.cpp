@@ -16,9 +16,8 @@ DataManager::DataManager()
           gridSettings.xValue = gridSettings.xValues[gridSettings.xIndex];
           if (currentCurvePtr != nullptr)
           {
-              const auto& range = sounds[juce::jlimit (0, numSounds - 1, currentSound)].render;
               currentCurvePtr->setGridColumns();
-              currentCurvePtr->applyGridChoice ((int) range.pitchEnvMin, (int) range.pitchEnvMax);
+              currentCurvePtr->applyGridChoice (-48, 48);
           }
           fireEditor (onGridChanged);
       }),

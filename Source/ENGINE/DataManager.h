@@ -14,6 +14,7 @@
 #include "ENGINE/EngineViewState.h"
 #include "ENGINE/CurvePageState.h"
 #include "ENGINE/PAGE/ParamPage.h"
+#include "ENGINE/LastMidiMessage.h"
 #include "ENGINE/LazyFloats.h"
 #include "ENGINE/LogFile.h"
 #include "ENGINE/LookupTables.h"
@@ -363,9 +364,9 @@ public:
     std::function<void()> onSkinChanged = [] {};
 
     // The process-wide skin (TSKIN::instance). saveSkin writes it to the current skin file
-    // of the SKIN folder: overwrite false only creates a missing file (the host's state
-    // request), true replaces it (the "Save changes to skin" row). A failed write is logged
-    // and reported on the help line; the result tells whether the file now holds the skin.
+    // of the SKIN folder: overwrite false only creates a missing file, true replaces it (the
+    // host's state request, the "Save changes to skin" row). A failed write is logged and
+    // reported on the help line; the result tells whether the file now holds the skin.
     TSKIN* skin = nullptr;
     bool saveSkin (bool overwrite);
     // Start-up: reads the current skin file and logs what it could not use.
@@ -379,7 +380,7 @@ public:
     EditorLink editorLink;
 
     bool offlineRendering = false;
-    bool editorOpen = true;
+    std::atomic<bool> editorOpen { true };     // read by the audio thread too
     int editorState = 0;
 
     // MIDI learn.
@@ -696,21 +697,9 @@ public:
     // Notes played from the interface, taken by the next block (see UiNoteQueue.h).
     UiNoteQueue uiNotes;
 
-    // The last short MIDI message the block received, packed by the audio thread into one
-    // word (status | data1 << 8 | data2 << 16 | size << 24; 0 until the first message), so the
-    // interface never reads a message half overwritten. lastMidiMessage() unpacks it (an
-    // empty system-exclusive message before the first).
-    std::atomic<uint32_t> lastMidiWord { 0 };
-    juce::MidiMessage lastMidiMessage() const
-    {
-        const uint32_t w = lastMidiWord.load (std::memory_order_acquire);
-        const int size = (int) (w >> 24);
-        if (size <= 0)
-            return juce::MidiMessage::createSysExMessage (nullptr, 0);
-        const juce::uint8 bytes[3] { (juce::uint8) w, (juce::uint8) (w >> 8), (juce::uint8) (w >> 16) };
-        return juce::MidiMessage (bytes, juce::jmin (size, 3));
-    }
-    double lastMidiMessageTime = 0.0;
+    // The last MIDI message the block received, of any kind (LastMidiMessage.h), and its mark.
+    LastMidiMessage lastMidi;
+    juce::MidiMessage lastMidiMessage() const { return lastMidi.load(); }
     std::atomic<bool> lastMidiMessageNew { false };
 
     // While set, an interactive change that unfolds a module group also switches the
@@ -782,6 +771,14 @@ public:
         return *m;
     }
     StateGate stateGate;
+    // A MIDI program change applied on the audio thread against whole-program reads
+    // (storeProgram) on the others.
+    ProgramHandshake programHandshake;
+    // The editor's side of a program applied off the message thread (its pages, the undo
+    // history), left for the message thread: 1 after a host restore, 2 otherwise. The
+    // processor's notice runs it (records::showPendingProgram); postProgramShow asks for it.
+    std::atomic<int> programShowPending { 0 };
+    std::function<void()> postProgramShow;
     // The editor's in-place curve edits reach the audio thread as whole copies (message thread).
     CurvePublisher curveEdits { stateGate };
 

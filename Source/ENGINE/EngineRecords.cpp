@@ -314,6 +314,7 @@ namespace quorbel::records
     //==============================================================================
     void storeProgram (DataManager& e, ProgramRecord& r)
     {
+        const ProgramHandshake::ReadScope whole (e.programHandshake);
         std::memset (r.head, 0, sizeof (r.head));
         for (int s = 0; s < numSounds; ++s)
             storeSound (e, r.sounds[s], s);
@@ -324,6 +325,49 @@ namespace quorbel::records
         std::memcpy (r.masterMidiLearn, e.masterMidiLearn, sizeof (r.masterMidiLearn));
         std::memset (r.reserved0, 0, sizeof (r.reserved0));
         std::memset (r.reserved1, 0, sizeof (r.reserved1));
+    }
+
+    namespace
+    {
+        // The pages show the program just applied (a program chosen in the editor also shows
+        // its current curve whole) and the undo history starts again.
+        void showAppliedProgram (DataManager& e, bool hostRestore)
+        {
+            const int current = juce::jlimit (0, numSounds - 1, e.currentSound);
+            if (e.editorOpen)
+            {
+                if (e.pageShown[1])
+                {
+                    e.reapplyEnvelopeSwitches();
+                    e.reapplyOscEngineParams();
+                    e.updateFilterMode (current);
+                    e.refreshParamPage (-1);
+                }
+                if (e.pageShown[0])
+                {
+                    if (! hostRestore)
+                        e.resetCurveZoom();
+                    e.reloadShownCurve();
+                    e.curveChanged = true;
+                }
+            }
+            if (! hostRestore)
+            {
+                e.fireEditor (e.onParamChanged, 0, -3);
+                e.fireEditor (e.onMasterParamChanged, -1);
+                e.fireEditor (e.onProgramApplied);
+            }
+
+            e.soundNameCurrent = e.soundNames[current];
+            e.paramsChanged = true;
+            // The page's next refresh rebuilds it whole (a refresh of all waits for it off the
+            // message thread).
+            if (DataManager::isEditorThread())
+                e.paramPage.pageSound = -1;
+            else
+                e.refreshParamPage (-1);
+            e.undo.clear();
+        }
     }
 
     void applyProgram (DataManager& e, const ProgramRecord& r, bool hostRestore)
@@ -366,45 +410,33 @@ namespace quorbel::records
             e.setTempo (bpm, false);
         }
 
-        // The pages show the program just applied; a program chosen in the editor also shows
-        // its current curve whole.
-        const int current = juce::jlimit (0, numSounds - 1, e.currentSound);
-        if (e.editorOpen)
-        {
-            if (e.pageShown[1])
-            {
-                e.reapplyEnvelopeSwitches();
-                e.reapplyOscEngineParams();
-                e.updateFilterMode (current);
-                e.refreshParamPage (-1);
-            }
-            if (e.pageShown[0])
-            {
-                if (! hostRestore)
-                    e.resetCurveZoom();
-                e.reloadShownCurve();
-                e.curveChanged = true;
-            }
-        }
-        if (! hostRestore)
-        {
-            e.fireEditor (e.onParamChanged, 0, -3);
-            e.fireEditor (e.onMasterParamChanged, -1);
-            e.fireEditor (e.onProgramApplied);
-        }
-
-        e.soundNameCurrent = e.soundNames[current];
         e.presetLoaded = true;
         e.paramsChanged = true;
         e.editorLink.flashCounter = 0;
-        // The page's next refresh rebuilds it whole (a refresh of all waits for it off the
-        // message thread).
-        if (DataManager::isEditorThread())
-            e.paramPage.pageSound = -1;
+
+        // The editor's side touches the pages and the undo history, which the message thread
+        // owns: an apply on the audio thread (a MIDI program change, where nothing may be
+        // allocated) or on a host's own thread leaves it for the message thread.
+        const bool messageThread = juce::MessageManager::getInstanceWithoutCreating() == nullptr
+                                   || (DataManager::isEditorThread()
+                                       && e.editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId());
+        if (messageThread)
+        {
+            showAppliedProgram (e, hostRestore);
+        }
         else
-            e.refreshParamPage (-1);
-        e.undo.clear();
+        {
+            e.programShowPending.store (hostRestore ? 1 : 2, std::memory_order_release);
+            if (e.postProgramShow)
+                e.postProgramShow();
+        }
         if (e.postHostValuesRefresh)
             e.postHostValuesRefresh();
+    }
+
+    void showPendingProgram (DataManager& e)
+    {
+        if (const int pending = e.programShowPending.exchange (0, std::memory_order_acq_rel); pending != 0)
+            showAppliedProgram (e, pending == 1);
     }
 }

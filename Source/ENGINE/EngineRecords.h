@@ -26,8 +26,13 @@ namespace quorbel::records
     void storeMidiMapRecord (DataManager& engine, MmpRecord& record);
     void applyMidiMapRecord (DataManager& engine, const MmpRecord& record);
 
+    // Reads the whole program, never while a MIDI program change is being applied.
     void storeProgram (DataManager& engine, ProgramRecord& record);
+    // Applied off the message thread (a MIDI program change, a host's own thread), the
+    // editor's side of it (pages, undo history) is left for the message thread, which runs
+    // it through showPendingProgram.
     void applyProgram (DataManager& engine, const ProgramRecord& record, bool hostRestore);
+    void showPendingProgram (DataManager& engine);
 
     // A stored sample path made absolute: relative paths are taken from the database folder.
     juce::String resolveStoredSamplePath (const juce::File& databaseFolder, const juce::String& stored);

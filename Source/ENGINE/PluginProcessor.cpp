@@ -1,5 +1,6 @@
 #include "ENGINE/PluginProcessor.h"
 #include "FILES/EmbeddedResources.h"
+#include "ENGINE/EngineRecords.h"
 
 #include <atomic>
 #include <utility>
@@ -74,6 +75,8 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
             programs.setCurrentFile (programs.fileAt (index));
         engine.fireEditor (engine.onPresetLoaded);
     };
+    programShowNotice.action = [this] { quorbel::records::showPendingProgram (engine); };
+    engine.postProgramShow = [this] { programShowNotice.post(); };
     filterPageNotice.action = [this] { engine.refreshFilterPage(); };
     engine.postFilterPageRefresh = [this] { filterPageNotice.post(); };
     hostValuesNotice.action = pushWhenAllowed (hostValuesNotice, &Quorbel_AudioProcessor::updateAllHostParams);

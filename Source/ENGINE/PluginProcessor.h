@@ -125,6 +125,8 @@ public:
     void flushPendingHostParams();
     // Editor notice of a program loaded by a MIDI program change.
     MessageThreadNotice programLoadedNotice;
+    // The editor's side (pages, undo history) of a program applied off the message thread.
+    MessageThreadNotice programShowNotice;
     // The filter page's lists and flags after a filter change made off the message thread.
     MessageThreadNotice filterPageNotice;
     // The host's values of every sound and the master, after a sound or program was applied
@@ -163,6 +165,8 @@ private:
     void setHostParameter (int index, float value);
     void markHostParamPending (int index) noexcept;
     void changeProgramFromMidi (int index);
+    // A MIDI program change put off while another thread read the whole program (audio thread).
+    int pendingMidiProgram = -1;
     void takeEngineValuesIntoHostParams();
     void renderOutputMix (juce::AudioBuffer<float>& buffer);
 

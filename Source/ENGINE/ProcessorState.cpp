@@ -23,8 +23,8 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 
 void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The current skin file is created when it is missing, never replaced here.
-    engine.saveSkin (false);
+    // The skin as it stands goes to the current skin file.
+    engine.saveSkin (true);
 
     // The preferences, and the user's MIDI map as "default.mmp", are saved beside the state.
     // Hosts ask for the state often (every save, autosaves, each new instance): files that
@@ -35,11 +35,14 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     engine.logMessage ("HOST getState Request: Sending CHUNK");
 
-    auto& work = engine.programRecords[0];
-    records::storeProgram (engine, work);
+    // The program goes into a record of this call's own, not the work record that a MIDI
+    // program change fills on the audio thread meanwhile (and "Recall original" reads): the
+    // chunk never mixes the two, and the work record keeps the last program loaded.
+    auto record = std::make_unique<records::ProgramRecord>();
+    records::storeProgram (engine, *record);
     // Hosts ask for the state at every save and when an instance is made: the fastest deflate
     // level takes about a third of level 9's time; a new instance's chunk is 7.6 kB, not 4.2.
-    destData = presetfiles::encodeZip (&work, sizeof (work), presetfiles::entryName, 1);
+    destData = presetfiles::encodeZip (record.get(), sizeof (*record), presetfiles::entryName, 1);
 }
 
 bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBytes)
@@ -69,6 +72,9 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
     const bool loaded = result.ok && record.getSize() == recordSize;
     if (loaded)
     {
+        // The work record is written and applied with the audio thread kept out: a MIDI
+        // program change fills the same record from inside a block.
+        const StateGate::ReplaceScope replace (engine.stateGate);
         auto& work = engine.programRecords[0];
         std::memcpy (static_cast<void*> (&work), record.getData(), recordSize);
         records::applyProgram (engine, work, true);
@@ -114,7 +120,8 @@ void Quorbel_AudioProcessor::updateAllHostParams()
 //==============================================================================
 int Quorbel_AudioProcessor::getCurrentProgram()
 {
-    return juce::jmax (0, engine.programList.currentIndex.load());
+    // The host is told of 128 programs: a file further down a longer list reads as the last.
+    return juce::jlimit (0, getNumPrograms() - 1, engine.programList.currentIndex.load());
 }
 
 void Quorbel_AudioProcessor::setCurrentProgram (int index)

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <atomic>
+#include <thread>
 
 // Hand-over between the audio thread and a whole-state replacement (a program applied from
 // the host's thread, a sound initialised from the editor). The writer closes the gate and
@@ -105,4 +106,42 @@ private:
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     std::atomic<int> skippedBlocks { 0 };
     std::atomic<uint32_t> blocksEntered { 0 };
+};
+
+// Between a program applied on the audio thread (a MIDI program change) and a whole program
+// read on another thread (a host state request, a program stored or saved): either the reader
+// waits for the apply in flight to end, or the audio thread, seeing a reader, puts its program
+// change off to a later block. The audio thread never waits and the reader never reads a
+// program half applied. Both sides publish their flag before reading the other's
+// (sequentially consistent), as the gate above does.
+class ProgramHandshake
+{
+public:
+    // Audio thread: true when the program may be applied now; pair it with endApply().
+    bool tryBeginApply() noexcept
+    {
+        applying.store (true);
+        if (readers.load() == 0)
+            return true;
+        applying.store (false);
+        return false;
+    }
+    void endApply() noexcept { applying.store (false); }
+
+    // Any other thread, around a read of the whole program.
+    struct ReadScope
+    {
+        explicit ReadScope (ProgramHandshake& h) noexcept : handshake (h)
+        {
+            handshake.readers.fetch_add (1);
+            while (handshake.applying.load())
+                std::this_thread::yield();
+        }
+        ~ReadScope() { handshake.readers.fetch_sub (1); }
+        ProgramHandshake& handshake;
+    };
+
+private:
+    std::atomic<int> readers { 0 };
+    std::atomic<bool> applying { false };
 };

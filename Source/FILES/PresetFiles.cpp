@@ -46,9 +46,14 @@ namespace presets
                     break;
                 }
                 case presetProgram:
-                    records::storeProgram (e, e.programRecords[0]);
-                    m.replaceAll (&e.programRecords[0], sizeof (e.programRecords[0]));
+                {
+                    // A record of its own: the work record is the audio thread's during a MIDI
+                    // program change.
+                    auto r = std::make_unique<records::ProgramRecord>();
+                    records::storeProgram (e, *r);
+                    m.replaceAll (r.get(), sizeof (*r));
                     break;
+                }
                 case presetMidiMap:
                 {
                     auto r = std::make_unique<records::MmpRecord>();
@@ -168,8 +173,13 @@ namespace presets
                 help (e, "SQP Preset: | " + name + " | successfully loaded ", false);
                 break;
             case presetProgram:
+            {
+                // Written and applied with the state gate closed: the host's restore fills the
+                // same work record from its own thread (re-entrant on the audio thread).
+                const StateGate::ReplaceScope replace (e.stateGate);
                 std::memcpy (static_cast<void*> (&e.programRecords[0]), record.getData(), expected);
                 records::applyProgram (e, e.programRecords[0], quiet);
+            }
                 if (! heldThread)
                     e.programList.setCurrentFile (file);
                 if (! quiet)

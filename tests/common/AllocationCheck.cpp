@@ -7,11 +7,12 @@
 namespace
 {
 std::atomic<bool> armed { false };
+thread_local bool armedHere = false;
 std::atomic<int> allocations { 0 };
 
 void* countedAllocation (std::size_t size)
 {
-    if (armed)
+    if (armed || armedHere)
         ++allocations;
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -20,7 +21,15 @@ void* countedAllocation (std::size_t size)
 } // namespace
 
 AllocationCheck::AllocationCheck()  { allocations = 0; armed = true; }
-AllocationCheck::~AllocationCheck() { armed = false; }
+AllocationCheck::AllocationCheck (bool thisThreadOnly)
+{
+    allocations = 0;
+    if (thisThreadOnly)
+        armedHere = true;
+    else
+        armed = true;
+}
+AllocationCheck::~AllocationCheck() { armed = false; armedHere = false; }
 int AllocationCheck::count() const  { return allocations.load(); }
 
 void* operator new (std::size_t size)   { return countedAllocation (size); }

@@ -6,7 +6,10 @@
 class AllocationCheck
 {
 public:
+    // Every thread's allocations, or (thisThreadOnly) only those of the thread that made the
+    // check, such as a thread standing in for the audio thread while others go on.
     AllocationCheck();
+    explicit AllocationCheck (bool thisThreadOnly);
     ~AllocationCheck();
     int count() const;
 

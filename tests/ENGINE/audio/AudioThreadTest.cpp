@@ -213,3 +213,144 @@ TEST (AudioThread, MidiProgramChangeTellsEditorAndHostFromTheMessageThread)
     params[panIndex]->removeListener (&panHost);
     folder.deleteRecursively();
 }
+
+#include "ENGINE/SoundOperations.h"
+
+namespace
+{
+    // Program files in a folder of their own, program i with every sound panned to pans[i].
+    struct ProgramFolder
+    {
+        juce::TemporaryFile name;
+        juce::File folder { name.getFile() };
+
+        ProgramFolder (DataManager& e, std::initializer_list<float> pans)
+        {
+            folder.createDirectory();
+            const float before = e.soundParamValues[0][AudioPathIds::pan];
+            int i = 0;
+            for (float pan : pans)
+            {
+                for (int s = 0; s < 4; ++s)
+                    e.soundParamValues[s][AudioPathIds::pan] = pan;
+                auto program = std::make_unique<quorbel::records::ProgramRecord>();
+                quorbel::records::storeProgram (e, *program);
+                quorbel::presetfiles::writePresetFile (folder.getChildFile ("p" + juce::String (i++) + ".pgm"), program.get(), sizeof (*program));
+            }
+            for (int s = 0; s < 4; ++s)
+                e.soundParamValues[s][AudioPathIds::pan] = before;
+            e.programList.scanFolder (folder);
+        }
+        ~ProgramFolder() { folder.deleteRecursively(); }
+    };
+
+    template <typename Fn>
+    void onOtherThread (Fn&& fn)
+    {
+        std::thread t (std::forward<Fn> (fn));
+        t.join();
+    }
+}
+
+// On the audio thread a MIDI program change reads its file and takes its sounds, and no more:
+// the undo history and the pages are the message thread's, which its notice brings level.
+TEST (AudioThread, MidiProgramChangeLeavesUndoAndPagesToTheMessageThread)
+{
+    Rig r;
+    r.e.pageShown[1] = true;
+    ProgramFolder programs (r.e, { 1.0f });
+    const auto file = programs.folder.getChildFile ("p0.pgm");
+    ASSERT_EQ (r.e.programList.size(), 1);
+
+    juce::AudioBuffer<float> buffer (6, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
+    onOtherThread ([&] { r.processor->processBlock (buffer, midi); });   // anything made once is made here
+    r.processor->programShowNotice.deliver();
+
+    soundops::pushUndo (r.e, UndoSnapshot::paramsKind, "Pan changed");
+    ASSERT_TRUE (r.e.undo.canUndo() || r.e.undo.current >= 0);
+    const int undoTop = r.e.undo.top;
+
+    int onAudioThread = 0, readingAndTaking = 0;
+    onOtherThread ([&]
+    {
+        AllocationCheck check (true);
+        r.processor->processBlock (buffer, midi);
+        onAudioThread = check.count();
+    });
+    EXPECT_FLOAT_EQ (r.e.soundParamValues[3][AudioPathIds::pan], 1.0f);
+    EXPECT_EQ (r.e.undo.top, undoTop) << "the undo history is left to the message thread";
+    EXPECT_TRUE (r.processor->programShowNotice.isPending());
+
+    // The same file read and the same four sounds taken inside a block on the audio thread.
+    auto program = std::make_unique<quorbel::records::ProgramRecord>();
+    auto sequencerStep = r.e.audioHooks.advanceSequencers;
+    r.e.audioHooks.advanceSequencers = [&]
+    {
+        AllocationCheck check (true);
+        juce::MemoryBlock record;
+        quorbel::presetfiles::readPresetFile (file, sizeof (*program), record);
+        std::memcpy (static_cast<void*> (program.get()), record.getData(), sizeof (*program));
+        for (int s = 0; s < 4; ++s)
+            quorbel::records::applySound (r.e, program->sounds[s], s, false, true, true);
+        readingAndTaking = check.count();
+    };
+    onOtherThread ([&]
+    {
+        juce::MidiBuffer none;
+        r.processor->processBlock (buffer, none);
+    });
+    r.e.audioHooks.advanceSequencers = sequencerStep;
+    // What is left is a few texts of the file's name and place in the list: resetting the
+    // undo history's 30 slots, or laying the page out, would be far more.
+    EXPECT_LT (onAudioThread - readingAndTaking, UndoRing::size) << onAudioThread << " against " << readingAndTaking;
+
+    r.processor->programShowNotice.deliver();   // what its timer does
+    EXPECT_EQ (r.e.undo.top, -1);
+    EXPECT_EQ (r.e.programShowPending.load(), 0);
+    EXPECT_EQ (r.e.paramPage.pageSound, -1) << "the page is rebuilt whole at its next refresh";
+}
+
+// A host's state request while MIDI program changes arrive on the audio thread hands over one
+// program or the other, never sounds of both.
+TEST (AudioThread, StateRequestsDuringMidiProgramChangesHoldOneProgram)
+{
+    Rig r;
+    ProgramFolder programs (r.e, { 0.0f, 1.0f });
+    ASSERT_EQ (r.e.programList.size(), 2);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (6, 256);
+        for (int b = 0; ! stop; ++b)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::programChange (1, b & 1), 0);
+            r.processor->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    int mixed = 0, requests = 0;
+    for (; requests < 40 || blocks < 20; ++requests)
+    {
+        juce::MemoryBlock state, record;
+        r.processor->getStateInformation (state);
+        const auto size = sizeof (quorbel::records::ProgramRecord);
+        ASSERT_TRUE (quorbel::presetfiles::decodeHostChunk (state.getData(), state.getSize(), size, record).ok);
+        const auto& program = *static_cast<const quorbel::records::ProgramRecord*> (record.getData());
+        for (int s = 1; s < 4; ++s)
+            if (program.sounds[s].params[AudioPathIds::pan] != program.sounds[0].params[AudioPathIds::pan])
+            {
+                ++mixed;
+                break;
+            }
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ (mixed, 0) << "of " << requests << " state requests";
+    EXPECT_GT (r.e.programList.currentIndex.load(), -1);
+}

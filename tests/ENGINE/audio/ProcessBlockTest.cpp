@@ -1,8 +1,10 @@
 // Drives the processor's processBlock offline with MIDI and checks what comes out.
 #include <JuceHeader.h>
+#include <thread>
 #include <gtest/gtest.h>
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/AudioPathIds.h"
+#include "PARAMS/ModMatrix.h"
 
 namespace
 {
@@ -211,6 +213,34 @@ TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
     }
 }
 
+// A matrix row of the final mix moves "Pan" at the sample it acts on: the glide it starts is
+// heard within the same block, not from the next one.
+TEST (ProcessBlock, PanMovedByTheFinalMixIsHeardAtOnce)
+{
+    Harness h (44100.0, 256);
+    for (int s = 1; s < 4; ++s)
+        h.setParam (s, AudioPathIds::patchOnOff, 0.0f);
+    h.constantLevel[0] = 1.0f;
+    h.run();   // settled at the centre
+
+    const auto setUnits = [&h] (int id, double units) { h.setParam (0, id, (float) h.e.soundParams[id].toNormalised (units)); };
+    setUnits (MatrixLayout::firstId, 1);                 // deployed
+    setUnits (MatrixLayout::onId, 1);
+    setUnits (MatrixLayout::rateId, 1);
+    setUnits (MatrixLayout::sourceId (0), 17);           // "Constant", 1
+    setUnits (MatrixLayout::targetId (0), AudioPathIds::pan);
+    setUnits (MatrixLayout::amountId (0), 0.5);
+    ASSERT_TRUE (h.e.finalMixStageActive (0));
+
+    // Pan 0.5 + 0.5 glides to the right over 256 samples from the block's first sample.
+    const auto out = h.run();
+    const float halfPi = juce::MathConstants<float>::halfPi;
+    EXPECT_NEAR (out.getSample (1, 0), std::sin ((0.5f + 0.5f / 256.0f) * halfPi), 1e-4);
+    EXPECT_NEAR (out.getSample (1, 127), std::sin (0.75f * halfPi), 1e-4);
+    EXPECT_NEAR (out.getSample (0, 255), 0.0f, 1e-4);
+    EXPECT_NEAR (out.getSample (1, 255), 1.0f, 1e-4);
+}
+
 TEST (ProcessBlock, FadeInReachesOneAfterTheStatedBlocks)
 {
     Harness h (44100.0, 512, true);
@@ -329,6 +359,69 @@ TEST (ProcessBlock, PitchBendAndModWheelOnChannelsOneToFourOnly)
         EXPECT_EQ (h.e.soundParamValues[s][AudioPathIds::modWheel], 0.0f) << s;
     EXPECT_TRUE (h.e.hostNotify.hostChangedParam);
     EXPECT_TRUE (h.e.lastMidiMessageNew);
+}
+
+// The monitor's last message is the last of any kind: a system-exclusive message after a
+// controller replaces it (so the map no longer offers the controller), the long one cut.
+TEST (ProcessBlock, LastMidiMessageIsTheLastOfAnyKindAndLength)
+{
+    Harness h (44100.0, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (3, 74, 9), 0);
+    h.run (midi);
+    EXPECT_TRUE (h.e.lastMidiMessage().isControllerOfType (74));
+
+    const juce::uint8 payload[] { 0x7e, 0x7f, 0x06, 0x01 };
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::createSysExMessage (payload, 4), 10);
+    h.e.lastMidiMessageNew = false;
+    h.run (midi);
+    const auto sysex = h.e.lastMidiMessage();
+    ASSERT_TRUE (sysex.isSysEx());
+    EXPECT_EQ (sysex.getSysExDataSize(), 4);
+    EXPECT_EQ (std::memcmp (sysex.getSysExData(), payload, 4), 0);
+    EXPECT_TRUE (h.e.lastMidiMessageNew);
+
+    std::vector<juce::uint8> big (1000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (juce::uint8) (i & 0x7f);
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::createSysExMessage (big.data(), (int) big.size()), 0);
+    h.run (midi);
+    const auto cut = h.e.lastMidiMessage();
+    EXPECT_EQ (cut.getRawDataSize(), LastMidiMessage::capacity);
+    EXPECT_EQ (cut.getRawData()[0], 0xf0);
+    EXPECT_EQ (cut.getRawData()[LastMidiMessage::capacity - 1], big[(size_t) LastMidiMessage::capacity - 2]);
+}
+
+// A reader on another thread never gets a message made of two stores.
+TEST (ProcessBlock, LastMidiMessageIsReadWholeWhileTheAudioThreadStores)
+{
+    LastMidiMessage last;
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        juce::uint8 a[40], b[3] { 0xb2, 74, 9 };
+        std::fill (std::begin (a), std::end (a), (juce::uint8) 0x55);
+        a[0] = 0xf0;
+        a[39] = 0xf7;
+        for (int i = 0; ! stop; ++i)
+            (i & 1) ? last.store (a, 40, 1.0) : last.store (b, 3, 2.0);
+    });
+    int torn = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto m = last.load();
+        const auto* d = m.getRawData();
+        const int n = m.getRawDataSize();
+        const bool sysex = n == 40 && d[0] == 0xf0 && d[1] == 0x55 && d[38] == 0x55 && d[39] == 0xf7 && m.getTimeStamp() == 1.0;
+        const bool cc = n == 3 && d[0] == 0xb2 && d[1] == 74 && d[2] == 9 && m.getTimeStamp() == 2.0;
+        const bool empty = m.isSysEx() && m.getSysExDataSize() == 0;
+        torn += (sysex || cc || empty) ? 0 : 1;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ (torn, 0);
 }
 
 TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)

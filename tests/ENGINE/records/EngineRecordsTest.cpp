@@ -325,6 +325,9 @@ TEST (HostState, ProgramsChosenAndRenamedByTheHost)
     EXPECT_EQ (p->getCurrentProgram(), 4);
     p->setCurrentProgram (1);
     EXPECT_EQ (e.soundParamValues[0][222], 0.2f);
+    e.programList.currentIndex = 150;                 // far down a longer list: the host knows 128
+    EXPECT_EQ (p->getCurrentProgram(), 127);
+    e.programList.currentIndex = 1;
 
     p->changeProgramName (1, "../outside");
     EXPECT_TRUE (dir.getChildFile ("outside.pgm").existsAsFile());

@@ -101,7 +101,7 @@ TEST_F (MidiPanels, MapAssignsTheLastControllerClearsSavesAndLoads)
     EXPECT_EQ (e.appFolders.mmpFolder, saved.getParentDirectory());
 
     // A second click on the assigned cell removes it; "clear" empties the sound's map.
-    e.lastMidiWord = 0;
+    e.lastMidi.clear();
     click (map, cell);
     EXPECT_EQ (e.sounds[0].midiLearn[id].enabled, 0);
     render (block, cc (3, 21, 127));

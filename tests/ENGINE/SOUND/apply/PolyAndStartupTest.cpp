@@ -153,6 +153,24 @@ TEST (Startup, AFreshProcessorStartsAsSpecified)
     }
     EXPECT_NEAR (e.timing.msPerBeat, 400.0, 1e-9);       // 150 bpm
     EXPECT_EQ (e.curveEditing.workspace.pointCount, 4);
+
+    // The master limiter heard is the one the master strip shows: on, at the threshold,
+    // attack and release of master values 1 to 4.
+    const auto units = [&e] (int id) { return (float) e.masterParams[id].fromNormalised (e.masterParamValues[id]); };
+    for (const auto* limiter : { &e.limiterLeft, &e.limiterRight })
+    {
+        EXPECT_TRUE (limiter->enabled);
+        EXPECT_NEAR (limiter->threshold, 20.0f * std::log10 (units (2)), 1.0e-4f);
+        EXPECT_NEAR (limiter->attackMs, units (3), 1.0e-6f);
+        EXPECT_NEAR (limiter->releaseMs, units (4), 1.0e-6f);
+        EXPECT_EQ (limiter->ratio, 10.0f);
+    }
+
+    // A grid change on the pitch curve spans -48..48 whatever the sound's pitch range.
+    e.sounds[0].render.pitchEnvMin = -24.0;
+    e.sounds[0].render.pitchEnvMax = 96.0;
+    e.gridSettings.setXDivision (4, false);
+    EXPECT_EQ (e.gridSettings.span, 96);
 }
 
 TEST_F (PolyTest, PageAndMeterServices)

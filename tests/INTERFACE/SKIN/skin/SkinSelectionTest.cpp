@@ -100,7 +100,7 @@ TEST_F (SkinStartup, StartUpReadsTheCurrentSkinAndLogsUnknownKeys)
     EXPECT_EQ (p.getEngine().paramSkin, static_cast<ParamSkinValues*> (&TSKIN::instance()));
 }
 
-TEST_F (SkinStartup, TheStateRequestCreatesAMissingSkinFileButNeverReplacesOne)
+TEST_F (SkinStartup, TheStateRequestWritesTheSkinAsItStands)
 {
     Quorbel_AudioProcessor p;
     const auto current = skinFolder.getChildFile ("current.skin");
@@ -113,9 +113,17 @@ TEST_F (SkinStartup, TheStateRequestCreatesAMissingSkinFileButNeverReplacesOne)
     lines.removeEmptyStrings();
     EXPECT_EQ (lines.size(), TSKIN::numKeys);
 
+    // A changed palette replaces the file; a file that holds it already is not rewritten.
+    const auto size = TSKIN::instance().palette.TAB.Round_Size;
+    TSKIN::instance().palette.TAB.Round_Size = size + 3.0f;
     ASSERT_TRUE (current.replaceWithText ("TAB.Round_Size = 9\r\n"));
     p.getStateInformation (state);
-    EXPECT_EQ (current.loadFileAsString(), "TAB.Round_Size = 9\r\n");
+    EXPECT_EQ (current.loadFileAsString(), TSKIN::instance().skinText().replace ("\n", "\r\n"));
+    const auto written = juce::Time (2001, 0, 1, 0, 0);
+    ASSERT_TRUE (current.setLastModificationTime (written));
+    p.getStateInformation (state);
+    EXPECT_EQ (current.getLastModificationTime(), written);
+    TSKIN::instance().palette.TAB.Round_Size = size;
 
     // A skin folder that cannot take the file: the save says so in the log.
     p.getEngine().appFolders.skinFolder = temp.folder.getChildFile ("missing/SKIN");
