@@ -84,7 +84,6 @@ namespace
             curve.recountSegments();
             curve.clearSegmentTypes();
             curve.setLengthMs (lengthMs);
-            curve.markSplinesUnbuilt();
             e.onCurveChanged (c);
         }
 

@@ -53,12 +53,6 @@ const CurveViewRange& Curve::view() const
     return viewRange != nullptr ? *viewRange : fullView;
 }
 
-void Curve::markSplinesUnbuilt() noexcept
-{
-    for (auto& s : splineCaches)
-        s.markUnbuilt();
-}
-
 void Curve::notifyChanged()
 {
     if (onChanged)
@@ -82,7 +76,6 @@ void Curve::reset (bool notify)
     settings.segmentCount = 1;
     setLengthFromBeats (1.0);
     clearSegmentTypes();
-    markSplinesUnbuilt();
 
     if (notify)
     {
@@ -251,7 +244,6 @@ void Curve::copyPointsToWorkspace (int n)
 
 void Curve::refreshWorkspaceTables()
 {
-    markSplinesUnbuilt();
     if (workspace == nullptr || settings.segmentCount < 1)
         return;
     auto& ws = *workspace;
@@ -291,7 +283,6 @@ void Curve::refreshWorkspaceTables()
 
 void Curve::refreshView (bool a, bool b)
 {
-    markSplinesUnbuilt();
     loadWorkspaceInView();
     if (selection != nullptr && selection->hasSelection)
         restoreSelectionView();
@@ -527,7 +518,6 @@ void Curve::repeatTwice()
             segmentTypes[segs + k] = segmentTypes[k];
     }
 
-    markSplinesUnbuilt();
     setPointCount (newCount);
     copyPointsToWorkspace (newCount);
     refreshWorkspaceTables();
@@ -550,7 +540,6 @@ void Curve::spreadPointsEvenly()
         P[(size_t) i] = { pos, pos };
     }
     clearSegmentTypes();
-    markSplinesUnbuilt();
     commitWorkspaceInView (n);
     refreshWorkspaceTables();
 }
@@ -581,7 +570,6 @@ bool Curve::takeFittedPoints (const std::vector<CurvePoint>& fit, double lengthS
     }
     copyPointsToWorkspace (n);
     setLengthMs (lengthSamples / sampleRate() * 1000.0);
-    markSplinesUnbuilt();
     return true;
 }
 
@@ -616,7 +604,6 @@ bool Curve::takeEnvelopeDots (const std::vector<std::pair<int, float>>& dots)
             y[3 * j + h] = y[3 * j];
         }
     copyPointsToWorkspace (p);
-    markSplinesUnbuilt();
     resetHandles (false);
     refreshWorkspaceTables();
     rebuildTimeGrid (true, true);

@@ -173,7 +173,6 @@ public:
 
     CurveHeader header;
     CurveSettings settings;
-    CubicSpline splineCaches[3];
     float x[maxCurvePoints] {};
     float y[maxCurvePoints] {};
     uint8_t segmentTypes[maxCurvePoints] {};
@@ -202,7 +201,6 @@ public:
     void clearSegmentTypes();
     void fillFlat();
     bool isTimeBased() const noexcept { return index != 4 && index != 5; }
-    void markSplinesUnbuilt() noexcept;
 
     // Workspace round trip.
     void loadWorkspace();

@@ -70,7 +70,6 @@ double CurveBank::morph (int a, int b, double x, double weight, bool f, bool g, 
     else
     {
         std::copy (pa.segmentTypes, pa.segmentTypes + n, T.segmentTypes);
-        T.markSplinesUnbuilt();
     }
 
     if ((weight == 0.0 || weight == 1.0) && ! h)

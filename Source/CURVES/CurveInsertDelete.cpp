@@ -1,18 +1,13 @@
 #include "CURVES/Curve.h"
 #include "CURVES/CurveMaths.h"
 #include "CURVES/CurveEvaluation.h"
+#include "PARAMS/Vocabulary.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    const char* const insertWarning =
-        "!! Too close from existing point, try a little further !! \n \n OR: Max number of points is reached !! \n Can't INSERT.";
-    const char* const deleteWarning = "!! Line must be of at least 2 points !! \n Can't DELETE.";
-
-
-
     inline CurvePoint mix (CurvePoint a, float wa, CurvePoint b, float wb) noexcept
     {
         return { wa * a.x + wb * b.x, wa * a.y + wb * b.y };
@@ -93,7 +88,7 @@ int Curve::addPointAt (float px, float py)
     const int n = workspaceCount();
     if (n >= insertLimit)
     {
-        message (insertWarning);
+        message (Vocabulary::curveInsertWarning);
         return -1;
     }
     if (n < 4)
@@ -211,8 +206,6 @@ int Curve::splitSegmentAt (bool commit, float px)
     }
     else if (type <= segFx)
     {
-        if (type == segCubicSp)
-            markSplinesUnbuilt();
         const float Y = view().toViewY (1.0f - valueAtViewX (sx));
         const CurvePoint XY { sx, Y };
         auto E = [this] (float u) { return 1.0f - valueAtViewX (u); };
@@ -349,6 +342,7 @@ int Curve::splitSegmentAt (bool commit, float px)
 
             default: // segFx: the old common handle keeps its place relative to each half
             {
+                // A segment flat along an axis has no ratio there (0 / 0): the middle is taken.
                 auto ratio = [] (float h, float a, float b) { return b != a ? (h - a) / (b - a) : 0.5f; };
                 const float rx = ratio (P1.x, P0.x, P3.x), ry = ratio (P1.y, P0.y, P3.y);
                 const CurvePoint left { P0.x + rx * (sx - P0.x), P0.y + ry * (Y - P0.y) };
@@ -390,7 +384,7 @@ void Curve::deletePoint (int a)
     const int n = workspaceCount();
     if (n <= 4)
     {
-        message (deleteWarning);
+        message (Vocabulary::curveDeleteWarning);
         return;
     }
     if (a < 0 || a >= n || ! isAnchor (a))

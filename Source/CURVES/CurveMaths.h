@@ -112,18 +112,15 @@ public:
     int32_t leftKind = secondDerivative, rightKind = secondDerivative;
     double leftValue = 0.0, rightValue = 0.0;
     bool forceLinearExtrapolation = false;
-    int32_t cachedSegment = -1;         // curve segment the spline was last built for
-    std::vector<double> cacheX, cacheY; // knot scratch kept by the curve caches
 
     // Copies the knots and computes the coefficients (at least three knots).
     void setKnots (const std::vector<double>& xs, const std::vector<double>& ys, bool cubic = true);
     double evaluate (double x) const;
-
-    void markUnbuilt() noexcept { cachedSegment = -1; }
-    // Whole-record copy.
-    static void assign (CubicSpline& target, const CubicSpline& source) { target = source; }
 };
 
-// The natural cubic spline through four knots, solved on the stack. Same coefficients
-// and evaluation as CubicSpline with natural ends; used where nothing may allocate.
+// The natural cubic spline through four knots, solved on the stack: the same coefficients
+// and evaluation as CubicSpline with natural ends, for segment type 6, which the audio thread
+// reads and where nothing may allocate. A curve keeps no spline caches: its readers run on
+// the audio thread, the editor and the reduction worker at once, and one shared cache would
+// be rebuilt under another reader.
 double naturalSpline4 (const double kx[4], const double ky[4], double x) noexcept;

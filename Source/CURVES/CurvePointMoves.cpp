@@ -166,6 +166,11 @@ void Curve::movePoint (int i, float px, float py, bool moveX, bool moveY, bool u
                 break;
         }
 
+        // Half-handle types move the twin with the handle as limited so far: types 11, 13
+        // and 15 keep that x for the twin; 1 to 4 take the handle's final x below.
+        if (moveTwin)
+            P[(size_t) twin] = { px, py };
+
         // Keep a handle off the anchors.
         const CurvePoint moved { px, py };
         if (first)
@@ -183,13 +188,10 @@ void Curve::movePoint (int i, float px, float py, bool moveX, bool moveY, bool u
         px = std::min (std::max (px, A.x), B.x);
 
         P[(size_t) i] = { px, py };
-        if (moveTwin)
-            P[(size_t) twin] = { px, py };
-        else if (type >= 1 && type <= 4)
+        if (type >= 1 && type <= 4)
             P[(size_t) twin].x = px;
     }
 
-    markSplinesUnbuilt();
     commitWorkspaceInView (n);
     notifyChanged();
 }
@@ -451,7 +453,6 @@ void Curve::nudgeSelection (float dx, float dy)
         nx = std::min (std::max (nx, lo), hi);
         P[(size_t) i] = { clampUnit (nx), clampUnit (P[(size_t) i].y + dy) };
     }
-    markSplinesUnbuilt();
     commitWorkspaceInView (n);
     notifyChanged();
     refreshWorkspaceTables();

@@ -72,6 +72,7 @@ namespace cubicfit
         double alphaL = det != 0.0 ? (x0 * c11 - x1 * c01) / det : 0.0;
         double alphaR = det != 0.0 ? (c00 * x1 - c01 * x0) / det : 0.0;
         const double len = length (p3 - p0);
+        // A nearly singular system gives no usable handle lengths either.
         if (alphaL < 1.0e-6 * len || alphaR < 1.0e-6 * len || ! std::isfinite (alphaL) || ! std::isfinite (alphaR))
             alphaL = alphaR = len / 3.0;
         return { p0, p0 + scaleToLength (t1, alphaL), p3 + scaleToLength (t2, alphaR), p3 };

@@ -1,14 +1,13 @@
 #include "CURVES/Curve.h"
 #include "CURVES/CurveMaths.h"
+#include "PARAMS/Vocabulary.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    const char* const duplicateWarning = "!! can't duplicate, \n would make to many points.. !!";
     constexpr float eps = 0.0001f;
-
 }
 
 //==============================================================================
@@ -85,7 +84,6 @@ void Curve::setSegmentType (int segment, int type, bool all)
         place (segment);
     }
 
-    markSplinesUnbuilt();
     commitWorkspaceInView (n);
     notifyChanged();
     refreshWorkspaceTables();
@@ -210,8 +208,9 @@ void Curve::insertShape (int segment, int shape)
 
     fuseCloseAnchors();
     removeCrowdedAnchors();
-    markSplinesUnbuilt();
     commitWorkspaceInView (workspaceCount());
+    // Also for the shapes that add no point: the engine hears of every change (curves 6
+    // and 7 rebuild the oscillators' spectra, linked sounds take the curve).
     notifyChanged();
     refreshWorkspaceTables();
 }
@@ -226,7 +225,7 @@ void Curve::duplicateSelection()
 
     if (! (sel.firstAnchor >= 0 && sel.lastAnchor >= 0 && sel.anchorCount > 1))
     {
-        message (duplicateWarning);
+        message (Vocabulary::curveDuplicateWarning);
         return;
     }
 
@@ -248,7 +247,7 @@ void Curve::duplicateSelection()
             ++between;
     if (workspaceCount() + 3 + 3 * (m - between) >= maxCurvePoints)
     {
-        message (duplicateWarning);
+        message (Vocabulary::curveDuplicateWarning);
         return;
     }
 

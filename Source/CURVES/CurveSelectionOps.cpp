@@ -403,7 +403,6 @@ void Curve::adjustAroundSelection (float, float dy, bool adjustY)
         }
     }
 
-    markSplinesUnbuilt();
     commitWorkspaceInView (n);
     notifyChanged();
     refreshWorkspaceTables();

@@ -59,16 +59,18 @@ namespace
     // A uniform value 0..1 of the C library's generator.
     float libraryRandom() noexcept { return (float) std::rand() / (float) RAND_MAX; }
 
-    int64_t fibonacci (int k) noexcept
+    // F(k) with F(1) = F(2) = 1, in floating point: a curve of 341 anchors needs F(343),
+    // far past what an integer holds, and the tool only divides two of them.
+    double fibonacci (int k) noexcept
     {
-        int64_t a = 1, b = 1;
+        double a = 1.0, b = 1.0;
         for (int i = 2; i < k; ++i)
         {
-            const int64_t c = a + b;
+            const double c = a + b;
             a = b;
             b = c;
         }
-        return k <= 0 ? 0 : b;
+        return k <= 0 ? 0.0 : b;
     }
 
     // Places anchor j at position (j) and its handles at 0.8 and 1.2 times it.
@@ -151,7 +153,6 @@ void Curve::randomize (int segments)
     }
     settings.pointCount = count;
     recountSegments();
-    markSplinesUnbuilt();
 }
 
 void Curve::reverseInTime()
@@ -190,7 +191,6 @@ void Curve::pasteFrom (const Curve& other)
     copyCurve (*this, other);
     index = keepIndex;
     sound = keepSound;
-    markSplinesUnbuilt();
     loadWorkspace();
     refreshWorkspaceTables();
     notifyChanged();
@@ -221,7 +221,7 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
     ws.hoveredPoint = -1;
 
     auto count = [&ws] { return std::min ((int) ws.pointCount, (int) ws.viewPoints.size()); };
-    auto load = [&c] { c.copyPointsToWorkspace (c.settings.pointCount); c.markSplinesUnbuilt(); c.refreshWorkspaceTables(); };
+    auto load = [&c] { c.copyPointsToWorkspace (c.settings.pointCount); c.refreshWorkspaceTables(); };
     auto warn = [&c] (const char* text) { if (c.onMessage) c.onMessage (text, true); };
     auto firstAnchorFrom = [&] (float from)
     {
@@ -368,8 +368,8 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
 
         case toolXFibonacci:
         {
-            const double top = (double) fibonacci (anchors + 2) - 2.0;
-            spreadAnchors (c, [top] (int j) { return top > 0.0 ? ((double) fibonacci (j + 3) - 2.0) / top : 0.0; });
+            const double top = fibonacci (anchors + 2) - 2.0;
+            spreadAnchors (c, [top] (int j) { return top > 0.0 ? (fibonacci (j + 3) - 2.0) / top : 0.0; });
             load();
             break;
         }
@@ -506,7 +506,7 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
     }
 
     ws.hoveredPoint = hovered;
-    c.markSplinesUnbuilt();
+   
     if (c.onChanged)
         c.onChanged (c.index);
 }

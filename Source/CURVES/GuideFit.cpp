@@ -193,8 +193,9 @@ void P2CV::setDetail (short newLevel)
 float P2CV::pitchToGuideY (float frequency) const
 {
     const double f0 = std::max (minFrequency, 1.0e-5);
-    // No crossings (a frequency of 0 Hz) reads as the bottom of the scale, not as ln 0.
-    const double f = std::max ((double) frequency, f0);
+    // A frequency outside the scale's band falls outside 0..1; only a guide without
+    // crossings (0 Hz) or a value that is not a number reads as the bottom, not as ln 0.
+    const double f = (frequency > 0.0f && std::isfinite (frequency)) ? (double) frequency : f0;
     return (float) (std::log (f / f0) / std::log (maxFrequency / f0));
 }
 

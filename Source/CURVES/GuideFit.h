@@ -83,7 +83,8 @@ public:
     void moveHandlesX (int segment, float direction);
     void moveHandlesY (int segment, float direction);
 
-    // The guide's y for a frequency (a frequency below the bottom of the scale reads as the bottom).
+    // The guide's y for a frequency: 0 at minFrequency, 1 at maxFrequency, outside 0..1 beyond
+    // them; 0 Hz (no crossings) and a value that is not a number read as 0.
     float pitchToGuideY (float frequency) const;
 
     bool isBusy() const noexcept { return job.isRunning(); }

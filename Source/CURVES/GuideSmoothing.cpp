@@ -71,15 +71,16 @@ namespace
 //==============================================================================
 namespace
 {
-    // Rebuilds a guide as `count` evenly spaced entries read from the old one; positions are
-    // whole samples (truncated) for the amplitude guide.
+    // Rebuilds a guide as `count` evenly spaced entries read from `source` (the old guide as
+    // it is read); positions are whole samples (truncated) for the amplitude guide.
     template <typename Entry, typename Position, typename Value>
-    void resampleGuide (std::vector<Entry>& guide, int count, double length, Position Entry::* position, Value Entry::* value)
+    void resampleGuide (std::vector<Entry>& guide, const std::vector<Entry>& source, int count, double length,
+                        Position Entry::* position, Value Entry::* value)
     {
         const double spacing = length / count;
         std::vector<float> v ((size_t) count);
         for (int i = 0; i < count; ++i)
-            v[(size_t) i] = readGuide (guide, (double) (int) (i * spacing), position, value);
+            v[(size_t) i] = readGuide (source, (double) (int) (i * spacing), position, value);
         guide.resize ((size_t) count);
         for (int i = 0; i < count; ++i)
         {
@@ -119,22 +120,43 @@ float T_REFFILE::amplitudeAt (int s) const
 
 float T_REFFILE::pitchAt (int s) const
 {
-    return readGuide (zeroCrossings, (double) s, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency);
+    return readGuide (pitchGuide(), (double) s, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency);
+}
+
+std::vector<T_REFFILE::T_ZERO_CROSS> T_REFFILE::pitchGuide() const
+{
+    std::vector<T_ZERO_CROSS> guide (zeroCrossings);
+    if (pitchResampled)
+        return guide;
+    // A crossing's estimate measures the half period that ends at it: it is read at that half
+    // period's middle, rate / (4 f) before the crossing. The padded ends stay where they are;
+    // after averaged frequencies the order is kept by never stepping back.
+    const double fs = rate();
+    double previous = guide.empty() ? 0.0 : guide.front().position;
+    for (size_t k = 1; k + 1 < guide.size(); ++k)
+    {
+        auto& z = guide[k];
+        if (z.frequency > 0.0f && std::isfinite (z.frequency))
+            z.position -= fs / (4.0 * (double) z.frequency);
+        z.position = std::max (z.position, previous);
+        previous = z.position;
+    }
+    return guide;
 }
 
 void T_REFFILE::resampleAmplitudeGuide (int count)
 {
-    if (count < 1)
-        return;
-    resampleGuide (ampDots, count, (double) length, &T_AMP_ENV_DOT::index, &T_AMP_ENV_DOT::peak);
+    if (count < 1 || ampDots.size() < 2)
+        return;   // "clear guides" leaves nothing to read
+    resampleGuide (ampDots, ampDots, count, (double) length, &T_AMP_ENV_DOT::index, &T_AMP_ENV_DOT::peak);
     ampResampled = true;
 }
 
 void T_REFFILE::resamplePitchGuide (int count)
 {
-    if (count < 1)
+    if (count < 1 || zeroCrossings.size() < 2)
         return;
-    resampleGuide (zeroCrossings, count, (double) length, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency);
+    resampleGuide (zeroCrossings, pitchGuide(), count, (double) length, &T_ZERO_CROSS::position, &T_ZERO_CROSS::frequency);
     pitchResampled = true;
 }
 

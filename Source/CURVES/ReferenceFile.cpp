@@ -43,15 +43,19 @@ float T_REFFILE::sampleAt (int i) const noexcept
 void T_REFFILE::setReference (const ReferenceSettings& request)
 {
     settings = request;
-    if (! loadWav (settings.path, settings.useCropRange))
+    loadedPath = settings.path;
+    // A path that names no file changes nothing: the reference loaded before keeps its
+    // guides rather than being analysed again as if it were the one asked for.
+    if (! loadWav (loadedPath, settings.useCropRange) && loaded)
         return;
-    analyse();
+    analyse();   // without a reference it says so
     if (settings.smoothAmplitude)
         smoothAmplitudeGuide();
 }
 
 bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
 {
+    // No file to read: the loaded reference stays.
     if (path.isEmpty())
     {
         report ("_Error reference file: no file given");
@@ -64,6 +68,19 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
         return false;
     }
 
+    // From here the previous reference is gone, whatever the file holds. No block may still
+    // be reading the samples when they are cleared and written again.
+    loadedPath = path;
+    playing = false;
+    loaded = false;
+    if (waitForAudio)
+        waitForAudio();
+    sampleStore.clear();
+    length = 0;
+    zeroCrossings.clear();
+    ampDots.clear();
+    ampResampled = pitchResampled = false;
+
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
     if (reader == nullptr)
     {
@@ -72,6 +89,7 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
     }
 
     const juce::int64 totalLength = reader->lengthInSamples;
+    fileLength = (int32_t) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int32_t>::max(), totalLength);
     juce::int64 n = totalLength;
     if (useCropRange)
         n = (juce::int64) ((cropEnd - cropStart) * (float) totalLength);
@@ -101,7 +119,8 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
         juce::AudioBuffer<float> raw (channels, count);
         reader->read (&raw, 0, count, first, true, channels > 1);
         fileBuffer.setSize (channels, m);
-        // Each channel starts from a fresh interpolator: no state carried across channels.
+        // Each channel starts from a fresh interpolator: a single one carried from the first
+        // channel into the second would start the second with the first one's last samples.
         for (int ch = 0; ch < channels; ++ch)
         {
             juce::LagrangeInterpolator interpolator;
@@ -120,40 +139,29 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
     double peak = 0.0;
     for (int i = 0; i < m; ++i)
         peak = std::max (peak, std::abs (mixed (i)));
-    if (! (peak > 0.0))
-    {
-        report ("_Error reference file is silent, nothing to analyse: " + path);
-        return false;
-    }
 
-    float* store = sampleStore.ensure();
-    if (store == nullptr)
-    {
-        report ("_Error reference file: no memory for the samples");
-        return false;
-    }
-
-    playing = false;
-    loaded = false;
+    // A silent file loads with no length: nothing lies above the threshold.
     int kept = 0;
-    for (int i = 0; i < m; ++i)
+    if (peak > 0.0)
     {
-        const float v = (float) (mixed (i) / peak);
-        store[i] = v;
-        if (std::abs (v) > 0.001f)
-            kept = i;
+        float* store = sampleStore.ensure();
+        if (store == nullptr)
+        {
+            fileBuffer.setSize (0, 0);
+            report ("_Error reference file: no memory for the samples");
+            return false;
+        }
+        for (int i = 0; i < m; ++i)
+        {
+            const float v = (float) (mixed (i) / peak);
+            store[i] = v;
+            if (std::abs (v) > 0.001f)
+                kept = i;
+        }
     }
-    if (usedExtent > m)
-        std::fill (store + m, store + usedExtent, 0.0f);
-    usedExtent = m;
 
     fileBuffer.setSize (0, 0);
     length = kept;
-    fileLength = (int32_t) totalLength;
-    loadedPath = path;
-    zeroCrossings.clear();
-    ampDots.clear();
-    ampResampled = pitchResampled = false;
     loaded = true;
     report ("#info: reference file loaded: " + path + " (" + juce::String (length) + " samples)");
     return true;
@@ -164,7 +172,6 @@ void T_REFFILE::clear()
     playing = false;
     loaded = false;
     sampleStore.clear();
-    usedExtent = 0;
     length = 0;
     clearGuides();
 }
@@ -257,13 +264,13 @@ void T_REFFILE::analyse()
             if (i > startWindow && gap < 12.0)
                 continue;   // too close: seen again at the next sample of the new sign
 
-            // A half period of gap samples, read at its middle: a pitch that falls within
-            // the half period is neither early nor late, and a steady one reads exactly.
+            // A half period of gap samples: rate / (2 gap) reads a steady pitch exactly. The
+            // crossing is stored where it lies; the pitch guide reads the estimate at the
+            // half period's middle (pitchGuide).
             const float frequency = (float) (fs / (2.0 * gap));
-            const double middle = J - 0.5 * gap;
             lastCrossing = J;
             if (runningPeak > 0.25f)
-                zeroCrossings.push_back ({ middle, frequency, sign > 0 });
+                zeroCrossings.push_back ({ J, frequency, sign > 0 });
             ampDots.push_back ({ runningIndex, runningPeak, runningValue });
             runningPeak = 0.0f;
         }

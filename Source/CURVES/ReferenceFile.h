@@ -73,8 +73,10 @@ public:
 
     // Loads, analyses and (when asked) smooths the amplitude guide.
     void setReference (const ReferenceSettings& request);
-    // Loads and normalises a file. Returns true when it was loaded. A missing, unreadable,
-    // too long or silent file is reported and leaves the loaded reference as it was.
+    // Loads and normalises a file; true when it was loaded (a silent one loads with length 0).
+    // A missing file or folder leaves the loaded reference as it was; any other file first
+    // clears it, so one that cannot be read or is too long leaves no reference. Each refusal
+    // is logged.
     bool loadWav (const juce::String& path, bool useCropRange);
     // Rebuilds both guides from the samples.
     void analyse();
@@ -87,6 +89,11 @@ public:
     // Guides read at a sample position, resampled, smoothed and averaged.
     float amplitudeAt (int sampleIndex) const;
     float pitchAt (int samplePosition) const;
+    // The pitch guide as every reader takes it (pitchAt, the fits, the drawing): the crossings
+    // hold where the signal crosses zero, while each one's frequency belongs to the middle of
+    // the half period that ends there, which is where it is read. A resampled guide and the
+    // padded first and last entries are read where they stand.
+    std::vector<T_ZERO_CROSS> pitchGuide() const;
     void resampleAmplitudeGuide (int count);
     void resamplePitchGuide (int count);
     void smoothAmplitudeGuide();
@@ -127,9 +134,11 @@ public:
     std::function<bool (const T_AMP_ENV_DOT&)> dropAmpDot = [] (const T_AMP_ENV_DOT& d) { return d.index < 0; };
     std::function<bool (const T_ZERO_CROSS&)> dropZeroCrossing = [] (const T_ZERO_CROSS& z) { return z.position < 0.0; };
 
-    // Engine services: a warning box (title, message) and the log.
+    // Engine services: a warning box (title, message), the log, and a wait until no audio
+    // block that may read the samples is still running.
     std::function<void (const juce::String&, const juce::String&)> alert;
     std::function<void (const juce::String&)> log;
+    std::function<void()> waitForAudio;
 
 private:
     double rate() const noexcept { return sampleRate != nullptr && *sampleRate > 0.0 ? *sampleRate : 44100.0; }
@@ -138,7 +147,6 @@ private:
 
     LazyFloats sampleStore { (size_t) capacity };
     LazyFloats residualStore { (size_t) capacity };
-    int usedExtent = 0;              // samples written since the store was made
 
     JUCE_DECLARE_NON_COPYABLE (T_REFFILE)
 };

@@ -42,6 +42,7 @@ void DataManager::wireCurveServices()
     refFile.sampleRate = &timing.sampleRate;
     refFile.log = [this] (const juce::String& line) { logMessage (line); };
     refFile.alert = alert;
+    refFile.waitForAudio = [this] { stateGate.waitForRunningBlock(); };
 
     onCurveFitDone = [this] (int curve, int lengthSamples, int, short option)
     {
@@ -359,5 +360,5 @@ bool DataManager::fitReferenceToCurves (short level)
         logMessage ("#info: a curve fit is still running");
         return false;
     }
-    return curveFit.fitPitchGuide (refFile.zeroCrossings, refFile.length, level, level);
+    return curveFit.fitPitchGuide (refFile.pitchGuide(), refFile.length, level, level);
 }

@@ -28,6 +28,8 @@ bool DataManager::saveSkin (bool overwrite)
     if (skin->writeSkinFile (file, overwrite))
         return true;
 
+    // Said on the help line and in the log: a user saving the skin would otherwise take it
+    // for saved.
     const auto text = "_Error: cannot write skin file " + file.getFullPathName();
     logMessage (text);
     fireEditor (onHelpText, text, true);

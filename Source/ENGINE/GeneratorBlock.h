@@ -278,7 +278,8 @@ public:
 
     // Loads a file into the slot at 44.1 kHz, trimmed and, by the preferences, reduced and
     // normalised; for the wavetable kind it also becomes the bank. False when nothing loaded:
-    // a missing file leaves the frames as they were, a file found but refused empties them.
+    // the frames stay as they were; a missing file is shown as not found, a file found but
+    // refused is logged and only moves the folder list onto it.
     bool loadSamplerWav (const juce::String& path);
     // loadSamplerWav in two steps: the file work for a generator of `kind` (the file read into
     // the spare store), then the quick hand-over that makes it the slot's.

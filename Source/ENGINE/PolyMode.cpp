@@ -230,7 +230,6 @@ void DataManager::propagateCurveToLinkedSounds (int c, int b)
         std::copy (std::begin (from.x), std::end (from.x), std::begin (to.x));
         std::copy (std::begin (from.y), std::end (from.y), std::begin (to.y));
         std::copy (std::begin (from.segmentTypes), std::end (from.segmentTypes), std::begin (to.segmentTypes));
-        to.markSplinesUnbuilt();   // the slave's splines were built for its old points
     };
 
     if (polyType == 1 && b == 0)

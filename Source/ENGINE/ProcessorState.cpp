@@ -23,8 +23,9 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 
 void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The skin as it stands goes to the current skin file.
-    engine.saveSkin (true);
+    // The current skin file is created when it is missing, never replaced here: edits made to
+    // it by hand survive until "Reload skin file", and "Save changes to skin" is what replaces it.
+    engine.saveSkin (false);
 
     // The preferences, and the user's MIDI map as "default.mmp", are saved beside the state.
     // Hosts ask for the state often (every save, autosaves, each new instance): files that

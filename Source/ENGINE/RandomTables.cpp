@@ -1,4 +1,5 @@
 #include "ENGINE/RandomTables.h"
+#include "CURVES/CurveMaths.h"
 #include "DSP/Blocks/ZeroedPages.h"
 #include "PLATFORM/Platform.h"
 
@@ -19,47 +20,17 @@ namespace
     constexpr int knotCount = 2048;
     constexpr int blendLength = 512;
 
-    // Natural cubic spline through knots at j / 2048, evaluated at l / 262,144 and
-    // clamped to 0..1. Past the last knot it continues along the end tangent.
+    // The natural cubic spline through the knots at j / 2048, read at l / 262,144 and
+    // clamped to 0..1. Past the last knot it continues along its end tangent.
     void fillSplineTable (const std::vector<double>& y, double* out)
     {
-        const int n = (int) y.size();
-        const double h = 1.0 / knotCount;
-
-        // Second derivatives M, natural ends (M[0] = M[n-1] = 0), tridiagonal solve.
-        std::vector<double> m ((size_t) n, 0.0), cPrime ((size_t) n, 0.0), dPrime ((size_t) n, 0.0);
-        for (int j = 1; j < n - 1; ++j)
-        {
-            const double rhs = 6.0 * (y[(size_t) j + 1] - 2.0 * y[(size_t) j] + y[(size_t) j - 1]) / (h * h);
-            const double denom = 4.0 - (j > 1 ? cPrime[(size_t) j - 1] : 0.0);
-            cPrime[(size_t) j] = 1.0 / denom;
-            dPrime[(size_t) j] = (rhs - (j > 1 ? dPrime[(size_t) j - 1] : 0.0)) / denom;
-        }
-        for (int j = n - 2; j >= 1; --j)
-            m[(size_t) j] = dPrime[(size_t) j] - cPrime[(size_t) j] * m[(size_t) j + 1];
-
-        const int stepsPerKnot = RandomTables::tableLength / knotCount;
-
+        std::vector<double> x (y.size());
+        for (size_t j = 0; j < x.size(); ++j)
+            x[j] = (double) j / knotCount;
+        CubicSpline spline;
+        spline.setKnots (x, y, true);
         for (int l = 0; l < RandomTables::tableLength; ++l)
-        {
-            const int j = l / stepsPerKnot;
-            const double t = (double) (l - j * stepsPerKnot) / (double) RandomTables::tableLength;
-            double v;
-
-            if (j < n - 1)
-            {
-                const double b = (y[(size_t) j + 1] - y[(size_t) j]) / h - h * (2.0 * m[(size_t) j] + m[(size_t) j + 1]) / 6.0;
-                const double c = m[(size_t) j] * 0.5;
-                const double d = (m[(size_t) j + 1] - m[(size_t) j]) / (6.0 * h);
-                v = ((d * t + c) * t + b) * t + y[(size_t) j];
-            }
-            else
-            {
-                const double slope = (y[(size_t) n - 1] - y[(size_t) n - 2]) / h + h * (m[(size_t) n - 2] + 2.0 * m[(size_t) n - 1]) / 6.0;
-                v = y[(size_t) n - 1] + slope * t;
-            }
-            out[l] = std::clamp (v, 0.0, 1.0);
-        }
+            out[l] = std::clamp (spline.evaluate ((double) l / RandomTables::tableLength), 0.0, 1.0);
     }
 
     // Five in-place passes of a 1-2-3-2-1 kernel with wrap-around, then rescaled. Within a

@@ -82,7 +82,6 @@ namespace quorbel::records
             // An unknown segment type would index past the shape tables: read it as Bezier.
             curve.segmentTypes[i] = r.segmentTypes[i] < numCurveSegmentTypes ? r.segmentTypes[i] : (uint8_t) segBezier;
         }
-        curve.markSplinesUnbuilt();
 
         if (r.header.version < versionCurveNames)
             return laneCurveName (curveIndex);

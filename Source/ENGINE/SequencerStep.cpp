@@ -323,11 +323,12 @@ namespace SequencerStep
                                                    [done] (int item) { if (done) done (XyPad::laneOfMenuItem (item)); });
             };
 
-        // Start-up state of every sequence: cleared, notes at 64, every chain cell on pattern 0.
+        // Start-up state of every sequence (cleared with its sound before the page's default
+        // layout, which leaves the steps without gates): notes at 64, every chain cell on
+        // pattern 0.
         auto& m = e.sequencer;
         for (int s = 0; s < seq::numSounds; ++s)
         {
-            m.clearSound (s);
             for (auto& pattern : m.slots[s].pianoRoll.notes)
                 std::fill (std::begin (pattern), std::end (pattern), (juce::uint8) 64);
             std::fill (std::begin (m.slots[s].chain.cells), std::end (m.slots[s].chain.cells), 0.0f);

@@ -157,7 +157,6 @@ namespace soundops
                 copyCurve (target, *w.curveCopy);
                 target.index = index;
                 target.sound = sound;
-                target.markSplinesUnbuilt();
             }
             target.loadWorkspace();
             target.loadWorkspaceInView();
@@ -249,11 +248,14 @@ namespace soundops
     {
         if (e.pageShown[1] || e.pageShown[2])
         {
+            e.curveEditing.selection.clear();
             e.reapplyEnvelopeSwitches();
             e.reapplyOscEngineParams();
             e.updateFilterMode (clampSound (e.currentSound));
             e.refreshParamPage (-1);
         }
+        if (e.pageShown[0])
+            e.setCurrentCurve (e.currentCurve);
         if (e.pageShown[3])
             e.sequencer.slots[clampSound (e.currentSound)].pianoRoll.fitNoteRange();
         e.paramsChanged = true;

@@ -206,8 +206,7 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
     if (id == -2 || id == -3)
     {
         for (int s = 0; s < DataManager::numSounds; ++s)
-            if (id == -3 || s == sound)
-                topHeader.soundSelector.fadersArea.refreshFader (s);
+            topHeader.soundSelector.fadersArea.refreshFader (s);
         repaintAll (topHeader.soundSelector);
         repaintAll (paramsEditor);
         return;
@@ -219,6 +218,12 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
         repaintAll (cvEditor);
     if (id == 2)
         topHeader.soundSelector.fadersArea.refreshFader (sound);
+    if (id == 53)
+    {
+        const auto colour = paramsEditor.soundNameColour();
+        paramsEditor.nameField.applyColourToAllText (colour, true);
+        paramsEditor.nameField.setColour (juce::TextEditor::textColourId, colour);
+    }
     if (id == 2 || id == 53)
         repaintAll (topHeader.soundSelector);
     // A module's on switch or a group's header: the effect order strip shows them.
@@ -242,6 +247,11 @@ void Quorbel_AudioProcessorEditor::pageRefresh()
     if (shown[1])
         paramsEditor.refreshSoundName (false);
     about.setVisible (engine->pageFlag);
+    if (auto* product = dynamic_cast<juce::TextPropertyComponent*> (about.aboutRows[0]))
+    {
+        product->setText (DataManager::getBuildName());
+        product->refresh();
+    }
     sequencerPage.setVisible (shown[3]);
     repaintAll (bottomSide.contextTools);
 
@@ -260,7 +270,12 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
 {
     if (engine->pageShown[1])
     {
+        paramsEditor.refreshSoundName (false);
         engine->sequencer.collectAutomationTargets (engine->currentSound);
+        paramsEditor.fxOrder.reloadFromSound();
+        // The sample editor showed another sound's sampler.
+        if (paramsEditor.sampleEditor.isVisible() && engine->currentSound != paramsEditor.shownSound)
+            paramsEditor.sampleEditor.close();
         repaintAll (paramsEditor);
     }
     else if (engine->pageShown[0])
@@ -270,8 +285,6 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
         engine->sequencer.selectSoundView (engine->currentSound);
         engine->sequencer.redraw = 1;
     }
-    paramsEditor.fxOrder.reloadFromSound();
-    paramsEditor.refreshSoundName (false);
     repaintAll (cvSelector);
 }
 
@@ -302,5 +315,8 @@ void Quorbel_AudioProcessorEditor::skinRefresh()
 
 void Quorbel_AudioProcessorEditor::presetListRequest (bool programMode)
 {
-    listPresets.toggle (programMode);
+    // Opens the list in the mode asked for; an open (or closing) list is listed again in it
+    // and stays open.
+    listPresets.programMode = programMode;
+    listPresets.open();
 }

@@ -148,11 +148,8 @@ void Quorbel_AudioProcessorEditor::layoutNew()
     squareTopRight.setBounds (x0 + 1, headerTop + 2, m, juce::jmax (g - 4, 0));
     refArea.setBounds (x0 + m + 3, headerTop + 2, juce::jmax (f.cw - x0 - m + 3, 0), juce::jmax (g - 4, 0));
 
-    // The left side reaches down to the window's bottom; the bottom strip starts beside it.
-    const int leftEdge = leftSide.getRight();
-    const int lx = juce::jmin (leftEdge, leftSide.getX());
-    leftSide.setBounds (lx, leftSide.getY(), leftEdge - lx, H - leftSide.getY());
-    bottomSide.setBounds (bottomSide.getBounds().withLeft (juce::jmin (leftEdge, bottomSide.getRight())));
+    // The left side reaches down to the window's bottom; the bottom strip starts at its edge.
+    stretchLeftSide (f.left);
 
     overlay.setBounds (sequencerPage.getBounds());
     undoList.setBounds ((int) ((float) W * 0.71f), sequencerPage.getY(), (int) ((float) W * 0.25f), sequencerPage.getHeight());
@@ -198,14 +195,18 @@ void Quorbel_AudioProcessorEditor::layoutLegacy()
     const int refX = squareTopRight.getRight() + 1;
     refArea.setBounds (refX, topHeader.getY() + 2, juce::jmax (rightSide.getX() - 2 - refX, 0), juce::jmax (g - 4, 0));
 
-    const int leftEdge = leftSide.getRight();
-    const int lx = juce::jmin (leftEdge, leftSide.getX());
-    leftSide.setBounds (lx, leftSide.getY(), leftEdge - lx, H - leftSide.getY());
-    bottomSide.setBounds (bottomSide.getBounds().withLeft (juce::jmin (leftEdge, bottomSide.getRight())));
+    stretchLeftSide (f.left);
 
     overlay.setBounds (sequencerPage.getBounds());
     undoList.setBounds ((int) ((float) W * 0.71f), sequencerPage.getY(), (int) ((float) W * 0.25f), sequencerPage.getHeight());
     layoutSplit();
+}
+
+void Quorbel_AudioProcessorEditor::stretchLeftSide (int left)
+{
+    const int lx = juce::jmin (left, leftSide.getX());
+    leftSide.setBounds (lx, leftSide.getY(), left - lx, getHeight() - leftSide.getY());
+    bottomSide.setBounds (bottomSide.getBounds().withLeft (juce::jmin (left, bottomSide.getRight())));
 }
 
 void Quorbel_AudioProcessorEditor::layoutSplit()
@@ -238,8 +239,11 @@ void Quorbel_AudioProcessorEditor::layoutSplit()
 
 void Quorbel_AudioProcessorEditor::placeScopeSplitter()
 {
-    // The handle sits on the scope's lower edge.
-    scopeSplitterRect = { scope.getX() + scope.getWidth() / 2 - 25, scope.getBottom() - splitterHeight / 2, 50, splitterHeight };
+    // The scope's own size handle, in this editor's coordinates.
+    const auto handle = getLocalArea (&scope, scope.sizeHandle);
+    if (isOn (engine->appFolders.prefs.oscilloscope))
+        scopeSplitterRect = handle;
+    scopeSplitterRect.setY (handle.getY());
 }
 
 //==============================================================================
@@ -414,9 +418,13 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         }
     }
 
-    // The vectorizer's report over the curve editor while its dialog is open.
+    // The vectorizer's report over the curve layer (the curve it approximates) while its
+    // dialog is open.
     if (vectorizer::isOpen() && e.pageShown[0])
-        drawReductionReport (e.curveReduction, g, cvEditor.getBounds());
+    {
+        auto& layer = cvEditor.mainWindow.curveLayer;
+        drawReductionReport (e.curveReduction, g, getLocalArea (&layer, layer.getLocalBounds()));
+    }
 
     // 6. The load flash.
     if (listPresets.isVisible())
@@ -459,6 +467,15 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         g.setColour (juce::Colour (0xffffff00));
         g.drawText (text, area, juce::Justification::bottomRight, false);
     }
+}
+
+// Without OpenGL the window asks its peer for its second rendering engine, where it has one.
+void Quorbel_AudioProcessorEditor::parentHierarchyChanged()
+{
+    if (engine == nullptr || isOn (engine->appFolders.prefs.useOpenGlUi))
+        return;
+    if (auto* peer = getPeer(); peer != nullptr && peer->getAvailableRenderingEngines().size() > 1)
+        peer->setCurrentRenderingEngine (1);
 }
 
 //==============================================================================

@@ -46,7 +46,7 @@ void CONSOLE::paint (juce::Graphics& g)
 
     const float scale = engine != nullptr ? engine->uiScale : 1.0f;
     g.setFont (SkinFonts::font (skin->fontName, juce::jlimit (11.5f, 15.0f, scale * 12.0f), juce::Font::bold | juce::Font::italic));
-    g.drawText (helpText, area.reduced (4, 0), juce::Justification::centredLeft, true);
+    g.drawText (helpText, area, juce::Justification::centredLeft, true);
     g.drawText (secondText, getLocalBounds(), juce::Justification::centredBottom, true);
 }
 

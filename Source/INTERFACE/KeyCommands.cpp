@@ -155,24 +155,21 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         }
         else if (paramsPage)
         {
-            used = ! e.slotFlags.clipboardSoundEmpty;
-            if (used)
-                dialogs.askYesNoCancel ("Also paste Sequencer ?", {}, true, [this] (int answer)
-                {
-                    if (answer != 1 && answer != 2)
-                        return;
-                    soundops::pushUndo (*engine, UndoSnapshot::paramsKind, "sound paste");
-                    soundops::pasteSound (*engine, answer == 1);
-                });
+            // An empty clipboard pastes nothing (pasteSound checks it).
+            dialogs.askYesNoCancel ("Also paste Sequencer ?", {}, true, [this] (int answer)
+            {
+                if (answer != 1 && answer != 2)
+                    return;
+                soundops::pushUndo (*engine, UndoSnapshot::paramsKind, "sound paste");
+                soundops::pasteSound (*engine, answer == 1);
+            });
+            used = true;
         }
         else if (sequencerShown)
         {
-            used = ! e.slotFlags.clipboardSequencerEmpty;
-            if (used)
-            {
-                soundops::pushUndo (e, UndoSnapshot::sequencerKind, "seq paste");
-                soundops::pasteSequencer (e);
-            }
+            soundops::pushUndo (e, UndoSnapshot::sequencerKind, "seq paste");
+            soundops::pasteSequencer (e);
+            used = true;
         }
     }
     else if (key.getKeyCode() == juce::KeyPress::deleteKey

@@ -204,7 +204,7 @@ void Quorbel_AudioProcessorEditor::fitKickPitch (const KickImportSettings& s)
         engine->fireEditor (engine->onHelpText, "a curve fit is still running, pitch not fitted", true);
         return;
     }
-    engine->curveFit.fitPitchGuide (engine->refFile.zeroCrossings, engine->refFile.length, type, option);
+    engine->curveFit.fitPitchGuide (engine->refFile.pitchGuide(), engine->refFile.length, type, option);
 }
 
 void Quorbel_AudioProcessorEditor::setReferenceCropIds (int sound, int inId, int outId, float start, float end)

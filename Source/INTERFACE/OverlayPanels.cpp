@@ -90,6 +90,7 @@ void SPLASH::paint (juce::Graphics& g)
     {
         lastShown = line;
         shownText << lines[line].substring (0, 400) << "\r\n";
+        // In any letter case: the log's own error lines begin "_Error".
         if (! errorFound && shownText.containsIgnoreCase ("error"))
         {
             errorFound = true;
@@ -138,13 +139,13 @@ void SPLASH::paint (juce::Graphics& g)
     if (errorFound)
     {
         g.setColour (juce::Colour (0xffff0000));
-        g.drawText (lines[errorLine], juce::Rectangle<float> ((float) textLeft, rowTop (errorLine), 600.0f, lineHeight * 1.25f),
+        g.drawText (lines[errorLine], juce::Rectangle<float> ((float) textLeft, rowTop (errorLine), 600.0f, 20.0f),
                     juce::Justification::centredLeft, true);
     }
     if (noticeFound)
     {
         g.setColour (juce::Colour (0xff00dd00));
-        g.drawText (lines[noticeLine], juce::Rectangle<float> ((float) textLeft, rowTop (noticeLine), 700.0f, lineHeight * 1.25f),
+        g.drawText (lines[noticeLine], juce::Rectangle<float> ((float) textLeft, rowTop (noticeLine), 700.0f, 20.0f),
                     juce::Justification::centredLeft, true);
     }
 
@@ -165,8 +166,8 @@ void SPLASH::paint (juce::Graphics& g)
 //==============================================================================
 void OVERLAY::resized()
 {
-    if (buttonRect.isEmpty())
-        buttonRect = { (int) ((float) getWidth() * 0.05f), 5, (int) ((float) getWidth() * 0.1f), (int) ((float) getHeight() * 0.1f) };
+    // Sized to the overlay; paint moves it to the top right.
+    buttonRect = { (int) ((float) getWidth() * 0.05f), 5, (int) ((float) getWidth() * 0.1f), (int) ((float) getHeight() * 0.1f) };
 }
 
 void OVERLAY::paint (juce::Graphics& g)

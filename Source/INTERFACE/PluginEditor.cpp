@@ -136,7 +136,7 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
     }
 
     // 23, 24.
-    splashPending = engine->editorLink.creationCount == 0;
+    splashPending = true;     // up in every editor until a click on it clears splashMode
     ++engine->editorLink.creationCount;
     soundops::refreshCurrentSound (*engine);
     engine->logMessage ("_End of Editor create");

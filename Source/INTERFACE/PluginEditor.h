@@ -49,6 +49,7 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     // The banner written over the parameters page while a modulation target is picked or a
     // curve or modulation source is dragged onto a parameter (empty otherwise).
     juce::String learnBannerText() const;
@@ -86,6 +87,9 @@ public:
     void layoutLegacy();
     void layoutSplit();
     void placeScopeSplitter();
+    // The left side down to the window's bottom, its right edge and the bottom strip's left
+    // edge at x = left (the keyboard's width, 1 without it).
+    void stretchLeftSide (int left);
 
     //==========================================================================
     // Kick from sample (KickImport.cpp): a WAV dropped on an import zone becomes the
@@ -193,7 +197,7 @@ public:
     // The engine's alert sink before this editor replaced it; put back when it closes.
     std::function<void (const juce::String&, const juce::String&)> engineAlert;
     bool sequencerCursorToggle = false;
-    bool splashPending = false;        // the first editor shows the splash once it is on screen
+    bool splashPending = false;        // the splash shows once this editor is on screen
 
 private:
     // The kick import's save steps: the chosen file made ".wav", the overwrite question,

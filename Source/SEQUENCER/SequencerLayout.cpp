@@ -13,7 +13,16 @@ void SequencerModel::initLayout()
 
     for (auto& slot : slots)
     {
-        slot.trigger.layoutSteps();
+        // A new sequence's steps: off, with no gate and full velocity, so a step first
+        // switched on takes the gate of a new step.
+        auto& trigger = slot.trigger;
+        for (auto& pattern : trigger.on)
+            std::fill (std::begin (pattern), std::end (pattern), 0.0f);
+        for (auto& pattern : trigger.length)
+            std::fill (std::begin (pattern), std::end (pattern), 0.0f);
+        for (auto& pattern : trigger.velocity)
+            std::fill (std::begin (pattern), std::end (pattern), 1.0f);
+        trigger.layoutSteps();
         slot.volume.refresh();
         slot.pianoRoll.fitNoteRange();
         slot.loop.layout();

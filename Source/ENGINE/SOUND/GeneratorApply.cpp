@@ -105,7 +105,10 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
             v.kind = whole;
             setOscillatorKind (s, g, whole, false);
             rebuildRule (changed, false);
-            // A sampler kind chosen on the page plays its file (or the fallback file).
+            // A sampler kind chosen on the page plays its file (or the fallback file). The kind
+            // alone would not: a sound recalled while the oscillator was of another kind keeps
+            // only the file's name, and the wavetable bank is made only by a load, so the
+            // label would name a file that is not heard.
             if (changed && fromInterface && s == currentSound && gen.isSamplerKind())
             {
                 gen.reloadSamplerWav();

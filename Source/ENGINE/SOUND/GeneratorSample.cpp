@@ -569,6 +569,9 @@ double Generator::oneShotPosition (double s, double lengthSamples) const noexcep
     // Fraction of the curve after the note's samples, stretched by the shape. With the loop
     // on, past loop-out it goes back by the loop's length (computed whole: the running
     // position is set anew from the note's count every sample).
+    // The ratio divides by the curve's length itself, not by a hundredth of it: that would play
+    // the curve in a hundredth of its length instead of once over it. The fraction is the
+    // curve's x as it is (no mapping in between).
     const double r = (1.0 - 0.5 * s) / juce::jmax (1.0, lengthSamples);
     double c = r * wave.oneShotPosition;
     const auto& loop = samplerLoop;

@@ -279,14 +279,14 @@ void Generator::buildHybridBank (int waveform) noexcept
     if (data == nullptr)
         return;
     w.recipeSelector = waveform == 4 ? 4 : waveform == 5 ? 5 : 0;
-    const int basis = waveform >= 0 && waveform <= 3 ? waveform : 0;
+    w.basisSelector = waveform >= 0 && waveform <= 3 ? waveform : 0;
 
     bank.setFrameCount (WavetableBank::maxFrames);
     for (int t = 0; t < WavetableBank::maxFrames; ++t)
     {
         w.harmonicCount = t == 0 ? 1.0 : (double) oscillatorPower (255.0f, (float) t / 256.0f);
         fillHarmonics();
-        sumHarmonicCycle (basis, false, data + (size_t) t * WavetableBank::frameLength);
+        sumHarmonicCycle (w.basisSelector, false, data + (size_t) t * WavetableBank::frameLength);
     }
     bank.ready.store (true, std::memory_order_release);
     w.tableChanged.store (true, std::memory_order_release);

@@ -332,11 +332,11 @@ namespace
 
             case 54:
                 e.soundParamValues[s][54] = 0.0f;
-                slot.level.heldPeak = slot.level.peak;
+                slot.level.heldPeak = r.peakHold;       // the held peak kept as the previous one
                 slot.level.peak = 0.001;
                 slot.level.average = 0.001;
                 slot.level.heldAverage = 0.0;
-                r.peakHold = 0.0;           // the sound meters' held peak and DC mean
+                r.peakHold = 0.001;         // the sound meters' held peak and DC mean
                 r.meanSum = 0.0;
                 r.meanCount = 0;
                 break;

@@ -466,11 +466,11 @@ bool Generator::handOverSamplerFile (SamplerFileRead& read)
 
     if (read.outcome == Outcome::unusable)
         return finish (false);
-    slot.filePath = read.asked;
 
     if (read.outcome == Outcome::missing)
     {
         // Missing: the slot keeps its frames and says so.
+        slot.filePath = read.asked;
         slot.loaded = false;
         setSamplerLabel (nameWithoutExtension (read.asked));
         if (services != nullptr)
@@ -479,7 +479,6 @@ bool Generator::handOverSamplerFile (SamplerFileRead& read)
     }
 
     const juce::File file (read.resolved);
-    slot.displayLabel = nameWithoutExtension (read.resolved);
     services->setLastFolder (file.getParentDirectory().getFullPathName());
     slot.folderFiles = std::move (read.folderFiles);
     slot.fileIndex = -1;
@@ -487,27 +486,29 @@ bool Generator::handOverSamplerFile (SamplerFileRead& read)
         if (sameFile (slot.folderFiles.getReference (i).getFullPathName(), read.resolved))
             slot.fileIndex = i;
 
-    // Hand over: the range follows the new length, then the audio thread reads the new store
-    // (an empty one for a refused file); the old one's memory goes back once no block can
-    // still be reading it.
-    const bool ready = read.outcome == Outcome::ready;
-    const int live = slot.liveStore.load (std::memory_order_acquire);
-    const int next = ready ? read.store : 1 - live;
-    if (! ready)
+    // A file found but refused is logged and changes nothing that plays: the frames, the
+    // loaded flag, the path and the label stay those of the last good file (emptying the slot
+    // would silence the sound for a bad file). Only the folder list moves onto the refused
+    // file, so the next step goes on past it.
+    if (read.outcome != Outcome::ready)
     {
         services->report ("Sampler: " + read.resolved + ": " + read.error);
-        slot.stores[next].clear();
+        return finish (false);
     }
+
+    // Hand over: the range follows the new length, then the audio thread reads the new store;
+    // the old one's memory goes back once no block can still be reading it.
+    const int live = slot.liveStore.load (std::memory_order_acquire);
+    const int next = read.store;
     slot.loaded = false;
-    slot.lengthFrames = ready ? read.length : 0;
+    slot.lengthFrames = read.length;
     updateSampleRange();
     slot.liveStore.store (next, std::memory_order_release);
     if (services->gate != nullptr)
         services->gate->waitForRunningBlock();
     slot.stores[live].clear();
-    if (! ready)
-        return finish (false);
 
+    slot.displayLabel = nameWithoutExtension (read.resolved);
     slot.loaded = true;
     slot.filePath = read.resolved;
 
@@ -543,10 +544,18 @@ void Generator::scanSamplerFolder (const juce::String& folder)
 
 namespace
 {
+    // The folder being stepped through: that of the folder list, which a refused file moves
+    // away from the file that plays; the file's own folder while the list is empty.
+    juce::String steppingFolder (const SamplerSlot& slot)
+    {
+        return slot.folderFiles.isEmpty() ? folderOf (slot.filePath)
+                                          : slot.folderFiles.getReference (0).getParentDirectory().getFullPathName();
+    }
+
     // The folder with WAV files after (before) the slot's folder, else the slot's folder.
     juce::String neighbourSamplerFolder (const Generator& g, bool forward)
     {
-        const auto current = folderOf (g.samplerSlot.filePath);
+        const auto current = steppingFolder (g.samplerSlot);
         const auto parent = localFile (current).getParentDirectory();
         if (current.isEmpty() || ! parent.isDirectory())
             return current;
@@ -587,13 +596,11 @@ namespace
                                  : juce::jmax (-1, juce::jmin (count, slot.fileIndex) - 1);
         if (slot.fileIndex >= 0 && slot.fileIndex < count)
         {
-            const auto file = slot.folderFiles[slot.fileIndex];
-            slot.displayLabel = file.getFileNameWithoutExtension();
-            g.loadSamplerWav (file.getFullPathName());
+            g.loadSamplerWav (slot.folderFiles[slot.fileIndex].getFullPathName());
             return;
         }
         const auto folder = forward ? g.nextSamplerFolder() : g.previousSamplerFolder();
-        if (sameFile (folder, folderOf (slot.filePath)))
+        if (sameFile (folder, steppingFolder (slot)))
             return;
         g.scanSamplerFolder (folder);
         if (! slot.folderFiles.isEmpty())
@@ -753,7 +760,7 @@ void Generator::onSamplerFileChosen (const juce::File& chosen)
     loadSamplerWav (chosen.getFullPathName());
     if (slot.services != nullptr)
         slot.services->setLastFolder (chosen.getParentDirectory().getFullPathName());
-    scanSamplerFolder (folderOf (slot.filePath));
+    scanSamplerFolder (chosen.getParentDirectory().getFullPathName());
     slot.fileIndex = -1;
     for (int i = 0; i < slot.folderFiles.size(); ++i)
         if (sameFile (slot.folderFiles.getReference (i).getFullPathName(), chosen.getFullPathName()))

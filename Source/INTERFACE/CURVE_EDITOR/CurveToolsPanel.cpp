@@ -3,6 +3,7 @@
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
+#include "CURVES/CurveTools.h"
 #include "INTERFACE/DialogService.h"
 
 namespace
@@ -275,13 +276,8 @@ juce::PopupMenu CV_TOOLS::buildShapeMenu() const
     juce::PopupMenu m;
     m.addSectionHeader ("Shape:");
     m.addSeparator();
-    const std::pair<const char*, int> entries[] = {
-        { " --- Cancel --- ", 99 }, { "sin 3", 6 }, { "sin 4", 12 }, { "sin 5", 18 }, { "tri 3", 7 }, { "tri 4", 13 },
-        { "tri 5", 19 }, { "saw 3", 8 }, { "saw 4", 14 }, { "saw 5", 20 }, { "sqr 3", 9 }, { "sqr 4", 15 }, { "sqr 5", 21 },
-        { "8 steps", 31 }, { "12 steps", 24 }, { "16 steps", 25 }, { "24 steps", 26 }, { "32 steps", 27 },
-        { "48 steps", 39 }, { "64 steps", 40 } };
     int n = 0;
-    for (const auto& [name, code] : entries)
+    for (const auto& [name, code] : shapeMenuEntries())
     {
         if (n++ == 10)
             m.addColumnBreak();
@@ -295,15 +291,8 @@ juce::PopupMenu CV_TOOLS::buildProcessMenu() const
     juce::PopupMenu m;
     m.addSectionHeader ("Process cv:");
     m.addSeparator();
-    const std::pair<const char*, int> entries[] = {
-        { " --- Cancel --- ", 99 }, { "Vectorize", 98 }, { "Import seq lane", 97 }, { "Ramp", 30 }, { "2points", 1 },
-        { "Flat", 2 }, { "Double size", 3 }, { "Half Size", 4 }, { "MirrorX", 10 },
-        { "MirrorY", 16 }, { "RandomX", 11 }, { "RandomY", 17 }, { "X Fibonacci", 22 }, { "X harmonic", 41 },
-        { "Y Alt01", 23 }, { "Roll50", 5 }, { "Roll25", 29 }, { "Subdivide", 32 },
-        { "EqualX", 33 }, { "LinTans", 34 }, { "FlatTans", 35 }, { "GridSlice", 36 }, { "Normalize", 37 },
-        { "TraceRef", 38 }, { "X compress Left", 42 }, { " X compress right", 43 }, { "Paste after", 44 } };
     int n = 0;
-    for (const auto& [name, code] : entries)
+    for (const auto& [name, code] : processMenuEntries())
     {
         if (n > 0 && n % 9 == 0)
             m.addColumnBreak();
@@ -438,7 +427,7 @@ void writeLaneToCurve (DataManager& e, int laneIndex)
         c.copyPointsToWorkspace (c.pointCount());
         c.setSegmentType (0, segStep, true);
         c.refreshWorkspaceTables();
-        c.markSplinesUnbuilt();
+       
     }
     e.onCurveChanged (c.index);
     e.curveChanged = true;

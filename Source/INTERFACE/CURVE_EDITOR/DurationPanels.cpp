@@ -114,7 +114,6 @@ void FaderPTR::applyLockedScaling()
         const float ratio = (float) *durationTarget / snapshotDuration;
         for (int i = 0; i < snapshot->pointCount; ++i)
             c->x[i] = juce::jlimit (0.0f, 1.0f, snapshot->x[i] / ratio);
-        c->markSplinesUnbuilt();
         c->copyPointsToWorkspace (c->pointCount());
     }
     engine->setCurrentCurve (engine->currentCurve);
@@ -395,7 +394,6 @@ void FaderPTR::mouseUp (const juce::MouseEvent&)
             {
                 const CurveEdit edit (engine->curveEdits, c);
                 c->setPointCount (cut + 1);
-                c->markSplinesUnbuilt();
             }
             engine->setCurrentCurve (engine->currentCurve);
         }

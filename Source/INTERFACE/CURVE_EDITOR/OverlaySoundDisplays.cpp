@@ -85,7 +85,7 @@ void CURVE_OVERLAY::paintGuide (juce::Graphics& g, bool pitch)
     juce::Path path;
     if (pitch)
     {
-        const auto& list = ref.zeroCrossings;
+        const auto list = ref.pitchGuide();
         const int n = (int) list.size();
         if (n < 1)
             return;

@@ -73,7 +73,6 @@ void CV_MIN_MAX::rescaleCurve (int newMin, int newMax, bool force)
             const double semitone = (1.0 - c->y[i]) * (shownMax - shownMin) + shownMin;
             c->y[i] = (float) juce::jlimit (0.0, 1.0, 1.0 - (semitone - newMin) / (double) (newMax - newMin));
         }
-        c->markSplinesUnbuilt();
         c->copyPointsToWorkspace (c->pointCount());
         c->refreshWorkspaceTables();
     }

@@ -75,6 +75,8 @@ juce::RectangleList<int> PARAMS_EDITOR::refreshSampleCursor()
 void PARAMS_EDITOR::openSampleEditor (int oscillator)
 {
     sampleEditor.open (oscillator);
+    if (engine != nullptr)
+        shownSound = engine->currentSound;
     resized();
     if (viewport != nullptr)
         viewport->setViewPosition (0, 0);
@@ -87,13 +89,20 @@ PARAMS_EDITOR::TJovEditor::TJovEditor()
     setInputFilter (makeSoundNameFilter(), true);
 }
 
+juce::Colour PARAMS_EDITOR::soundNameColour() const
+{
+    const int s = engine != nullptr ? juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound) : 0;
+    const auto base = skin->palette.PE.SOUND.Name_Text;
+    return juce::Colour (engine != nullptr ? engine->soundHues[s] : base.getHue(), base.getSaturation(), base.getBrightness(),
+                         base.getFloatAlpha());
+}
+
 void PARAMS_EDITOR::refreshSoundName (bool recolourText)
 {
     if (engine == nullptr)
         return;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
-    const auto base = skin->palette.PE.SOUND.Name_Text;
-    const auto colour = juce::Colour (engine->soundHues[s], base.getSaturation(), base.getBrightness(), base.getFloatAlpha());
+    const auto colour = soundNameColour();
     nameField.setColour (juce::TextEditor::textColourId, colour);
     nameField.setColour (juce::TextEditor::backgroundColourId, skin->palette.PE.SOUND.Name_Bg);
     nameField.setColour (juce::TextEditor::outlineColourId, skin->palette.PE.SOUND.Name_Border);

@@ -86,6 +86,8 @@ public:
     SAMPLE_EDITOR sampleEditor;
     // Opens the sample editor on oscillator 0 (A) or 1 (B) and scrolls the page to its top.
     void openSampleEditor (int oscillator);
+    // The sound the page last painted (-1 before its first paint).
+    int shownSound = -1;
     juce::Viewport* viewport = nullptr;
 
     // A single-line field of at most 8 name characters.
@@ -100,6 +102,8 @@ public:
     // The field takes the current sound's name and hued colour; with `recolourText` the text
     // already in it is recoloured too. Called on a change of sound, name or skin.
     void refreshSoundName (bool recolourText);
+    // "PE.SOUND.Name_Text" in the current sound's hue, its alpha kept.
+    juce::Colour soundNameColour() const;
 
     // The peak cell's text: the peak after the pan law, the peak, and the note's DC once it
     // reaches 0.1.

@@ -65,6 +65,7 @@ void PARAMS_EDITOR::paint (juce::Graphics& g)
         return;
     }
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
+    shownSound = s;
     fontHeight = engine->uiScale * 11.0f * engine->paramPage.views[s].zoom;
     // The "Show:" switches are shared with every other instance's page.
     if (fxOrder.isVisible() != engine->pageSwitches.showFxChain.load())
@@ -283,7 +284,7 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
         const auto& roles = e.soundParams.roleIds;
         if (p == roles[ParamRole::maxPeakReset])
         {
-            const double peak = e.sounds[s].level.heldPeak;
+            const double peak = e.sounds[s].render.peakHold;      // the largest block peak since the reset
             const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
             g.setColour (pe.VUS.Vol_Db_Bg);
             g.fillRect (cell);
@@ -1330,7 +1331,7 @@ juce::String PARAMS_EDITOR::peakCellText() const
         return {};
     const auto& e = *engine;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-    const double peak = e.sounds[s].level.heldPeak;
+    const double peak = e.sounds[s].render.peakHold;
     const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
     // The peak after the pan law of the louder side, then the peak itself.
     const double pan = juce::jlimit (0.0, 1.0, (double) e.soundParamValues[s][604]);

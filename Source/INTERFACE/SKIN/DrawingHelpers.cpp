@@ -7,7 +7,8 @@ namespace
 {
     float unitLimited (float v) { return juce::jlimit (0.0f, 1.0f, v); }
 
-    // Scaled by 255 and truncated toward zero; kept within one byte.
+    // Scaled by 255 and truncated toward zero; kept within one byte, so a channel out of
+    // range never carries into its neighbour or turns negative.
     uint32_t toByte (float v)
     {
         const auto scaled = (int) (v * 255.0f);
@@ -107,6 +108,7 @@ namespace
 ArgbFloats hslToRgbFloats (HslColour& colour)
 {
     float h = colour.hue;
+    // A hue that is not a finite number would never come into range.
     if (std::isfinite (h))
     {
         while (h < 0.0f)   h += 360.0f;
@@ -122,6 +124,8 @@ ArgbFloats hslToRgbFloats (HslColour& colour)
     gr = juce::jmin (gr, 1.0f);
     b = juce::jmin (b, 1.0f);
 
+    // Saturation and lightness within 0..1: painters scale them by skin multipliers (the
+    // parameters page's saturation multiplier goes up to 3), and past 1 a channel leaves 0..1.
     const float s = unitLimited (colour.saturation);
     const float l = unitLimited (colour.lightness);
     auto saturate = [s] (float c) { return 2.0f * s * c + (1.0f - s); };

@@ -48,8 +48,8 @@ JovApplyToSkinButton::~JovApplyToSkinButton() = default;
 
 void JovApplyToSkinButton::buttonClicked()
 {
-    if (engine != nullptr && engine->saveSkin (true))
-        engine->fireEditor (engine->onHelpText, "Skin saved to " + engine->skin->currentSkinFileName, false);
+    if (engine != nullptr)
+        engine->saveSkin (true);
 }
 
 JovReloadSkinButton::JovReloadSkinButton (const juce::String& name) : juce::ButtonPropertyComponent (name, false)
@@ -87,7 +87,9 @@ void logReadReport (DataManager& engine, const SkinReadReport& report)
 
 void selectSkin (DataManager& engine, const juce::String& name, std::function<void()> applyToPreferences)
 {
-    if (! SkinNames::isOffered (name))
+    // Nothing chosen ("Reload skin file" before a choice) reads no file: the look-and-feel
+    // takes the palette's colours again and the editor re-colours itself.
+    if (name.isNotEmpty() && ! SkinNames::isOffered (name))
     {
         reportError (engine, "_Error: no skin named \"" + name + "\"");
         return;
@@ -104,7 +106,7 @@ void selectSkin (DataManager& engine, const juce::String& name, std::function<vo
     const auto source = folder.getChildFile (name + ".skin");
     const auto target = folder.getChildFile (skin.currentSkinFileName);
 
-    if (source.existsAsFile() && source != target)
+    if (name.isNotEmpty() && source.existsAsFile() && source != target)
     {
         // Copied beside the target first: the current file is replaced only by a whole copy.
         juce::TemporaryFile temp (target);
@@ -112,7 +114,7 @@ void selectSkin (DataManager& engine, const juce::String& name, std::function<vo
             reportError (engine, "_Error: cannot copy " + source.getFullPathName() + " to " + target.getFullPathName());
     }
 
-    logReadReport (engine, skin.readSkinFile (source));
+    logReadReport (engine, skin.readSkinFile (name.isEmpty() ? juce::File() : source));
     engine.fireEditor (engine.onSkinChanged);
     if (applyToPreferences)
         applyToPreferences();

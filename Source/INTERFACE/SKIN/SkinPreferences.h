@@ -60,8 +60,9 @@ namespace SkinSelection
     // Makes an offered skin (SkinNames::offered) the current skin: its file replaces the
     // current skin file (through a temporary copy, so a failed copy leaves the current file
     // whole and is reported), the skin's own file is read, the editor re-colours itself
-    // (onSkinChanged), then applyToPreferences runs. A name outside the offered list is
-    // refused: it never becomes part of a path. Message thread.
+    // (onSkinChanged), then applyToPreferences runs. An empty name reads nothing but still
+    // re-colours. A name outside the offered list is refused: it never becomes part of a
+    // path. Message thread.
     void selectSkin (DataManager& engine, const juce::String& name, std::function<void()> applyToPreferences = {});
 
     // Logs the lines of a skin file that named no key or held an unreadable value.

@@ -217,6 +217,21 @@ TEST (CurveEditing, HandlesStayInsideTheirSegment)
     EXPECT_EQ (rig.P (4).x, rig.P (5).x);
     EXPECT_EQ (rig.P (4).y, rig.P (5).y);
     EXPECT_NEAR (rig.P (4).y, 0.4f, 1e-6);
+
+    // Dragged onto its own anchor the handle is put beside it; the twin of types 1 to 4 takes
+    // that x, the twin of types 11, 13 and 15 the pointer's x as limited to the segment.
+    struct TwinRow { int type; float twinX; };
+    for (const auto& r : { TwinRow { segB1, 0.30625f }, TwinRow { segQuadL, 0.30625f }, TwinRow { segLinLim, 0.3f },
+                           TwinRow { segTwoSteps, 0.3f }, TwinRow { segFx, 0.3f } })
+    {
+        CurveRig twinRig;
+        threeSegments (twinRig, r.type);
+        twinRig.curve.updateHandleDeltas (4);
+        twinRig.drag (4, 0.29f, 0.4f);
+        EXPECT_NEAR (twinRig.P (4).x, 0.30625f, 1e-6) << r.type;
+        EXPECT_NEAR (twinRig.P (5).x, r.twinX, 1e-6) << r.type;
+        EXPECT_EQ (twinRig.P (5).y, twinRig.P (4).y) << r.type;
+    }
 }
 
 TEST (CurveEditing, LinkedTangentsKeepTheirLength)

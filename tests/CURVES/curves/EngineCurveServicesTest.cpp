@@ -268,6 +268,21 @@ TEST (EngineCurveServices, ToolsAtTheirLimits)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ (rig.curve (1).y[i], 0.5f);
 
+    // "X Fibonacci" on long curves (F(93) and beyond): every x stays in 0..1 and in order.
+    for (int anchors : { 91, 129, 341 })
+    {
+        rig.setCurve (1, CurveRig::evenCurve (anchors, [] (float x) { return x; }));
+        rig.e.applyCurveTool (toolXFibonacci);
+        const Curve& c = rig.curve (1);
+        const int n = c.settings.pointCount;
+        ASSERT_EQ (n, 3 * anchors - 2);
+        EXPECT_EQ (c.x[0], 0.0f) << anchors;
+        EXPECT_EQ (c.x[n - 1], 1.0f) << anchors;
+        EXPECT_GT (c.x[n - 4], 0.6f) << anchors;   // the anchor before the last at about 1 / 1.618
+        EXPECT_TRUE (std::all_of (c.x, c.x + n, [] (float v) { return v >= 0.0f && v <= 1.0f; })) << anchors;
+        EXPECT_TRUE (std::is_sorted (c.x, c.x + n)) << anchors;
+    }
+
     rig.setCurve (1, CurveRig::evenCurve (341, [] (float x) { return x; }));   // 1,021 points
     rig.e.applyCurveTool (toolHalfSize);
     EXPECT_EQ ((rig.curve (1).settings.pointCount - 1) % 3, 0);

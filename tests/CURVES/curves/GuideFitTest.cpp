@@ -8,6 +8,7 @@
 #include "MessagePump.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -84,6 +85,16 @@ TEST (GuideFit, DegenerateGuidesStayFinite)
         EXPECT_TRUE (std::isfinite (p.y));
     for (auto& p : fit.bezier)
         EXPECT_TRUE (std::isfinite (p.x) && std::isfinite (p.y));
+
+    // The pitch scale: 15 Hz is 0 and 10 kHz is 1; frequencies beyond the band fall
+    // outside 0..1 rather than on its edges; 0 Hz and NaN read as the bottom.
+    const double decades = std::log (10000.0 / 15.0);
+    struct Case { float hz; double y; };
+    const Case scale[] = { { 15.0f, 0.0 }, { 10000.0f, 1.0 }, { 7.5f, std::log (0.5) / decades },
+                           { 20000.0f, std::log (20000.0 / 15.0) / decades }, { 0.0f, 0.0 }, { -3.0f, 0.0 },
+                           { std::numeric_limits<float>::quiet_NaN(), 0.0 } };
+    for (const auto& c : scale)
+        EXPECT_NEAR (fit.pitchToGuideY (c.hz), c.y, 1e-6) << c.hz;
 
     fit.guide = { { 0.0f, 0.2f }, { 0.5f, 0.4f }, { 0.5f, 0.9f }, { 0.5f, 0.3f } };
     for (int s : { 0, 100, 200, 250, 300, 399 })

@@ -95,9 +95,10 @@ TEST (ReferenceFile, KickGivesFallingPitchAndDecayingAmplitude)
     EXPECT_EQ (rig.ref.zeroCrossings.size(), 128u);
 }
 
-// A missing file, a file of another format, a silent file and a file too long are
-// reported and leave the loaded reference as it was.
-TEST (ReferenceFile, BadInputLeavesTheLoadedReference)
+// A path that names no file changes nothing. Any other file first clears the loaded
+// reference, once no audio block may still read its samples: a file of another format or one
+// too long leaves no reference, a silent one loads with length 0 and boundary guides only.
+TEST (ReferenceFile, BadInputClearsOrKeepsTheReference)
 {
     TestWavFiles files;
     const auto good = files.write ("good.wav", { TestWavFiles::kick (44100.0, 0.3) }, 44100.0);
@@ -107,44 +108,87 @@ TEST (ReferenceFile, BadInputLeavesTheLoadedReference)
 
     ReferenceRig rig;
     ReferenceSettings request;
-    request.path = good.getFullPathName();
-    rig.ref.setReference (request);
-    ASSERT_TRUE (rig.ref.loaded);
-
+    auto loadGood = [&]
+    {
+        request.path = good.getFullPathName();
+        rig.ref.setReference (request);
+        ASSERT_TRUE (rig.ref.loaded);
+        rig.ref.playing = true;
+    };
+    loadGood();
     const int length = rig.ref.length;
     const auto crossings = rig.ref.zeroCrossings.size();
     const auto dots = rig.ref.ampDots.size();
     const std::vector<float> samples (rig.ref.getSamples(), rig.ref.getSamples() + length);
 
-    struct Case { juce::String path; juce::String logged; };
-    const Case cases[] = {
+    // Nothing to read: the reference plays on, guides and all.
+    int waits = 0;
+    bool quietWhenWaited = true, intactWhenWaited = true;
+    rig.ref.waitForAudio = [&]
+    {
+        ++waits;
+        quietWhenWaited = quietWhenWaited && ! rig.ref.loaded && ! rig.ref.playing;
+        intactWhenWaited = intactWhenWaited && rig.ref.getSamples()[100] == samples[100];
+    };
+    struct Kept { juce::String path; juce::String logged; };
+    const Kept kept[] = {
         { files.folder.getChildFile ("missing.wav").getFullPathName(), "_Error reference file not found" },
         { files.folder.getFullPathName(), "_Error reference file not found" },
-        { foreign.getFullPathName(), "_Error reference file is not a readable audio file" },
-        { silent.getFullPathName(), "_Error reference file is silent" },
         { "", "_Error reference file: no file given" },
     };
-    for (const auto& c : cases)
+    for (const auto& c : kept)
     {
         rig.log.clear();
         request.path = c.path;
         rig.ref.setReference (request);
         ASSERT_FALSE (rig.log.isEmpty()) << c.path;
         EXPECT_TRUE (rig.log[0].startsWith (c.logged)) << rig.log[0];
-        EXPECT_TRUE (rig.ref.loaded);
-        EXPECT_EQ (rig.ref.loadedPath, good.getFullPathName());
+        EXPECT_TRUE (rig.ref.loaded && rig.ref.playing) << c.path;
         EXPECT_EQ (rig.ref.length, length);
         EXPECT_EQ (rig.ref.zeroCrossings.size(), crossings);
         EXPECT_EQ (rig.ref.ampDots.size(), dots);
         EXPECT_TRUE (std::equal (samples.begin(), samples.end(), rig.ref.getSamples())) << c.path;
     }
+    EXPECT_EQ (waits, 0);
+    EXPECT_TRUE (rig.alerts.isEmpty());
 
-    // An empty crop range is refused with the length warning.
+    // A file of another format: cleared, nothing loaded, and the analysis says so.
+    rig.log.clear();
+    request.path = foreign.getFullPathName();
+    rig.ref.setReference (request);
+    EXPECT_TRUE (rig.log[0].startsWith ("_Error reference file is not a readable audio file")) << rig.log[0];
+    EXPECT_EQ (waits, 1);
+    EXPECT_TRUE (quietWhenWaited && intactWhenWaited);
+    EXPECT_FALSE (rig.ref.loaded || rig.ref.playing);
+    EXPECT_EQ (rig.ref.length, 0);
+    EXPECT_TRUE (rig.ref.zeroCrossings.empty() && rig.ref.ampDots.empty());
+    EXPECT_TRUE (std::all_of (rig.ref.getSamples(), rig.ref.getSamples() + length, [] (float v) { return v == 0.0f; }));
+    EXPECT_EQ (rig.alerts.joinIntoString (","), "Mmmm..|no reference file currently loaded");
+
+    // Too long (here an empty crop range): the length warning, and no reference.
+    loadGood();
+    rig.alerts.clear();
     rig.ref.cropStart = rig.ref.cropEnd = 0.5f;
     EXPECT_FALSE (rig.ref.loadWav (good.getFullPathName(), true));
-    ASSERT_EQ (rig.alerts.size(), 1);
-    EXPECT_EQ (rig.alerts[0], "error|File is too long.. \n max allowed size is 882000 samples ~ 20 seconds @44k");
-    EXPECT_EQ (rig.ref.length, length);
+    EXPECT_EQ (rig.alerts.joinIntoString (","), "error|File is too long.. \n max allowed size is 882000 samples ~ 20 seconds @44k");
+    EXPECT_FALSE (rig.ref.loaded);
+    EXPECT_EQ (rig.ref.length, 0);
+    EXPECT_TRUE (rig.ref.zeroCrossings.empty());
+    rig.ref.cropStart = 0.0f;
+    rig.ref.cropEnd = 1.0f;
+
+    // Silent: loaded with length 0; the guides hold their boundary entries only.
+    loadGood();
+    request.path = silent.getFullPathName();
+    request.smoothAmplitude = false;
+    rig.ref.setReference (request);
+    EXPECT_TRUE (rig.ref.loaded);
+    EXPECT_FALSE (rig.ref.playing);
+    EXPECT_EQ (rig.ref.length, 0);
+    EXPECT_EQ (rig.ref.fileLength, 4000);
+    EXPECT_EQ (rig.ref.getSamples()[100], 0.0f);
+    EXPECT_EQ (rig.ref.zeroCrossings.size(), 2u);
+    EXPECT_EQ (rig.ref.ampDots.size(), 2u);
 
     // Analysis without a reference warns and keeps the (empty) guides.
     T_REFFILE empty;
@@ -152,6 +196,41 @@ TEST (ReferenceFile, BadInputLeavesTheLoadedReference)
     empty.alert = [&] (const juce::String& t, const juce::String& m) { warnings.add (t + "|" + m); };
     empty.analyse();
     EXPECT_EQ (warnings.joinIntoString (","), "Mmmm..|no reference file currently loaded");
+}
+
+// A steady 100 Hz sine crosses zero every 220.5 samples: the crossings are stored where the
+// signal crosses, and the pitch guide reads each estimate at the middle of the half period
+// it measured, a quarter period earlier. A resampled guide is read where it stands.
+TEST (ReferenceFile, CrossingsStoredWhereTheyLie)
+{
+    TestWavFiles files;
+    std::vector<float> tone (22050);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 100.0 * (double) i / 44100.0);
+
+    ReferenceRig rig;
+    ReferenceSettings request;
+    request.path = files.write ("tone.wav", { tone }, 44100.0).getFullPathName();
+    request.preFilter = false;
+    request.smoothAmplitude = false;
+    rig.ref.setReference (request);
+    const auto& stored = rig.ref.zeroCrossings;
+    ASSERT_GT (stored.size(), 90u);
+    const auto read = rig.ref.pitchGuide();
+    ASSERT_EQ (read.size(), stored.size());
+    EXPECT_EQ (read.front().position, 0.0);
+    EXPECT_EQ (read.back().position, stored.back().position);
+    for (size_t k = 1; k + 1 < stored.size(); ++k)
+    {
+        EXPECT_NEAR (stored[k].position, 220.5 * std::round (stored[k].position / 220.5), 0.05) << k;
+        EXPECT_NEAR (stored[k].frequency, 100.0f, 0.05f) << k;
+        EXPECT_NEAR (read[k].position, stored[k].position - 110.25, 0.01) << k;
+    }
+
+    rig.ref.resamplePitchGuide (64);
+    const auto resampled = rig.ref.pitchGuide();
+    for (size_t k = 0; k < resampled.size(); ++k)
+        EXPECT_EQ (resampled[k].position, rig.ref.zeroCrossings[k].position) << k;
 }
 
 // A stereo file at another rate is summed and resampled channel by channel: the second

@@ -58,7 +58,7 @@ TEST (RandomTables, BuiltFromSeedZeroWithBlendedEnds)
         std::memcpy (&bits, tables.entries + i, sizeof (bits));
         hash = (hash ^ bits) * 1099511628211ull;
     }
-    EXPECT_EQ (hash, 1021039188374094139ull);
+    EXPECT_EQ (hash, 5679795687062697694ull);
 
     // A second build request changes nothing.
     const double before = tables.table (RandomTables::smooth)[1000];

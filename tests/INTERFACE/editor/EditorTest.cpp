@@ -102,10 +102,10 @@ TEST_F (EditorShell, LayoutRectanglesOfBothLayouts)
     const Row rows[] = {
         { "SCOPE",            { 6, 0, 1216, 170 },     { 6, 21, 1216, 170 } },
         { "TOP_BAR",          { 6, 832, 1224, 21 },    { 6, 0, 1216, 21 } },
-        { "BOTTOM_SIDE",      { 7, 807, 1267, 25 },    { 7, 828, 1215, 25 } },
+        { "BOTTOM_SIDE",      { 1, 807, 1273, 25 },    { 1, 828, 1221, 25 } },
         { "TOP_HEADER",       { 69, 769, 1100, 38 },   { 83, 191, 1056, 38 } },
         { "RIGHT_SIDE",       { 1222, 0, 52, 769 },    { 1222, 0, 52, 853 } },
-        { "LEFT_SIDE",        { 6, 170, 1, 683 },      { 6, 191, 1, 662 } },
+        { "LEFT_SIDE",        { 1, 170, 0, 683 },      { 1, 191, 0, 662 } },
         { "LIST_PRESETS",     { 7, 170, 1215, 599 },   { 7, 229, 1215, 599 } },
         { "SEQUENCER",        { 9, 172, 1211, 595 },   { 9, 231, 1211, 595 } },
         { "ABOUT",            { 9, 172, 1211, 595 },   { 9, 231, 1211, 595 } },
@@ -133,7 +133,17 @@ TEST_F (EditorShell, LayoutRectanglesOfBothLayouts)
     }
     engine().appFolders.prefs.layoutType = 0;
     editor->resized();
-    EXPECT_EQ (editor->bottomSide.console.getBounds(), juce::Rectangle<int> (5, 2, 753, 18));
+    EXPECT_EQ (editor->bottomSide.console.getBounds(), juce::Rectangle<int> (5, 2, 756, 18));
+
+    // With the keyboard (52 wide) the left side ends, and the bottom strip begins, at x = 52.
+    engine().appFolders.prefs.keyboard = true;
+    for (int layout : { 0, 1 })
+    {
+        engine().appFolders.prefs.layoutType = layout;
+        editor->resized();
+        EXPECT_EQ (editor->leftSide.getBounds(), layout == 0 ? R (6, 170, 46, 683) : R (6, 191, 46, 662)) << layout;
+        EXPECT_EQ (editor->bottomSide.getBounds(), layout == 0 ? R (52, 807, 1222, 25) : R (52, 828, 1170, 25)) << layout;
+    }
 }
 
 TEST_F (EditorShell, HelpLinesReachTheConsoleAndTheBubble)

@@ -295,6 +295,39 @@ TEST_F (FramePanels, ATabPressSetsItsPageFlagsAndShowsThePage)
         EXPECT_TRUE (c.shown->isVisible()) << "tab " << c.tab;
     }
     EXPECT_EQ (tabs.tabAt (tabs.getWidth() - 1), 4) << "the last pixel column is tab 4";
+    // A page switch names the build on the About page's first row.
+    auto* product = dynamic_cast<juce::TextPropertyComponent*> (editor->about.aboutRows[0]);
+    ASSERT_NE (product, nullptr);
+    EXPECT_EQ (product->getText(), DataManager::getBuildName());
+}
+
+// The scope's height follows a drag on its own size handle; a drag on the zoom bar under the
+// middle of its bottom edge scrolls and leaves the height alone.
+TEST_F (FramePanels, TheScopeSplitterIsTheScopesSizeHandle)
+{
+    auto& e = engine();
+    auto& scope = editor->scope;
+    auto dragOnly = [&] (juce::Component& c, juce::Point<float> from, float dy)
+    {
+        // The editor's own share of the gesture (the one that moves a splitter).
+        pressAt = from;
+        editor->mouseDown (event (c, from, left));
+        for (int i = 1; i <= 8; ++i)
+            editor->mouseDrag (event (c, from.translated (0.0f, dy * (float) i / 8.0f), left));
+        editor->mouseUp (event (c, from.translated (0.0f, dy), left));
+    };
+    const float ratio = e.scopeSplit.current;
+    const int height = scope.getHeight();
+    auto& bar = scope.zoomBar;
+    ASSERT_TRUE (editor->getLocalArea (&bar, bar.getLocalBounds()).contains (scope.getBounds().getCentreX(), scope.getBottom() - 5));
+    dragOnly (bar, bar.getLocalPoint (editor.get(), juce::Point<int> (scope.getBounds().getCentreX(), scope.getBottom() - 5)).toFloat(), 40.0f);
+    EXPECT_FLOAT_EQ (e.scopeSplit.current, ratio) << "the zoom bar is not the splitter";
+    EXPECT_EQ (scope.getHeight(), height);
+
+    ASSERT_FALSE (scope.sizeHandle.isEmpty());
+    dragOnly (scope, scope.sizeHandle.getCentre().toFloat(), 40.0f);
+    EXPECT_GT (e.scopeSplit.current, ratio);
+    EXPECT_GT (scope.getHeight(), height);
 }
 
 TEST_F (FramePanels, SoundSelectorSelectsMutesRenamesAndDragSwaps)

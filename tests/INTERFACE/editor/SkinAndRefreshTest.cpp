@@ -296,3 +296,58 @@ TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillator)
         EXPECT_FALSE (editor->fileDragActive);
     }
 }
+
+//==============================================================================
+// Showing the parameters page ends a curve selection: back on the curve page, Delete finds
+// nothing to delete.
+TEST_F (EditorRefresh, TheParametersPageEndsTheCurveSelection)
+{
+    auto& e = engine();
+    showTab (*editor, 0);
+    for (int i = 1; i < 6; ++i)
+        e.insertCurvePoint ((float) i / 6.0f, 0.3f);
+    const int points = e.editedCurve().pointCount();
+    ASSERT_TRUE (key ('A', Mods::commandModifier));
+    ASSERT_NE (e.curveEditing.selection.hasSelection, 0);
+
+    showTab (*editor, 2);
+    showTab (*editor, 0);
+    key (juce::KeyPress::deleteKey);
+    EXPECT_EQ (e.editedCurve().pointCount(), points);
+}
+
+// A sound chosen while the sample editor shows another sound's sampler closes the sample
+// editor; the page then shows the new sound's parameters.
+TEST_F (EditorRefresh, ChoosingAnotherSoundClosesTheSampleEditor)
+{
+    auto& e = engine();
+    showTab (*editor, 2);
+    auto& sampleEditor = page().sampleEditor;
+    auto& selector = editor->topHeader.soundSelector;
+    page().openSampleEditor (0);
+    page().createComponentSnapshot (page().getLocalBounds());
+    ASSERT_TRUE (sampleEditor.isVisible());
+
+    click (selector, centreOf (selector.cells[e.currentSound]));     // the same sound: it stays
+    EXPECT_TRUE (sampleEditor.isVisible());
+    const int other = (e.currentSound + 1) % DataManager::numSounds;
+    click (selector, centreOf (selector.cells[other]));
+    ASSERT_EQ (e.currentSound, other);
+    EXPECT_FALSE (sampleEditor.isVisible());
+}
+
+// A new colour for the current sound recolours the page's name field in the new hue.
+TEST_F (EditorRefresh, ANewSoundColourRecoloursTheNameField)
+{
+    auto& e = engine();
+    showTab (*editor, 2);
+    const int s = e.currentSound;
+    const float hue = e.soundHues[s] < 0.5f ? 0.7f : 0.1f;
+    e.setParamAndApply (s, 53, hue, true);
+    e.fireEditor (e.onParamChanged, s, 53);     // as the page's edit of the value does
+    const auto colour = page().nameField.findColour (juce::TextEditor::textColourId);
+    EXPECT_NEAR (colour.getHue(), hue, 0.01f);
+    const auto nameText = editor->skin->palette.PE.SOUND.Name_Text;
+    EXPECT_NEAR (colour.getSaturation(), nameText.getSaturation(), 0.01f);
+    EXPECT_EQ (colour.getAlpha(), nameText.getAlpha());
+}

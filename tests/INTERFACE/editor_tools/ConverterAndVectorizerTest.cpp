@@ -133,3 +133,35 @@ TEST_F (Tools, VectorizerCancelChangesNothingApplyAddsOneUndoStep)
     EXPECT_EQ (dialogs().requests().back().title, "Vectorizer");
     EXPECT_EQ (dialogs().requests().back().combos.at (0).selected, 1);
 }
+
+// The preview's shade covers the curve layer, the area of the curve it approximates, and
+// leaves the options bar above it as it was.
+TEST_F (Tools, VectorizerPreviewLiesOverTheCurveLayer)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 0);
+    e.curveReduction.runSynchronously = true;
+    for (int i = 1; i < 20; ++i)
+        e.insertCurvePoint ((float) i / 20.0f, 0.5f + 0.3f * std::sin ((float) i * 0.5f));
+    auto& cv = editor->cvEditor;
+    const auto layer = editor->getLocalArea (&cv.mainWindow.curveLayer, cv.mainWindow.curveLayer.getLocalBounds());
+    const auto bar = editor->getLocalArea (&cv.options, cv.options.getLocalBounds());
+    ASSERT_FALSE (layer.isEmpty() || bar.isEmpty());
+    ASSERT_LE (bar.getBottom(), layer.getY());
+    const auto inLayer = layer.getCentre();
+    const auto inBar = bar.getCentre();
+    e.editorLink.flashCounter = -1;
+    const auto before = editor->createComponentSnapshot (editor->getLocalBounds());
+
+    dialogs().scriptReply (DialogReply::button (0));
+    editor->showVectorizerDialog();
+    ASSERT_TRUE (vectorizer::isOpen());
+    auto& slider = vectorizer::toleranceSlider();     // it keeps its value between openings
+    slider.setValue (slider.getValue() == 0.03 ? 0.04 : 0.03, juce::sendNotificationSync);
+    ASSERT_TRUE (e.curveReduction.getReport().hasResult);
+    e.editorLink.flashCounter = -1;     // the preview's flash aside
+    const auto shown = editor->createComponentSnapshot (editor->getLocalBounds());
+    pump();
+    EXPECT_NE (shown.getPixelAt (inLayer.x, inLayer.y), before.getPixelAt (inLayer.x, inLayer.y));
+    EXPECT_EQ (shown.getPixelAt (inBar.x, inBar.y), before.getPixelAt (inBar.x, inBar.y));
+}

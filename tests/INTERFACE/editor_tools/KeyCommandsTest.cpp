@@ -46,6 +46,11 @@ TEST_F (KeyCommands, CopyAndPasteFollowThePage)
     soundops::showSection (e, 0, 0, 3);
     soundops::showSection (e, 0, 0, 2);
     ASSERT_TRUE (e.pageShown[1] && ! e.pageShown[0]);
+    const auto asked = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::button (0));
+    key ('V', ctrl);     // nothing copied yet: still asked
+    pump();
+    EXPECT_EQ (dialogs().requests().size(), asked + 1);
     e.soundParamValues[0][2] = 0.25f;
     key ('C', ctrl);
     EXPECT_FALSE (e.slotFlags.clipboardSoundEmpty);
@@ -196,10 +201,10 @@ TEST_F (KeyCommands, KeysThatDoNothingOnThePageAreLeftToTheHost)
     struct Case { int section; KP key; bool used; const char* why; };
     const Case cases[] {
         { 4, KP ('C', ctrl, 0), false, "about page: nothing to copy" },
-        { 2, KP ('V', ctrl, 0), false, "parameters page, no sound copied" },
+        { 2, KP ('V', ctrl, 0), true, "parameters page: asked even with no sound copied" },
         { 2, KP (KP::deleteKey), false, "delete off the curve page" },
         { 2, KP ('A', ctrl, 0), false, "select-all off the curve page" },
-        { 3, KP ('V', ctrl, 0), false, "sequencer page, no sequence copied" },
+        { 3, KP ('V', ctrl, 0), true, "sequencer page: an undo step even with no sequence copied" },
         { 3, KP ('D', ctrl, 0), false, "duplicate off the curve page" },
         { 3, KP (KP::upKey), true, "a pattern tool" },
         { 0, KP (KP::upKey), false, "arrows off the sequencer page" },
@@ -212,8 +217,12 @@ TEST_F (KeyCommands, KeysThatDoNothingOnThePageAreLeftToTheHost)
         soundops::showSection (e, 0, 0, c.section);
         ASSERT_EQ (e.currentSection, c.section);
         e.curveEditing.selection.clear();
+        if (c.section == 2 && c.key.getKeyCode() == 'V')
+            dialogs().scriptReply (DialogReply::button (0));
         EXPECT_EQ (editor->keyPressed (c.key), c.used) << c.why;
+        pump (10);
     }
+    EXPECT_TRUE (e.slotFlags.clipboardSoundEmpty && e.slotFlags.clipboardSequencerEmpty);
 }
 
 // With the preset list open on the sequencer page an arrow steps through the list's files

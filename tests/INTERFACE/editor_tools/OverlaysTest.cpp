@@ -73,6 +73,14 @@ TEST_F (Overlays, OverlayEnablesAnOffSoundOnlyFromItsButton)
     auto& overlay = editor->overlay;
     ASSERT_TRUE (overlay.isVisible());
     screenshot (overlay, "overlay");     // places the button
+    // A larger window, a larger button (a tenth of the overlay each way), still at the top right.
+    const int firstWidth = overlay.buttonRect.getWidth();
+    editor->setSize (1600, 1000);
+    screenshot (overlay, "overlay");
+    EXPECT_GT (overlay.buttonRect.getWidth(), firstWidth);
+    EXPECT_EQ (overlay.buttonRect.getWidth(), (int) ((float) overlay.getWidth() * 0.1f));
+    EXPECT_EQ (overlay.buttonRect.getHeight(), (int) ((float) overlay.getHeight() * 0.1f));
+    EXPECT_EQ (overlay.buttonRect.getRight(), overlay.getWidth() - 4);
 
     click (overlay, { 5.0f, (float) overlay.getHeight() - 5.0f });
     EXPECT_FALSE (e.sounds[0].soundOn) << "outside the button";

@@ -72,15 +72,38 @@ TEST_F (PresetBrowser, EachPageListsItsKind)
         EXPECT_EQ (list.extension, c.extension) << c.page;
         ASSERT_NE (list.handler, nullptr);
         EXPECT_EQ (list.handler->getKind(), c.kind) << c.page;
-        if (c.programs)                               // the toggle closes it
+        // A second request leaves the list open; Escape closes it.
+        if (c.programs)
             editor->topBar.onShowPresetList();
         else
             editor->bottomSide.contextTools.onShowPresetList();
+        EXPECT_TRUE (list.shown && ! list.closing) << c.page;
+        list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_TRUE (list.closing);
         now += 1000;
         ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; })) << c.page;    // the list's timer ends the closing
         EXPECT_FALSE (list.shown || list.isVisible() || engine().slotFlags.presetListFlag) << c.page;
     }
+}
+
+// A program request while the page's kind is listed lists the programs, still open; a
+// request while the list closes opens it again.
+TEST_F (PresetBrowser, ARequestWhileOpenListsTheAskedKindAndKeepsItOpen)
+{
+    auto& list = editor->listPresets;
+    openOnPage (2);
+    ASSERT_EQ (list.extension, ".SNP");
+    editor->topBar.onShowPresetList();
+    EXPECT_TRUE (list.shown && ! list.closing);
+    EXPECT_EQ (list.extension, ".PGM");
+    ASSERT_NE (list.handler, nullptr);
+    EXPECT_EQ (list.handler->getKind(), presetProgram);
+
+    list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (list.closing);
+    editor->bottomSide.contextTools.onShowPresetList();
+    EXPECT_TRUE (list.shown && ! list.closing);
+    EXPECT_EQ (list.extension, ".SNP");
 }
 
 TEST_F (PresetBrowser, ClicksArrowsAndWheelLoadAtOnceAndLeaveTheListOpen)

@@ -212,6 +212,13 @@ TEST_P (KickImportModes, BuildsItsSoundsFromTheChosenRange)
             EXPECT_TRUE (marker.realignOn.load());
             EXPECT_GT (marker.offsetSamples.load(), (int) (0.025 * rate));
             EXPECT_NEAR (marker.offsetSamples.load(), marker.position.load() * e.timing.samplesPerBeat, 1.0);
+            // There the reference crosses zero, so oscillator A starts in phase with it (a
+            // quarter period early it would stand on a peak).
+            const int at = marker.offsetSamples.load();
+            bool crossesThere = false;
+            for (int i = at - 4; i < at + 4; ++i)
+                crossesThere = crossesThere || (e.refFile.sampleAt (i) < 0.0f) != (e.refFile.sampleAt (i + 1) < 0.0f);
+            EXPECT_TRUE (crossesThere) << at;
         }
 
         bool finite = false;

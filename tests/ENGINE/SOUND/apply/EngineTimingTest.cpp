@@ -237,9 +237,4 @@ TEST_F (TimingTest, CurveChangesAndEngineMaths)
     EXPECT_NEAR (faderToGain (0.2f), 0.0251, 1e-4);
     EXPECT_NEAR (faderToGain (0.5f), 0.1f, 1e-6);
     EXPECT_EQ (faderToGain (1.0f), 1.0f);
-
-    using EngineMaths::hermiteInterpolate;
-    EXPECT_EQ (hermiteInterpolate (0.0f, 3.0f, 1.0f, 2.0f, 5.0f), 1.0f);
-    EXPECT_NEAR (hermiteInterpolate (1.0f, 3.0f, 1.0f, 2.0f, 5.0f), 2.0f, 1e-6);
-    EXPECT_NEAR (hermiteInterpolate (0.5f, 0.0f, 1.0f, 2.0f, 3.0f), 1.5f, 1e-6);   // a straight line stays straight
 }

@@ -93,8 +93,10 @@ TEST (OutputStages, TheCurrentSoundsPeakHoldAndMeanLastUntilMaxPeakReset)
     EXPECT_EQ (e.sounds[1].render.meanCount, 0);     // only the current sound accumulates
     EXPECT_GT (e.sounds[1].render.blockPeak, 0.1);
 
+    const double held = r.peakHold;
     rig.set (0, 54, 1.0);
-    EXPECT_EQ (r.peakHold, 0.0);
+    EXPECT_EQ (r.peakHold, 0.001);                   // -60 dB on the page's peak cell
+    EXPECT_EQ (e.sounds[0].level.heldPeak, held);    // the scope's glide starts from it
     EXPECT_EQ (r.meanCount, 0);
     EXPECT_EQ (e.soundParamValues[0][54], 0.0f);
 }

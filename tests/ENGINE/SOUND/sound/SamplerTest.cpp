@@ -1,6 +1,6 @@
 // The generators' sampler slots: WAV files loaded at 44.1 kHz within the frame limit, trimmed,
 // reduced and normalised by the preferences, played at their pitch through the processor;
-// bad files reported with the slot left as it was; folders stepped through; stored sounds and
+// bad files reported with what plays left as it was; folders stepped through; stored sounds and
 // WAV presets loading their files, also when a recall comes from the audio thread.
 #include <gtest/gtest.h>
 #include "SoundTestRig.h"
@@ -142,17 +142,17 @@ TEST (Sampler, PlaysAtItsPitchThroughTheProcessor)
     }
 }
 
-TEST (Sampler, BadFilesAreReportedAndEmptyTheSlot)
+TEST (Sampler, BadFilesAreReportedAndKeepWhatPlays)
 {
-    // A file found but refused names itself and leaves the slot empty and silent, whether it
-    // is chosen or stepped onto; a missing file keeps the frames.
+    // A file found but refused is logged and changes nothing that is heard or shown: the last
+    // good file goes on playing under its name. Only the folder list moves onto the refused
+    // file. A missing file keeps the frames and is shown as not found.
     TestWavFiles files;
-    Rig rig;
+    Rig rig (48000.0, 512);
     samplerSound (rig);
     auto& g = oscA (rig);
-    const auto good = files.write ("good.wav", { sine (200.0, 44100.0, 4410, 0.4f, 0.2f) }, 44100.0);
-    ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
-    ASSERT_GT (peakOf (rig.play (2400), 0, 2400), 0.05f);
+    const auto good = files.write ("good.wav", { sine (441.0, 44100.0, 44100) }, 44100.0);
+    const auto heard = [&] { const auto out = rig.play (24000); return std::make_pair (peakOf (out, 2400, 24000), measureFrequency (out, 48000.0, 2400, 24000)); };
 
     // Not a sound file, a WAV cut inside its header, an empty file, one too long.
     const auto text = files.folder.getChildFile ("notes.wav");
@@ -165,28 +165,23 @@ TEST (Sampler, BadFilesAreReportedAndEmptyTheSlot)
     empty.create();
     const auto tooLong = files.write ("long.wav", { std::vector<float> (882000, 0.5f) }, 44100.0);
 
-    for (const auto& bad : { text, cut, empty, tooLong })
-    {
-        ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
-        EXPECT_FALSE (g.loadSamplerWav (bad.getFullPathName())) << bad.getFileName();
-        EXPECT_FALSE (g.samplerSlot.loaded);
-        EXPECT_EQ (g.samplerSlot.filePath, bad.getFullPathName());
-        EXPECT_EQ (g.samplerSlot.displayLabel, bad.getFileNameWithoutExtension());
-        EXPECT_EQ (g.samplerSlot.lengthFrames, 0);
-        EXPECT_TRUE (monoFrames (g).empty()) << bad.getFileName();
-        EXPECT_EQ (peakOf (rig.play (2400), 0, 2400), 0.0f) << bad.getFileName();
-        EXPECT_TRUE (logText (rig.e).contains ("Sampler: " + bad.getFullPathName())) << bad.getFileName();
-    }
-
-    // Stepped onto from the file before it (good.wav, then long.wav in name order): what is
-    // heard is what the label names.
-    ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
-    g.nextSamplerWav();
-    EXPECT_EQ (g.samplerSlot.displayLabel, "long");
-    EXPECT_EQ (peakOf (rig.play (2400), 0, 2400), 0.0f);
-
     ASSERT_TRUE (g.loadSamplerWav (good.getFullPathName()));
     const auto frames = monoFrames (g);
+    for (const auto& bad : { text, cut, empty, tooLong })
+    {
+        EXPECT_FALSE (g.loadSamplerWav (bad.getFullPathName())) << bad.getFileName();
+        const auto& slot = g.samplerSlot;
+        EXPECT_TRUE (slot.loaded) << bad.getFileName();
+        EXPECT_EQ (slot.filePath, good.getFullPathName()) << bad.getFileName();
+        EXPECT_EQ (slot.displayLabel, "good") << bad.getFileName();
+        EXPECT_EQ (monoFrames (g), frames) << bad.getFileName();
+        ASSERT_TRUE (juce::isPositiveAndBelow (slot.fileIndex, slot.folderFiles.size())) << bad.getFileName();
+        EXPECT_EQ (slot.folderFiles[slot.fileIndex], bad) << bad.getFileName();
+        const auto [peak, hz] = heard();
+        EXPECT_GT (peak, 0.1f) << bad.getFileName();
+        EXPECT_NEAR (hz, 441.0, 0.5) << bad.getFileName();
+        EXPECT_TRUE (logText (rig.e).contains ("Sampler: " + bad.getFullPathName())) << bad.getFileName();
+    }
 
     // A missing file: not loaded, its name shown as not found, the frames kept and logged.
     const auto missing = files.folder.getChildFile ("gone.wav").getFullPathName();
@@ -195,6 +190,44 @@ TEST (Sampler, BadFilesAreReportedAndEmptyTheSlot)
     EXPECT_EQ (g.samplerSlot.displayLabel, "-not found-gone");
     EXPECT_EQ (monoFrames (g), frames);
     EXPECT_TRUE (logText (rig.e).contains ("Sampler: file not found: " + missing));
+}
+
+TEST (Sampler, SteppingPassesRefusedFilesAndFolders)
+{
+    // root/a: 1 (441 Hz), root/b: only a file that is no WAV, root/c: 3 (882 Hz). Stepping
+    // onto the refused file keeps what plays and its name; the next step goes on past it,
+    // into the next folder or back into the previous one.
+    TestWavFiles files;
+    const auto root = files.folder.getChildFile ("root");
+    for (auto sub : { "a", "b", "c" })
+        root.getChildFile (sub).createDirectory();
+    const auto one = files.write ("root/a/1.wav", { sine (441.0, 44100.0, 44100) }, 44100.0);
+    root.getChildFile ("b/bad.wav").replaceWithText ("not samples");
+    const auto three = files.write ("root/c/3.wav", { sine (882.0, 44100.0, 44100) }, 44100.0);
+
+    Rig rig (48000.0, 512);
+    samplerSound (rig);
+    auto& g = oscA (rig);
+    ASSERT_TRUE (g.loadSamplerWav (one.getFullPathName()));
+    const auto step = [&] (bool next)
+    {
+        next ? g.nextSamplerWav() : g.previousSamplerWav();
+        const auto out = rig.play (24000);
+        return std::make_pair (g.samplerSlot.displayLabel, measureFrequency (out, 48000.0, 2400, 24000));
+    };
+    const struct { bool next; const char* label; double hz; } steps[] = {
+        { true, "1", 441.0 },       // onto b/bad.wav: refused
+        { true, "3", 882.0 },       // past it into c
+        { false, "3", 882.0 },      // back onto b/bad.wav: refused
+        { false, "1", 441.0 },      // past it back into a
+    };
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const auto [label, hz] = step (steps[i].next);
+        EXPECT_EQ (label, steps[i].label) << i;
+        EXPECT_NEAR (hz, steps[i].hz, 1.0) << i;
+        EXPECT_TRUE (g.samplerSlot.loaded) << i;
+    }
 }
 
 TEST (Sampler, PlaysItsRangeAndLoopWhereTheyAreShown)
@@ -261,6 +294,38 @@ TEST (Sampler, ABezierOneShotLoopsPastItsLoopOut)
     const float held = swing (false), looped = swing (true);
     EXPECT_GT (looped, 0.3f);
     EXPECT_GT (looped, 20.0f * held);
+}
+
+TEST (Sampler, ABezierOneShotPlaysItsCurveOnceOverTheCurvesLength)
+{
+    // Curve 4, eight teeth over 0.1 s, played once ("A oneshot"): 80 Hz for 0.1 s, then its
+    // last value held. The shape stretches it: at shape 1 it plays at half speed, over 0.2 s.
+    struct Case { double shape, hz; int end; };
+    for (const auto& c : { Case { 0.0, 80.0, 4800 }, Case { 1.0, 40.0, 9600 } })
+    {
+        Rig rig (48000.0, 512);
+        rig.set (0, oscId (1, 0), 0.0);
+        rig.set (0, 41, 5.0);
+        rig.set (0, oscId (0, 1), 6.0);
+        rig.set (0, oscId (0, 2), 5.0);
+        rig.set (0, oscId (0, 6), c.shape);
+        std::vector<CurvePoint> zigzag;
+        for (int k = 0; k <= 16; ++k)
+            for (int third = 0; third < (k < 16 ? 3 : 1); ++third)
+                zigzag.push_back ({ (float) (3 * k + third), k % 2 == 0 ? 0.1f : 0.9f });
+        ASSERT_TRUE (rig.e.sounds[0].curves.find (4)->takeFittedPoints (zigzag, 4800.0));
+
+        const auto out = rig.play (24000);
+        EXPECT_NEAR (measureFrequency (out, 48000.0, 0, (size_t) c.end), c.hz, 0.05 * c.hz) << c.shape;
+        const auto swing = [&out] (int from, int to)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (out.data() + from, to - from);
+            return range.getEnd() - range.getStart();
+        };
+        const float playing = swing (0, c.end), held = swing (c.end + 960, 24000);
+        EXPECT_GT (playing, 0.3f) << c.shape;
+        EXPECT_LT (held, 0.05f * playing) << c.shape;
+    }
 }
 
 TEST (Sampler, TrimsReducesAndNormalisesByThePreferences)
@@ -472,11 +537,14 @@ TEST (Sampler, AWavPresetLoadsIntoTheChosenOscillator)
     // -1 is oscillator A; a file that is no WAV is refused.
     EXPECT_TRUE (presets::readPreset (rig.e, wav, presetWav, false, -1, false));
     EXPECT_TRUE (oscA (rig).samplerSlot.loaded);
+    // B keeps the file it plays.
     const auto text = files.folder.getChildFile ("readme.wav");
     text.replaceWithText ("text");
     EXPECT_FALSE (presets::readPreset (rig.e, text, presetWav, false, 1, false));
-    EXPECT_FALSE (b.samplerSlot.loaded);
-    EXPECT_EQ (b.samplerSlot.lengthFrames, 0);
+    EXPECT_TRUE (b.samplerSlot.loaded);
+    EXPECT_EQ (b.samplerSlot.lengthFrames, 2000);
+    EXPECT_EQ (b.samplerSlot.filePath, wav.getFullPathName());
+    EXPECT_EQ (b.samplerSlot.displayLabel, "drop");
 }
 
 TEST (Sampler, ARecallOnTheAudioThreadLeavesTheFileToTheLoader)
@@ -653,4 +721,28 @@ TEST (Sampler, ThePageStepsAndReloadsFilesAsHeard)
     kind (7.0);
     EXPECT_EQ (oscA (rig).samplerSlot.filePath, second.getFullPathName());
     EXPECT_NEAR (heard(), 661.5, 1.0);
+}
+
+TEST (Sampler, ASamplerKindChosenAfterARecallPlaysTheNamedFile)
+{
+    // A sound stored with oscillator A of another kind keeps only its file's name when it is
+    // recalled; choosing the sampler kind on the page then plays that file.
+    TestWavFiles files;
+    const auto wav = files.write ("named.wav", { sine (661.5, 44100.0, 44100) }, 44100.0);
+    Rig source;
+    samplerSound (source);
+    ASSERT_TRUE (oscA (source).loadSamplerWav (wav.getFullPathName()));
+    source.set (0, oscId (0, 1), 0.0);
+    auto record = std::make_unique<quorbel::records::SoundRecord>();
+    quorbel::records::storeSound (source.e, *record, 0);
+
+    Rig target (48000.0, 512);
+    quorbel::records::applySound (target.e, *record, 0, false, false, true);
+    auto& g = oscA (target);
+    EXPECT_EQ (g.samplerSlot.displayLabel, "named");
+    EXPECT_FALSE (g.samplerSlot.hasFrames());
+    target.e.setParamAndApply (0, oscId (0, 1), (float) target.e.soundParams[oscId (0, 1)].toNormalised (7.0), true);
+    EXPECT_TRUE (g.samplerSlot.loaded);
+    const auto out = target.play (24000);
+    EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 24000), 661.5, 1.0);
 }

@@ -317,6 +317,44 @@ TEST_F (PagePreviews, ThePeakCellShowsTheDcOfANoteWithAnOffset)
     EXPECT_GT (withDc, textColumns (shot()) + 10);
 }
 
+TEST_F (PagePreviews, ThePeakCellShowsTheLargestPeakSinceItsReset)
+{
+    // The cell's second figure is the sound's held peak in dB: a click on the cell starts it
+    // again at -60 dB, and a note 12 dB quieter then reads 12 dB lower than the first.
+    auto& e = engine();
+    TestWavFiles files;
+    std::vector<float> sine (44100);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 110.0 * (double) i / 44100.0);
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 7);     // sampler
+    ASSERT_TRUE (e.sounds[0].generators[0].loadSamplerWav (files.write ("sine.wav", { sine }, 44100.0).getFullPathName()));
+    const auto peakDb = [&]
+    {
+        const auto text = page().peakCellText();
+        return text.fromFirstOccurrenceOf ("  | ", false, false).upToFirstOccurrenceOf (" dB", false, false).getDoubleValue();
+    };
+    const int resetId = e.soundParams.roleIds[ParamRole::maxPeakReset];
+    const auto resetPeak = [&]
+    {
+        e.soundParamValues[0][resetId] = 1.0f;
+        e.applyParameter (0, resetId, true, 0.0, false, true);
+    };
+
+    play (40);
+    const double loud = peakDb();
+    EXPECT_GT (loud, -30.0);
+    EXPECT_LT (loud, 12.0);
+
+    set (2, (float) e.soundParams[2].toNormalised (-12.0));      // "Patch volume"
+    play (40);                                                   // the volume glides there
+    resetPeak();
+    EXPECT_DOUBLE_EQ (peakDb(), -60.0);
+    play (40);
+    EXPECT_NEAR (peakDb(), loud - 12.0, 0.5);
+}
+
 TEST_F (PagePreviews, ThePitchReadoutNamesThePlayedNoteAsTheInstrumentDoes)
 {
     std::vector<juce::Rectangle<int>> repaints;

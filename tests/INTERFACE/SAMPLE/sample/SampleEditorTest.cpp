@@ -298,6 +298,12 @@ TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)
     {
         return std::count_if (repaints.begin(), repaints.end(), [&] (const auto& r) { return r.first == &view(); });
     };
+    // The level strip of the loaded sample is made off the message thread and repaints the
+    // page once when it lands: let it land before counting.
+    auto& generator = engine().sounds[s].generators[0];
+    frame();
+    ASSERT_TRUE (waitUntil ([&] { return generator.levelsReady.load(); }));
+    frame();
     frame();
     frame();
     onlyStrips();

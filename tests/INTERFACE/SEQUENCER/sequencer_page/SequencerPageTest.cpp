@@ -47,6 +47,13 @@ namespace sequencer_page_test
         void SetUp() override
         {
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
+            open();
+            slot().trigger.clear();
+            slot().sequencerOn = 1;
+        }
+        // A new instance with its editor on the sequencer page.
+        void open()
+        {
             processor = std::make_unique<Quorbel_AudioProcessor>();
             processor->setPlayConfigDetails (0, 6, rate, block);
             processor->prepareToPlay (rate, block);
@@ -58,8 +65,6 @@ namespace sequencer_page_test
             soundops::showSection (e(), 0, 0, 3);
             editor->sequencerPage.setVisible (true);
             page().setBounds (0, 0, 1000, 500);
-            slot().trigger.clear();
-            slot().sequencerOn = 1;
         }
         void TearDown() override
         {
@@ -189,6 +194,27 @@ TEST_F (SequencerPageFixture, TriggerRowDragSetsStepsThatPlayAtTheirSamples)
     EXPECT_EQ (hits, expected);
 }
 
+TEST_F (SequencerPageFixture, AStepFirstSwitchedOnInANewInstanceGetsANewStepsGate)
+{
+    // A new instance's steps are off with no gate; the first press on one gives it 0.9 of a
+    // step (1/32 is a whole step).
+    editor.reset();
+    processor.reset();
+    open();
+    const auto& t = slot().trigger;
+    for (int p = 0; p < seq::numPatterns; ++p)
+        for (int s = 0; s < seq::stepsPerPattern; ++s)
+        {
+            ASSERT_EQ (t.on[p][s], 0.0f) << p << " " << s;
+            ASSERT_EQ (t.length[p][s], 0.0f) << p << " " << s;
+            ASSERT_EQ (t.velocity[p][s], 1.0f) << p << " " << s;
+        }
+    click (stepX (4), 0.12f);
+    EXPECT_EQ (t.on[0][4], 1.0f);
+    EXPECT_FLOAT_EQ (t.length[0][4], 0.9f / 32.0f);
+    EXPECT_EQ (t.velocity[0][4], 1.0f);
+}
+
 TEST_F (SequencerPageFixture, PressesThatChangeNothingPushNoUndo)
 {
     const auto before = e().undo.working.label;
@@ -213,8 +239,11 @@ TEST_F (SequencerPageFixture, PresetButtonListsTheSequenceFolder)
     EXPECT_EQ (list.fileCount, 2);
     EXPECT_FALSE (list.empty);
 
-    // Pressed again it closes; a list that holds files is not scanned again by the button.
+    // Pressed again it stays open (Escape closes it); a list that holds files is not scanned
+    // again by the button.
     click (0.2075f, 0.0225f);
+    EXPECT_TRUE (list.shown && ! list.closing);
+    list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_TRUE (list.closing);
     ASSERT_TRUE (pumpUntil ([&] { return ! list.shown; }));     // the closing animation runs out
     ASSERT_TRUE (presets::writePreset (e(), folder.getChildFile ("c.sqp"), presetSequencer));

@@ -100,7 +100,7 @@ TEST_F (SkinStartup, StartUpReadsTheCurrentSkinAndLogsUnknownKeys)
     EXPECT_EQ (p.getEngine().paramSkin, static_cast<ParamSkinValues*> (&TSKIN::instance()));
 }
 
-TEST_F (SkinStartup, TheStateRequestWritesTheSkinAsItStands)
+TEST_F (SkinStartup, TheStateRequestCreatesAMissingSkinFileButNeverReplacesOne)
 {
     Quorbel_AudioProcessor p;
     const auto current = skinFolder.getChildFile ("current.skin");
@@ -113,16 +113,12 @@ TEST_F (SkinStartup, TheStateRequestWritesTheSkinAsItStands)
     lines.removeEmptyStrings();
     EXPECT_EQ (lines.size(), TSKIN::numKeys);
 
-    // A changed palette replaces the file; a file that holds it already is not rewritten.
+    // A file that is there, edited by hand, stays as it is even when the skin in memory differs.
     const auto size = TSKIN::instance().palette.TAB.Round_Size;
     TSKIN::instance().palette.TAB.Round_Size = size + 3.0f;
     ASSERT_TRUE (current.replaceWithText ("TAB.Round_Size = 9\r\n"));
     p.getStateInformation (state);
-    EXPECT_EQ (current.loadFileAsString(), TSKIN::instance().skinText().replace ("\n", "\r\n"));
-    const auto written = juce::Time (2001, 0, 1, 0, 0);
-    ASSERT_TRUE (current.setLastModificationTime (written));
-    p.getStateInformation (state);
-    EXPECT_EQ (current.getLastModificationTime(), written);
+    EXPECT_EQ (current.loadFileAsString(), "TAB.Round_Size = 9\r\n");
     TSKIN::instance().palette.TAB.Round_Size = size;
 
     // A skin folder that cannot take the file: the save says so in the log.
@@ -170,6 +166,16 @@ TEST_F (SkinChoice, NamesOutsideTheListFailedCopiesAndAMissingUserSkinAreHandled
     auto& engine = p.getEngine();
     const auto current = skinFolder.getChildFile ("current.skin");
     const auto before = current.loadFileAsString();
+
+    // Nothing chosen ("Reload skin file" first): no file is read or copied, no error, and the
+    // look-and-feel takes the palette's colours again.
+    auto& look = TSKIN::instance().look;
+    look.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::red);
+    const int lines = logLines().size();
+    SkinSelection::selectSkin (engine, "");
+    EXPECT_EQ (current.loadFileAsString(), before);
+    EXPECT_EQ (logLines().size(), lines) << "nothing to report";
+    EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), TSKIN::instance().palette.WIDGETS_LOOK.PopupMenu_Bg);
 
     // A name that is not offered never becomes a path.
     ASSERT_TRUE (temp.folder.getChildFile ("evil.skin").replaceWithText ("BASE_PALETTE.Bg0 = ffff0000"));
