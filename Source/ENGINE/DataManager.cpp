@@ -311,7 +311,7 @@ void DataManager::initAllSounds (bool resetNames)
 
     // Clearing the sequences emptied the four sounds' note events. The page's redraw flag is
     // cleared as well: selecting sound 0 below redraws a shown sequencer page (and re-reads
-    // the lane targets the cleared sequences left).
+    // the lane targets the cleared sequences left). The sequencer's refresh hook stops every player.
     sequencer.redraw = 0;
     if (sequencer.onStopAll)
         sequencer.onStopAll();
