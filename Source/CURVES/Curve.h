@@ -268,9 +268,6 @@ public:
     void movePoint (int i, float px, float py, bool moveX, bool moveY, bool useFineFactor);
     void constrainPoint (int a);
     void nudgeSelection (float dx, float dy);
-    // Both handles of an anchor level with it, a third (a half on half-handle segments) of
-    // the way to the neighbouring anchors; commits and notifies.
-    void flattenTangent (int anchor);
 
     //==============================================================================
     // Inserting and deleting points (view coordinates; commits and notifies).
@@ -281,7 +278,8 @@ public:
     void deleteSelectedPoints();
     // Repairs without commit.
     void separateHandles();
-    // Realigns the handles next to an anchor with its segments (the drawing area's press).
+    // Both handles of an anchor level with it, 0.333 (0.5 on half-handle segments) of the
+    // way to the neighbouring anchors; commits and notifies (the drawing area's middle press).
     void straightenHandles (int anchor);
     void shortenHandles (int from, int to);
     void fuseAnchorPair (int i, int j);

@@ -301,10 +301,10 @@ void DataManager::applyCurveTool (int tool)
     ::applyCurveTool (c, tool, slotFlags.clipboardCurveEmpty ? nullptr : &curveClipboard);
 }
 
+// The grid menu pushes "cv quantize" before it opens.
 void DataManager::quantizeCurrentCurve (bool alongX, bool alongY)
 {
     Curve& c = editedCurve();
-    soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv quantize");
     {
         const CurveEdit edit (curveEdits, &c);
         if (alongX)

@@ -391,9 +391,9 @@ double DataManager::frequencyToCurveValue (int s, bool useOscB, double hz) const
     const auto frame = pitchFrame (*this, s, useOscB);
     if (! (hz > 0.0) || frame.hi == frame.lo)
         return 0.0;
-    // Against the tuning reference the oscillators play with, not a fixed 440 Hz: otherwise a
-    // typed frequency would be heard off by the tuning's ratio.
-    return juce::jlimit (0.0, 1.0, (12.0 * std::log2 (hz / tuningA4) - frame.offset - frame.lo) / (frame.hi - frame.lo));
+    // Measured against a fixed 440 Hz, as the pitch range's dialog measures typed frequencies;
+    // at another tuning this is not the inverse of curveValueToFrequency.
+    return juce::jlimit (0.0, 1.0, (12.0 * std::log2 (hz / 440.0) - frame.offset - frame.lo) / (frame.hi - frame.lo));
 }
 
 double DataManager::semitonesToCurveValue (int s, double semitones) const

@@ -1,5 +1,6 @@
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "ENGINE/DataManager.h"
+#include "FILES/Preferences.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 
 #include <cmath>
@@ -38,8 +39,10 @@ namespace curvepage
         return juce::Font (skin.fontName, height, juce::Font::bold | (italic ? juce::Font::italic : 0));
     }
 
-    // Dotted lengths carry the dotted name ("1/16." is a dotted sixteenth); the exact
-    // fractions keep theirs.
+    // Each entry is named by the length it sets: the dotted lengths are called dotted
+    // ("1/16." is one and a half sixteenths, button "16." the same) rather than by a triplet
+    // fraction ("1/12", button "12") that would name another length. The exact fractions
+    // ("1/96", "1/48") keep theirs.
     const NamedLength durationMenu[23] = {
         { "1/128", 0.125 }, { "1/96", 1.0 / 6.0 }, { "1/64", 0.25 }, { "1/48", 1.0 / 3.0 }, { "1/32", 0.5 },
         { "1/32.", 0.75 }, { "1/16", 1.0 }, { "1/16.", 1.5 }, { "1/8", 2.0 }, { "1/8.", 3.0 }, { "1/4", 4.0 },
@@ -235,6 +238,7 @@ void CV_EDITOR::resized()
         return;
 
     auto& prefs = engine->appFolders.prefs;
+    const auto& viewFlags = CurveEditorViewFlags::get();   // shared by every editor of the process
     const bool legacy = (int) prefs.layoutType.getValue() == 1;
     const bool dual = engine->pageShown[2];
     const int b = legacy ? 0 : (engine->currentSection == 0 ? engine->editorLink.editorBarHeight : 0);
@@ -249,11 +253,11 @@ void CV_EDITOR::resized()
     hZ = juce::jlimit (12, 20, hZ);
     hO = juce::jlimit (12, 20, hO);
     hS = juce::jlimit (12, 25, hS);
-    if (! (bool) prefs.cveHZoom.getValue())
+    if (! viewFlags.horizontalZoom.load())
         hZ = 0;
-    if (! (bool) prefs.cveSegManager.getValue())
+    if (! viewFlags.segmentManager.load())
         hS = 0;
-    const int wV = (bool) prefs.cveVZoom.getValue() ? (int) (0.02 * W) : 0;
+    const int wV = viewFlags.verticalZoom.load() ? (int) (0.02 * W) : 0;
     const int hB = legacy ? H - hS - hZ : H - hS - hZ - b;
 
     int wC = 2;
@@ -285,7 +289,7 @@ void CV_EDITOR::resized()
     gridSelector.setBounds (mainWindow.getRight(), hB, juce::jmax (0, W - mainWindow.getRight()),
                             juce::jmax (0, (legacy ? H : H - b) - hB));
 
-    const bool extended = (bool) prefs.cveExtended.getValue();
+    const bool extended = viewFlags.extended.load();
     for (auto* bar : std::initializer_list<juce::Component*> { &zoomHorizontal, &segments, &rangeHandles, &zoomVertical, &gridSelector })
     {
         bar->setVisible (! extended);
@@ -403,8 +407,10 @@ void CV_EDITOR::mouseWheelMove (const juce::MouseEvent& event, const juce::Mouse
 {
     if (engine == nullptr)
         return;
-    const auto p = event.getEventRelativeTo (this).getPosition();
-    if (! mainWindow.getBounds().contains (p))
+    // One zoom step per event: the page sees it as the listener of every panel, and the
+    // drawing area's layers do not pass it up as well.
+    const auto p = event.getEventRelativeTo (&mainWindow).position;
+    if (! mainWindow.getLocalBounds().toFloat().contains (p))
         return;
     auto& v = engine->curveEditing.viewRange;
     float e = (float) (-wheel.deltaY * 0.2 * (v.xSpan * 0.5 + 0.5));
@@ -412,7 +418,7 @@ void CV_EDITOR::mouseWheelMove (const juce::MouseEvent& event, const juce::Mouse
         e *= 0.1f;
     if (e < 0.0f && zoomHorizontal.atMinimumWidth())
         return;
-    const float f = mainWindow.getWidth() > 0 ? (float) (p.x - mainWindow.getX()) / (float) mainWindow.getWidth() : 0.5f;
+    const float f = mainWindow.getWidth() > 0 ? p.x / (float) mainWindow.getWidth() : 0.5f;
     zoomHorizontal.setVisibleRange (v.xMin - f * e, v.xMax + (1.0f - f) * e);
     engine->editedCurve().refreshView (true, true);
     zoomHorizontal.repaint();

@@ -137,7 +137,6 @@ public:
 
 private:
     void applySixteenths (double sixteenths);
-    bool wouldAsk (float ms) const;
 };
 
 //==============================================================================

@@ -4,13 +4,22 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
 #include "CURVES/CurveTools.h"
+#include "FILES/Preferences.h"
 #include "INTERFACE/DialogService.h"
 
 namespace
 {
-    constexpr int cancelCode = 99, vectorizeCode = 98, laneImportCode = 97;
+    constexpr int vectorizeCode = 98, laneImportCode = 97;
 
     void toggle (juce::Value& v) { v = ! (bool) v.getValue(); }
+
+    // A view switch of every editor of the process; the instance's value follows it, as the
+    // preferences file is written from the switch.
+    void toggleViewFlag (std::atomic<bool>& flag, juce::Value& value)
+    {
+        flag = ! flag.load();
+        value = flag.load();
+    }
 }
 
 const char* const CV_TOOLS::labels[14] = { "Init", "\xe2\x96\xba", "wave", "datas", "link", "<<", "grid",
@@ -42,7 +51,8 @@ void CV_TOOLS::bindEngineFlags()
     cells[1].flag = &p.showTimeCursor;
     cells[2].flag = &p.showSoundWave;
     cells[3].flag = &p.showNodeInfo;
-    cells[4].flag = &engine->curveEditing.workspace.linkTangents;
+    // The stored switch: a point move links the handles by it (inverted while SHIFT is held).
+    cells[4].flag = &engine->curveEditing.workspace.linkTangentsDefault;
     cells[6].flag = &p.gridMenuRequest;
     cells[7].flag = &p.fuseRequest;
     cells[9].flag = &p.drawMode;
@@ -81,7 +91,7 @@ void CV_TOOLS::resized()
     pressHighlight = false;
     toggleOnAnyPress = true;
     refreshCellColours();
-    setAlpha (hovered ? 1.0f : 0.25f);
+    setAlpha (0.25f);
 }
 
 void CV_TOOLS::paint (juce::Graphics& g)
@@ -203,7 +213,14 @@ void CV_TOOLS::runButton (int index, bool rightButton)
                 e.displaySwitches[27] = page.showSoundWave != 0 ? 1 : 0;
             }
             break;
-        case 4: prefs.dftLinkTan = e.curveEditing.workspace.linkTangents != 0; break;
+        case 4:
+        {
+            // The setting, and the link the drawing area shows until the next point move.
+            auto& ws = e.curveEditing.workspace;
+            prefs.dftLinkTan = ws.linkTangentsDefault != 0;
+            ws.linkTangents = ws.linkTangentsDefault;
+            break;
+        }
         case 3:
             prefs.dotsData = page.showNodeInfo != 0;
             e.displaySwitches[24] = page.showNodeInfo != 0 ? 1 : 0;
@@ -223,7 +240,7 @@ void CV_TOOLS::runButton (int index, bool rightButton)
             DialogService::of (e).showMenu (buildViewMenu(), [self] (int r) { if (self != nullptr) self->applyViewChoice (r); });
             break;
         case 12: toggle (prefs.oscilloscope); onLayout(); break;
-        case 13: toggle (prefs.cveExtended); onLayout(); break;
+        case 13: toggleViewFlag (CurveEditorViewFlags::get().extended, prefs.cveExtended); onLayout(); break;
         default: break;
     }
 }
@@ -237,7 +254,11 @@ void CV_TOOLS::closingSteps()
     if (page.pendingAreaAction != 0)
         page.drawMode = 0;
     if (page.gridMenuRequest != 0)
+    {
+        // Pushed before the menu opens: a dismissed menu leaves it too.
+        soundops::pushUndo (e, UndoSnapshot::curveKind, "cv quantize");
         runGridMenu();
+    }
     if (page.fuseRequest != 0)
     {
         e.curveEditing.selection.clear();
@@ -252,8 +273,9 @@ void CV_TOOLS::closingSteps()
 //==============================================================================
 void CV_TOOLS::applyMenuTool (int code, bool fromProcessMenu)
 {
-    // A dismissed menu and " --- Cancel --- " leave the curve and the undo list alone.
-    if (engine == nullptr || code == 0 || code == cancelCode)
+    // Only a dismissed menu does nothing: " --- Cancel --- " (99) reaches the curve tool,
+    // which pushes its undo step and clears the selection but moves no point.
+    if (engine == nullptr || code == 0)
         return;
     if (fromProcessMenu && code == vectorizeCode)
     {
@@ -305,17 +327,17 @@ juce::PopupMenu CV_TOOLS::buildProcessMenu() const
 
 juce::PopupMenu CV_TOOLS::buildViewMenu() const
 {
-    auto& prefs = engine->appFolders.prefs;
+    const auto& viewFlags = CurveEditorViewFlags::get();
     juce::PopupMenu m;
     m.addSectionHeader ("Show:");
     m.addSeparator();
     m.addItem (-1, " --- Cancel --- ");
     m.addSeparator();
-    m.addItem (1, "extended", true, (bool) prefs.cveExtended.getValue());
+    m.addItem (1, "extended", true, viewFlags.extended.load());
     m.addSeparator();
-    m.addItem (2, "zoom horizontal", true, (bool) prefs.cveHZoom.getValue());
-    m.addItem (3, "zoom vertical", true, (bool) prefs.cveVZoom.getValue());
-    m.addItem (4, "segments", true, (bool) prefs.cveSegManager.getValue());
+    m.addItem (2, "zoom horizontal", true, viewFlags.horizontalZoom.load());
+    m.addItem (3, "zoom vertical", true, viewFlags.verticalZoom.load());
+    m.addItem (4, "segments", true, viewFlags.segmentManager.load());
     return m;
 }
 
@@ -324,8 +346,10 @@ void CV_TOOLS::applyViewChoice (int result)
     if (engine == nullptr || result < 1 || result > 4)
         return;
     auto& prefs = engine->appFolders.prefs;
+    auto& viewFlags = CurveEditorViewFlags::get();
+    std::atomic<bool>* switches[] = { &viewFlags.extended, &viewFlags.horizontalZoom, &viewFlags.verticalZoom, &viewFlags.segmentManager };
     juce::Value* values[] = { &prefs.cveExtended, &prefs.cveHZoom, &prefs.cveVZoom, &prefs.cveSegManager };
-    toggle (*values[result - 1]);
+    toggleViewFlag (*switches[result - 1], *values[result - 1]);
     onLayout();
 }
 
@@ -379,7 +403,7 @@ void CV_TOOLS::applyGridChoice (int result)
     if (result == 1)
         grid.snap = grid.snap != 0 ? 0 : 1;
     else if (result >= 2 && result <= 4)
-        engine->quantizeCurrentCurve (result != 2, result != 3);   // pushes "cv quantize"
+        engine->quantizeCurrentCurve (result != 2, result != 3);   // "cv quantize" was pushed before the menu
     else if (result >= 5 && result <= 21)
         grid.setXDivision (result - 5, false);
     else if (result >= 22 && result <= 38)
@@ -410,14 +434,18 @@ void writeLaneToCurve (DataManager& e, int laneIndex)
     const auto& lane = e.sequencer.slots[s].lanes[juce::jlimit (0, 7, laneIndex)];
     const auto& values = lane.values[juce::jlimit (0, seq::numPatterns - 1, lane.currentPattern)];
 
+    // Kept against the rule that the import pushes nothing: without this step the import
+    // replaces the whole curve with no way back.
     soundops::pushUndo (e, UndoSnapshot::curveKind, "cv import seq lane");
     e.resetCurveZoom();
     Curve& c = e.editedCurve();
     {
         const StateGate::ReplaceScope replace (e.stateGate);
         c.randomize (64);
-        // Step m holds the lane's value m from its anchor to the next; the last anchor and
-        // every handle take their step's value, so nothing of the curve is left random.
+        // Step m holds the lane's value m from its anchor to the next. The last anchor and
+        // every handle take their step's value too instead of keeping the random ones: a
+        // random last value is held after the curve's end, and random handles come back as
+        // noise when the segments are given another type.
         for (int i = 0; i < c.pointCount(); ++i)
         {
             const int step = juce::jmin (i / 3, 63);

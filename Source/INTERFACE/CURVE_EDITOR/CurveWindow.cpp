@@ -1013,7 +1013,7 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
             lastPoint = pickAnchor (f.x, f.y);
             if (lastPoint >= 0)
             {
-                c->flattenTangent (lastPoint);
+                c->straightenHandles (lastPoint);
                 refreshSegmentBar();
                 repaintLayers();
             }
@@ -1320,7 +1320,8 @@ void CV_MAIN_WINDOW::paintOverChildren (juce::Graphics& g)
     {
         g.setColour (skin->palette.CVE.BASE.Panning_Info);
         g.setFont (juce::Font (skin->fontName, 20.0f, juce::Font::plain));
-        g.drawText ("< panning >", getLocalBounds(), juce::Justification::centredTop, true);
+        // Centred at the top of the window's bounds within the page, its x and y included.
+        g.drawText ("< panning >", getBounds(), juce::Justification::centredTop, true);
     }
 }
 

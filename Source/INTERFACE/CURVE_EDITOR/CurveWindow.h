@@ -63,6 +63,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    // The page zooms on the wheel, as a listener of every panel on it: the overlay does not
+    // pass the event up to its parents as well.
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
     // While a shape is dragged: the segment under the drop position becomes the target.
     void updateShapeTarget();
@@ -143,6 +146,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    // The page zooms on the wheel (see CURVE_OVERLAY): nothing here, nor passed up.
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
     int findNearestPoint (float x, float y) const;
     int pickAnchor (float x, float y) const;

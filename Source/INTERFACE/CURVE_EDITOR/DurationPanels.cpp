@@ -124,6 +124,8 @@ void FaderPTR::afterChange (bool inBeats)
 {
     updatePosition();
     updateDurationText();
+    // The length fields before the grid (not after it): the grid's columns are counted in
+    // the new length's beats, so a grid built first would lag one change behind.
     bringLengthInLine (inBeats);
     rebuildGrid();
     repaint();
@@ -164,21 +166,15 @@ void FaderPTR::dragBy (double dx, double dy, bool fine)
 
 void FaderPTR::resetToBeat()
 {
+    // Exactly one beat, also below the lock's floor; the points are rescaled only when the
+    // beat is no shorter than the last point's time.
     const bool locked = engine->curvePage.durationLocked != 0;
     if (locked)
         takeLockSnapshot();
-    double target = engine->timing.msPerBeat;
-    // The lock holds for the reset too: a beat shorter than the last point's time stops at
-    // that time, as a drag does.
-    if (locked && target < lockFloorMs)
-    {
-        engine->fireEditor (engine->onHelpText, juce::String (lockedDragWarning), true);
-        target = lockFloorMs;
-    }
-    *durationTarget = target;
-    if (locked)
+    *durationTarget = engine->timing.msPerBeat;
+    if (locked && *durationTarget >= lockFloorMs)
         applyLockedScaling();
-    afterChange (target == engine->timing.msPerBeat);   // one beat, unless the lock held it longer
+    afterChange (true);
 }
 
 void FaderPTR::setDuration (double ms, bool inBeats)
@@ -225,7 +221,6 @@ void FaderPTR::setDurationChecked (double ms, bool inBeats)
     {
         if (self == nullptr || reply.result != 1 || self->durationTarget == nullptr)
             return;
-        soundops::pushUndo (*self->engine, UndoSnapshot::curveKind, "cv duration buttons");
         self->applyDuration (d, false, inBeats);
     });
 }
@@ -468,29 +463,17 @@ CV_DURATION_BUTTONS::CV_DURATION_BUTTONS() : FramePanel ("CV_DURATION_BUTTONS") 
 
 void CV_DURATION_BUTTONS::applySixteenths (double sixteenths)
 {
-    if (fader == nullptr || engine == nullptr)
-        return;
-    const float ms = (float) (engine->timing.msPerBeat * 0.25 * sixteenths);
-    const bool locked = engine->curvePage.durationLocked != 0;
-    // A locked length shorter than the last point asks first; its "yes" pushes the undo step.
-    if (! locked || ! wouldAsk (ms))
-        soundops::pushUndo (*engine, UndoSnapshot::curveKind, "cv duration buttons");
-    fader->setDurationChecked (ms, true);
-}
-
-bool CV_DURATION_BUTTONS::wouldAsk (float ms) const
-{
-    const Curve* c = engine->currentCurvePtr;
-    if (c == nullptr)
-        return false;
-    const float floor = c->x[juce::jlimit (0, 1023, c->pointCount() - 1)] * (float) c->settings.lengthMs;
-    return (float) juce::jlimit (10.0f, 40000.0f, ms) < floor;
+    if (fader != nullptr && engine != nullptr)
+        fader->setDurationChecked ((float) (engine->timing.msPerBeat * 0.25 * sixteenths), true);
 }
 
 void CV_DURATION_BUTTONS::applyButton (int index)
 {
     if (engine == nullptr)
         return;
+    // One undo step for every button, before the menu and the lock's question: a dismissed
+    // menu or a "no" leaves it pushed.
+    soundops::pushUndo (*engine, UndoSnapshot::curveKind, "cv duration buttons");
     if (index >= 0 && index < 4)
     {
         applySixteenths (curvepage::durationButtons[index].sixteenths);

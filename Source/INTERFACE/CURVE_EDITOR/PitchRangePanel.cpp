@@ -270,6 +270,8 @@ void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& event)
                   { "NoteName", 3, juce::KeyPress (juce::KeyPress::numberPad3) },
                   { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
 
+    // Pushed before the dialog: a cancelled one leaves it too.
+    soundops::pushUndo (*engine, UndoSnapshot::paramsKind, "cv_min_max");
     juce::Component::SafePointer<CV_MIN_MAX> self (this);
     DialogService::of (*engine).open (r, [self, id, title, lo, hi, isMin] (const DialogReply& reply)
     {
@@ -282,14 +284,16 @@ void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& event)
         double g = 0.0;
         if (reply.result == 2)
         {
-            // A frequency needs a positive number; it is measured against the tuning.
+            // Measured against 440 Hz, not the tuning preference. A text that is no positive
+            // number is refused instead of being clamped: its logarithm is no value (a
+            // negative one would store NaN as the parameter).
             const double hz = t.getDoubleValue();
             if (! t.containsAnyOf ("0123456789") || ! (hz > 0.0))
             {
                 e.fireEditor (e.onHelpText, juce::String ("invalid value"), true);
                 return;
             }
-            g = 12.0 * std::log2 (hz / e.tuningA4) - self->notePitchOffset();
+            g = 12.0 * std::log2 (hz / 440.0) - self->notePitchOffset();
         }
         else if (reply.result == 3)
             g = NoteMaths::noteNameToNumber (t) - 69 - self->notePitchOffset();
@@ -297,7 +301,8 @@ void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& event)
             g = t.getDoubleValue();
         g = (float) juce::jlimit (lo, hi, g);
 
-        soundops::pushUndo (e, UndoSnapshot::paramsKind, "cv_min_max");
+        // The re-mapped curve gets an undo step of its own, which the dialog alone would not
+        // push: without it the curve could not be brought back.
         if (compensate)
             soundops::pushUndo (e, UndoSnapshot::curveKind, "cv_min_max");
         if (isMin)

@@ -206,7 +206,9 @@ void CV_SHAPES_SELECTOR::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 juce::String BACKGROUND_N_GRID::noteValueLabel (double beats)
 {
-    // Positions of a quarter note's parts; 3/8 and 3/4 of a beat are dotted values.
+    // Positions of a quarter note's parts. 3/8 and 3/4 of a beat are dotted values and are
+    // named so ("1/16.", "1/8."), not by the triplet fractions "1/12" and "1/6", which are
+    // other positions.
     switch ((int) std::round (beats * 64.0))
     {
         case 2: return "1/128";
@@ -266,8 +268,9 @@ void BACKGROUND_N_GRID::paintGrid (juce::Graphics& g)
     const int end = juce::jlimit (0, TimeGrid::maxColumns, (int) grid.endColumn);
     const int step = juce::jmax (1, (int) grid.columnStep);
 
-    // Bar shading, the first half of every group of L columns, under the lines so that an
-    // opaque shading colour leaves them visible.
+    // Bar shading, the first half of every group of L columns. Drawn under the lines, not
+    // after the labels of the rows: every shipped skin's shading colour is opaque, and over
+    // the lines it would hide them in every shaded band.
     if (timeGrid)
     {
         const bool triplet = settings.xTriplet[juce::jlimit (0, GridSettings::numDivisions - 1, (int) settings.xIndex)];

@@ -428,9 +428,11 @@ void ZoomBar::mouseDrag (const juce::MouseEvent& event)
         }
         if (! grabStart && ! grabEnd)
             return;
-        if (! vertical && grabStart && zoomStarted)
+        // After a zoom across the bar, the first step along it puts the pointer back on the
+        // held handle's centre (either handle) and moves nothing.
+        if (! vertical && zoomStarted)
         {
-            const double c = (firstLo + firstHi) * 0.5;
+            const double c = grabStart ? (firstLo + firstHi) * 0.5 : (secondLo + secondHi) * 0.5;
             movePointer (localPointToGlobal (juce::Point<int> ((int) c, getHeight() / 2)));
             zoomStarted = false;
             return;

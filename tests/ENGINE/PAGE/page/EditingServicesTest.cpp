@@ -63,7 +63,7 @@ TEST_F (EditingServices, PitchConversionsOfThePitchCurve)
     curve.y[1] = 0.25f;         // 0.75 of the range: semitone 24
 
     // Oscillator A's semitones and fine pitch and the global transpose: a point's frequency
-    // counts their sum in whole semitones, and a frequency lands where the oscillator plays it.
+    // counts their sum in whole semitones, a typed frequency their exact sum.
     struct Case { double semitones, fine, transpose, whole, heard; };
     const Case cases[] = {
         { 2.0, 0.3, 0.0, 2.0, 2.3 },
@@ -76,7 +76,8 @@ TEST_F (EditingServices, PitchConversionsOfThePitchCurve)
         set (0, 112, c.fine);
         set (0, 8, c.transpose);
         EXPECT_NEAR (e.curveValueToFrequency (0, 0, 1), 432.0 * std::pow (2.0, (24.0 + c.whole) / 12.0), 1e-6) << c.transpose;
-        EXPECT_NEAR (e.frequencyToCurveValue (0, false, 432.0 * std::pow (2.0, (24.0 + c.heard) / 12.0)), 0.75, 1e-5) << c.transpose;
+        // A typed frequency is measured against 440 Hz whatever the tuning.
+        EXPECT_NEAR (e.frequencyToCurveValue (0, false, 440.0 * std::pow (2.0, (24.0 + c.heard) / 12.0)), 0.75, 1e-5) << c.transpose;
     }
     EXPECT_EQ (e.frequencyToCurveValue (0, false, 1.0e6), 1.0);
     EXPECT_EQ (e.frequencyToCurveValue (0, false, 0.0), 0.0);

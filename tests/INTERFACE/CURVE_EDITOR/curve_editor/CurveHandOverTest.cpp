@@ -37,7 +37,7 @@ namespace curve_hand_over_test
         void SetUp() override
         {
             CurvePage::SetUp();
-            e().appFolders.prefs.cveVZoom = true;   // the scale handles get their width
+            viewFlags().verticalZoom = true;   // the scale handles get their width
             e().appFolders.prefs.fadeAtInit = false;
             page().resized();
             pumpMessages (5);
@@ -168,7 +168,7 @@ namespace curve_hand_over_test
         {
             CurveHandOver::SetUp();
             playCurvesOneShot();
-            e().appFolders.prefs.cveSegManager = true;
+            viewFlags().segmentManager = true;
             page().resized();
             processor->setPlayConfigDetails (0, 6, 48000.0, 512);
             processor->prepareToPlay (48000.0, 512);

@@ -13,6 +13,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
+#include "FILES/Preferences.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
@@ -33,9 +34,22 @@ namespace curve_page_fixture
         juce::int64 time = 1000000;
         juce::StringArray helpLines;   // every help line, in order
 
+        // The curve page's view switches are shared by the whole process: every test starts
+        // from their defaults and leaves them there.
+        static void defaultViewFlags()
+        {
+            auto& f = CurveEditorViewFlags::get();
+            f.extended = false;
+            f.horizontalZoom = true;
+            f.verticalZoom = false;
+            f.segmentManager = false;
+        }
+        static CurveEditorViewFlags& viewFlags() { return CurveEditorViewFlags::get(); }
+
         void SetUp() override
         {
             makeWindowManagerAtoms();
+            defaultViewFlags();
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             processor = std::make_unique<Quorbel_AudioProcessor>();
             processor->prepareToPlay (48000.0, 512);
@@ -56,6 +70,7 @@ namespace curve_page_fixture
         {
             editor.reset();
             processor.reset();
+            defaultViewFlags();
         }
 
         DataManager& e() { return processor->getEngine(); }

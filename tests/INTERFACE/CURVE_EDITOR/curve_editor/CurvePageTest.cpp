@@ -97,10 +97,10 @@ TEST (CurvePageTables, TimeGridColumnsRowsAndSteps)
 TEST_F (CurvePage, PageLayoutOfBothLayoutsAndTheSwitches)
 {
     auto& prefs = e().appFolders.prefs;
-    prefs.cveHZoom = true;
-    prefs.cveVZoom = true;
-    prefs.cveSegManager = true;
-    prefs.cveExtended = false;
+    viewFlags().horizontalZoom = true;
+    viewFlags().verticalZoom = true;
+    viewFlags().segmentManager = true;
+    viewFlags().extended = false;
     prefs.showCvShapes = false;
     e().editorLink.editorBarHeight = 20;
     page().setBounds (0, 0, 1000, 200);
@@ -112,9 +112,9 @@ TEST_F (CurvePage, PageLayoutOfBothLayoutsAndTheSwitches)
     EXPECT_FALSE (page().shapes.isVisible());
     EXPECT_EQ (page().shapes.getWidth(), 2);
 
-    prefs.cveVZoom = false;
-    prefs.cveHZoom = false;
-    prefs.cveSegManager = false;
+    viewFlags().verticalZoom = false;
+    viewFlags().horizontalZoom = false;
+    viewFlags().segmentManager = false;
     prefs.showCvShapes = true;
     page().resized();
     EXPECT_EQ (page().mainWindow.getBounds(), juce::Rectangle<int> (35, 12, 965, 168));
@@ -123,15 +123,15 @@ TEST_F (CurvePage, PageLayoutOfBothLayoutsAndTheSwitches)
     page().setBounds (0, 0, 1286, 1000);
     EXPECT_EQ (page().shapes.getHeight(), 503) << "45 x 16 x 0.7 truncated";
 
-    prefs.cveExtended = true;
+    viewFlags().extended = true;
     page().setBounds (0, 0, 1000, 200);
     EXPECT_EQ (page().mainWindow.getBounds(), juce::Rectangle<int> (35, 12, 965, 168));
     EXPECT_FALSE (page().zoomHorizontal.isVisible());
 
     // Dual: bigger option strip, smaller zoom bar, taller segment bar, no band.
-    prefs.cveExtended = false;
-    prefs.cveHZoom = true;
-    prefs.cveSegManager = true;
+    viewFlags().extended = false;
+    viewFlags().horizontalZoom = true;
+    viewFlags().segmentManager = true;
     prefs.showCvShapes = false;
     soundops::showSection (e(), 0, e().currentCurve, 1);
     page().setBounds (0, 0, 1000, 400);
@@ -198,14 +198,17 @@ TEST_F (CurvePage, FaderWheelEntryDialogAndLock)
     fader().setDurationChecked (2000.0);
     EXPECT_NEAR (c.x[6], 0.25f, 1e-5f) << "a point at 0.5 of 1,000 ms sits at 0.25 of 2,000 ms";
 
-    // A duration below the floor asks; "no" changes nothing and adds no undo step.
-    const auto serial = e().undo.latestSequence;
+    // A duration below the floor asks; "no" changes nothing but leaves the buttons' undo
+    // step, pushed before the question.
+    auto serial = e().undo.latestSequence;
     answerNext (DialogReply::button (2));
     click (durationButton (0));
     pumpMessages (40);
     EXPECT_EQ (dialogs().requests().back().title, "Warning:");
     EXPECT_DOUBLE_EQ (c.settings.lengthMs, 2000.0);
-    EXPECT_EQ (e().undo.latestSequence, serial);
+    EXPECT_NE (e().undo.latestSequence, serial);
+    EXPECT_EQ (e().undo.slots[e().undo.current].label, "cv duration buttons");
+    serial = e().undo.latestSequence;
 
     // The lock and scope cells push nothing; the loop cell does and switches the loop.
     click (editor->getLocalPoint (&fader(), fader().lockCell.getCentre().toFloat()));
@@ -216,17 +219,26 @@ TEST_F (CurvePage, FaderWheelEntryDialogAndLock)
     EXPECT_EQ (c.settings.beatLoop, 1);
     EXPECT_GT (e().undo.latestSequence, serial);
 
-    // A right press resets to one beat; under the lock it stops at the last point's time.
+    // A right press sets exactly one beat; under the lock too, below the last point's time,
+    // and then the points keep their places (no rescale, no cut, no warning).
     e().curvePage.durationLocked = 0;
     click (track(), Mods::rightButtonModifier);
     EXPECT_DOUBLE_EQ (c.settings.lengthMs, 500.0);
     threePointsEndingAt (0.8f);
     c.setLengthMs (1000.0);
     e().curvePage.durationLocked = 1;
+    helpLines.clear();
     click (track(), Mods::rightButtonModifier);
-    EXPECT_NEAR (c.settings.lengthMs, 800.0, 1e-3);
-    EXPECT_NEAR (c.x[6], 1.0f, 1e-6f) << "the point keeps its time";
-    EXPECT_TRUE (saidHelp (" duration is locked. this would affect timing. unlock duration first"));
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 500.0);
+    ASSERT_EQ (c.pointCount(), 7);
+    EXPECT_FLOAT_EQ (c.x[6], 0.8f) << "the points keep their relative places";
+    EXPECT_FALSE (saidHelp (" duration is locked. this would affect timing. unlock duration first"));
+    // A beat above the floor rescales: the point at 0.2 of 1,000 ms keeps its 200 ms.
+    threePointsEndingAt (0.2f);
+    c.setLengthMs (1000.0);
+    click (track(), Mods::rightButtonModifier);
+    EXPECT_DOUBLE_EQ (c.settings.lengthMs, 500.0);
+    EXPECT_NEAR (c.x[6], 0.4f, 1e-6f);
 }
 
 TEST_F (CurvePage, FaderDragFollowsTheTrackWidth)
@@ -262,14 +274,15 @@ TEST_F (CurvePage, DurationButtonsMenuAndTempoClamps)
         pumpMessages (30);
         EXPECT_NEAR (c.settings.lengthMs, k.ms, 1e-3) << k.bpm << " bpm, button " << k.button << " entry " << k.menuResult;
     }
-    // A dismissed menu changes nothing and pushes nothing.
+    // A dismissed menu changes nothing but leaves the undo step pushed before it opened.
     c.setLengthMs (1000.0);
     const auto serial = e().undo.latestSequence;
     answerNext (DialogReply::dismissal());
     click (durationButton (4));
     pumpMessages (30);
     EXPECT_DOUBLE_EQ (c.settings.lengthMs, 1000.0);
-    EXPECT_EQ (e().undo.latestSequence, serial);
+    EXPECT_NE (e().undo.latestSequence, serial);
+    EXPECT_EQ (e().undo.slots[e().undo.current].label, "cv duration buttons");
 }
 
 TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
@@ -331,9 +344,11 @@ TEST_F (CurvePage, PitchRangeWheelWithShiftKeepsThePitchesAndReachesTheHost)
     EXPECT_FLOAT_EQ (c.y[3], y);
     EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMax, 59.0);
 
-    // A right press resets the minimum; the dialog takes Hz against the tuning and refuses 0.
+    // A right press resets the minimum; the dialog takes Hz against 440 whatever the tuning
+    // preference, and refuses 0.
     click (at (minMax, 0.25f, 0.5f), Mods::rightButtonModifier);
     EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -48.0);
+    e().tuningA4 = 432.0;
     answerNext (DialogReply::entry (2, { "220" }));
     doubleClick (at (minMax, 0.25f, 0.5f));
     pumpMessages (40);
@@ -343,6 +358,15 @@ TEST_F (CurvePage, PitchRangeWheelWithShiftKeepsThePitchesAndReachesTheHost)
     pumpMessages (40);
     EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -12.0);
     EXPECT_TRUE (saidHelp ("invalid value"));
+    e().tuningA4 = 440.0;
+    // Cancel changes nothing but leaves the dialog's undo step, pushed before it opened.
+    const auto serial = e().undo.latestSequence;
+    answerNext (DialogReply::button (0));
+    doubleClick (at (minMax, 0.25f, 0.5f));
+    pumpMessages (40);
+    EXPECT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMin, -12.0);
+    EXPECT_NE (e().undo.latestSequence, serial);
+    EXPECT_EQ (e().undo.slots[e().undo.current].label, "cv_min_max");
 
     // A re-map into an empty range is refused: the curve stays as it was.
     const float kept = c.y[3];
@@ -375,6 +399,15 @@ TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
         bool pushesUndo;
     };
     auto points = [this] { return curve().pointCount(); };
+    auto undoLabel = [this] { return e().undo.current >= 0 ? e().undo.slots[e().undo.current].label : juce::String(); };
+    struct Points
+    {
+        std::vector<float> x, y;
+        Points& operator= (const Curve& c) { x.assign (c.x, c.x + c.pointCount()); y.assign (c.y, c.y + c.pointCount()); return *this; }
+        bool operator== (const Points& o) const { return x == o.x && y == o.y; }
+    };
+    Points kept;
+    const auto pointsNow = [this] { Points p; p = curve(); return p; };
     const Case cases[] = {
         { "Init", 0, Mods::leftButtonModifier, {}, [&] { return points() == 4; }, true },
         { "time cursor", 1, Mods::leftButtonModifier, {}, [&] { return page0.showTimeCursor == 1 && (bool) prefs.cvTransport.getValue() && e().displaySwitches[26] == 1; }, false },
@@ -382,39 +415,45 @@ TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
         { "wave", 2, Mods::leftButtonModifier, {}, [&] { return page0.showSoundWave == 1 && e().displaySwitches[27] == 1; }, false },
         { "wave, right: clears, no toggle", 2, Mods::rightButtonModifier, {}, [&] { return page0.showSoundWave == 1; }, false },
         { "datas", 3, Mods::leftButtonModifier, {}, [&] { return page0.showNodeInfo == 1 && e().displaySwitches[24] == 1; }, false },
-        { "link", 4, Mods::leftButtonModifier, {}, [&] { return e().curveEditing.workspace.linkTangents == 1; }, false },
+        { "link", 4, Mods::leftButtonModifier, {}, [&] { return e().curveEditing.workspace.linkTangentsDefault == 1; }, false },
         { "shapes column", 5, Mods::leftButtonModifier, {}, [&] { return (bool) prefs.showCvShapes.getValue() && page().shapes.isVisible(); }, false },
-        { "grid: snap", 6, Mods::leftButtonModifier, { DialogReply::button (1) }, [&] { return e().gridSettings.snap == 1 && page0.gridMenuRequest == 0; }, false },
-        { "grid: cancel", 6, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return e().gridSettings.snap == 1; }, false },
-        { "grid: dismissed", 6, Mods::leftButtonModifier, { DialogReply::dismissal() }, [&] { return page0.gridMenuRequest == 0; }, false },
-        { "grid: quantize XY", 6, Mods::leftButtonModifier, { DialogReply::button (4) }, [&] { return true; }, true },
-        { "grid: X 1/16T", 6, Mods::leftButtonModifier, { DialogReply::button (5 + 5) }, [&] { return e().gridSettings.xIndex == 5 && ! e().gridSettings.straightFamily; }, false },
-        { "grid: Y 8", 6, Mods::leftButtonModifier, { DialogReply::button (22 + 6) }, [&] { return e().gridSettings.yIndex == 6; }, false },
+        // The grid menu's "cv quantize" step is pushed before it opens, whatever is chosen.
+        { "grid: snap", 6, Mods::leftButtonModifier, { DialogReply::button (1) }, [&] { return e().gridSettings.snap == 1 && page0.gridMenuRequest == 0; }, true },
+        { "grid: cancel", 6, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return e().gridSettings.snap == 1 && undoLabel() == "cv quantize"; }, true },
+        { "grid: dismissed", 6, Mods::leftButtonModifier, { DialogReply::dismissal() }, [&] { return page0.gridMenuRequest == 0 && undoLabel() == "cv quantize"; }, true },
+        { "grid: quantize XY", 6, Mods::leftButtonModifier, { DialogReply::button (4) }, [&] { return undoLabel() == "cv quantize"; }, true },
+        { "grid: X 1/16T", 6, Mods::leftButtonModifier, { DialogReply::button (5 + 5) }, [&] { return e().gridSettings.xIndex == 5 && ! e().gridSettings.straightFamily; }, true },
+        { "grid: Y 8", 6, Mods::leftButtonModifier, { DialogReply::button (22 + 6) }, [&] { return e().gridSettings.yIndex == 6; }, true },
         { "fuse", 7, Mods::leftButtonModifier, {}, [&] { return page0.fuseRequest == 0; }, true },
         { "shape: sin 3", 8, Mods::leftButtonModifier, { DialogReply::button (6) }, [&] { return points() > 4; }, true },
-        { "shape: cancel", 8, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return true; }, false },
+        // " --- Cancel --- " reaches the tool: an undo step, the selection cleared, no point moved.
+        { "shape: cancel", 8, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return undoLabel() == "cv op  from menu" && ! e().curveEditing.selection.rectActive && pointsNow() == kept; }, true },
         { "shape: dismissed", 8, Mods::leftButtonModifier, { DialogReply::dismissal() }, [&] { return true; }, false },
         { "draw", 9, Mods::leftButtonModifier, {}, [&] { return page0.drawMode == 1; }, false },
         { "draw off", 9, Mods::leftButtonModifier, {}, [&] { return page0.drawMode == 0; }, false },
         { "proc: 2points", 10, Mods::leftButtonModifier, { DialogReply::button (1) }, [&] { return true; }, true },
         { "proc: Ramp", 10, Mods::leftButtonModifier, { DialogReply::button (30) }, [&] { return true; }, true },
         { "proc: paste after with no copy", 10, Mods::leftButtonModifier, { DialogReply::button (44) }, [&] { return true; }, true },
-        { "proc: cancel", 10, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return true; }, false },
+        { "proc: cancel", 10, Mods::leftButtonModifier, { DialogReply::button (99) }, [&] { return undoLabel() == "cv op  from menu" && ! e().curveEditing.selection.rectActive && pointsNow() == kept; }, true },
         { "proc: lane import dismissed", 10, Mods::leftButtonModifier, { DialogReply::button (97), DialogReply::dismissal() }, [&] { return true; }, false },
-        { "view: zoom vertical", 11, Mods::leftButtonModifier, { DialogReply::button (3) }, [&] { return (bool) prefs.cveVZoom.getValue() && page().zoomVertical.getWidth() > 0; }, false },
-        { "view: cancel", 11, Mods::leftButtonModifier, { DialogReply::button (-1) }, [&] { return (bool) prefs.cveVZoom.getValue(); }, false },
+        { "view: zoom vertical", 11, Mods::leftButtonModifier, { DialogReply::button (3) }, [&] { return viewFlags().verticalZoom.load() && page().zoomVertical.getWidth() > 0; }, false },
+        { "view: cancel", 11, Mods::leftButtonModifier, { DialogReply::button (-1) }, [&] { return viewFlags().verticalZoom.load(); }, false },
         { "scope", 12, Mods::leftButtonModifier, {}, [&] { return ! (bool) prefs.oscilloscope.getValue(); }, false },
-        { "extended", 13, Mods::leftButtonModifier, {}, [&] { return (bool) prefs.cveExtended.getValue() && ! page().zoomHorizontal.isVisible(); }, false },
+        { "extended", 13, Mods::leftButtonModifier, {}, [&] { return viewFlags().extended.load() && ! page().zoomHorizontal.isVisible(); }, false },
     };
     // The display switches start off (the buttons show what the preferences say).
     prefs.cvTransport = false;
     page0.showTimeCursor = page0.showSoundWave = page0.showNodeInfo = 0;
     prefs.showCvShapes = false;
-    prefs.cveVZoom = false;
+    viewFlags().verticalZoom = false;
     prefs.oscilloscope = true;
-    prefs.cveExtended = false;
+    viewFlags().extended = false;
     for (const auto& k : cases)
     {
+        // A selection over the middle of the curve, and the points as they are.
+        const float rect[4] = { 0.2f, 0.0f, 0.8f, 1.0f };
+        curve().setSelectionRect (rect);
+        kept = curve();
         const auto serial = e().undo.latestSequence;
         const auto requests = dialogs().requests().size();
         for (const auto& r : k.replies)
@@ -595,27 +634,47 @@ TEST_F (CurvePage, TheGridLayerDrawsFromTheTimeGrid)
     EXPECT_EQ (BACKGROUND_N_GRID::noteValueLabel (0.3), "");
 }
 
-TEST_F (CurvePage, StraightenHandlesMovesOnlyTheNeighboursOfTheAnchor)
+// "/" and the "show" menu switch the view flags shared by the process, from which the
+// preferences file is written: a host's state save neither switches them back nor loses them.
+TEST_F (CurvePage, ViewSwitchesLastThroughAStateSaveAndAreWritten)
 {
-    auto& c = curve();
-    c.reset (false);
-    e().setCurrentCurve (1);
-    auto& P = e().curveEditing.workspace.viewPoints;
-    P[1] = { 0.7f, 0.9f };
-    const auto p0 = P[0], p3 = P[3], p2 = P[2];
-    c.straightenHandles (0);
-    EXPECT_FLOAT_EQ (P[1].x, p0.x + (p3.x - p0.x) * 0.333f);
-    EXPECT_FLOAT_EQ (P[1].y, p0.y);
-    EXPECT_EQ (P[2].x, p2.x);
-    EXPECT_EQ (P[0].x, p0.x);
+    move (toolButton (13));
+    click (toolButton (13));
+    answerNext (DialogReply::button (3));
+    click (toolButton (11));
+    pumpMessages (40);
+    ASSERT_TRUE (viewFlags().extended.load());
+    ASSERT_TRUE (viewFlags().verticalZoom.load());
+    EXPECT_FALSE (page().zoomHorizontal.isVisible());
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    EXPECT_TRUE (viewFlags().extended.load());
+    EXPECT_TRUE (viewFlags().verticalZoom.load());
+    page().resized();
+    EXPECT_FALSE (page().zoomHorizontal.isVisible()) << "still extended";
+    auto xml = juce::XmlDocument::parse (e().appFolders.configFile);
+    ASSERT_NE (xml, nullptr);
+    juce::PropertySet file;
+    file.restoreFromXml (*xml);
+    EXPECT_TRUE (file.getBoolValue ("CVE_EXTENDED"));
+    EXPECT_TRUE (file.getBoolValue ("CVE_V_ZOOM"));
+
+    // Switched back from the menu: the bars return.
+    answerNext (DialogReply::button (1));
+    click (toolButton (11));
+    pumpMessages (40);
+    EXPECT_FALSE (viewFlags().extended.load());
+    EXPECT_TRUE (page().zoomHorizontal.isVisible());
+    EXPECT_GT (page().zoomVertical.getWidth(), 0);
 }
 
 TEST_F (CurvePage, ScreenshotOfThePage)
 {
     auto& prefs = e().appFolders.prefs;
     prefs.showCvShapes = true;
-    prefs.cveVZoom = true;
-    prefs.cveSegManager = true;
+    viewFlags().verticalZoom = true;
+    viewFlags().segmentManager = true;
     page().resized();
     // The grid the sampled background point below lies between the lines and bands of.
     e().gridSettings.setXDivision (10, false);

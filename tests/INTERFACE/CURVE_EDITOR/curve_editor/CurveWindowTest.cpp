@@ -106,11 +106,17 @@ TEST_F (CurveWindow, GestureTableRowByRow)
         EXPECT_TRUE (found) << "an anchor at the pointer's x";
     }
 
-    // Middle press on an anchor: its handles level with it.
+    // Middle press on an anchor: its handles level with it, 0.333 of the way to the
+    // neighbouring anchors (0.5 on half-handle segments).
     {
         click (pointAt (3), Mods::middleButtonModifier);
         EXPECT_FLOAT_EQ (curve().y[2], curve().y[3]);
         EXPECT_FLOAT_EQ (curve().y[4], curve().y[3]);
+        const auto& P = e().curveEditing.workspace.viewPoints;
+        const float before = segmentUsesHalfHandles (curve().segmentTypes[0]) ? 0.5f : 0.333f;
+        const float after = segmentUsesHalfHandles (curve().segmentTypes[1]) ? 0.5f : 0.333f;
+        EXPECT_FLOAT_EQ (P[2].x, P[3].x - (P[3].x - P[0].x) * before);
+        EXPECT_FLOAT_EQ (P[4].x, P[3].x + (P[6].x - P[3].x) * after);
     }
 
     // Left press on empty space and drag: a selection rectangle; the release keeps it with
@@ -254,6 +260,69 @@ TEST_F (CurveWindow, ShiftDragPansTheZoomedViewAndLeavesThePoint)
     EXPECT_EQ (undoLabel(), "cv move point") << "the press still pushed its snapshot";
     EXPECT_TRUE (save() == before);
     EXPECT_GT (e().curveEditing.viewRange.xMin, start) << "dragging left shows later parts";
+}
+
+// The first anchor has one handle: a middle press on it moves only point 1.
+TEST_F (CurveWindow, AMiddlePressOnTheFirstAnchorMovesOnlyItsHandle)
+{
+    rampOf (3);
+    auto& P = e().curveEditing.workspace.viewPoints;
+    curve().y[1] = 0.1f;
+    curve().x[1] = 0.2f;
+    e().setCurrentCurve (e().currentCurve);
+    const auto p0 = P[0], p2 = P[2], p3 = P[3];
+    const auto serial = e().undo.latestSequence;
+    click (pointAt (0), Mods::middleButtonModifier);
+    EXPECT_FLOAT_EQ (P[1].x, p0.x + (p3.x - p0.x) * 0.333f);
+    EXPECT_FLOAT_EQ (P[1].y, p0.y);
+    EXPECT_FLOAT_EQ (curve().y[1], curve().y[0]);
+    EXPECT_EQ (P[0].x, p0.x);
+    EXPECT_EQ (P[2].x, p2.x);
+    EXPECT_EQ (P[2].y, p2.y);
+    EXPECT_EQ (e().undo.latestSequence, serial) << "no undo step";
+}
+
+// One wheel notch over the drawing area is one zoom step of the page, centred on the pointer.
+TEST_F (CurveWindow, OneWheelNotchIsOneZoomStep)
+{
+    const auto& range = e().curveEditing.viewRange;
+    struct Case { Mods keys; double span; };
+    for (const auto& k : { Case { {}, 0.8 }, Case { Mods::ctrlModifier, 0.98 } })
+    {
+        e().resetCurveZoom();
+        refresh();
+        wheel (view (0.5f, 0.5f), 1.0f, 1, k.keys);
+        EXPECT_NEAR (range.xSpan, k.span, 1.0e-3) << "CTRL " << k.keys.isCtrlDown();
+        EXPECT_NEAR (range.xMin, (1.0 - k.span) * 0.5, 1.0e-3);
+    }
+}
+
+// The "link" button is the stored switch: the first handle drag follows it, and a host's
+// state save writes it to the preferences file instead of switching it back.
+TEST_F (CurveWindow, TheLinkButtonHoldsForTheFirstHandleDragAndIsSaved)
+{
+    auto& ws = e().curveEditing.workspace;
+    ws.linkTangentsDefault = 0;
+    const auto handleDrag = [this]
+    {
+        rampOf (3);
+        const float twin = curve().y[2];
+        drag (pointAt (4), pointAt (4) + juce::Point<float> (0.0f, -30.0f), 12);
+        return curve().y[2] != twin;
+    };
+    EXPECT_FALSE (handleDrag()) << "unlinked: the twin handle stays";
+
+    click (toolButton (4));
+    ASSERT_EQ (ws.linkTangentsDefault, 1);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    EXPECT_EQ (ws.linkTangentsDefault, 1);
+    auto xml = juce::XmlDocument::parse (e().appFolders.configFile);
+    ASSERT_NE (xml, nullptr);
+    juce::PropertySet file;
+    file.restoreFromXml (*xml);
+    EXPECT_TRUE (file.getBoolValue ("DFT_LINK_TAN"));
+    EXPECT_TRUE (handleDrag()) << "linked: the twin handle turns with the dragged one";
 }
 
 TEST_F (CurveWindow, HiddenHandlesPickTheirAnchors)
@@ -454,7 +523,7 @@ TEST_F (CurveWindow, ScreenshotOfARampBeforeAndAfterADrag)
 {
     auto& prefs = e().appFolders.prefs;
     prefs.showCvShapes = false;
-    prefs.cveVZoom = false;
+    viewFlags().verticalZoom = false;
     rampOf (3, segLinear);
     window().setSize (1000, 600);
     EXPECT_FLOAT_EQ (curveViewAspect, 1.0f) << "whole pixels divided";
@@ -501,7 +570,7 @@ namespace curve_window_test
         juce::Point<float> onBar (float fx, float fy) { return at (bar(), fx, fy); }
         void showBar()
         {
-            e().appFolders.prefs.cveSegManager = true;
+            viewFlags().segmentManager = true;
             page().resized();
             pumpMessages (5);
         }

@@ -15,7 +15,7 @@ namespace grid_warning_drag_test
         }
         void showSelector()
         {
-            e().appFolders.prefs.cveVZoom = true;     // the grid selector gets its width
+            viewFlags().verticalZoom = true;     // the grid selector gets its width
             page().resized();
             pumpMessages (5);
         }

@@ -60,7 +60,7 @@ TEST_F (LoadedCurve, ThePageShowsTheCurveJustLoaded)
 {
     auto& prefs = e().appFolders.prefs;
     prefs.showCvShapes = false;
-    prefs.cveVZoom = false;
+    viewFlags().verticalZoom = false;
     window().setSize (1000, 600);
 
     // Files made from other templates: the sub kick as a sound preset, its amplitude curve as a

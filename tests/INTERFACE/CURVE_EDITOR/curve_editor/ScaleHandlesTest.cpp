@@ -9,7 +9,7 @@ namespace scale_handles_test
         void SetUp() override
         {
             CurvePage::SetUp();
-            e().appFolders.prefs.cveVZoom = true;     // the handles and the selector get their width
+            viewFlags().verticalZoom = true;     // the handles and the selector get their width
             page().resized();
             pumpMessages (5);
         }

@@ -8,12 +8,18 @@ namespace zoom_bars_test
         void SetUp() override
         {
             CurvePage::SetUp();
-            e().appFolders.prefs.cveVZoom = true;
-            e().appFolders.prefs.cveHZoom = true;
+            viewFlags().verticalZoom = true;
+            viewFlags().horizontalZoom = true;
             page().resized();
             pumpMessages (5);
-            ZoomBar::movePointer = [] (juce::Point<int>) {};
+            ZoomBar::movePointer = [this] (juce::Point<int> screen) { pointerMoves.push_back (screen); };
         }
+        void TearDown() override
+        {
+            ZoomBar::movePointer = [] (juce::Point<int>) {};   // nothing of this fixture outlives it
+            CurvePage::TearDown();
+        }
+        std::vector<juce::Point<int>> pointerMoves;
         CV_ZOOM_HORIZONTAL& hBar() { return page().zoomHorizontal; }
         CV_ZOOM_VERTICAL& vBar() { return page().zoomVertical; }
         CurveViewRange& range() { return e().curveEditing.viewRange; }
@@ -118,4 +124,30 @@ TEST_F (ZoomBars, DragsPanAndResizeRightClickAndDoubleClickReset)
     doubleClick (onV ((vBar().bodyLo + vBar().bodyHi) * 0.5));
     EXPECT_NEAR (range().yMin, 0.0, 1.0e-9);
     EXPECT_NEAR (range().yMax, 1.0, 1.0e-9);
+}
+
+// After a zoom across the bar, the first step along it puts the pointer back on the centre
+// of the handle held, the end handle as well as the start handle, and moves nothing.
+TEST_F (ZoomBars, AfterAZoomEitherHandlePutsThePointerBack)
+{
+    for (const bool end : { false, true })
+    {
+        hBar().setVisibleRange (0.3, 0.6);
+        hBar().zoomStarted = false;
+        const double handle = end ? (hBar().secondLo + hBar().secondHi) * 0.5 : (hBar().firstLo + hBar().firstHi) * 0.5;
+        const auto from = onH (handle);
+        press (from);
+        pointerMoves.clear();
+        auto p = from;
+        for (int i = 0; i < 20; ++i)   // down: a zoom across the bar
+            mouse (p += juce::Point<float> (0.0f, 1.0f), Mods::leftButtonModifier);
+        ASSERT_TRUE (hBar().zoomStarted) << end;
+        for (int i = 0; i < 40 && hBar().zoomStarted; ++i)   // then along it
+            mouse (p += juce::Point<float> (2.0f, 0.0f), Mods::leftButtonModifier);
+        EXPECT_FALSE (hBar().zoomStarted) << end;
+        ASSERT_FALSE (pointerMoves.empty()) << end;
+        const double centre = end ? (hBar().secondLo + hBar().secondHi) * 0.5 : (hBar().firstLo + hBar().firstHi) * 0.5;
+        EXPECT_EQ (pointerMoves.back(), hBar().localPointToGlobal (juce::Point<int> ((int) centre, hBar().getHeight() / 2))) << end;
+        release (p);
+    }
 }
