@@ -164,26 +164,32 @@ void Quorbel_AudioProcessorEditor::refresh()
 
     // 19. Parameters page: each host change of the current sound rebuilds its entry; then the
     // page's own refresh (entries asked for off the message thread, a sound change, previews).
+    // While the sample editor covers the page, the page draws only its header: its marks wait
+    // untaken (a level strip stays unrequested) until the editor closes, and only the editor's
+    // play cursor moves.
     if (shown[1])
     {
         const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+        const bool covered = paramsEditor.sampleEditor.isVisible();
         bool changed = false;
-        if (take (e.hostNotify.hostChangedParam))
-            for (int id = 0; id < HostParams::soundParams; ++id)
-                if (auto* p = processor.hostSoundParams[sound][id]; p != nullptr && take (p->hostTouched))
-                {
-                    e.refreshParamPage (id);
-                    changed = true;
-                }
-        changed |= e.runPageRefresh();
-        // A note or a new layout: the pitch read-out follows the played note (it waits
-        // while the sample editor covers the page).
-        if (! paramsEditor.sampleEditor.isVisible() && EditorLink::take (e.editorLink.pitchReadoutDirty[sound]))
-            requestRepaint (paramsEditor, paramsEditor.pitchReadoutArea());
-        changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
+        if (! covered)
+        {
+            if (take (e.hostNotify.hostChangedParam))
+                for (int id = 0; id < HostParams::soundParams; ++id)
+                    if (auto* p = processor.hostSoundParams[sound][id]; p != nullptr && take (p->hostTouched))
+                    {
+                        e.refreshParamPage (id);
+                        changed = true;
+                    }
+            changed |= e.runPageRefresh();
+            // A note or a new layout: the pitch read-out follows the played note.
+            if (EditorLink::take (e.editorLink.pitchReadoutDirty[sound]))
+                requestRepaint (paramsEditor, paramsEditor.pitchReadoutArea());
+            changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
+        }
         // While a target is being picked the marked cells blink with the banner.
         const bool picking = learnBannerText().isNotEmpty();
-        if (picking && frameCounter % 20u == 0)
+        if (picking && ! covered && frameCounter % 20u == 0)
             changed = true;
         if (picking || learnBannerShown)
             repaint();

@@ -755,19 +755,23 @@ TEST_F (SegmentBar, PointValueDialogConversions)
     EXPECT_FLOAT_EQ (curve().x[3], beforeX);
     juce::ignoreUnused (shownY, shownX);
 
-    // Frequencies are the tuning's: "A3" is the tuning reference in "Hz", and a frequency
-    // typed is the one the point then has and the dialog shows, at 440 and at 432.
+    // A typed frequency is measured against 440 Hz: at 440 it is the one the point then has
+    // and the dialog shows, and "A3" is 440 Hz; at another tuning the point plays it moved by
+    // the tuning's ratio (the two conversions are then no longer inverse).
+    e().tuningA4 = 440.0;
+    const float hz = valueAfter (DialogReply::entry (1, { "440", "100" }));
+    const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
+    EXPECT_NEAR (hz, note, 1.0e-6f);
     for (double tuning : { 440.0, 432.0 })
     {
         e().tuningA4 = tuning;
-        const float hz = valueAfter (DialogReply::entry (1, { juce::String (tuning), "100" }));
-        const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
-        EXPECT_NEAR (hz, note, 1.0e-6f) << tuning;
         valueAfter (DialogReply::entry (1, { "300", "100" }));
-        EXPECT_NEAR (e().curveValueToFrequency (0, 0, 3), 300.0, 0.01) << tuning;
+        const double heard = 300.0 * tuning / 440.0;
+        EXPECT_NEAR (e().curveValueToFrequency (0, 0, 3), heard, 0.01) << tuning;
         valueAfter (DialogReply::button (0));
-        EXPECT_EQ (request().fields[0].text, "300.00") << tuning;
+        EXPECT_EQ (request().fields[0].text, juce::String (heard, 2)) << tuning;
     }
+    e().tuningA4 = 440.0;
     // Cancel: nothing moves.
     const auto kept = save();
     valueAfter (DialogReply::entry (0, { "1000", "1" }));

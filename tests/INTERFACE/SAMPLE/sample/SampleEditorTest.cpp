@@ -298,12 +298,8 @@ TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)
     {
         return std::count_if (repaints.begin(), repaints.end(), [&] (const auto& r) { return r.first == &view(); });
     };
-    // The level strip of the loaded sample is made off the message thread and repaints the
-    // page once when it lands: let it land before counting.
-    auto& generator = engine().sounds[s].generators[0];
-    frame();
-    ASSERT_TRUE (waitUntil ([&] { return generator.levelsReady.load(); }));
-    frame();
+    // The range change's level strip waits while the sample editor covers the page: no frame
+    // hands it to the table worker, and none repaints the page when it is made.
     frame();
     frame();
     onlyStrips();
@@ -342,4 +338,44 @@ TEST_F (SampleEditorPage, ThePlayCursorFollowsTheNoteThroughTheSample)
     render (block);
     frame();
     EXPECT_EQ (viewRepaints(), 0);
+}
+
+// The page under the sample editor shows only its header: a range change's level strip is not
+// made, nor the page repainted, until the editor closes; then the strip is made and shown.
+TEST_F (SampleEditorPage, ThePageWaitsUnderTheSampleEditor)
+{
+    auto& generator = engine().sounds[s].generators[0];
+    int64_t now = 100000;
+    editor->clock = [&now] { return now; };
+    engine().appFolders.prefs.fps = 1;
+    bool pageRepainted = false;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int>) { pageRepainted |= &c == &page(); };
+    const auto frame = [&]
+    {
+        pageRepainted = false;
+        now += 16;
+        editor->onVBlank();
+    };
+
+    set (108, 0.25);
+    ASSERT_TRUE (generator.levelsRequested.load());
+    frame();     // the changed sound repaints the page once
+    for (int i = 0; i < 3; ++i)
+    {
+        frame();
+        engine().runPendingTableBuilds();
+        EXPECT_FALSE (pageRepainted) << i;
+    }
+    EXPECT_TRUE (generator.levelsRequested.load());
+    EXPECT_FALSE (generator.levelsPending.load() || generator.levelsReady.load());
+
+    pressTool ("X");
+    ASSERT_FALSE (sampleEditor().isVisible());
+    frame();
+    EXPECT_FALSE (generator.levelsRequested.load());
+    ASSERT_TRUE (pumpUntil ([&] { return generator.levelsReady.load(); }));
+    frame();
+    EXPECT_TRUE (pageRepainted);
+    EXPECT_FALSE (generator.levelsReady.load());
+    EXPECT_EQ (generator.levelsSampleCount.load(), 4410);
 }
