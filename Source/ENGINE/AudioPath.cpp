@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-void DataManager::linkAudioPath()
+void DataManager::initMidiPlayers()
 {
+    // Their note lists are fixed arrays, made with the players: nothing to make room for.
     for (int s = 0; s < numSounds; ++s)
     {
         auto& slot = sounds[s];
@@ -15,7 +16,14 @@ void DataManager::linkAudioPath()
         player.blockSize = &timing.blockSize;
         player.soundOn = &slot.soundOn;
         player.envelope = &slot.envelopes[0];
+        player.clearLanes();
+    }
+}
 
+void DataManager::linkAudioPath()
+{
+    for (auto& slot : sounds)
+    {
         for (auto& g : slot.generators)
         {
             g.monoInput = monoInput;
@@ -80,7 +88,19 @@ void DataManager::stopAllPlayers()
 {
     for (auto& slot : sounds)
         slot.midiPlayer.stop();
+    // The held notes of the oldest-note sharing go with the players' own: left behind, a
+    // later note-off would be sent to a sound that no longer holds its note.
     oldestNotes.clear();
+}
+
+void DataManager::stopAllPlayersFromAnyThread()
+{
+    // The players belong to the audio thread: asked from another thread (the page, a host
+    // write before the block), they stop at the start of the next block, before its notes.
+    if (stateGate.isInBlockOnThisThread())
+        stopAllPlayers();
+    else
+        stopAllPlayersHook();
 }
 
 void DataManager::rebuildSoundMidiMap (int s)

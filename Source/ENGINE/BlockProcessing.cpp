@@ -502,10 +502,11 @@ void Quorbel_AudioProcessor::changeProgramFromMidi (int index)
 void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
 {
     // updateAllHostParams without the host call: each changed parameter takes the engine value
-    // quietly (no echo back into the engine) and is marked pending.
+    // quietly (no echo back into the engine) and is marked pending. As there, the host is
+    // handed only the values it may automate, and the tempo, which it reads.
     for (int s = 0; s < HostParams::sounds; ++s)
         for (int i = 0; i < juce::jmin (engine.soundParams.definedParamCount, HostParams::soundParams); ++i)
-            if (auto* p = hostSoundParams[s][i]; p != nullptr)
+            if (auto* p = hostSoundParams[s][i]; p != nullptr && p->automatable)
             {
                 const float v = engine.soundParamValues[s][i];
                 if (v == p->get())
@@ -517,7 +518,7 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
             }
 
     for (int i = 0; i < quorbel::records::storedMasterValues; ++i)
-        if (auto* p = hostMasterParams[i]; p != nullptr)
+        if (auto* p = hostMasterParams[i]; p != nullptr && (p->automatable || i == engine.masterParams.tempoIndex))
         {
             const float v = engine.masterParamValues[i];
             if (v == p->get())

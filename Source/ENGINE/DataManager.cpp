@@ -223,6 +223,7 @@ void DataManager::init()
     initFilters();
 
     logMessage ("_Initializing Midi Players");
+    initMidiPlayers();
 
     logMessage ("_Initializing PGM to DFT");
     initAllSounds (false);
@@ -308,9 +309,12 @@ void DataManager::initAllSounds (bool resetNames)
         applySoundParam (s, 0, false, 0.0);
     }
 
-    // Selecting sound 0 also re-reads the lane targets the cleared sequences left (the
-    // sequencer's refresh hook).
-    sequencer.redraw = 1;
+    // Clearing the sequences emptied the four sounds' note events. The page's redraw flag is
+    // cleared as well: selecting sound 0 below redraws a shown sequencer page (and re-reads
+    // the lane targets the cleared sequences left). The sequencer's refresh hook stops every player.
+    sequencer.redraw = 0;
+    if (sequencer.onStopAll)
+        sequencer.onStopAll();
     soundops::selectSound (*this, 0);
     reloadCode = 0;
 }

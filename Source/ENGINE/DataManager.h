@@ -654,12 +654,15 @@ public:
     //==========================================================================
     // Audio path: block processing, transport, MIDI routing and learn, output mix.
 
-    // Links the players, envelopes and generators to the engine (construction).
+    // Links the generators' inputs, the declick and the limiters (construction).
     void linkAudioPath();
+    // Start-up: each sound's player gets its sound, block size, envelope and on flag.
+    void initMidiPlayers();
     // Master ids 0..4: volume target, limiter on, threshold (gain), attack and release in ms.
     void applyMasterVolumeAndLimiter (int id);
     void updateDeclick();
     void stopAllPlayers();
+    void stopAllPlayersFromAnyThread();
     void rebuildSoundMidiMap (int sound);
     void rebuildMasterMidiMap();
     // The modulation stages of one block, in order: the LFOs, then the note releases.

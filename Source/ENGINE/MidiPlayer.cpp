@@ -223,6 +223,17 @@ void MidiPlayer::fillSteadyLanes (int n) noexcept
         lastNoteValue = (float) currentNote;
 }
 
+void MidiPlayer::clearLanes() noexcept
+{
+    for (auto* lane : { countLane, velocityLane })
+        std::fill (lane, lane + maxBlock, 0);
+    for (auto* lane : { triggerLane, releaseLane })
+        std::fill (lane, lane + maxBlock, (uint8_t) 0);
+    for (auto* lane : { gateLane, velocityNormLane, noteLane, noteNormLane, random1Lane, random2Lane,
+                        alternateLane, seqValueLane, seqCvLane })
+        std::fill (lane, lane + maxBlock, 0.0f);
+}
+
 void MidiPlayer::stop()
 {
     if (! playing)

@@ -36,6 +36,8 @@ public:
 
     void step();
     void stop();
+    // Zeroes every per-sample lane.
+    void clearLanes() noexcept;
 
     int getBlockSize() const noexcept;
     bool isSoundOn() const noexcept { return soundOn == nullptr || *soundOn; }

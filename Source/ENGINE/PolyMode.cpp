@@ -63,10 +63,17 @@ namespace
         return (float) juce::jlimit (0.0, 1.0, e.soundParams[id].toNormalised (units));
     }
 
-    void copySound (DataManager& e, int from, int to)
+    // The sound clipboard is the work record and keeps the master afterwards, as a copy does.
+    void storeMaster (DataManager& e, int master)
     {
-        quorbel::records::storeSound (e, e.clipboardSound, from);
-        quorbel::records::applySound (e, e.clipboardSound, to, false, false, false);
+        quorbel::records::storeSound (e, e.clipboardSound, master);
+        e.slotFlags.clipboardSoundEmpty = false;
+    }
+
+    // Each slave keeps its own sequencer.
+    void loadIntoSlave (DataManager& e, int slave)
+    {
+        quorbel::records::applySound (e, e.clipboardSound, slave, false, false, false);
     }
 
     void finishSlave (DataManager& e, int s)
@@ -168,8 +175,9 @@ void DataManager::cloneMasterToSlaves (int a)
 
     if (a == 1)
     {
+        storeMaster (*this, 0);
         for (int t = 1; t < numSounds; ++t)
-            copySound (*this, 0, t);
+            loadIntoSlave (*this, t);
         setAndApply (*this, 1, patchOnOffId, 1.0f);
         setAndApply (*this, 2, patchOnOffId, 0.0f);
         setAndApply (*this, 3, patchOnOffId, 0.0f);
@@ -181,8 +189,10 @@ void DataManager::cloneMasterToSlaves (int a)
     }
     else if (a == 2)
     {
-        copySound (*this, 0, 1);
-        copySound (*this, 2, 3);
+        storeMaster (*this, 0);
+        loadIntoSlave (*this, 1);
+        storeMaster (*this, 2);
+        loadIntoSlave (*this, 3);
         for (int s = 0; s < numSounds; ++s)
             setAndApply (*this, s, patchOnOffId, 1.0f);
         for (int s = 0; s < numSounds; ++s)
@@ -193,7 +203,8 @@ void DataManager::cloneMasterToSlaves (int a)
     }
     else if (a == 3)
     {
-        copySound (*this, 0, 1);
+        storeMaster (*this, 0);
+        loadIntoSlave (*this, 1);
         setAndApply (*this, 0, patchOnOffId, 1.0f);
         setAndApply (*this, 1, patchOnOffId, 1.0f);
         setAndApply (*this, 0, midiChannelId, channel1);
@@ -202,7 +213,7 @@ void DataManager::cloneMasterToSlaves (int a)
         finishSlave (*this, 0);
         finishSlave (*this, 1);
     }
-    stopAllPlayers();
+    stopAllPlayersFromAnyThread();
 }
 
 void DataManager::propagateCurveToLinkedSounds (int c, int b)

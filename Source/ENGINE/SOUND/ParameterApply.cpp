@@ -368,7 +368,7 @@ namespace
 
             case 605:
                 e.dispatchCode = c.integer();
-                e.stopAllPlayers();
+                e.stopAllPlayersFromAnyThread();
                 break;
 
             case 606: p.globalHeaderOpen = c.flag(); break;

@@ -177,23 +177,32 @@ TEST (AudioThread, MidiProgramChangeTellsEditorAndHostFromTheMessageThread)
     const auto& params = r.processor->getParameters();
     ASSERT_GE (params.size(), masterParamIndex (HostParams::masterParams));
     const int panIndex = soundParamIndex (0, AudioPathIds::pan);
+    // "Global " (the global group's header) is not automatable: the host never hears of it.
+    constexpr int globalHeaderId = 606;
+    const int headerIndex = soundParamIndex (0, globalHeaderId);
+    ASSERT_FALSE (params[headerIndex]->isAutomatable());
+    const float hostHeader = params[headerIndex]->getValue();
 
     // A program whose sound 1 pans hard right, in a folder of its own.
     juce::TemporaryFile folderName;
     const auto folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory().wasOk());
     r.e.soundParamValues[0][AudioPathIds::pan] = 1.0f;
+    const float engineHeader = r.e.soundParamValues[0][globalHeaderId];
+    r.e.soundParamValues[0][globalHeaderId] = 1.0f - hostHeader;
     auto program = std::make_unique<quorbel::records::ProgramRecord>();
     quorbel::records::storeProgram (r.e, *program);
     ASSERT_TRUE (quorbel::presetfiles::writePresetFile (folder.getChildFile ("right.pgm"), program.get(), sizeof (*program)));
     r.e.soundParamValues[0][AudioPathIds::pan] = 0.5f;
+    r.e.soundParamValues[0][globalHeaderId] = engineHeader;
     r.e.programList.scanFolder (folder);
     ASSERT_EQ (r.e.programList.size(), 1);
 
     int presetLoaded = 0;
     r.e.onPresetLoaded = [&] { ++presetLoaded; };
-    HostSide panHost;
+    HostSide panHost, headerHost;
     params[panIndex]->addListener (&panHost);
+    params[headerIndex]->addListener (&headerHost);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
@@ -209,8 +218,12 @@ TEST (AudioThread, MidiProgramChangeTellsEditorAndHostFromTheMessageThread)
     EXPECT_EQ (presetLoaded, 1);
     EXPECT_EQ (panHost.changes.load(), 1);
     EXPECT_FLOAT_EQ (panHost.lastValue.load(), 1.0f);
+    EXPECT_FLOAT_EQ (r.e.soundParamValues[0][globalHeaderId], 1.0f - hostHeader);
+    EXPECT_FLOAT_EQ (params[headerIndex]->getValue(), hostHeader);
+    EXPECT_EQ (headerHost.changes.load(), 0);
 
     params[panIndex]->removeListener (&panHost);
+    params[headerIndex]->removeListener (&headerHost);
     folder.deleteRecursively();
 }
 

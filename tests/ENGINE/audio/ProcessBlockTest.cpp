@@ -156,6 +156,40 @@ TEST (ProcessBlock, DispatchModesShareNotesOut)
     }
 }
 
+// Setting "Dispatch" from the page stops every player at the next block, also when the value
+// is unchanged: the held notes fade out within 256 samples and stay silent.
+TEST (ProcessBlock, DispatchSetFromThePageStopsEveryPlayerAtTheNextBlock)
+{
+    Harness h (48000.0, 512);
+    const auto normalised = [&h] (int id, double units) { return (float) h.e.soundParams[id].toNormalised (units); };
+    h.setParam (0, 603, normalised (603, 1.0));   // "poly 4 ", taken silently from sound 0
+    ASSERT_TRUE (h.e.polyActive);
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        juce::MidiBuffer notes;
+        for (int k = 0; k < 4; ++k)
+            notes.addEvent (juce::MidiMessage::noteOn (1, 60 + k, (juce::uint8) 100), 0);
+        h.run (notes);
+        const auto held = h.run();
+        EXPECT_GT (held.getMagnitude (0, 0, 512), 0.5f) << pass;
+
+        h.e.soundParamValues[0][605] = normalised (605, 1.0);   // "per note nb "
+        h.e.applyParameter (0, 605, true, 0.0, false, true);
+        EXPECT_EQ (h.e.dispatchCode, 1);
+        const auto fading = h.run();
+        EXPECT_EQ (fading.getMagnitude (0, 256, 256), 0.0f) << pass;
+        EXPECT_EQ (h.run().getMagnitude (0, 0, 512), 0.0f) << pass;
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ (h.e.sounds[s].midiPlayer.heldNoteCount(), 0) << pass;
+        // The held notes are let go; the next pass plays them anew.
+        juce::MidiBuffer offs;
+        for (int k = 0; k < 4; ++k)
+            offs.addEvent (juce::MidiMessage::noteOff (1, 60 + k), 0);
+        h.run (offs);
+    }
+}
+
 TEST (ProcessBlock, LongHostBlocksAreSplitNotOverrun)
 {
     Harness h (44100.0, 512);

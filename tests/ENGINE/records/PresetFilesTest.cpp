@@ -17,10 +17,47 @@ namespace
         Files() { dir.createDirectory(); }
         ~Files() { dir.deleteRecursively(); }
     };
+
+    // The record a preset file carries: its ZIP entry, inflated.
+    juce::MemoryBlock presetEntryOf (const juce::File& file)
+    {
+        juce::MemoryBlock record;
+        juce::ZipFile zip (file);
+        if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (0)); in != nullptr)
+            in->readIntoMemoryBlock (record);
+        return record;
+    }
+
+    // A preset file's bytes with its entry's DOS time and date zeroed in the local header and
+    // in the central directory: two saves of one record differ in nothing else.
+    juce::MemoryBlock presetBytesWithoutEntryTime (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        auto* p = static_cast<juce::uint8*> (bytes.getData());
+        const size_t size = bytes.getSize();
+        constexpr size_t endRecordSize = 22;   // end of central directory, no comment
+        if (size < 30 + 46 + endRecordSize || juce::ByteOrder::littleEndianInt (p) != 0x04034b50u
+            || juce::ByteOrder::littleEndianInt (p + size - endRecordSize) != 0x06054b50u)
+        {
+            ADD_FAILURE() << file.getFileName() << " is not a one-entry ZIP archive";
+            return bytes;
+        }
+        const auto central = (size_t) juce::ByteOrder::littleEndianInt (p + size - endRecordSize + 16);
+        if (central + 46 > size || juce::ByteOrder::littleEndianInt (p + central) != 0x02014b50u)
+        {
+            ADD_FAILURE() << file.getFileName() << " has no central directory record where it says";
+            return bytes;
+        }
+        std::fill (p + 10, p + 14, (juce::uint8) 0);
+        std::fill (p + central + 12, p + central + 16, (juce::uint8) 0);
+        return bytes;
+    }
 }
 
 // Every kind saved to a file and loaded into a second engine gives back the same record;
-// saving over an existing file and under a new name read back alike.
+// saving over an existing file and under a new name read back alike. The two files differ at
+// most in their entry's time, which follows the moment each was written.
 TEST (PresetFiles, EveryKindSavesAndLoadsByteForByte)
 {
     Files files;
@@ -58,10 +95,10 @@ TEST (PresetFiles, EveryKindSavesAndLoadsByteForByte)
 
         const auto again = files.dir.getChildFile (juce::String ("y.") + k.ext);
         ASSERT_TRUE (presets::writePreset (eb, again, k.kind));
-        juce::MemoryBlock fa, fb;
-        file.loadFileAsData (fa);
-        again.loadFileAsData (fb);
-        EXPECT_TRUE (fa == fb) << k.ext;
+        const auto record = presetEntryOf (file);
+        EXPECT_GT (record.getSize(), 0u) << k.ext;
+        EXPECT_TRUE (presetEntryOf (again) == record) << k.ext;
+        EXPECT_TRUE (presetBytesWithoutEntryTime (again) == presetBytesWithoutEntryTime (file)) << k.ext;
     }
     EXPECT_EQ (eb.soundParamValues[1][222], 0.625f);
     EXPECT_EQ (eb.sounds[2].midiLearn[9].controller, 64);

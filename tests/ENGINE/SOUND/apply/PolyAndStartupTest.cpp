@@ -33,11 +33,15 @@ TEST_F (PolyTest, ChangesReachTheLinkedSoundsOfEachPolyType)
             EXPECT_EQ (e.soundParamValues[s][oscAFine] == 0.8f, c.reached[s]) << "type " << c.type << " from " << c.sound << " to " << s;
     }
 
-    // Pan never follows with the default link set; a slave that unlinks an id keeps its value.
+    // Pan, Patch on-off, Midi channel and Max Peak reset never follow with the default link
+    // set, nor the oscillators' file buttons; a slave that unlinks an id keeps its value.
     e.setPolyType (1);
-    e.soundParamValues[1][panId] = 0.25f;
-    setNormalised (0, panId, 0.9f);
-    EXPECT_EQ (e.soundParamValues[1][panId], 0.25f);
+    for (int id : { panId, 0, 58, 54, 104, 195 })
+    {
+        e.soundParamValues[1][id] = 0.25f;
+        setNormalised (0, id, 0.9f);
+        EXPECT_EQ (e.soundParamValues[1][id], 0.25f) << id;
+    }
     e.polyLinks[2].setLinked (oscAFine, false);
     e.soundParamValues[2][oscAFine] = 0.3f;
     setNormalised (0, oscAFine, 0.6f);
@@ -63,14 +67,9 @@ TEST_F (PolyTest, PolyTypeValuesSwitchTheModeAndAreNeverPropagated)
     EXPECT_FALSE (e.polyActive);
     EXPECT_EQ (e.polyType, 0);
 
-    // Dispatch stops every player, also when the value is unchanged.
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        e.sounds[1].midiPlayer.playing = true;
-        set (0, dispatchId, 2.0);
-        EXPECT_EQ (e.dispatchCode, 2);
-        EXPECT_FALSE (e.sounds[1].midiPlayer.playing) << pass;
-    }
+    // Dispatch keeps its code (its players stop at the next block: ProcessBlockTest).
+    set (0, dispatchId, 2.0);
+    EXPECT_EQ (e.dispatchCode, 2);
 }
 
 TEST_F (PolyTest, CloneAndCurvesFollowTheMaster)
@@ -88,6 +87,10 @@ TEST_F (PolyTest, CloneAndCurvesFollowTheMaster)
         EXPECT_NEAR (e.soundHues[s], 0.25f * (float) s, 1e-4) << s;
     }
 
+    // The sound clipboard keeps the master, ready to paste.
+    EXPECT_FALSE (e.slotFlags.clipboardSoundEmpty);
+    EXPECT_EQ (e.clipboardSound.params[oscAFine], e.soundParamValues[0][oscAFine]);
+
     // A curve edit on the master reaches the slaves; one on sound 3 goes nowhere.
     e.currentSound = 0;
     e.sounds[0].curves.slots[5].y[1] = 0.123f;
@@ -98,6 +101,45 @@ TEST_F (PolyTest, CloneAndCurvesFollowTheMaster)
     e.onCurveChanged (5);
     EXPECT_EQ (e.sounds[0].curves.slots[5].y[1], 0.123f);
     e.currentSound = 0;
+}
+
+TEST_F (PolyTest, DialogAnswersCancelAndMakeStereo)
+{
+    auto& e = engine();
+
+    // "cancel": poly mode off, "4x unlink " on all four sounds.
+    for (int s = 0; s < 4; ++s)
+        e.soundParamValues[s][polyTypeId] = 0.5f;
+    e.polyDialogOpen = true;
+    e.applyPolyModeChoice (1, 0);
+    EXPECT_FALSE (e.polyActive);
+    EXPECT_FALSE (e.polyDialogOpen);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ (e.soundParams[polyTypeId].fromNormalised (e.soundParamValues[s][polyTypeId]), 0.0) << s;
+
+    // "just re-link" touches no sound.
+    e.soundParamValues[1][oscAFine] = 0.2f;
+    e.applyPolyModeChoice (2, 1);
+    EXPECT_TRUE (e.polyActive);
+    EXPECT_EQ (e.polyType, 2);
+    EXPECT_EQ (e.soundParamValues[1][oscAFine], 0.2f);
+
+    // "make stereo" on oscillator A of a kind other than the samplers: sound 0 left and
+    // detuned down, sound 1 right and detuned up with its phase at 0, both unlinked.
+    constexpr int oscAPhase = 114;
+    e.applyPolyModeChoice (1, 3);
+    EXPECT_EQ (e.polyType, 1);
+    EXPECT_EQ (e.soundParamValues[0][oscAFine], 0.35f);
+    EXPECT_EQ (e.soundParamValues[1][oscAFine], 0.65f);
+    EXPECT_EQ (e.soundParamValues[0][panId], 0.0f);
+    EXPECT_EQ (e.soundParamValues[1][panId], 1.0f);
+    EXPECT_EQ (e.soundParamValues[1][oscAPhase], 0.0f);
+    EXPECT_FALSE (e.polyLinks[1].isLinked (oscAFine));
+    EXPECT_FALSE (e.polyLinks[1].isLinked (oscAPhase));
+    EXPECT_NEAR (e.sounds[1].render.osc[0].finePitch, 0.15, 1e-6);
+    EXPECT_NEAR (e.sounds[0].render.osc[0].finePitch, -0.15, 1e-6);
+    for (int s = 1; s < 4; ++s)
+        e.polyLinks[s].resetToDefault();
 }
 
 TEST (PolyEngines, TwoProcessorsKeepTheirOwnPolyModeAndDispatch)
