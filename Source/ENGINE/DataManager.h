@@ -560,6 +560,8 @@ public:
     // x and y as fractions of the page; wheelDelta for kind 3.
     void handleParamMouse (int kind, float x, float y, int unused, float wheelDelta);
     bool isPolyFollower (int sound) const noexcept;
+    // The sound a follower takes its linked values from: sound 2 for sound 3 under "01 | 23".
+    int polyMasterOf (int sound) const noexcept;
 
     // Previews (ENGINE/PAGE/PagePreviews.cpp).
     void updateGeneratorPreview (int oscillator);

@@ -145,9 +145,9 @@ void DataManager::stepOscillatorSource (int s, int o, int direction)
 
     const int p = generatorFirst[o] + waveOffset;
     auto* values = soundParamValues[s];
-    if (polyActive && s != 0 && polyLinks[s].isLinked (p))
+    if (isPolyFollower (s) && polyLinks[s].isLinked (p))
     {
-        values[p] = soundParamValues[0][p];
+        values[p] = soundParamValues[polyMasterOf (s)][p];
         applyParameter (s, p, true, 0.0, false, true);
         refreshParamPage (p);
         return;

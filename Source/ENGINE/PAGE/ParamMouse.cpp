@@ -115,8 +115,11 @@ namespace
                     }
                     else
                     {
+                        // Relinked to the value of the sound it follows, which is sound 2, not
+                        // sound 0, for sound 3 under "01 | 23": the link would otherwise hold a
+                        // value its master never had until the master's next change.
                         links.setLinked (p, true);
-                        values[p] = e.soundParamValues[0][p];
+                        values[p] = e.soundParamValues[e.polyMasterOf (sound)][p];
                         apply (p, false);
                     }
                     e.refreshParamPage (p);
@@ -473,6 +476,11 @@ bool DataManager::isPolyFollower (int s) const noexcept
         case 3: return s == 1;
         default: return false;
     }
+}
+
+int DataManager::polyMasterOf (int s) const noexcept
+{
+    return polyActive && polyType == 2 && s == 3 ? 2 : 0;
 }
 
 void DataManager::handleParamMouse (int kind, float x, float y, int, float wheelDelta)

@@ -353,6 +353,29 @@ TEST_F (ParamsPage, ALinkedPolyFollowerRefusesDragsUntilUnlinked)
     e.polyActive = false;
 }
 
+TEST_F (ParamsPage, ARelinkTakesTheValueOfTheSoundFollowed)
+{
+    // Under "01 | 23" sound 3 follows sound 2: relinking takes sound 2's value, not sound 0's.
+    auto& e = engine();
+    e.polyActive = true;
+    e.polyType = 2;
+    soundops::showSection (e, 3, 0, 2);
+    e.refreshParamPage (true, -1, false, false);
+    ASSERT_EQ (e.currentSound, 3);
+    set (0, 1.0f);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (e.polyLinks[3].isLinked (abMix));
+    click (abMix, right);
+    ASSERT_FALSE (e.polyLinks[3].isLinked (abMix));
+    e.soundParamValues[0][abMix] = 0.1f;
+    e.soundParamValues[2][abMix] = 0.7f;
+    click (abMix, right);
+    EXPECT_TRUE (e.polyLinks[3].isLinked (abMix));
+    EXPECT_EQ (value (abMix), 0.7f);
+    e.polyActive = false;
+    e.polyType = 0;
+}
+
 TEST_F (ParamsPage, MatrixPickSetsTheRowsTargetAndItsAmountByDrag)
 {
     auto& e = engine();

@@ -541,11 +541,11 @@ TEST_F (PagePreviews, TheSamplerStripShowsTheLevelsOfEveryFrame)
     const auto made = [&]
     {
         e.runPageRefresh();     // the page hands the request to the table worker
-        for (int i = 0; i < 400 && ! generator.levelsReady.load(); ++i)
+        pumpUntil ([&]
         {
             e.runPendingTableBuilds();
-            juce::Thread::sleep (5);
-        }
+            return generator.levelsReady.load();
+        });
         return generator.levelsReady.load() && e.runPageRefresh();
     };
 
