@@ -19,6 +19,15 @@ namespace
         }
     }
 
+    // The about page at 1000 x 600 with every section open, and its rows by name.
+    void openAllRows (ABOUT& about, juce::HashMap<juce::String, juce::PropertyComponent*>& rows)
+    {
+        about.setBounds (0, 0, 1000, 600);
+        for (int i = 0; i < 7; ++i)
+            about.preferences->setSectionOpen (i, true);
+        collectRows (*about.preferences, rows);
+    }
+
     juce::Slider* sliderOf (juce::PropertyComponent* row)
     {
         for (auto* child : row->getChildren())
@@ -75,11 +84,8 @@ TEST_F (AboutPage, RowsKeysAndDefaultsAndTheEngineCopiesFollow)
 {
     auto& e = engine();
     auto& about = editor->about;
-    about.setBounds (0, 0, 1000, 600);
-    for (int i = 0; i < 7; ++i)
-        about.preferences->setSectionOpen (i, true);
     juce::HashMap<juce::String, juce::PropertyComponent*> rows;
-    collectRows (*about.preferences, rows);
+    openAllRows (about, rows);
     EXPECT_EQ (rows.size(), 41) << "42 rows, two of them named \"Save changes to skin\"";
 
     auto& v = e.appFolders.prefs;
@@ -276,11 +282,8 @@ TEST_F (AboutPage, ParameterColourRowsRecolourThePageWhileTheAboutPageShows)
     frame::applyPage (e, 4);
     pump();
     auto& about = editor->about;
-    about.setBounds (0, 0, 1000, 600);
-    for (int i = 0; i < 7; ++i)
-        about.preferences->setSectionOpen (i, true);
     juce::HashMap<juce::String, juce::PropertyComponent*> rows;
-    collectRows (*about.preferences, rows);
+    openAllRows (about, rows);
     auto* slider = sliderOf (rows["Parameters text luminosity "]);
     ASSERT_NE (slider, nullptr);
 
