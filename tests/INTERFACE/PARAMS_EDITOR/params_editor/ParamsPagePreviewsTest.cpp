@@ -56,6 +56,13 @@ namespace params_page_previews_test
             e.applyParameter (e.currentSound, id, false, 0.0, false, true);
         }
         void setChoice (int id, int choice) { set (id, (float) engine().soundParams[id].toNormalised ((double) choice)); }
+        // The current sound on, its first generator on and playing the sampler.
+        void useSampler()
+        {
+            set (0, 1.0f);
+            set (100, 1.0f);
+            setChoice (101, 7);
+        }
 
         juce::Image shot()
         {
@@ -164,9 +171,7 @@ TEST_F (PagePreviews, AutomationLanesMarkTheirTargetsCells)
 TEST_F (PagePreviews, TheSamplersLoopBandAndTheMorphWarning)
 {
     auto& e = engine();
-    set (0, 1.0f);
-    set (100, 1.0f);
-    setChoice (101, 7);     // sampler
+    useSampler();
     set (177, 0.25f);       // loop in
     set (179, 0.75f);       // loop out
     set (178, 1.0f);        // loop on
@@ -282,9 +287,7 @@ TEST_F (PagePreviews, ThePeakCellShowsTheDcOfANoteWithAnOffset)
     std::vector<float> offset (44100, 0.6f), sine (44100);
     for (size_t i = 0; i < sine.size(); ++i)
         sine[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 110.0 * (double) i / 44100.0);
-    set (0, 1.0f);
-    set (100, 1.0f);
-    setChoice (101, 7);     // sampler
+    useSampler();
     auto& generator = e.sounds[0].generators[0];
     const auto peakCell = cellOf (e.soundParams.roleIds[ParamRole::maxPeakReset]);
     ASSERT_FALSE (peakCell.isEmpty());
@@ -326,9 +329,7 @@ TEST_F (PagePreviews, ThePeakCellShowsTheLargestPeakSinceItsReset)
     std::vector<float> sine (44100);
     for (size_t i = 0; i < sine.size(); ++i)
         sine[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 110.0 * (double) i / 44100.0);
-    set (0, 1.0f);
-    set (100, 1.0f);
-    setChoice (101, 7);     // sampler
+    useSampler();
     ASSERT_TRUE (e.sounds[0].generators[0].loadSamplerWav (files.write ("sine.wav", { sine }, 44100.0).getFullPathName()));
     const auto peakDb = [&]
     {
@@ -413,9 +414,7 @@ TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
 {
     auto& e = engine();
     TestWavFiles files;
-    set (0, 1.0f);
-    set (100, 1.0f);
-    setChoice (101, 7);     // sampler
+    useSampler();
     // Six frames, each about a sixth of the preview wide: steps, ramps or curves between them.
     ASSERT_TRUE (e.sounds[0].generators[0].loadSamplerWav (
         files.write ("steps.wav", { { 0.0f, 0.9f, 0.0f, -0.9f, 0.0f, 0.9f } }, 44100.0).getFullPathName()));
@@ -534,9 +533,7 @@ TEST_F (PagePreviews, TheSamplerStripShowsTheLevelsOfEveryFrame)
 {
     auto& e = engine();
     TestWavFiles files;
-    set (0, 1.0f);
-    set (100, 1.0f);
-    setChoice (101, 7);     // sampler
+    useSampler();
     auto& generator = e.sounds[0].generators[0];
     const auto made = [&]
     {
