@@ -338,5 +338,6 @@ public:
 };
 
 // Makes the generator's sampler levels when they were handed to the worker; a load holding
-// the slot leaves them for the next round. Table worker (or a caller standing in for it).
+// the slot leaves them for the next round. Runs on the table worker's thread, and inside an
+// offline render's block loop, which runs the worker's requests itself.
 void computeSamplerLevels (Generator& generator) noexcept;

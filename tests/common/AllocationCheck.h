@@ -7,7 +7,7 @@ class AllocationCheck
 {
 public:
     // Every thread's allocations, or (thisThreadOnly) only those of the thread that made the
-    // check, such as a thread standing in for the audio thread while others go on.
+    // check: a test thread calling processBlock while the message thread goes on.
     AllocationCheck();
     explicit AllocationCheck (bool thisThreadOnly);
     ~AllocationCheck();

@@ -537,12 +537,8 @@ TEST_F (PagePreviews, TheSamplerStripShowsTheLevelsOfEveryFrame)
     auto& generator = e.sounds[0].generators[0];
     const auto made = [&]
     {
-        e.runPageRefresh();     // the page hands the request to the table worker
-        pumpUntil ([&]
-        {
-            e.runPendingTableBuilds();
-            return generator.levelsReady.load();
-        });
+        e.runPageRefresh();     // the page hands the request to the table worker's thread
+        pumpUntil ([&] { return generator.levelsReady.load(); });
         return generator.levelsReady.load() && e.runPageRefresh();
     };
 
