@@ -32,15 +32,6 @@ LIST_PRESETS::~LIST_PRESETS()
 }
 
 //==============================================================================
-void LIST_PRESETS::toggle (bool mode)
-{
-    programMode = mode;
-    if (! shown)
-        open();
-    else
-        close();
-}
-
 void LIST_PRESETS::close()
 {
     closing = true;

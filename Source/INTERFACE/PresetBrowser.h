@@ -20,8 +20,6 @@ public:
     LIST_PRESETS();
     ~LIST_PRESETS() override;
 
-    // Opens in the given mode, or closes when open.
-    void toggle (bool programMode);
     void open();
     void close();
     void requestRefresh();

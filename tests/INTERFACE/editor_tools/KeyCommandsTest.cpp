@@ -254,7 +254,7 @@ TEST_F (KeyCommands, ArrowsStepThePresetListAloneWhileItIsOpen)
     ASSERT_TRUE (presets::readPreset (e, folder.getChildFile ("seq0.sqp"), presetSequencer, true, -1, true));
 
     auto& list = editor->listPresets;
-    list.toggle (false);
+    editor->bottomSide.contextTools.onShowPresetList();     // the page's list button
     ASSERT_TRUE (list.shown);
     ASSERT_EQ (list.fileCount, 3);
     const KP back (KP::leftKey);                 // 24 back from the first file: the last one
