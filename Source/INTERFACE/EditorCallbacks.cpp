@@ -205,8 +205,7 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
 
     if (id == -2 || id == -3)
     {
-        for (int s = 0; s < DataManager::numSounds; ++s)
-            topHeader.soundSelector.fadersArea.refreshFader (s);
+        topHeader.soundSelector.fadersArea.refreshFaders();
         repaintAll (topHeader.soundSelector);
         repaintAll (paramsEditor);
         return;

@@ -82,8 +82,7 @@ void Quorbel_AudioProcessorEditor::refresh()
     // 9 .. 12.
     if (take (e.soundApplied))
     {
-        for (int s = 0; s < DataManager::numSounds; ++s)
-            topHeader.soundSelector.fadersArea.refreshFader (s);
+        topHeader.soundSelector.fadersArea.refreshFaders();
         paramsEditor.fxOrder.reloadFromSound();
         repaintAll (topHeader.soundSelector);
     }

@@ -204,6 +204,12 @@ void LCD_FADERS_AREA::refreshFader (int sound)
     faders[sound].setValue (d.fromNormalised (engine->soundParamValues[sound][paramId]), juce::sendNotificationAsync);
 }
 
+void LCD_FADERS_AREA::refreshFaders()
+{
+    for (int s = 0; s < DataManager::numSounds; ++s)
+        refreshFader (s);
+}
+
 void LCD_FADERS_AREA::valueStep (int i)
 {
     if (engine == nullptr)

@@ -55,6 +55,8 @@ public:
 
     // Shows sound S's volume (after a change made elsewhere).
     void refreshFader (int sound);
+    // Shows every sound's volume.
+    void refreshFaders();
 
     std::function<void()> onFaderChanged = [] {};
     OtherLookAndFeel look;

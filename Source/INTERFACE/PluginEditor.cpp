@@ -64,8 +64,7 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
 
     // 15. The engine's and the panels' callbacks.
     installEngineCallbacks();
-    for (int s = 0; s < 4; ++s)
-        topHeader.soundSelector.fadersArea.refreshFader (s);     // the volumes an earlier editor left
+    topHeader.soundSelector.fadersArea.refreshFaders();     // the volumes an earlier editor left
 
     // 16. Children are opaque and clipped, but for the ones drawn over others.
     for (auto* c : getChildren())
