@@ -218,11 +218,7 @@ void Quorbel_AudioProcessorEditor::parameterRefresh (int sound, int id)
     if (id == 2)
         topHeader.soundSelector.fadersArea.refreshFader (sound);
     if (id == 53)
-    {
-        const auto colour = paramsEditor.soundNameColour();
-        paramsEditor.nameField.applyColourToAllText (colour, true);
-        paramsEditor.nameField.setColour (juce::TextEditor::textColourId, colour);
-    }
+        paramsEditor.recolourSoundName();
     if (id == 2 || id == 53)
         repaintAll (topHeader.soundSelector);
     // A module's on switch or a group's header: the effect order strip shows them.

@@ -108,10 +108,14 @@ void PARAMS_EDITOR::refreshSoundName (bool recolourText)
     nameField.setColour (juce::TextEditor::outlineColourId, skin->palette.PE.SOUND.Name_Border);
     nameField.setText (engine->soundNames[s], true);
     if (recolourText)
-    {
-        nameField.applyColourToAllText (colour, true);
-        nameField.setColour (juce::TextEditor::textColourId, colour);
-    }
+        recolourSoundName();
+}
+
+void PARAMS_EDITOR::recolourSoundName()
+{
+    const auto colour = soundNameColour();
+    nameField.applyColourToAllText (colour, true);
+    nameField.setColour (juce::TextEditor::textColourId, colour);
 }
 
 PARAMS_EDITOR::~PARAMS_EDITOR()

@@ -102,6 +102,9 @@ public:
     // The field takes the current sound's name and hued colour; with `recolourText` the text
     // already in it is recoloured too. Called on a change of sound, name or skin.
     void refreshSoundName (bool recolourText);
+    // The text already in the field, and what is typed next, in the current sound's hue (a
+    // new sound colour).
+    void recolourSoundName();
     // "PE.SOUND.Name_Text" in the current sound's hue, its alpha kept.
     juce::Colour soundNameColour() const;
 
