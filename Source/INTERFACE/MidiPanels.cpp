@@ -219,10 +219,8 @@ void MIDI_MENU::paint (juce::Graphics& g)
                 juce::Justification::topLeft, true);
     if (! masterMode)
     {
-        // The sound's hue with the skin colour's saturation, brightness and alpha.
-        const auto overlay = p.Snd_Overlay;
-        const float hue = engine->soundHues[selectedSound];
-        g.setColour (juce::Colour::fromHSV (hue - std::floor (hue), overlay.getSaturation(), overlay.getBrightness(), overlay.getFloatAlpha()));
+        // The sound's hue with the skin colour's (HSV) saturation, brightness and alpha.
+        g.setColour (p.Snd_Overlay.withHue (engine->soundHues[selectedSound]));
         g.fillRect (area);
     }
 }

@@ -93,8 +93,7 @@ juce::Colour PARAMS_EDITOR::soundNameColour() const
 {
     const int s = engine != nullptr ? juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound) : 0;
     const auto base = skin->palette.PE.SOUND.Name_Text;
-    return juce::Colour (engine != nullptr ? engine->soundHues[s] : base.getHue(), base.getSaturation(), base.getBrightness(),
-                         base.getFloatAlpha());
+    return base.withHue (engine != nullptr ? engine->soundHues[s] : base.getHue());
 }
 
 void PARAMS_EDITOR::refreshSoundName (bool recolourText)
