@@ -13,13 +13,9 @@ namespace
 
     void toggle (juce::Value& v) { v = ! (bool) v.getValue(); }
 
-    // A view switch of every editor of the process; the instance's value follows it, as the
-    // preferences file is written from the switch.
-    void toggleViewFlag (std::atomic<bool>& flag, juce::Value& value)
-    {
-        flag = ! flag.load();
-        value = flag.load();
-    }
+    // A view switch of every editor of the process (the preferences file is written from the
+    // switch itself).
+    void toggleViewFlag (std::atomic<bool>& flag) { flag = ! flag.load(); }
 }
 
 const char* const CV_TOOLS::labels[14] = { "Init", "\xe2\x96\xba", "wave", "datas", "link", "<<", "grid",
@@ -240,7 +236,7 @@ void CV_TOOLS::runButton (int index, bool rightButton)
             DialogService::of (e).showMenu (buildViewMenu(), [self] (int r) { if (self != nullptr) self->applyViewChoice (r); });
             break;
         case 12: toggle (prefs.oscilloscope); onLayout(); break;
-        case 13: toggleViewFlag (CurveEditorViewFlags::get().extended, prefs.cveExtended); onLayout(); break;
+        case 13: toggleViewFlag (CurveEditorViewFlags::get().extended); onLayout(); break;
         default: break;
     }
 }
@@ -345,11 +341,9 @@ void CV_TOOLS::applyViewChoice (int result)
 {
     if (engine == nullptr || result < 1 || result > 4)
         return;
-    auto& prefs = engine->appFolders.prefs;
     auto& viewFlags = CurveEditorViewFlags::get();
     std::atomic<bool>* switches[] = { &viewFlags.extended, &viewFlags.horizontalZoom, &viewFlags.verticalZoom, &viewFlags.segmentManager };
-    juce::Value* values[] = { &prefs.cveExtended, &prefs.cveHZoom, &prefs.cveVZoom, &prefs.cveSegManager };
-    toggleViewFlag (*switches[result - 1], *values[result - 1]);
+    toggleViewFlag (*switches[result - 1]);
     onLayout();
 }
 
