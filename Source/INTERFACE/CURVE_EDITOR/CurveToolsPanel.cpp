@@ -449,7 +449,6 @@ void writeLaneToCurve (DataManager& e, int laneIndex)
         c.copyPointsToWorkspace (c.pointCount());
         c.setSegmentType (0, segStep, true);
         c.refreshWorkspaceTables();
-       
     }
     e.onCurveChanged (c.index);
     e.curveChanged = true;
