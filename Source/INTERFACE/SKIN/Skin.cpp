@@ -221,7 +221,7 @@ bool TSKIN::writeSkinFile (const juce::File& file, bool overwrite) const
         return true;
     if (file == juce::File() || file.isDirectory())
         return false;
-    // A file that already holds this skin is left as it is (hosts ask for the state often).
+    // A file that already holds this skin is left as it is ("Save changes to skin" unchanged).
     const auto text = skinText().replace ("\n", "\r\n");
     if (file.existsAsFile() && file.getSize() == (juce::int64) text.getNumBytesAsUTF8() && file.loadFileAsString() == text)
         return true;
