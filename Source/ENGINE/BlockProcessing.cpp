@@ -615,7 +615,9 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 if (finalStage[s] && slot.soundOn)
                     e.runFinalMixStage (s, j);
 
-                const auto gains = panMoving[s] ? MasterMix::equalPowerPan (slot.pan.getNextValue()) : fixedGains[s];
+                // A gliding pan moves on every sample; its gains are worked out only for a sound
+                // that adds something.
+                const float pan = panMoving[s] ? slot.pan.getNextValue() : 0.0f;
                 if (! audible[s])
                 {
                     if (slot.soundOn && soundRings[s] != nullptr)
@@ -624,6 +626,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                         soundOut[s][j] = 0.0f;
                     continue;
                 }
+                const auto gains = panMoving[s] ? MasterMix::equalPowerPan (pan) : fixedGains[s];
                 const float x = v * e.soundBlocks[s][j] * fadeGain;
                 if (soundRings[s] != nullptr)
                     soundRings[s][pos] = gains.capture * x;
