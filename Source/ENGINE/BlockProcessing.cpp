@@ -585,10 +585,10 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     const bool limiterSettled = std::none_of (std::begin (audible), std::end (audible), [] (bool a) { return a; })
                                 && e.limiterLeft.detector.envelope == 0.0f && e.limiterRight.detector.envelope == 0.0f;
 
-    // Nothing sounds, nothing modulates, nobody reads a ring: the block is silence.
+    // Nothing sounds, nothing modulates, nobody reads a ring: the block is silence. A sound
+    // whose final mix is modulated counts among the moving pans.
     const bool anyAudible = std::any_of (std::begin (audible), std::end (audible), [] (bool a) { return a; });
-    const bool anyActive = std::any_of (std::begin (finalStage), std::end (finalStage), [] (bool a) { return a; })
-                           || std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
+    const bool anyActive = std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
     if (! anyAudible && ! anyActive && ! anyRing && (limiterSettled || ! e.limiterLeft.enabled))
     {
         if (scopeOn)
