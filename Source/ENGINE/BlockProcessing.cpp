@@ -585,10 +585,10 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     const bool limiterSettled = std::none_of (std::begin (audible), std::end (audible), [] (bool a) { return a; })
                                 && e.limiterLeft.detector.envelope == 0.0f && e.limiterRight.detector.envelope == 0.0f;
 
-    // Nothing sounds, nothing modulates, nobody reads a ring: the block is silence.
+    // Nothing sounds, nothing modulates, nobody reads a ring: the block is silence. A sound
+    // whose final mix is modulated counts among the moving pans.
     const bool anyAudible = std::any_of (std::begin (audible), std::end (audible), [] (bool a) { return a; });
-    const bool anyActive = std::any_of (std::begin (finalStage), std::end (finalStage), [] (bool a) { return a; })
-                           || std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
+    const bool anyActive = std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
     if (! anyAudible && ! anyActive && ! anyRing && (limiterSettled || ! e.limiterLeft.enabled))
     {
         if (scopeOn)
@@ -615,7 +615,9 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 if (finalStage[s] && slot.soundOn)
                     e.runFinalMixStage (s, j);
 
-                const auto gains = panMoving[s] ? MasterMix::equalPowerPan (slot.pan.getNextValue()) : fixedGains[s];
+                // A gliding pan moves on every sample; its gains are worked out only for a sound
+                // that adds something.
+                const float pan = panMoving[s] ? slot.pan.getNextValue() : 0.0f;
                 if (! audible[s])
                 {
                     if (slot.soundOn && soundRings[s] != nullptr)
@@ -624,6 +626,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                         soundOut[s][j] = 0.0f;
                     continue;
                 }
+                const auto gains = panMoving[s] ? MasterMix::equalPowerPan (pan) : fixedGains[s];
                 const float x = v * e.soundBlocks[s][j] * fadeGain;
                 if (soundRings[s] != nullptr)
                     soundRings[s][pos] = gains.capture * x;
