@@ -354,7 +354,7 @@ public:
 
     float displayScaleA = 0.025f, displayScaleB = 1.0f, displayScaleC = 1.0f;
     float uiScale = 1.0f;
-    float interfaceTextScale = 1.0f;     // the sequencer page's texts; nothing changes it yet
+    float interfaceTextScale = 1.0f;     // the sequencer page's texts; no control changes it
 
     // Offline renderers, installed by the processor; skin change, installed by the editor.
     std::function<void (int sound, int generator)> renderWavetableCallback = [] (int, int) {};
@@ -776,8 +776,8 @@ public:
         return *m;
     }
     StateGate stateGate;
-    // A MIDI program change applied on the audio thread against whole-program reads
-    // (storeProgram) on the others.
+    // A MIDI program change applied on the audio thread against program, sound and MIDI map
+    // reads (storeProgram, storeSound, storeMidiMapRecord, "Recall original") on the others.
     ProgramHandshake programHandshake;
     // The editor's side of a program applied off the message thread (its pages, the undo
     // history), left for the message thread: 1 after a host restore, 2 otherwise. The

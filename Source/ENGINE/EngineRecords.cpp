@@ -116,8 +116,11 @@ namespace quorbel::records
     }
 
     //==============================================================================
+    // Never called on the audio thread: the read scope would wait on its own program change.
     void storeSound (DataManager& e, SoundRecord& r, int sound)
     {
+        // A sound saved, copied or dragged is not read half way through a MIDI program change.
+        const ProgramHandshake::ReadScope whole (e.programHandshake);
         sound = juce::jlimit (0, numSounds - 1, sound);
         r.paramCount = e.soundParams.definedParamCount;
         r.version = currentVersion;
@@ -294,6 +297,7 @@ namespace quorbel::records
     //==============================================================================
     void storeMidiMapRecord (DataManager& e, MmpRecord& r)
     {
+        const ProgramHandshake::ReadScope whole (e.programHandshake);
         for (int s = 0; s < numSounds; ++s)
             std::memcpy (r.sounds[s], e.sounds[s].midiLearn, sizeof (r.sounds[s]));
         std::memcpy (r.master, e.masterMidiLearn, sizeof (r.master));

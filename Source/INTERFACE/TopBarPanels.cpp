@@ -344,10 +344,16 @@ void PGM_TOOLS::mouseDown (const juce::MouseEvent& event)
         case 7: memory (1, memoryEmptyA, "A"); break;
         case 8: memory (2, memoryEmptyB, "B"); break;
         case 9:
-            quorbel::records::applyProgram (e, e.programRecords[0], false);
+        {
+            // The work record is what a MIDI program change fills on the audio thread.
+            {
+                const ProgramHandshake::ReadScope original (e.programHandshake);
+                quorbel::records::applyProgram (e, e.programRecords[0], false);
+            }
             e.fireEditor (e.onProgramApplied);
             help (e, "Recalled from Original", false);
             break;
+        }
         case 10:
         case 11:
         case 12:

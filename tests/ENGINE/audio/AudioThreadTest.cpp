@@ -228,6 +228,7 @@ TEST (AudioThread, MidiProgramChangeTellsEditorAndHostFromTheMessageThread)
 }
 
 #include "ENGINE/SoundOperations.h"
+#include "FILES/PresetFiles.h"
 
 namespace
 {
@@ -366,4 +367,28 @@ TEST (AudioThread, StateRequestsDuringMidiProgramChangesHoldOneProgram)
     audio.join();
     EXPECT_EQ (mixed, 0) << "of " << requests << " state requests";
     EXPECT_GT (r.e.programList.currentIndex.load(), -1);
+}
+
+// A sound or MIDI map saved, or a sound copied, while a MIDI program change is being applied
+// waits for it to end rather than read a sound half overwritten.
+TEST (AudioThread, SoundAndMidiMapReadsWaitOutAProgramChangeInFlight)
+{
+    Rig r;
+    juce::TemporaryFile target;
+    const std::pair<const char*, std::function<void()>> reads[] = {
+        { "sound preset", [&] { presets::writePreset (r.e, target.getFile(), presetSound); } },
+        { "MIDI map", [&] { presets::writePreset (r.e, target.getFile(), presetMidiMap); } },
+        { "sound copy", [&] { soundops::storeCurrentSound (r.e); } },
+    };
+    for (const auto& [name, read] : reads)
+    {
+        ASSERT_TRUE (r.e.programHandshake.tryBeginApply());     // as the audio thread does
+        std::atomic<bool> done { false };
+        std::thread reader ([&] { read(); done = true; });
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_FALSE (done.load()) << name << " read while the program was applied";
+        r.e.programHandshake.endApply();
+        reader.join();
+        EXPECT_TRUE (done.load()) << name;
+    }
 }
