@@ -83,21 +83,6 @@ void UndoRing::commit()
     atTop = true;
 }
 
-void UndoRing::discardNewest()
-{
-    if (current < 0 || current != top || ! atTop)
-        return;
-    slots[current].reset();
-    const int p = previousSlot();
-    if (slots[p].empty)
-        current = top = latestSequence = -1;
-    else
-    {
-        current = top = p;
-        latestSequence = slots[p].sequenceNumber;
-    }
-}
-
 bool UndoRing::canUndo() const noexcept
 {
     if (current < 0)

@@ -53,8 +53,6 @@ public:
     void clear();
     // Stores `working` as the newest entry, dropping the redo branch first.
     void commit();
-    // Drops the newest entry again (an edit that turned out to change nothing).
-    void discardNewest();
     static void copySnapshot (UndoSnapshot& target, const UndoSnapshot& source);
 
     int previousSlot() const noexcept { return (current + size - 1) % size; }
