@@ -350,7 +350,6 @@ TEST_F (SequencerPageFixture, PianoRollCreatesMovesAndDeletesNotes)
 
     // A block from 5 to 7 may move 5 columns left and 24 right.
     t.length[0][5] = 2.5f / 32.0f;
-    t.refresh();
     press (stepX (5), noteY (62));
     EXPECT_EQ (roll.leftmostShift, -5);
     EXPECT_EQ (roll.rightmostShift, 24);
