@@ -56,15 +56,13 @@ namespace Preferences
                 value = has (key) ? juce::var (text (key)) : fallback.getValue();
             }
 
-            // Number types: out-of-range numbers are kept to the range and logged.
+            // Number types: out-of-range numbers are kept to the range and logged; a missing
+            // key gives `current`.
             template <typename Number>
-            void asNumber (juce::Value& value, const char* key, const juce::Value& fallback, Number lo, Number hi)
+            Number keptNumber (const char* key, Number current, Number lo, Number hi)
             {
                 if (! has (key))
-                {
-                    value = fallback.getValue();
-                    return;
-                }
+                    return current;
                 Number read;
                 if constexpr (std::is_integral_v<Number>)
                     read = text (key).getIntValue();
@@ -73,7 +71,16 @@ namespace Preferences
                 const Number kept = juce::jlimit (lo, hi, read);
                 if (kept != read)
                     outOfRange (key, kept);
-                value = kept;
+                return kept;
+            }
+
+            template <typename Number>
+            void asNumber (juce::Value& value, const char* key, const juce::Value& fallback, Number lo, Number hi)
+            {
+                if (has (key))
+                    value = keptNumber (key, Number {}, lo, hi);
+                else
+                    value = fallback.getValue();
             }
 
             void asInt (juce::Value& value, const char* key, const juce::Value& fallback, int lo, int hi)
@@ -96,18 +103,6 @@ namespace Preferences
                     return read;
                 outOfRange (key, outside);
                 return outside;
-            }
-
-            // An integer kept to 0..count-1.
-            int keptChoice (const char* key, int current, int count)
-            {
-                if (! has (key))
-                    return current;
-                const int read = text (key).getIntValue();
-                const int kept = juce::jlimit (0, count - 1, read);
-                if (kept != read)
-                    outOfRange (key, kept);
-                return kept;
             }
 
             // A key missing from the file keeps its built-in value (or, for the scope's, the
@@ -148,11 +143,11 @@ namespace Preferences
                 auto& scope = e.scopeSettings;
                 scope.syncIndex = choice ("SCOPE_SYNC_CHOICE", scope.syncIndex, ScopeSettings::numSyncChoices, 4);
                 scope.syncValue = scope.syncTimes[scope.syncIndex];
-                scope.sourceMode = keptChoice ("SCOPE_MODE", scope.sourceMode, 4);
+                scope.sourceMode = keptNumber ("SCOPE_MODE", scope.sourceMode, 0, 3);
                 scope.sourceLabel = scopeSourceLabels[scope.sourceMode];
                 if (has ("SCOPE_STYLE"))
                 {
-                    const int style = keptChoice ("SCOPE_STYLE", 0, 3);
+                    const int style = keptNumber ("SCOPE_STYLE", 0, 0, 2);
                     scope.styleA = (style == 0 || style == 2) ? 1 : 0;
                     scope.styleB = (style == 1 || style == 2) ? 1 : 0;
                 }

@@ -65,7 +65,6 @@ void TrigorLane::drawVelocity (float x, float y)
         editedStep = s;
     const int p = seq::clampPattern (currentPattern);
     velocity[p][editedStep] = juce::jlimit (0.0f, 1.0f, (gateBottom - y) / (gateBottom - rowBottom));
-    refresh();
     if (onRebuildEvents)
         onRebuildEvents();
 }
@@ -94,7 +93,6 @@ void TrigorLane::adjustGateAndVelocity (float gateDelta, float velocityDelta, bo
     }
     if (onRebuildEvents)
         onRebuildEvents();
-    refresh();
 }
 
 bool TrigorLane::handleDown (float x, float y, bool doubleClick, bool right, bool middle, int lastTriggered)
@@ -126,7 +124,6 @@ bool TrigorLane::handleDown (float x, float y, bool doubleClick, bool right, boo
             const int s = onStepAt (x, y);
             if (s >= 0)
                 on[p][s] = 0.0f;
-            refresh();
             if (onRebuildEvents)
                 onRebuildEvents();
             if (s >= 0 && s == lastTriggered && onDropAndStop)
@@ -156,7 +153,6 @@ bool TrigorLane::handleDown (float x, float y, bool doubleClick, bool right, boo
             onDropAndStop();
         if (on[p][editedStep] == 1.0f)
             fitGate (editedStep);
-        refresh();
         return true;
     }
     return false;
@@ -184,7 +180,6 @@ bool TrigorLane::handleMove (float x, float y, float gateDelta, float velocityDe
     auto switchOff = [&] (int s)
     {
         on[p][s] = 0.0f;
-        refresh();
         if (onRebuildEvents)
             onRebuildEvents();
         if (s == lastTriggered && onDropAndStop)
@@ -216,7 +211,6 @@ bool TrigorLane::handleMove (float x, float y, float gateDelta, float velocityDe
             length[p][s] = 0.99f / (float) n;
             clampGates (juce::jmax (0, s - 1), s + 1);
             velocity[p][s] = 1.0f;
-            refresh();
             if (onRebuildEvents)
                 onRebuildEvents();
         }
@@ -248,7 +242,6 @@ bool TrigorLane::endDrag()
     gateMode = paintStarted = painting = 0;
     editedStep = gateDragStep = -1;
     infoShown = 0;
-    refresh();
     dragging = 0;
     return true;
 }

@@ -58,12 +58,6 @@ namespace
         slot.volume.volume[p][i] = c.volume;
         slot.pianoRoll.notes[p][i] = c.note;
     }
-
-    void refreshStepLanes (SeqSoundSlot& slot)
-    {
-        slot.trigger.refresh();
-        slot.volume.refresh();
-    }
 }
 
 juce::String patternToolHelpText (int cell)
@@ -185,7 +179,6 @@ void SequencerModel::applyPatternTool (int sound, int action, bool right)
         case 4:   // Vel
             for (int i = a; i < b; ++i)
                 trig.velocity[p][i] = right ? 1.0f : seq::nextShared();
-            trig.refresh();
             break;
 
         case 5:   // Amp
@@ -250,7 +243,7 @@ void SequencerModel::applyPatternTool (int sound, int action, bool right)
                     for (int j = 0; j < P; ++j)
                         lane.values[p][j] = clipboard.laneValues[k][(2 * j) % P];
                 }
-            refreshStepLanes (slot);
+            slot.volume.refresh();
             shownRate = juce::jmin (shownRate + 2, seq::selectableRates - 1);
             rateSelector.refreshAllCells();
             setPatternRate (sound);
@@ -275,7 +268,7 @@ void SequencerModel::applyPatternTool (int sound, int action, bool right)
                         lane.values[p][j] = clipboard.laneValues[k][j];
                 }
             slot.swing[p].assign (clipboard.swing);
-            refreshStepLanes (slot);
+            slot.volume.refresh();
             break;
 
         case 10:  // to all
@@ -298,7 +291,7 @@ void SequencerModel::applyPatternTool (int sound, int action, bool right)
 
         case 11:  // D
             tileLoopSection (slot, p, n, a, b, ! right);
-            refreshStepLanes (slot);
+            slot.volume.refresh();
             break;
 
         case 12:  // <
@@ -310,7 +303,7 @@ void SequencerModel::applyPatternTool (int sound, int action, bool right)
             const int shift = action == 12 ? 1 : seq::stepsPerPattern - 1;
             for (int i = 0; i < seq::stepsPerPattern; ++i)
                 writeStep (slot, p, i, before[(i + shift) % seq::stepsPerPattern]);
-            refreshStepLanes (slot);
+            slot.volume.refresh();
             break;
         }
 

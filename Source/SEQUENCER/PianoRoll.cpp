@@ -149,8 +149,6 @@ int PianoRoll::blockAt (float x, float y) const noexcept
 
 void PianoRoll::changed()
 {
-    if (lane != nullptr)
-        lane->refresh();
     rebuildNoteBlocks();
     if (onRebuildEvents)
         onRebuildEvents();
@@ -200,7 +198,6 @@ void PianoRoll::moveGrabbedNote (float x, float y, bool allowShift)
     lane->velocity[p][newStart] = grabbedBlock.velocity;
     lane->length[p][newStart] = grabbedBlock.gate;
     currentStart = newStart;
-    lane->refresh();
 
     if (noteChanged && soundingBlock >= 0 && soundingBlock < blockCount)
     {
@@ -337,7 +334,6 @@ bool PianoRoll::mouseDown (float x, float y, bool doubleClick, bool shift, bool 
         lane->on[p][c] = 1.0f;
         lane->velocity[p][c] = 1.0f;
         lane->length[p][c] = 0.9f / (float) n;
-        lane->refresh();
         rebuildNoteBlocks();
         creating = 1;
         createdColumn = c;
@@ -435,7 +431,6 @@ bool PianoRoll::mouseMove (float x, float y, float dxH, float dy, bool rightButt
             const float blockRight = blocks[(size_t) nearBlock].box.right;
             if (sounding && columnBox (currentColumn).left > blockRight && onMarkStale)
                 onMarkStale();
-            lane->refresh();
             rebuildNoteBlocks();
             hoveredBlock = nearBlock;
             return over;
@@ -471,7 +466,6 @@ bool PianoRoll::mouseMove (float x, float y, float dxH, float dy, bool rightButt
         if (ctrl)
         {
             snapGate (createdColumn, x);
-            lane->refresh();
         }
         else
         {

@@ -16,7 +16,6 @@ void TrigorLane::clear()
             velocity[p][s] = 1.0f;
         }
     layoutSteps();
-    refresh();
 }
 
 void TrigorLane::layoutSteps()
@@ -33,13 +32,11 @@ void TrigorLane::setTriplet (bool t)
     triplet = t ? 1 : 0;
     stepCount = t ? seq::tripletSteps : seq::stepsPerPattern;
     layoutSteps();
-    refresh();
 }
 
 void TrigorLane::setPattern (int p)
 {
     currentPattern = seq::clampPattern (p);
-    refresh();
 }
 
 int TrigorLane::stepAt (float x) const noexcept
@@ -99,7 +96,6 @@ void TrigorLane::clampGates (int first, int end)
     end = juce::jlimit (first, seq::stepsPerPattern, end);
     for (int i = first; i < end; ++i)
         length[p][i] = on[p][i] != 0.0f ? juce::jmin (length[p][i], spaceAfter (i)) : 0.0f;
-    refresh();
 }
 
 void TrigorLane::fitGates (int first, int end, bool randomise, float factor)
@@ -122,7 +118,6 @@ void TrigorLane::fitGates (int first, int end, bool randomise, float factor)
             gate = space * factor;
         length[p][i] = juce::jmin (gate, space);
     }
-    refresh();
 }
 
 void TrigorLane::fillCycle (int first, int end, bool backwards)
@@ -144,7 +139,6 @@ void TrigorLane::fillCycle (int first, int end, bool backwards)
         if (isOn)
             length[p][i] = 0.9f * (float) spacing / (float) n;
     }
-    refresh();
 }
 
 void TrigorLane::clearWithGates()
@@ -157,7 +151,6 @@ void TrigorLane::clearWithGates()
         on[p][i] = 0.0f;
         length[p][i] = gate;
     }
-    refresh();
 }
 
 //==============================================================================

@@ -374,7 +374,6 @@ void SequencerModel::setPatternRate (int sound, int rate)
         const float factor = isTriplet (newRate) ? 1.333333f : (float) 0.7500187504687618;
         for (auto& len : slot.trigger.length[p])
             len *= factor;
-        slot.trigger.refresh();
         buildNoteEvents (sound, -1);
     }
 }

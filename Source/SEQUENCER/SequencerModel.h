@@ -100,8 +100,8 @@ struct TrigorLane
     double blockAdvance = 0.0;
 
     // Installed by the model: rebuild the sound's note events; drop them and stop the player.
-    // (The piano roll's blocks are not rebuilt from here: refresh also runs on the audio
-    // thread, so the page derives them on the message thread before it paints.)
+    // (Nothing here rebuilds the piano roll's blocks or the bars: lane changes also run on the
+    // audio thread, so the page derives them from the arrays on the message thread as it paints.)
     std::function<void()> onRebuildEvents;
     std::function<void()> onDropAndStop;
     seq::CursorCallback onCursor;
@@ -109,7 +109,6 @@ struct TrigorLane
 
     void clear();
     void layoutSteps();
-    void refresh() {}          // bars and colours are derived from the arrays when the page paints
     void setTriplet (bool t);
     void setPattern (int p);
     int stepAt (float x) const noexcept;
@@ -266,7 +265,7 @@ struct PianoRoll
     bool inScroller (float x, float y) const noexcept { return scrollerTrack.contains (x, y); }
 
 private:
-    void changed();           // lane refreshed, blocks rebuilt, events rebuilt
+    void changed();           // blocks rebuilt, events rebuilt
     void snapGate (int start, float x);
     void setView (int first);
 };

@@ -322,10 +322,10 @@ void SAMPLE_VIEW::updateMouseLine (float mouseX)
     const int f = roundHalfAway (positionOf (mouseX) * n);
     mouseLineX = xOf ((double) f / n);
     mouseDot = { mouseLineX, yOf (conversion.frames.at (f)) };
-    mouseLineStrip = { (int) (mouseLineX - 6.0f), 0, 12, height };
-    repaint (previousMouseLineStrip);
+    const juce::Rectangle<int> strip { (int) (mouseLineX - 6.0f), 0, 12, height };
     repaint (mouseLineStrip);
-    previousMouseLineStrip = mouseLineStrip;
+    repaint (strip);
+    mouseLineStrip = strip;
 }
 
 void SAMPLE_VIEW::beginGesture()

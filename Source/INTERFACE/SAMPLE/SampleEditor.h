@@ -73,7 +73,7 @@ public:
     int hoveredPoint = -1;
     juce::Point<float> hoveredPosition, mouseDot;
     float mouseLineX = 0.0f;
-    juce::Rectangle<int> mouseLineStrip, previousMouseLineStrip;
+    juce::Rectangle<int> mouseLineStrip;     // the strip last repainted around the mouse line
     juce::Point<int> lastMousePos;
     bool panZoomDrag = false;
     bool rangeDrag = false, inDrag = false, outDrag = false, rangeBoxDrag = false;

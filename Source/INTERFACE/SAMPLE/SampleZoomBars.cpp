@@ -62,31 +62,30 @@ void SampleZoomBar::rangeFromBody()
     end = juce::jlimit (0.0, 1.0, (double) ((body.getRight() - d) / track));
 }
 
-void SampleZoomBar::movePointerTo (juce::Point<float> local)
+void SampleZoomBar::movePointerTo (float x)
 {
-    ZoomBar::movePointer (localPointToGlobal (local.toInt()));
+    ZoomBar::movePointer (localPointToGlobal (juce::Point<int> ((int) x, getHeight() / 2)));
 }
 
 void SampleZoomBar::grabAt (juce::Point<float> p, bool bodyToo)
 {
-    const float middle = (float) (getHeight() / 2);
     if (startHandle.contains (p))
     {
         grabStart = true;
-        movePointerTo ({ startHandle.getCentreX(), middle });
+        movePointerTo (startHandle.getCentreX());
         setMouseCursor (juce::MouseCursor::LeftEdgeResizeCursor);
     }
     else if (endHandle.contains (p))
     {
         grabEnd = true;
-        movePointerTo ({ endHandle.getCentreX(), middle });
+        movePointerTo (endHandle.getCentreX());
         setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
     }
     else if (body.contains (p))
     {
         grabBody = true;
         if (bodyToo)
-            movePointerTo ({ body.getCentreX(), middle });
+            movePointerTo (body.getCentreX());
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 }
@@ -225,7 +224,7 @@ void ZOOM_H::mouseDrag (const juce::MouseEvent& e)
         moveEndHandleTo (x);
     else if (zoomStarted)
     {
-        movePointerTo ({ body.getCentreX(), (float) (getHeight() / 2) });
+        movePointerTo (body.getCentreX());
         zoomStarted = false;
         return;
     }
@@ -420,7 +419,7 @@ void SCOPE_ZOOM_HORIZONTAL::mouseDrag (const juce::MouseEvent& e)
         {
             // Back to the grabbed handle's centre after a zoom across the bar.
             const auto& handle = grabStart ? startHandle : endHandle;
-            movePointerTo ({ handle.getCentreX(), (float) (getHeight() / 2) });
+            movePointerTo (handle.getCentreX());
             zoomStarted = false;
             return;
         }

@@ -44,8 +44,8 @@ protected:
     // A press: grabs the handle or the body under p (its flag and cursor) and moves the mouse
     // pointer to the grabbed handle's centre (and, with bodyToo, to the body's centre).
     void grabAt (juce::Point<float> p, bool bodyToo);
-    // Moves the mouse pointer to a point of the bar (the curve editor's pointer move).
-    void movePointerTo (juce::Point<float> local);
+    // Moves the mouse pointer to x on the bar's middle line (the curve editor's pointer move).
+    void movePointerTo (float x);
     // Drags along the bar: the grabbed handle's centre follows x, the body stays at least minBody.
     void moveStartHandleTo (float x);
     void moveEndHandleTo (float x);

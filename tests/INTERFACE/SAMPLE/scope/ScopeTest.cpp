@@ -25,6 +25,12 @@ struct Scope : EditorFixture
         engine().limiterLeft.enabled = engine().limiterRight.enabled = false;
         ZoomBar::movePointer = [] (juce::Point<int>) {};   // the bars' pointer moves stay off the display
     }
+    void TearDown() override
+    {
+        ZoomBar::movePointer = keptPointerMove;
+        EditorFixture::TearDown();
+    }
+    const std::function<void (juce::Point<int>)> keptPointerMove = ZoomBar::movePointer;
     SCOPE& scope() { return editor->scope; }
 
     // Stores a value in units and applies it, as a host write does.

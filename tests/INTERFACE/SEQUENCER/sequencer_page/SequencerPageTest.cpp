@@ -350,7 +350,6 @@ TEST_F (SequencerPageFixture, PianoRollCreatesMovesAndDeletesNotes)
 
     // A block from 5 to 7 may move 5 columns left and 24 right.
     t.length[0][5] = 2.5f / 32.0f;
-    t.refresh();
     press (stepX (5), noteY (62));
     EXPECT_EQ (roll.leftmostShift, -5);
     EXPECT_EQ (roll.rightmostShift, 24);
@@ -664,16 +663,15 @@ TEST_F (SequencerPageFixture, ScreenshotShowsTheStepsAndThePatternHue)
 TEST_F (SequencerPageFixture, RangeFadersShowTheirRestAndPressedColours)
 {
     auto& pal = TSKIN::instance().palette.SEQ;
-    std::vector<std::pair<juce::Colour*, juce::Colour>> kept;
-    auto paint = [&kept] (juce::Colour& c, juce::uint32 v) { kept.emplace_back (&c, c); c = juce::Colour (v); };
-    paint (pal.HRF.Off, 0xff203040);
-    paint (pal.HRF.On, 0xff40a060);
-    paint (pal.HRF.Border_Off, 0xff705010);
-    paint (pal.HRF.Border_On, 0xffe0c020);
-    paint (pal.HRFLOOP.Off, 0xff302040);
-    paint (pal.HRFLOOP.On, 0xffa04060);
-    paint (pal.HRFLOOP.Border_Off, 0xff107050);
-    paint (pal.HRFLOOP.Border_On, 0xff20c0e0);
+    ScopedColours colours;
+    colours.set (pal.HRF.Off, 0xff203040);
+    colours.set (pal.HRF.On, 0xff40a060);
+    colours.set (pal.HRF.Border_Off, 0xff705010);
+    colours.set (pal.HRF.Border_On, 0xffe0c020);
+    colours.set (pal.HRFLOOP.Off, 0xff302040);
+    colours.set (pal.HRFLOOP.On, 0xffa04060);
+    colours.set (pal.HRFLOOP.Border_Off, 0xff107050);
+    colours.set (pal.HRFLOOP.Border_On, 0xff20c0e0);
 
     const float W = (float) page().getWidth(), H = (float) page().getHeight();
     // Pixels of the colour along a box's top edge.
@@ -712,9 +710,6 @@ TEST_F (SequencerPageFixture, RangeFadersShowTheirRestAndPressedColours)
     EXPECT_GT (topEdge (held, loop.startHandle, pal.HRFLOOP.Border_On), 0);
     EXPECT_GT (topEdge (held, loop.endHandle, pal.HRFLOOP.Border_On), 0);
     release (centreX (loop.bar), loopY);
-
-    for (auto& [c, v] : kept)
-        *c = v;
 }
 
 // A note drawn on an empty cell writes only its own step: the note before keeps its length
