@@ -506,7 +506,6 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
     }
 
     ws.hoveredPoint = hovered;
-   
     if (c.onChanged)
         c.onChanged (c.index);
 }

@@ -68,17 +68,9 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
         return false;
     }
 
-    // From here the previous reference is gone, whatever the file holds. No block may still
-    // be reading the samples when they are cleared and written again.
+    // From here the previous reference is gone, whatever the file holds.
     loadedPath = path;
-    playing = false;
-    loaded = false;
-    if (waitForAudio)
-        waitForAudio();
-    sampleStore.clear();
-    length = 0;
-    zeroCrossings.clear();
-    ampDots.clear();
+    clear();
     ampResampled = pitchResampled = false;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
@@ -169,8 +161,11 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
 
 void T_REFFILE::clear()
 {
+    // No block may still be reading the samples when they are cleared (and written again).
     playing = false;
     loaded = false;
+    if (waitForAudio)
+        waitForAudio();
     sampleStore.clear();
     length = 0;
     clearGuides();

@@ -82,7 +82,8 @@ public:
     void analyse();
     void configurePreFilters (float attackCutoff, float mainCutoff);
 
-    // "clear" and "clear guides" of the reference area.
+    // "clear" and "clear guides" of the reference area; clear() stops the playback and waits
+    // for the audio block in flight before it lets the samples go.
     void clear();
     void clearGuides();
 

@@ -20,6 +20,14 @@ namespace
 
     double fracTowardZero (double x) noexcept { return x - std::trunc (x); }
 
+    // A play position past loop-out goes back by the loop's width, computed whole: the voice
+    // sets the position anew from the note's count every sample, so nothing is written back.
+    // A loop of no width does not loop.
+    double wrapIntoLoop (double x, double in, double out, double width) noexcept
+    {
+        return width > 0.0 && x >= out ? in + std::fmod (x - in, width) : x;
+    }
+
     // sin (2 pi p) within 1e-9 for any p: the phase is brought to a quarter wave around 0
     // and an odd polynomial does the rest (the per-sample sine of the plainest waves).
     double sinCycle (double p) noexcept
@@ -476,13 +484,10 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
             const auto& slot = samplerSlot;
             const double span = juce::jmax (1.0, std::abs (slot.endPosition - slot.startPosition));
             double x = samplerPlayFrames / span * (1.0 - 0.5 * s);
-            // x runs over the play range, so the loop is taken relative to it. Past loop-out x
-            // goes back by the loop's width; the voice sets the play position anew every
-            // sample, so the wrap is computed whole instead of written back. A loop of no
-            // width does not loop.
+            // x runs over the play range, so the loop is taken relative to it.
             const auto& loop = samplerLoop;
-            if (loop.mode != 0 && x >= (double) loop.relativeOut && loop.width > 0.0f)
-                x = loop.relativeIn + std::fmod (x - loop.relativeIn, (double) loop.width);
+            if (loop.mode != 0)
+                x = wrapIntoLoop (x, loop.relativeIn, loop.relativeOut, loop.width);
             if (! preview)
                 samplerSlot.playPosition.store ((float) x, std::memory_order_relaxed);
             y = readSampler (juce::jmax (x, 0.0), wave.samplerInterpolation);
@@ -566,17 +571,15 @@ double Generator::readSampler (double x, int mode) const noexcept
 
 double Generator::oneShotPosition (double s, double lengthSamples) const noexcept
 {
-    // Fraction of the curve after the note's samples, stretched by the shape. With the loop
-    // on, past loop-out it goes back by the loop's length (computed whole: the running
-    // position is set anew from the note's count every sample).
+    // Fraction of the curve after the note's samples, stretched by the shape; with the loop
+    // on it wraps past loop-out.
     // The ratio divides by the curve's length itself, not by a hundredth of it: that would play
     // the curve in a hundredth of its length instead of once over it. The fraction is the
     // curve's x as it is (no mapping in between).
     const double r = (1.0 - 0.5 * s) / juce::jmax (1.0, lengthSamples);
     double c = r * wave.oneShotPosition;
     const auto& loop = samplerLoop;
-    const double loopLength = (double) loop.loopOut - (double) loop.loopIn;
-    if (loop.mode != 0 && c >= (double) loop.loopOut && loopLength > 0.0)
-        c = loop.loopIn + std::fmod (c - loop.loopIn, loopLength);
+    if (loop.mode != 0)
+        c = wrapIntoLoop (c, loop.loopIn, loop.loopOut, (double) loop.loopOut - (double) loop.loopIn);
     return juce::jmax (0.0, c);
 }

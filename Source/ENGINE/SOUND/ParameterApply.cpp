@@ -57,6 +57,17 @@ namespace
             smoother.setTargetValue (target);
     }
 
+    // The sound's meters start again from -60 dB; the scope's glide starts from the peak the
+    // renderer held.
+    void restartSoundPeak (SoundSlot& slot)
+    {
+        auto& level = slot.level;
+        level.heldPeak = slot.render.peakHold;
+        slot.render.peakHold = 0.001;
+        level.peak = level.average = 0.001;
+        level.heldAverage = 0.0;
+    }
+
     void clearDisplay (Envelope& e)
     {
         std::fill (std::begin (e.output), std::end (e.output), 0.0f);
@@ -332,12 +343,8 @@ namespace
 
             case 54:
                 e.soundParamValues[s][54] = 0.0f;
-                slot.level.heldPeak = r.peakHold;       // the held peak kept as the previous one
-                slot.level.peak = 0.001;
-                slot.level.average = 0.001;
-                slot.level.heldAverage = 0.0;
-                r.peakHold = 0.001;         // the sound meters' held peak and DC mean
-                r.meanSum = 0.0;
+                restartSoundPeak (slot);
+                r.meanSum = 0.0;            // the DC mean starts again too
                 r.meanCount = 0;
                 break;
 
@@ -492,14 +499,8 @@ void DataManager::resetPeakTrackers (int s)
 {
     if (s >= 0 && s < numSounds)
     {
-        auto& level = sounds[s].level;
-        auto& render = sounds[s].render;
-        // The scope follows the renderer's held peak: the glide starts from it.
-        level.heldPeak = render.peakHold;
-        render.peakHold = 0.001;
-        level.peak = level.average = 0.001;
-        level.heldAverage = 0.0;
-        level.steps = 0;
+        restartSoundPeak (sounds[s]);
+        sounds[s].level.steps = 0;
     }
     for (auto* tracker : { &master.left, &master.right })
     {

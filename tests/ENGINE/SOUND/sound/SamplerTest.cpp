@@ -80,6 +80,21 @@ namespace
         rig.set (0, 41, 5.0);
     }
 
+    // Sound 0 plays oscillator A as "A oneshot" of curve 4, drawn as a zigzag of eight teeth
+    // over 0.1 s; B is off.
+    void oneShotZigzag (Rig& rig)
+    {
+        rig.set (0, oscId (1, 0), 0.0);
+        rig.set (0, 41, 5.0);
+        rig.set (0, oscId (0, 1), 6.0);
+        rig.set (0, oscId (0, 2), 5.0);
+        std::vector<CurvePoint> zigzag;
+        for (int k = 0; k <= 16; ++k)
+            for (int third = 0; third < (k < 16 ? 3 : 1); ++third)
+                zigzag.push_back ({ (float) (3 * k + third), k % 2 == 0 ? 0.1f : 0.9f });
+        ASSERT_TRUE (rig.e.sounds[0].curves.find (4)->takeFittedPoints (zigzag, 4800.0));
+    }
+
     // A copy of the slot's mono frames up to its length, to tell whether a load changed them.
     std::vector<float> monoFrames (const Generator& g)
     {
@@ -274,15 +289,9 @@ TEST (Sampler, ABezierOneShotLoopsPastItsLoopOut)
     // Oscillator A plays curve 4, a zigzag of eight teeth over 0.1 s, once ("A oneshot"); with
     // the loop on it keeps playing 0.33..0.66 of the curve instead of holding its last value.
     Rig rig (48000.0, 512);
-    rig.set (0, oscId (1, 0), 0.0);
-    rig.set (0, 41, 5.0);
-    rig.set (0, oscId (0, 1), 6.0);
-    rig.set (0, oscId (0, 2), 5.0);
-    std::vector<CurvePoint> zigzag;
-    for (int k = 0; k <= 16; ++k)
-        for (int third = 0; third < (k < 16 ? 3 : 1); ++third)
-            zigzag.push_back ({ (float) (3 * k + third), k % 2 == 0 ? 0.1f : 0.9f });
-    ASSERT_TRUE (rig.e.sounds[0].curves.find (4)->takeFittedPoints (zigzag, 4800.0));
+    oneShotZigzag (rig);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     const auto swing = [&] (bool loop)
     {
@@ -304,16 +313,10 @@ TEST (Sampler, ABezierOneShotPlaysItsCurveOnceOverTheCurvesLength)
     for (const auto& c : { Case { 0.0, 80.0, 4800 }, Case { 1.0, 40.0, 9600 } })
     {
         Rig rig (48000.0, 512);
-        rig.set (0, oscId (1, 0), 0.0);
-        rig.set (0, 41, 5.0);
-        rig.set (0, oscId (0, 1), 6.0);
-        rig.set (0, oscId (0, 2), 5.0);
+        oneShotZigzag (rig);
+        if (::testing::Test::HasFatalFailure())
+            return;
         rig.set (0, oscId (0, 6), c.shape);
-        std::vector<CurvePoint> zigzag;
-        for (int k = 0; k <= 16; ++k)
-            for (int third = 0; third < (k < 16 ? 3 : 1); ++third)
-                zigzag.push_back ({ (float) (3 * k + third), k % 2 == 0 ? 0.1f : 0.9f });
-        ASSERT_TRUE (rig.e.sounds[0].curves.find (4)->takeFittedPoints (zigzag, 4800.0));
 
         const auto out = rig.play (24000);
         EXPECT_NEAR (measureFrequency (out, 48000.0, 0, (size_t) c.end), c.hz, 0.05 * c.hz) << c.shape;
