@@ -199,11 +199,7 @@ void REF_AREA::applyMenuItem (int item)
             chooseReferenceWav (ref, juce::jlimit (0, DataManager::numSounds - 1, e.currentSound), e.appFolders, DialogService::of (e));
             break;
         case 3:
-            // No block may still be reading the samples that clear() hands back.
-            ref.playing = false;
-            ref.loaded = false;
-            e.stateGate.waitForRunningBlock();
-            ref.clear();
+            ref.clear();     // stops playback and waits out a running block first
             break;
         case 4:
             ref.settings.preFilter = ref.settings.writeResidual = ref.settings.attackCrossfade = false;
