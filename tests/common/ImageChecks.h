@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 // How many pixels of the image inside the area lie within `tolerance` of the colour (the sum
 // of the red, green and blue differences).
@@ -19,3 +21,15 @@ inline int pixelsCloseTo (const juce::Image& image, juce::Rectangle<int> area, j
         }
     return count;
 }
+
+// Skin colours set for one test and put back after it, also when an assertion ends it early.
+struct ScopedColours
+{
+    std::vector<std::pair<juce::Colour*, juce::Colour>> kept;
+    void set (juce::Colour& c, juce::uint32 value) { kept.emplace_back (&c, c); c = juce::Colour (value); }
+    ~ScopedColours()
+    {
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            *it->first = it->second;
+    }
+};

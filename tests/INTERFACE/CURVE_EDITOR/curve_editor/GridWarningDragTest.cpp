@@ -36,14 +36,6 @@ namespace grid_warning_drag_test
             return pixelsCloseTo (image, area, colour, tolerance);
         }
     };
-
-    // Skin colours changed for one test, put back after it.
-    struct SkinColours
-    {
-        std::vector<std::pair<juce::Colour*, juce::Colour>> kept;
-        void set (juce::Colour& c, juce::uint32 value) { kept.emplace_back (&c, c); c = juce::Colour (value); }
-        ~SkinColours() { for (auto& [c, v] : kept) *c = v; }
-    };
 }
 using namespace grid_warning_drag_test;
 
@@ -106,7 +98,7 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
 // a few seconds.
 TEST_F (CurveWarnings, ARefusedEditIsWrittenOverTheCurveWindowUntilItTimesOut)
 {
-    SkinColours colours;
+    ScopedColours colours;
     colours.set (TSKIN::instance().palette.CVE.BASE.Warnings, 0xff00ffff);
     int64_t now = 5000000;
     editor->clock = [&now] { return now; };
@@ -152,7 +144,7 @@ TEST_F (CurveWarnings, ARefusedEditIsWrittenOverTheCurveWindowUntilItTimesOut)
 // colours; the release clears them.
 TEST_F (DragToParameter, TheDragDrawsBoxWireAndTargetInTheSkinsColours)
 {
-    SkinColours colours;
+    ScopedColours colours;
     auto& dm = TSKIN::instance().palette.DRAG_MOD;
     colours.set (dm.Bg, 0xff10e090);
     colours.set (dm.Shadow, 0xffe01080);

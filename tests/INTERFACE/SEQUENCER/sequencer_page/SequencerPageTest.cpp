@@ -12,6 +12,7 @@
 #include "INTERFACE/PluginEditor.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
 #include "PLATFORM/Platform.h"
+#include "ImageChecks.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
@@ -21,18 +22,6 @@ namespace sequencer_page_test
     {
         PositionInfo info;
         juce::Optional<PositionInfo> getPosition() const override { return info; }
-    };
-
-    // Skin colours set for one test and put back after it.
-    struct ScopedColours
-    {
-        std::vector<std::pair<juce::Colour*, juce::Colour>> kept;
-        void set (juce::Colour& c, juce::uint32 v) { kept.emplace_back (&c, c); c = juce::Colour (v); }
-        ~ScopedColours()
-        {
-            for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-                *it->first = it->second;
-        }
     };
 
     struct SequencerPageFixture : ::testing::Test
