@@ -404,7 +404,6 @@ public:
     juce::String productTag { "quorbel" };
     int64_t startTimeMs = 0;
     bool unusedFlag = false;
-    bool presetLoadingFlag = false;       // handed to the preset type handlers, read by block processing
 
     short splashMode = 1;
     int instanceCount = 0;

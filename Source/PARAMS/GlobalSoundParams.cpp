@@ -183,9 +183,12 @@ void buildSequencerGlobalRows (ParamTableBuilder& b)
     b.row (598, "Seq ", "", "", "", 3, 0, 1, 0, false, 59)
         .groupHeader()
         .help (" Seq settings deployed. Rclic to init");
+    // Each sound plays its own pattern at its own rate: neither follows a poly master.
     b.row (599, " Seq pattern", " Seq pattern", "", "", 2, 0, 7, 0, true, 59)
+        .flag (10, false)
         .help (" controls current playing seq pattern");
     b.row (600, " Seq rate", " Seq rate", "", "", 2, 0, 12, 6, true, 59)
+        .flag (10, false)
         .help (" controls current playing seq rate");
     b.row (601, "Alternative CV id for osc B pitch", " B cv", "", "", 4, 0, 16, 0, false, 41)
         .choices (Vocabulary::curveIdNames)

@@ -175,7 +175,7 @@ double ParamDescriptor::fromNormalised (double x, bool flag) const
         case 1:
         {
             if (x == 0.0)
-                return decibelSilenceFloor;
+                return decibelSilenceFloor;     // finite: minus infinity turns to NaN once smoothed
             const double d = std::max (std::pow (10.0, lo / 20.0), 0.00001);
             const double r = 20.0 * std::log10 (std::exp (std::log (std::pow (10.0, hi / 20.0) / d) * x) * d);
             return std::abs (r) < 0.0001 ? 0.0 : r;

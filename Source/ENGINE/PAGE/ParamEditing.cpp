@@ -5,7 +5,6 @@
 
 #include "ENGINE/DataManager.h"
 #include "ENGINE/PAGE/PageShared.h"
-#include "ENGINE/SoundOperations.h"
 #include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/MathsHelpers.h"
 #include "ENGINE/UserRequests.h"
@@ -39,7 +38,11 @@ namespace
         return { &e.soundParams, e.soundParamValues[juce::jlimit (0, DataManager::numSounds - 1, sound)] };
     }
 
-    juce::String fixed (double v, int decimals) { return juce::String (v, decimals); }
+    // Fixed notation with exactly `decimals` digits after the point; none (and no point) for 0.
+    juce::String fixed (double v, int decimals)
+    {
+        return decimals > 0 ? juce::String (v, decimals) : juce::String ((juce::int64) std::llround (v));
+    }
 }
 
 //==============================================================================
@@ -178,16 +181,13 @@ void DataManager::setOscillatorKind (int s, int o, int kind, bool resetSource)
         return;
     auto& gen = sounds[s].generators[o];
     gen.generatorKind = kind;
+    if (s != currentSound)
+        return;
 
     // The wave choice's texts follow the kind through choiceText, per sound: the shared
     // descriptor is not rewritten, so no other sound (nor the host) shows this sound's list.
     if (kind == 1)
-    {
-        auto& w = gen.wave;
-        for (auto& f : w.pink) f = {};
-        for (auto& f : w.lightPink) f = {};
-        for (auto& f : w.brownSecond) f = {};
-    }
+        gen.wave.pink[0] = {};      // the noises' pink filter state, seven values
 
     if (! resetSource)
         return;
@@ -456,7 +456,6 @@ bool DataManager::dropModulationOn (int target)
     if (row < 0)
         return false;
 
-    soundops::pushUndo (*this, 2, "Matrix modulation added");
     const auto set = [&] (int id, double normalised)
     {
         // Applied as the host would: a matrix row's source or target taken from the page

@@ -363,7 +363,9 @@ namespace
             return e.sequencer.slots[sound].lanes[juce::jlimit (0, seq::numAutomationLanes - 1, lane)];
         }
 
-        // The automation lane whose target is the parameter, -1 when none.
+        // The automation lane whose target is the parameter, -1 when none. Only a lane that
+        // holds an automatable target counts: a cleared lane reads target 0 ("Patch on-off"),
+        // and pressing that switch would otherwise record into (or disable) empty lanes.
         int laneOf (int id)
         {
             const auto& targets = e.sequencer.collectAutomationTargets (sound);

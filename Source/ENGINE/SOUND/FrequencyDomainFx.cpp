@@ -273,7 +273,7 @@ namespace
     // u (n) = (n / 511)^0.3333: the curve position of bin n in the curve modes.
     double curvePosition (int n) noexcept { return std::pow ((double) n / 511.0, 0.3333); }
 
-    void vocoderMode (PV& s, int k, float* M, float* F, float a, float binWidth) noexcept
+    void vocoderMode (PV& s, int k, float* M, float* F, float a) noexcept
     {
         const double A = a;
         const float* D = s.storedMag;
@@ -292,37 +292,17 @@ namespace
         switch (k)
         {
             case 0:   // "PV Pitch shift"
-            {
-                // Each analysed bin moves, with its frequency times R, to the bin nearest that
-                // frequency. (Moving magnitudes by bin index alone put partials into bins whose
-                // range cannot hold their new frequency, and the resynthesis bent them by up
-                // to two bins; at ratio 1 the frame stays as analysed.)
-                if (R == 1.0f)
-                    break;
+                // M[n] = D (n / R), and F[n] = R times the frequency analysed at n / R, where
+                // that magnitude came from. (R times bin n's own frequency put 440 Hz at
+                // 648 Hz for R = 1.5: bin n holds another partial's frequency, or none.)
                 copyMagnitudes (s, M);
                 std::copy (F, F + pvBins, s.storedFreq);
-                float strongest[pvBins];
                 for (int n = 0; n < pvBins; ++n)
                 {
-                    M[n] = strongest[n] = 0.0f;
-                    F[n] = (float) n * binWidth;
-                }
-                for (int n = 0; n < pvBins; ++n)
-                {
-                    const float f = s.storedFreq[n] * R;
-                    const float place = f / binWidth + 0.5f;
-                    if (D[n] <= 0.0f || ! (place >= 0.0f && place < (float) pvBins))
-                        continue;
-                    const int j = (int) place;
-                    M[j] += D[n];
-                    if (D[n] > strongest[j])
-                    {
-                        strongest[j] = D[n];
-                        F[j] = f;
-                    }
+                    M[n] = lerpBins (D, (float) n / R, pvLast);
+                    F[n] = lerpBins (s.storedFreq, (float) n / R, pvLast) * R;
                 }
                 break;
-            }
 
             case 1:   // "PV shift"
             {
@@ -534,7 +514,7 @@ void Spectralizer::processVocoderBlock (SpectralizerVocoder& s, spectraltranspos
         for (int i = 0; i < piece; ++i)
             t.pushSample (samples[i]);
         if (piece == untilFrame)
-            vocoderMode (s, k, t.amplitudes.data(), t.frequencies.data(), a, t.binWidth);
+            vocoderMode (s, k, t.amplitudes.data(), t.frequencies.data(), a);
         for (int i = 0; i < piece; ++i)
             samples[i] = t.pullSample();
         samples += piece;

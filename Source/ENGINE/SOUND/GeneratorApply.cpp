@@ -133,30 +133,41 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
                 gen.wave.inverseWeighting = whole == 0;
                 gen.wave.rebuildRequested.store (true);
             }
-            // The wavetable kind's sources and the samplers' "load" entry open the chooser
-            // (asynchronous); the samplers' choice then returns to the channel it showed.
+            // From the page, the wavetable kind's sources and the samplers' "load" entry open
+            // the chooser (asynchronous); the samplers' choice then returns to the channel it
+            // showed. Recalls and hosts apply without the interface flag, so a value loaded
+            // or automated stays as it came.
             const bool samplerLoad = (v.kind == 7 || v.kind == 8) && whole == 3;
-            if (fromInterface && (v.kind == 2 || samplerLoad) && (! polyActive || s == 0))
-                chooseSamplerFile (s, g);
-            if (samplerLoad)
+            if (fromInterface && (v.kind == 2 || samplerLoad))
             {
-                v.waveform = previous;
-                stored = (float) juce::jlimit (0.0, 1.0, soundParams[id].toNormalised ((double) previous, true));
-                refreshParamPage (id);
+                if (! polyActive || s == 0)
+                    chooseSamplerFile (s, g);
+                if (samplerLoad)
+                {
+                    v.waveform = previous;
+                    stored = (float) juce::jlimit (0.0, 1.0, soundParams[id].toNormalised ((double) previous, true));
+                    refreshParamPage (id);
+                }
             }
             rebuildRule (false, changed);
             break;
         }
         case 4:
         case 5:
-            if (fromInterface && on)
+            // The page toggles the button's value on each press: every interactive press steps.
+            if (fromInterface)
                 stepOscillatorSource (s, g, o == 5 ? 1 : 0);
             break;
         case 6:
             setSmoothed (v.shape, (float) value, true);
             rebuildRule (false, false);
             break;
-        case 7:  gen.samplerSlot.offsetFraction = (float) value; updateSampleRange (gen); break;
+        case 7:
+            gen.samplerSlot.offsetFraction = (float) value;
+            updateSampleRange (gen);
+            if (fromInterface)
+                fireEditor (onGeneratorChanged);
+            break;
         case 8:  gen.samplerSlot.startFraction = (float) value; updateSampleRange (gen); break;
         case 9:  gen.samplerSlot.endFraction = (float) value; updateSampleRange (gen); break;
         case 10: v.octave = value; break;
@@ -187,7 +198,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         case 21: setSmoothed (v.phaseMod, (float) value, jump); break;
         case 22: setSmoothed (v.ampMod, (float) value, jump); break;
         case 23: v.cycles = juce::jmax (1.0, value); break;
-        case 24: v.window = value; break;
+        case 24: v.window = gen.wave.edgeWindow = value; break;
         case 25: setSmoothed (v.preGain, (float) dbToGain (value), false); break;
         case 58: v.voices[0].volume = dbToGain (value); break;
         case 63: v.voices[1].volume = dbToGain (value); break;
@@ -248,6 +259,4 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         default: break;
     }
     gen.flag = true;
-    if (fromInterface)
-        fireEditor (onGeneratorChanged);
 }

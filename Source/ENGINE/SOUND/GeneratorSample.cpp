@@ -85,8 +85,28 @@ namespace
     double fundMinus (double p, double s) noexcept { return 0.5 * ((2.0 * p - 1.0) + s * std::sin (twoPi * p) + 1.0); }
     double fundPlus (double p, double s) noexcept  { return 0.5 * (((2.0 * p - 1.0) - s * std::sin (twoPi * p)) / (1.0 + 0.55 * s) + 1.0); }
 
-    double maths (double p, int w, double s, double step) noexcept
+    // The edge window of width w > 0: the cycle's first and last w of phase fade toward the
+    // centre 0.5.
+    double edgeWindowed (double y, double p, double w) noexcept
     {
+        if (w <= 0.0)
+            return y;
+        double g = 1.0;
+        if (p < w)
+            g = p / w;
+        else if (p > 1.0 - w)
+            g = (1.0 - p) / w;
+        return g * y + 0.5 * (1.0 - g);
+    }
+
+    double maths (double p, int w, double s, double step, double window) noexcept
+    {
+        // "All", "SinTriSaw" and "Fund -+" take another waveform as a whole sample of its own,
+        // edge window included (at that sample's phase).
+        const auto nested = [window] (double q, int waveform, double shape)
+        {
+            return edgeWindowed (maths (q, waveform, shape, 0.0, window), q, window);
+        };
         switch (w)
         {
             case 0: return sinTri (p, s);
@@ -115,18 +135,18 @@ namespace
                 const double m = 3.0 * s;
                 const int i = (int) m;
                 const double f = fracTowardZero (m);
-                if (i == 0) return maths (p, 0, f, 0.0);
-                if (i == 1) return maths (p, 1, f, 0.0);
-                if (i == 2) return maths (fracTowardZero (p + 0.5), 3, f, 0.0);
-                return maths (fracTowardZero (p + 0.5), 3, 1.0, 0.0);
+                if (i == 0) return nested (p, 0, f);
+                if (i == 1) return nested (p, 1, f);
+                if (i == 2) return nested (fracTowardZero (p + 0.5), 3, f);
+                return nested (fracTowardZero (p + 0.5), 3, 1.0);
             }
             case 7:
             {
                 const double m = 2.0 * s;
                 const int i = (int) m;
-                if (i == 0) return maths (p, 0, fracTowardZero (m), 0.0);
-                if (i == 1) return maths (p, 1, fracTowardZero (m), 0.0);
-                return maths (p, 1, 1.0, 0.0);
+                if (i == 0) return nested (p, 0, fracTowardZero (m));
+                if (i == 1) return nested (p, 1, fracTowardZero (m));
+                return nested (p, 1, 1.0);
             }
             case 8:
             {
@@ -158,7 +178,7 @@ namespace
             }
             case 12: return fundMinus (p, s);
             case 13: return fundPlus (p, s);
-            case 14: return s < 0.5 ? maths (p, 12, 1.0 - 2.0 * s, 0.0) : maths (p, 13, 2.0 * (s - 0.5), 0.0);
+            case 14: return s < 0.5 ? nested (p, 12, 1.0 - 2.0 * s) : nested (p, 13, 2.0 * (s - 0.5));
             case 15:
             {
                 const double t = (2.0 * p - 1.0) * pi, a = 2.0 * s;
@@ -349,7 +369,7 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
         case 0:
             if (w < 0 || w > 19)
                 return 0.5;
-            y = maths (p, w, s, step);
+            y = maths (p, w, s, step, wave.edgeWindow);
             break;
 
         case 1:
@@ -526,17 +546,7 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
             return 0.5;
     }
 
-    const double width = wave.edgeWindow;
-    if (width > 0.0)
-    {
-        double g = 1.0;
-        if (p < width)
-            g = p / width;
-        else if (p > 1.0 - width)
-            g = (1.0 - p) / width;
-        y = g * y + 0.5 * (1.0 - g);
-    }
-    return y;
+    return edgeWindowed (y, p, wave.edgeWindow);
 }
 
 double Generator::readSampler (double x, int mode) const noexcept

@@ -216,7 +216,7 @@ void Generator::updateDisplaySpectrum() noexcept
     std::fill (std::begin (w.displaySpectrum), std::end (w.displaySpectrum), 0.0f);
     const int shown = juce::jlimit (0, H, (int) w.harmonicCount);
     for (int i = 0; i < shown; ++i)
-        w.displaySpectrum[i] = largest > 0.0f ? buffer[i + 1] / largest : 0.0f;
+        w.displaySpectrum[i] = largest > 0.0f ? buffer[i] / largest : 0.0f;
 }
 
 //==============================================================================

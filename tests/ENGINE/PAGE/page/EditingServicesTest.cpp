@@ -42,6 +42,9 @@ TEST_F (EditingServices, PointTextsOfThePitchCurve)
     EXPECT_EQ (lines[0], " " + NoteMaths::noteNumberToName (45.0));
     EXPECT_EQ (lines[1], " +0.00");
     EXPECT_EQ (lines[2], " 440 hz");
+    curve.y[1] = 1.0f - 39.0f / 96.0f;     // semitone -9: middle C, in whole hertz
+    EXPECT_EQ (juce::StringArray::fromLines (e.formatCurvePointValue (0, 0, 1))[2], " 262 hz");
+    curve.y[1] = 0.5f;
 
     EXPECT_EQ (e.formatCurvePointTime (0, 0, 1), " " + juce::String (0.5 * curve.settings.lengthMs, 1) + " ms\n");
     EXPECT_EQ (e.formatCurvePointTime (0, 4, 1), " X: " + juce::String ((double) e.sounds[0].curves.slots[4].x[1], 2) + "\n");

@@ -47,6 +47,31 @@ TEST_F (ParamMouseEngine, ChoiceListReleaseTakesTheItemUnderThePointer)
     EXPECT_EQ (value (0, choice), 0.0f);
 }
 
+// The oscillator's ">" and "<" buttons step its source on every press (each press toggles
+// the button's own value).
+TEST_F (ParamMouseEngine, SourceButtonsStepOnEveryPress)
+{
+    auto& e = engine();
+    constexpr int wave = 102, previous = 104, next = 105;
+    setNormalised (0, wave, 0.0f);
+    const auto index = [&] { return (int) e.soundParams[wave].fromNormalised (value (0, wave), true); };
+    const auto click = [&] (int button)
+    {
+        event (e, 2, centreOf (button), false);
+        event (e, 0, centreOf (button), true);
+        event (e, 1, centreOf (button), false);
+    };
+    ASSERT_GT (control (next).right, control (next).left);
+    for (int press = 1; press <= 3; ++press)
+    {
+        click (next);
+        EXPECT_EQ (index(), press);
+    }
+    click (previous);
+    click (previous);
+    EXPECT_EQ (index(), 1);
+}
+
 TEST_F (ParamMouseEngine, PanOnEmptySpaceAndShift)
 {
     auto& e = engine();

@@ -164,6 +164,28 @@ TEST_F (ApplyTest, APatternChangeOfTheCurrentSoundRefreshesTheSelector)
     set (0, patternId, 0.0);
 }
 
+// A sampler's " load " entry: pressed on the page it opens the chooser and the choice returns
+// to the channel shown; written by a host or a recall it stays as written.
+TEST_F (ApplyTest, ASamplersLoadEntryReturnsOnlyFromThePage)
+{
+    auto& e = engine();
+    constexpr int kindId = 101, waveId = 102;
+    const auto& osc = e.sounds[0].render.osc[0];
+    const auto storedChoice = [&] { return (int) e.soundParams[waveId].fromNormalised (e.soundParamValues[0][waveId], true); };
+    const float loadEntry = (float) e.soundParams[waveId].toNormalised (3.0, true);
+    set (0, kindId, 7.0);                       // "Sampler"
+    set (0, waveId, 1.0);                       // " L "
+
+    setNormalised (0, waveId, loadEntry);
+    EXPECT_EQ (storedChoice(), 3);
+    EXPECT_EQ (osc.waveform, 3);
+
+    set (0, waveId, 1.0);
+    setNormalised (0, waveId, loadEntry, true); // no editor: the chooser answers "cancel"
+    EXPECT_EQ (storedChoice(), 1);
+    EXPECT_EQ (osc.waveform, 1);
+}
+
 TEST_F (ApplyTest, EffectRowsGiveTheStatedValues)
 {
     auto& e = engine();

@@ -34,14 +34,18 @@ TEST_F (PolyTest, ChangesReachTheLinkedSoundsOfEachPolyType)
     }
 
     // Pan, Patch on-off, Midi channel and Max Peak reset never follow with the default link
-    // set, nor the oscillators' file buttons; a slave that unlinks an id keeps its value.
+    // set, nor the oscillators' file buttons, nor the sequencer's pattern and rate (each sound
+    // plays its own); a slave that unlinks an id keeps its value.
     e.setPolyType (1);
-    for (int id : { panId, 0, 58, 54, 104, 195 })
+    const int slavePattern = e.sequencer.slots[1].currentPattern;
+    for (int id : { panId, 0, 58, 54, 104, 195, 599, 600 })
     {
         e.soundParamValues[1][id] = 0.25f;
         setNormalised (0, id, 0.9f);
         EXPECT_EQ (e.soundParamValues[1][id], 0.25f) << id;
     }
+    EXPECT_NE (e.sequencer.slots[0].currentPattern, slavePattern);
+    EXPECT_EQ (e.sequencer.slots[1].currentPattern, slavePattern);
     e.polyLinks[2].setLinked (oscAFine, false);
     e.soundParamValues[2][oscAFine] = 0.3f;
     setNormalised (0, oscAFine, 0.6f);

@@ -163,9 +163,10 @@ TEST (Spectralizer, PitchModesMoveThePitch)
         { 0, 1.0, 940.0, "Hilbert Fshift, +500 Hz" },
         { 1, 0.5, 440.0, "Grain Pitch, no shift" },
         { 2, 1.0, 880.0, "ST Pitch shift, an octave up" },
-        // Each partial moves with its own frequency times the ratio. Moving magnitudes by bin
-        // index while scaling each bin's own frequency played the octave up at 903 Hz and the
-        // octave down at 232 Hz: the resynthesis bends a frequency foreign to its bin.
+        // Bin n takes the magnitude and the frequency analysed at n / R, that frequency times
+        // R. Scaling bin n's own frequency instead played 440 Hz at R = 1.5 as 648 Hz, the
+        // octave up at 903 Hz and the octave down at 232 Hz.
+        { 13, 0.5 + std::log2 (1.5) / 2.0, 660.0, "PV Pitch shift, ratio 1.5" },
         { 13, 1.0, 880.0, "PV Pitch shift, an octave up" },
         { 13, 0.0, 220.0, "PV Pitch shift, an octave down" },
         { 13, 0.75, 622.254, "PV Pitch shift, a tritone up" },

@@ -76,12 +76,17 @@ TEST (Generator, PatternsSequenceAndEdgeWindow)
         changes += r.at ((k + 0.5) / 8.0, 1, 10, 1.0, 5) != r.at ((k + 0.5) / 8.0, 1, 10, 1.0, 6) ? 1 : 0;
     EXPECT_GT (changes, 0);
 
-    // An edge window of 0.1 starts at the centre and fades in linearly to p = 0.1.
-    r.gen.wave.edgeWindow = 0.1;
+    // An " OSC window" of 0.1 (stored normalised in single precision) starts at the centre
+    // and fades in linearly to p = 0.1.
+    r.set (0, oscId (0, 24), 0.1);
     EXPECT_DOUBLE_EQ (r.at (0.0, 0, 2, 0.0), 0.5);
-    EXPECT_NEAR (r.at (0.05, 0, 2, 0.0), 0.5 * 0.95 + 0.25, 1e-12);   // Tri-Saw II at shape 0 is 1 - p
+    EXPECT_NEAR (r.at (0.05, 0, 2, 0.0), 0.5 * 0.95 + 0.25, 1e-7);   // Tri-Saw II at shape 0 is 1 - p
     EXPECT_NEAR (r.at (0.5, 0, 2, 0.0), 0.5, 1e-12);
-    EXPECT_NEAR (r.at (0.975, 0, 2, 0.0), 0.25 * 0.025 + 0.75 * 0.5, 1e-12);
+    EXPECT_NEAR (r.at (0.975, 0, 2, 0.0), 0.25 * 0.025 + 0.75 * 0.5, 1e-7);
+    // "All" takes "Sin-Tri" as a sample of its own: windowed inside, then once more.
+    const double sine = 0.5 * (std::sin (twoPi * 0.05) + 1.0), once = 0.5 * sine + 0.25;
+    EXPECT_NEAR (r.at (0.05, 0, 0, 0.0), once, 1e-7);
+    EXPECT_NEAR (r.at (0.05, 0, 6, 0.0), 0.5 * once + 0.25, 1e-7);
 }
 
 TEST (Generator, EveryKindAndWaveformIsFinite)
@@ -133,6 +138,11 @@ TEST (Generator, SpectralRecipes)
     r.gen.buildWavetable (2, 0.25);
     EXPECT_NEAR (std::remainder (std::arg (harmonic (3)) - p0, twoPi), juce::MathConstants<double>::halfPi, 1e-3);
     EXPECT_NEAR (std::abs (harmonic (3)) / std::abs (harmonic (1)), 1.0 / 3.0, 1e-3);
+    // The spectrum shown beside the oscillator: entry i is harmonic i, entry 0 the cycle's DC.
+    const auto& shown = r.gen.wave.displaySpectrum;
+    EXPECT_LT (shown[0], 1e-3f);
+    EXPECT_NEAR (shown[1], 1.0f, 1e-3f);
+    EXPECT_NEAR (shown[3], 1.0f / 3.0f, 1e-3f);
 
     // Recipe 6 is not normalised: its level is pinned to x[n] = (1/N) sum of the spectrum,
     // whatever the FFT engine's own scaling. At x = 0 bins 1..256 carry 555 / j.

@@ -66,6 +66,28 @@ TEST (OscillatorSettings, PreGainGlidesToItsNewValue)
     EXPECT_NEAR (peakOf (moved, 400, 960) / peakOf (still, 400, 960), 0.1f, 0.005f);
 }
 
+// " OSC window" fades the ends of every cycle toward the centre, with "Cycles" at 1 as well: a
+// square loses a quarter of its mean level under a window of 0.25.
+TEST (OscillatorSettings, TheOscWindowFadesEachCycle)
+{
+    const auto meanLevel = [] (double window)
+    {
+        Rig rig (48000.0, 512);
+        sineOnA (rig);
+        rig.set (0, oscId (0, 2), 3.0);        // "Saw-Sqr"
+        rig.set (0, oscId (0, 6), 1.0);        // at shape 1: the square
+        rig.set (0, oscId (0, 24), window);
+        const auto out = rig.play (9600);
+        double sum = 0.0;
+        for (size_t i = 2400; i < out.size(); ++i)
+            sum += std::abs (out[i]);
+        return sum / (double) (out.size() - 2400);
+    };
+    const double plain = meanLevel (0.0);
+    ASSERT_GT (plain, 0.05);
+    EXPECT_NEAR (meanLevel (0.25) / plain, 0.75, 0.02);
+}
+
 // Choosing another noise colour clears the pink filter the noises share.
 TEST (OscillatorSettings, ANewNoiseStartsFromAClearFilter)
 {

@@ -563,8 +563,10 @@ TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
     auto& drag = e.paramPage.modDrag;
     drag.armed = drag.moved = true;
     drag.sourceIndex = 34 + 3;
+    const int undoBefore = undoCount();
     EXPECT_TRUE (page().dropModulation (centreOf (target)));
     EXPECT_FALSE (drag.armed);
+    EXPECT_EQ (undoCount(), undoBefore) << "a drop takes no undo step";
     const float* v = e.soundParamValues[0];
     const auto& rows = e.soundMatrices[0].rows;
     EXPECT_EQ (rows[0].source, 37);
