@@ -274,6 +274,7 @@ TEST_F (KickImport, FrequencyCellsChooseTheFilterAndTheFinestFit)
     EXPECT_FALSE (editor->dropOnCell);
 
     // Every zone from "Split OSC" on lists the split frequencies, the oscillator loads too.
+    editor->fileDragEnter (paths, plain.x, plain.y);
     for (int zone : { 2, 5, 6 })
     {
         const auto cell = cellPoint (zone, 2);
