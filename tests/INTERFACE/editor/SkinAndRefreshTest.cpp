@@ -323,7 +323,9 @@ TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillatorO
             ++inZones;
             const auto before = e.sounds[s].generators[g].samplerSlot.filePath;
             dialogs().scriptReply (DialogReply::button (3));        // the range dialog's "cancel"
+            const auto asked = dialogs().requests().size();
             drop (wav, *inZone);
+            ASSERT_EQ (dialogs().requests().size(), asked + 1);
             EXPECT_EQ (dialogs().requests().back().title, "select kick range");
             EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, before);
             EXPECT_FALSE (editor->fileDragActive);
