@@ -224,22 +224,39 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
     if (look != nullptr)
         window->setLookAndFeel (look);
 
-    for (const auto& field : request.fields)
+    auto addFields = [window, &request]
     {
-        window->addTextEditor (field.name, field.text, field.label);
-        if (auto* editor = window->getTextEditor (field.name); editor != nullptr && (field.maxLength > 0 || field.allowedCharacters.isNotEmpty()))
-            editor->setInputRestrictions (field.maxLength, field.allowedCharacters);
-    }
-    for (const auto& combo : request.combos)
-    {
-        window->addComboBox (combo.name, combo.items, combo.label);
-        if (auto* box = window->getComboBoxComponent (combo.name))
+        for (const auto& field : request.fields)
         {
-            if (combo.selected >= 0)
-                box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
-            else
-                box->setSelectedId (0, juce::dontSendNotification);
+            window->addTextEditor (field.name, field.text, field.label);
+            if (auto* editor = window->getTextEditor (field.name); editor != nullptr && (field.maxLength > 0 || field.allowedCharacters.isNotEmpty()))
+                editor->setInputRestrictions (field.maxLength, field.allowedCharacters);
         }
+    };
+    auto addCombos = [window, &request]
+    {
+        for (const auto& combo : request.combos)
+        {
+            window->addComboBox (combo.name, combo.items, combo.label);
+            if (auto* box = window->getComboBoxComponent (combo.name))
+            {
+                if (combo.selected >= 0)
+                    box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
+                else
+                    box->setSelectedId (0, juce::dontSendNotification);
+            }
+        }
+    };
+    // The window stacks its fields and lists in the order they are added.
+    if (request.combosFirst)
+    {
+        addCombos();
+        addFields();
+    }
+    else
+    {
+        addFields();
+        addCombos();
     }
     for (const auto& button : request.buttons)
         window->addButton (button.text, button.result, button.key);
@@ -273,8 +290,10 @@ void DialogService::showPopupMenu (DialogRequest request, DialogCallback done)
 {
     if (look != nullptr)
         request.menu.setLookAndFeel (look);
-    request.menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                                [done] (int item) { done (DialogReply::button (item)); });
+    auto options = juce::PopupMenu::Options().withMousePosition();
+    if (request.menuVisibleItem != 0)
+        options = options.withItemThatMustBeVisible (request.menuVisibleItem);
+    request.menu.showMenuAsync (options, [done] (int item) { done (DialogReply::button (item)); });
 }
 
 void DialogService::launchChooser (DialogRequest request, DialogCallback done)
@@ -358,8 +377,15 @@ void DialogService::ask (UserQuestion question, std::function<void (const Dialog
 
 void DialogService::pickMenuItem (juce::PopupMenu menu, std::function<void (int)> chosen)
 {
+    pickMenuItemShowing (std::move (menu), 0, std::move (chosen));
+}
+
+void DialogService::pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, std::function<void (int)> chosen)
+{
     auto onClose = [chosen] { if (chosen) chosen (0); };
-    openRequest (menuRequest (std::move (menu)),
+    auto request = menuRequest (std::move (menu));
+    request.menuVisibleItem = visibleItem;
+    openRequest (std::move (request),
                  [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); }, onClose);
 }
 

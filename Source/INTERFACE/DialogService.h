@@ -48,6 +48,9 @@ struct DialogRequest : UserQuestion
 {
     DialogKind kind = DialogKind::message;
     juce::PopupMenu menu;                       // menu
+    int menuVisibleItem = 0;                    // menu: id of the item scrolled into view (0: none)
+    // Text entry: the drop-down lists above the text fields (by default the fields come first).
+    bool combosFirst = false;
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
@@ -122,6 +125,7 @@ public:
     // The engine's requests (UserRequests).
     void ask (UserQuestion question, std::function<void (const DialogReply&)> answered) override;
     void pickMenuItem (juce::PopupMenu menu, std::function<void (int item)> chosen) override;
+    void pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, std::function<void (int item)> chosen) override;
     void pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                    int chooserFlags, std::function<void (const juce::File&)> chosen) override;
 

@@ -60,7 +60,7 @@ public:
     // Key commands (KeyCommands.cpp): true for a key the instrument used.
     bool keyPressed (const juce::KeyPress&) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
-    // Ctrl+R: the current sound's unfolded groups to their defaults; an off sound whole, asked first.
+    // Ctrl+R: the current sound's unfolded groups to their defaults; an off sound whole.
     void resetCurrentSound();
     // The vectorizer dialog (VectorizerDialog.cpp).
     void showVectorizerDialog();
@@ -90,6 +90,7 @@ public:
     // The left side down to the window's bottom, its right edge and the bottom strip's left
     // edge at x = left (the keyboard's width, 1 without it).
     void stretchLeftSide (int left);
+    void placeUndoList();
 
     //==========================================================================
     // Kick from sample (KickImport.cpp): a WAV dropped on an import zone becomes the

@@ -7,6 +7,8 @@
 #include "INTERFACE/SKIN/Skin.h"
 #include "TestWavFiles.h"
 
+#include <optional>
+
 namespace skin_and_refresh_test
 {
     struct EditorPages : EditorFixture
@@ -261,8 +263,10 @@ TEST_F (EditorRefresh, EnablingASoundFromTheOverlayRebuildsThePage)
 
 //==============================================================================
 // A WAV dropped on an oscillator's preview on the parameters page loads into that
-// oscillator's sampler, B's into B, even where an import zone of the drop overlay lies.
-TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillator)
+// oscillator's sampler, B's into B, where no import zone of the drop overlay lies under
+// it; where one does, the zone takes the WAV (its range dialog opens) and the oscillator
+// keeps its file.
+TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillatorOutsideTheZones)
 {
     auto& e = engine();
     showTab (*editor, 2);
@@ -273,28 +277,70 @@ TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillator)
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.5f * (float) std::sin (0.05 * (double) i);
 
-    for (int g : { 1, 0 })
+    auto zoneAt = [this] (juce::Point<int> p)
     {
-        SCOPED_TRACE (g);
-        const auto& r = e.paramPage.oscPreviewRects[g];
-        ASSERT_GT (r.right, r.left);
-        const auto wav = files.write ("osc" + juce::String (g) + ".wav", { tone }, 44100.0);
-        const auto centre = juce::Rectangle<float>::leftTopRightBottom (r.left * (float) page().getWidth(), r.top * (float) page().getHeight(),
-                                                                        r.right * (float) page().getWidth(), r.bottom * (float) page().getHeight())
-                                .getCentre();
-        const auto at = editor->getLocalPoint (&page(), centre).roundToInt();
-        ASSERT_TRUE (editor->jovView.getBounds().contains (at));
-        const auto other = e.sounds[s].generators[1 - g].samplerSlot.filePath;
-
+        for (int zone = 0; zone < 7; ++zone)
+            if (editor->dropZoneBounds (zone).contains (p.toFloat()))
+                return zone;
+        return -1;
+    };
+    auto drop = [this] (const juce::File& wav, juce::Point<int> at)
+    {
         const juce::StringArray dropped { wav.getFullPathName() };
         editor->fileDragEnter (dropped, at.x, at.y);
         editor->fileDragMove (dropped, at.x, at.y);
         editor->filesDropped (dropped, at.x, at.y);
         pump (20);
-        EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, wav.getFullPathName());
+    };
+
+    int inZones = 0, outside = 0;
+    for (int g : { 1, 0 })
+    {
+        SCOPED_TRACE (g);
+        const auto& r = e.paramPage.oscPreviewRects[g];
+        ASSERT_GT (r.right, r.left);
+        const auto preview = editor->getLocalArea (&page(), juce::Rectangle<float>::leftTopRightBottom (
+                                                                r.left * (float) page().getWidth(), r.top * (float) page().getHeight(),
+                                                                r.right * (float) page().getWidth(), r.bottom * (float) page().getHeight())
+                                                                .toNearestInt())
+                                 .getIntersection (editor->jovView.getBounds())
+                                 .reduced (1);
+        ASSERT_FALSE (preview.isEmpty());
+        // A point of the preview in a zone, and one outside every zone.
+        std::optional<juce::Point<int>> inZone, noZone;
+        for (int y = preview.getY(); y < preview.getBottom(); ++y)
+            for (int x = preview.getX(); x < preview.getRight(); ++x)
+            {
+                auto& slot = zoneAt ({ x, y }) >= 0 ? inZone : noZone;
+                if (! slot)
+                    slot = juce::Point<int> (x, y);
+            }
+
+        const auto wav = files.write ("osc" + juce::String (g) + ".wav", { tone }, 44100.0);
+        const auto other = e.sounds[s].generators[1 - g].samplerSlot.filePath;
+        if (inZone)
+        {
+            ++inZones;
+            const auto before = e.sounds[s].generators[g].samplerSlot.filePath;
+            dialogs().scriptReply (DialogReply::button (3));        // the range dialog's "cancel"
+            const auto asked = dialogs().requests().size();
+            drop (wav, *inZone);
+            ASSERT_EQ (dialogs().requests().size(), asked + 1);
+            EXPECT_EQ (dialogs().requests().back().title, "select kick range");
+            EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, before);
+            EXPECT_FALSE (editor->fileDragActive);
+        }
+        if (noZone)
+        {
+            ++outside;
+            drop (wav, *noZone);
+            EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, wav.getFullPathName());
+            EXPECT_FALSE (editor->fileDragActive);
+        }
         EXPECT_EQ (e.sounds[s].generators[1 - g].samplerSlot.filePath, other);
-        EXPECT_FALSE (editor->fileDragActive);
     }
+    EXPECT_GT (inZones, 0) << "a preview lies under an import zone";
+    EXPECT_GT (outside, 0) << "a preview reaches beyond the zones";
 }
 
 //==============================================================================
