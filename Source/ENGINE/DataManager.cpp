@@ -290,7 +290,7 @@ void DataManager::initAllSounds (bool resetNames)
         soundops::initSound (*this, s, true, resetNames, true);
         if (resetNames)
         {
-            soundNames[s] = juce::String (s);
+            soundNames[s] = juce::String (Vocabulary::defaultSoundNames[(size_t) s]);
             fireEditor (onSoundChanged);
         }
     }

@@ -437,9 +437,9 @@ public:
     // The edited curve: curve currentCurve of sound currentSound, loaded in the workspace.
     Curve* currentCurvePtr = nullptr;
 
-    // A warning box of the engine (title, message): logged, and shown without waiting when
-    // called on the message thread. Tests replace it to collect the warnings.
-    std::function<void (const juce::String&, const juce::String&)> showAlert;
+    // A warning box of the engine (title, message, button text): logged, and shown without
+    // waiting when called on the message thread. Tests replace it to collect the warnings.
+    std::function<void (const juce::String&, const juce::String&, const juce::String&)> showAlert;
     // The fit's result hook: (curve, length in samples, unused, option of the next fit).
     std::function<void (int, int, int, short)> onCurveFitDone;
     // Editor: show a progress window for a curve job that has started (no-op until installed).

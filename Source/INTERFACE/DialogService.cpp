@@ -42,10 +42,15 @@ namespace
 class DialogService::ProgressWindow : public juce::ThreadWithProgressWindow, public ProgressJob
 {
 public:
-    ProgressWindow (const juce::String& title, juce::Component* over, std::function<void (ProgressJob&)> w,
-                    std::function<void (bool)> done)
+    // A width and height of 0 leave the window the size its contents ask for.
+    ProgressWindow (const juce::String& title, juce::Component* over, int width, int height,
+                    std::function<void (ProgressJob&)> w, std::function<void (bool)> done)
         : juce::ThreadWithProgressWindow (title, true, true, 10000, "Cancel", over),
-          work (std::move (w)), finished (std::move (done)) {}
+          work (std::move (w)), finished (std::move (done))
+    {
+        if (width > 0 && height > 0)
+            getAlertWindow()->centreAroundComponent (over, width, height);
+    }
 
     void run() override { work (*this); }
     void threadComplete (bool userPressedCancel) override { finished (userPressedCancel); }
@@ -400,6 +405,12 @@ void DialogService::pickFile (const juce::String& title, const juce::File& start
 void DialogService::runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
                                      std::function<void (bool)> finished)
 {
+    runWithProgress (title, 0, 0, owner, std::move (work), std::move (finished));
+}
+
+void DialogService::runWithProgress (const juce::String& title, int width, int height, juce::Component* centreOn,
+                                     std::function<void (ProgressJob&)> work, std::function<void (bool)> finished)
+{
     DialogRequest r;
     r.kind = DialogKind::progress;
     r.title = title;
@@ -438,7 +449,7 @@ void DialogService::runWithProgress (const juce::String& title, std::function<vo
     if (headlessJob)
         job = std::make_unique<HeadlessProgress> (std::move (work), onEnd, cancelAtOnce);
     else
-        job = std::make_unique<ProgressWindow> (title, owner, std::move (work), onEnd);
+        job = std::make_unique<ProgressWindow> (title, centreOn, width, height, std::move (work), onEnd);
     *self = job.get();
 
     auto* raw = job.get();

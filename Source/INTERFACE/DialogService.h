@@ -112,6 +112,10 @@ public:
     // (cancelled) follows on the message thread.
     void runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
                           std::function<void (bool cancelled)> finished);
+    // The same in a window of width by height centred on centreOn (null: over the active
+    // top-level window, or in the middle of the screen).
+    void runWithProgress (const juce::String& title, int width, int height, juce::Component* centreOn,
+                          std::function<void (ProgressJob&)> work, std::function<void (bool cancelled)> finished);
 
     // A dialog, menu, chooser or progress window is up.
     bool isOpen() const noexcept { return ! pending.empty(); }

@@ -2,7 +2,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
-#include "CURVES/CurveEvaluation.h"
+#include "PARAMS/Vocabulary.h"
 
 #include <cmath>
 
@@ -680,7 +680,7 @@ void CURVE_OVERLAY::paintTypeMenu (juce::Graphics& g)
             fillRelativeBox (g, e, argb (sk.Seg.Type_On), argb (sk.Seg.Type_Border_On), 2 * t, false, localBounds);
         else
             fillRelativeBox (g, e, argb (sk.Seg.Type), argb (sk.Seg.Type_Border), t, false, localBounds);
-        drawRelativeText (g, e, interpolationNames[i], argb (sk.Seg.Type_Text), 0.0125f, false, false, 0, 0, localBounds);
+        drawRelativeText (g, e, Vocabulary::interpolationNames[(size_t) i], argb (sk.Seg.Type_Text), 0.0125f, false, false, 0, 0, localBounds);
         if (i == current)
             fillRelativeBox (g, e, 0, argb (sk.Seg.Type_Border_Current), t, false, localBounds);
     }

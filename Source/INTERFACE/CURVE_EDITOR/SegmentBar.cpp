@@ -1,5 +1,5 @@
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
-#include "CURVES/CurveEvaluation.h"
+#include "PARAMS/Vocabulary.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/MathsHelpers.h"
 #include "ENGINE/SoundOperations.h"
@@ -14,6 +14,11 @@ namespace
 {
     bool inside (const RelativeBox& b, float x, float y) noexcept { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; }
     uint32_t argb (juce::Colour c) { return c.getARGB(); }
+    // The name of a segment type byte; a byte of 16 or more has none.
+    juce::String segmentTypeName (uint8_t type)
+    {
+        return type < Vocabulary::interpolationNames.size() ? juce::String (Vocabulary::interpolationNames[type]) : juce::String();
+    }
 }
 
 SEG_Manager::SEG_Manager() : FadingBar ("SEG_Manager")
@@ -662,7 +667,7 @@ void SEG_Manager::paint (juce::Graphics& g)
             g.setColour (s.Open_Border);
             g.drawRect (r, 1);
             g.setColour (s.Open_Text);
-            g.drawText (interpolationNames[juce::jlimit (0, 15, (int) c.segmentTypes[k])], r, juce::Justification::centred, true);
+            g.drawText (segmentTypeName (c.segmentTypes[k]), r, juce::Justification::centred, true);
         }
     }
     if (pickedMarker >= 0 && pickedMarker <= segmentCount)
@@ -730,7 +735,7 @@ void SEG_Manager::paintOpenTypeBox (juce::Graphics& g)
         g.setColour (s.Open_Clicked_Border);
         g.drawRect (r, 1);
         g.setColour (s.Open_Text_On);
-        g.drawText (interpolationNames[juce::jlimit (0, 15, (int) engine->currentCurvePtr->segmentTypes[k])], r, juce::Justification::centred, true);
+        g.drawText (segmentTypeName (engine->currentCurvePtr->segmentTypes[k]), r, juce::Justification::centred, true);
         for (const auto& b : { barBoxes[(size_t) k], markerBoxes[(size_t) k], markerBoxes[(size_t) k + 1] })
             fillRelativeBox (g, b, argb (s.Green_Bar), argb (s.Green_Bar_Border), 2 * lineThickness, false, area);
     }
