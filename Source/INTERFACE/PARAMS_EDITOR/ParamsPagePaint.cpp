@@ -144,7 +144,9 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
     const float W = (float) getWidth();
 
     textBrightness = pe.BASE.Global_Lum_Mult_Text * 1.35f;
-    auto bg = pe.BASE.Container.withLightness (juce::jmin (1.0f, pe.BASE.Container.getLightness() * 0.7f));
+    // (The framework's withLightness returns the colour opaque: the alpha is taken back.)
+    auto bg = pe.BASE.Container.withLightness (juce::jmin (1.0f, pe.BASE.Container.getLightness() * 0.7f))
+                  .withAlpha (pe.BASE.Container.getAlpha());
     if (pe.BASE.Container.getAlpha() != 0)
         bg = bg.withAlpha (1.0f);
     g.fillAll (bg);

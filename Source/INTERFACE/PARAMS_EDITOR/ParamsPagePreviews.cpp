@@ -19,10 +19,17 @@ namespace
     int currentSoundOf (const DataManager& e) { return juce::jlimit (0, DataManager::numSounds - 1, e.currentSound); }
     using PageShared::isOn;
 
-    // The container colour with its HSL lightness scaled, opaque unless it is transparent.
+    // The container colour with its HSL lightness scaled, keeping its alpha (the framework's
+    // withLightness returns it opaque).
+    juce::Colour containerLightness (juce::Colour container, float factor)
+    {
+        return container.withLightness (juce::jmin (1.0f, container.getLightness() * factor)).withAlpha (container.getAlpha());
+    }
+
+    // The same, opaque unless the container is transparent.
     juce::Colour containerShade (juce::Colour container, float factor)
     {
-        auto c = container.withLightness (juce::jmin (1.0f, container.getLightness() * factor));
+        auto c = containerLightness (container, factor);
         return container.getAlpha() != 0 ? c.withAlpha (1.0f) : c;
     }
 
@@ -222,7 +229,7 @@ void PARAMS_EDITOR::drawGroupShadows (juce::Graphics& g)
     const auto container = skin->palette.PE.BASE.Container;
     const auto shadow = containerShade (container, 0.65f);
     // The box keeps the container's alpha: a translucent container gives translucent boxes.
-    const auto boxBase = container.withLightness (juce::jmin (1.0f, container.getLightness() * 0.8f));
+    const auto boxBase = containerLightness (container, 0.8f);
     const float corner = skin->palette.PE.GROUPS.Corner_Size;
     const auto& headers = e.soundParams.groupHeaderIds;
     const auto& lasts = e.soundParams.groupLastIds;

@@ -16,6 +16,9 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
+// The window-manager atoms JUCE looks up (X11Atoms.cpp).
+void makeWindowManagerAtoms();
+
 namespace params_page_mouse_test
 {
     constexpr int abMix = 49;      // a continuous, automatable parameter of the first column
@@ -39,6 +42,7 @@ namespace params_page_mouse_test
 
         void SetUp() override
         {
+            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();

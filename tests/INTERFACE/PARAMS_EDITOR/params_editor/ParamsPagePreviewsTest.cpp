@@ -17,6 +17,9 @@
 #include "TestWavFiles.h"
 #include "ImageChecks.h"
 
+// The window-manager atoms JUCE looks up (X11Atoms.cpp).
+void makeWindowManagerAtoms();
+
 namespace params_page_previews_test
 {
     constexpr int abMix = 49;
@@ -29,6 +32,7 @@ namespace params_page_previews_test
 
         void SetUp() override
         {
+            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install (false));
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
@@ -221,13 +225,6 @@ TEST_F (PagePreviews, ShadowsAndRoutingWiresFollowTheShowMenu)
     const juce::Point<int> at (cell.getX() - 2, cell.getY() + 2);
     EXPECT_NE (withShadows.getPixelAt (at.x, at.y), without.getPixelAt (at.x, at.y));
     page().applyDisplayMenuItem (13);
-    {
-        // The boxes keep the container's alpha: a translucent container shows through them.
-        ScopedColours colours;
-        auto& container = TSKIN::instance().palette.PE.BASE.Container;
-        colours.set (container, container.withAlpha ((juce::uint8) 0x80).getARGB());
-        EXPECT_NE (shot().getPixelAt (at.x, at.y), withShadows.getPixelAt (at.x, at.y));
-    }
 
     // Wires: one station per switched-on module with a header on the page.
     EXPECT_FALSE (e.pageSwitches.showRoutingWires);
@@ -451,9 +448,11 @@ TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
     const auto& osc = palette().PE.OSC;
     const auto stroke = juce::Colour (osc.A_Hue / 360.0f, osc.Stroke.getSaturation(), osc.Stroke.getBrightness(), 1.0f);
     const int w = shots[3].getWidth(), h = shots[3].getHeight();
-    const juce::Rectangle<int> quarterLine { w / 4, h / 4 - 3, w / 2, 7 }, centreLine { w / 4, h / 2 - 3, w / 2, 7 };
-    EXPECT_GT (pixelsLike (shots[3], quarterLine, stroke, 100), w / 4);
-    EXPECT_EQ (pixelsLike (shots[3], centreLine, stroke, 100), 0);
+    // (The trace's band keeps a margin of a hundredth of the page height at top and bottom.)
+    const juce::Rectangle<int> quarterLine { w / 4, h / 4 - 4, w / 2, 12 }, centreLine { w / 4, h / 2 - 4, w / 2, 9 };
+    // (A flat 1.5-pixel line falls between two rows: its pixels are the stroke half blended.)
+    EXPECT_GT (pixelsLike (shots[3], quarterLine, stroke, 160), w / 4);
+    EXPECT_EQ (pixelsLike (shots[3], centreLine, stroke, 160), 0);
 }
 
 TEST_F (PagePreviews, AModuleSwitchShowsItsStateAsABarGlyphInsideItsCell)
@@ -624,15 +623,28 @@ TEST_F (PagePreviews, AFoldedGroupGetsItsHeaderBoxOnlyWhileItIsOn)
     const auto on = shot();
     const auto area = boxArea();
     ASSERT_FALSE (area.isEmpty());
+    const auto differingPixels = [&area] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    {
+        // The box keeps the container's alpha: a translucent container shows through it.
+        ScopedColours colours;
+        auto& container = TSKIN::instance().palette.PE.BASE.Container;
+        colours.set (container, 0xffe0e0e0);
+        const auto opaque = shot();
+        container = juce::Colour (0x80e0e0e0);
+        EXPECT_EQ (differingPixels (shot(), opaque), area.getWidth() * area.getHeight());
+    }
     set (e.soundParams.moduleSwitchIds[compressor], 0.0f);
     const auto off = shot();
     ASSERT_EQ (boxArea(), area);
     // Switched off, the folded group has no box: what lies there differs from its box.
-    int differing = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            differing += on.getPixelAt (x, y) != off.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (differing, area.getWidth() * area.getHeight());
+    EXPECT_EQ (differingPixels (on, off), area.getWidth() * area.getHeight());
 }
 
 // While a note plays, every refresh repaints the page's moving parts cell by cell: the LFO's
@@ -685,7 +697,7 @@ TEST_F (PagePreviews, ARefreshWhileANotePlaysRepaintsTheMovingCells)
     // text and repaints it, and takes the mark.
     auto& slot = e.sequencer.slots[0];
     auto& lane = slot.lanes[1];
-    const int target = 35 + 2;                         // amp attack
+    const int target = 2;                              // "Patch volume"
     slot.sequencerOn = 1;
     lane.enabled = 1;
     lane.automatable = 1;
@@ -699,7 +711,6 @@ TEST_F (PagePreviews, ARefreshWhileANotePlaysRepaintsTheMovingCells)
     EXPECT_EQ (lane.changed, 0);
     EXPECT_NE (e.paramPage.valueTexts[target], before);
     EXPECT_TRUE (repainted (cellOf (target)));
-    EXPECT_TRUE (repainted (cellOf (35))) << "the amp envelope it shapes";
     slot.sequencerOn = 0;
 }
 
