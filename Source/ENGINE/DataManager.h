@@ -547,6 +547,10 @@ public:
     // parameters page is shown or with force. Any thread: off the message thread it only marks
     // the request, which the editor's refresh makes (runPageRefresh).
     void refreshParamPage (bool all, int id, bool columnFlag, bool force);
+    // Rebuilds one parameter's entry (bar, cursor, texts) of the page as laid out for the
+    // current sound, asking for no repaint: the editor's refresh repaints only its cell.
+    // Message thread; nothing while the page is hidden or waits for a new layout.
+    void refreshParamCell (int id);
     void measureParamPage();
     // Every id's page state back to its start values (start-up).
     void initParamPageState();

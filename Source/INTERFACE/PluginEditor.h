@@ -221,6 +221,9 @@ private:
     void soundChangeRefresh();
     void refreshMaster();
     void refreshMeters();
+    // The parameters page's moving parts, cell by cell: the matrix targets, the LFOs, the
+    // filter response, the meters, the matrix rows and the cells the automation lanes wrote.
+    void refreshParamsLive (int sound);
     void skinRefresh();
     void presetListRequest (bool programMode);
     void showCurveJobProgress (CurveJob& job);
