@@ -607,10 +607,12 @@ TEST_F (FramePanels, OscillatorCopyAppliesTheValuesAsStored)
         e.soundParamValues[s][id] = (float) e.soundParams[id].toNormalised (units);
         e.applyParameter (s, id, false, 0.0, false, true);
     };
-    auto copyAToB = [&]
+    auto copyAToB = [&] (bool answerAChooser)
     {
         dialogs().scriptReply (DialogReply::button (7));
         click (tools, centreOf (tools.buttons[13]));
+        if (answerAChooser)
+            dialogs().scriptReply (DialogReply::dismissal());     // for a chooser, were one opened
         pumpMessages (60);
     };
     auto& b = e.sounds[s].generators[1];
@@ -620,7 +622,7 @@ TEST_F (FramePanels, OscillatorCopyAppliesTheValuesAsStored)
     set (105, 1.0);                   // A's ">" left on
     set (116, 1.0);                   // A's warp group open, its switch off
     set (117, 0.0);
-    copyAToB();
+    copyAToB (false);
     EXPECT_EQ (b.samplerSlot.filePath, first.getFullPathName());
     EXPECT_TRUE (b.samplerSlot.loaded);
     EXPECT_EQ (b.samplerSlot.lengthFrames, 3000);
@@ -628,7 +630,7 @@ TEST_F (FramePanels, OscillatorCopyAppliesTheValuesAsStored)
     EXPECT_EQ (e.soundParamValues[s][207], e.soundParamValues[s][117]);
 
     set (101, 2.0);                   // A: a wavetable oscillator
-    copyAToB();
+    copyAToB (true);
     EXPECT_EQ (b.generatorKind, 2);
     for (const auto& r : dialogs().requests())
         EXPECT_NE (r.kind, DialogKind::fileChooser) << r.title;
@@ -647,10 +649,11 @@ TEST_F (FramePanels, WriteButtonAsksOnTheLeftButtonOnly)
             n += r.title == "what do you want to save ?" ? 1 : 0;
         return n;
     };
+    for (int i = 0; i < 2; ++i)
+        dialogs().scriptReply (DialogReply::dismissal());
     click (tools, at, Mods (Mods::middleButtonModifier));
     pumpMessages (30);
     EXPECT_EQ (questions(), 0) << "the middle button asks nothing";
-    dialogs().scriptReply (DialogReply::dismissal());
     click (tools, at);
     pumpMessages (30);
     EXPECT_EQ (questions(), 1);
