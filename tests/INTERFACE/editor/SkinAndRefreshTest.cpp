@@ -5,6 +5,7 @@
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/HeaderPanels.h"
 #include "INTERFACE/SKIN/Skin.h"
+#include "ImageChecks.h"
 #include "TestWavFiles.h"
 
 #include <optional>
@@ -93,22 +94,23 @@ using EditorRefresh = EditorPages;
 
 //==============================================================================
 // Each shipped skin chosen in the "Skin " row reaches the volume faders, the parameters
-// page's cells and the curve window at once: the switched editor shows what an editor of a
-// freshly started instance shows in that skin.
-TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
+// page's cells, the curve window and the program toolbar's labels at once: the switched
+// editor shows what an editor of a freshly started instance shows in that skin.
+TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsCurveWindowAndToolbar)
 {
     showTab (*editor, 1);    // "Dual": the curve window over the parameters page
     auto& chooser = *editor->about.skinChooser;
     const auto skinFolder = engine().appFolders.skinFolder;
     constexpr int abMix = 49;
 
-    struct Regions { juce::Rectangle<int> fader, cell, curveWindow; };
+    struct Regions { juce::Rectangle<int> fader, cell, curveWindow, programTools; };
     auto regionsOf = [this] (Quorbel_AudioProcessorEditor& ed, DataManager& e)
     {
         auto& fader = ed.topHeader.soundSelector.fadersArea.faders[0];
         return Regions { ed.getLocalArea (&fader, fader.getLocalBounds().reduced (3, 3)),
                          ed.getLocalArea (&ed.paramsEditor, cellOf (e, abMix, ed.paramsEditor)),
-                         ed.getLocalArea (&ed.cvEditor.mainWindow, ed.cvEditor.mainWindow.getLocalBounds()) };
+                         ed.getLocalArea (&ed.cvEditor.mainWindow, ed.cvEditor.mainWindow.getLocalBounds()),
+                         ed.getLocalArea (&ed.topBar.pgmTools, ed.topBar.pgmTools.getLocalBounds()) };
     };
 
     juce::Image previous;
@@ -145,6 +147,7 @@ TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
         EXPECT_TRUE (sameRegion (shot, reference, regions.fader)) << "volume fader";
         EXPECT_TRUE (sameRegion (shot, reference, regions.cell)) << "parameter cell";
         EXPECT_TRUE (sameRegion (shot, reference, regions.curveWindow)) << "curve window";
+        EXPECT_TRUE (sameRegion (shot, reference, regions.programTools)) << "program toolbar";
 
         // Each skin looks different from the one before it in all three places.
         if (previous.isValid())
@@ -157,6 +160,45 @@ TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
         freshEditor.reset();
         fresh.reset();
     }
+}
+
+// From 1296 x 864 to 1299 x 867, the 3-pixel nudge after a skin change leaves the program
+// toolbar's size as it was, so it is not laid out again: its labels still take the new skin.
+TEST_F (SkinSwitch, TheProgramToolbarTakesANewSkinAlsoWhenItsSizeStays)
+{
+    auto& chooser = *editor->about.skinChooser;
+    auto choose = [&chooser] (const juce::String& name)
+    {
+        chooser.setSelectedId (SkinNames::offered().indexOf (name) + 1, juce::sendNotificationSync);
+    };
+    struct BackToTechno
+    {
+        std::function<void()> restore;
+        ~BackToTechno() { restore(); }
+    } backToTechno { [&choose] { choose ("techno"); } };
+
+    auto& tools = editor->topBar.pgmTools;
+    // The nudge grows and shrinks the editor in turn: one of two changes grows it.
+    for (const juce::String name : { "legacy", "snow" })
+    {
+        SCOPED_TRACE (name.toStdString());
+        editor->setSize (1296, 864);
+        const auto size = tools.getLocalBounds();
+        const auto before = TSKIN::instance().palette.PGM.Cell_Show;
+        choose (name);
+        if (editor->getWidth() != 1299)
+            continue;
+        const auto after = TSKIN::instance().palette.PGM.Cell_Show;
+        ASSERT_GT (distance (after, before), 30);
+        ASSERT_EQ (tools.getLocalBounds(), size) << "the toolbar keeps its size";
+
+        // The " = " label is drawn in the new skin's colour, none of it in the old one's.
+        const auto shown = tools.createComponentSnapshot (size, true, 1.0f);
+        EXPECT_GT (pixelsCloseTo (shown, tools.buttons[1], after, 6), 0);
+        EXPECT_EQ (pixelsCloseTo (shown, tools.buttons[1], before, 6), 0);
+        return;
+    }
+    FAIL() << "no skin change grew the editor";
 }
 
 //==============================================================================

@@ -144,14 +144,13 @@ TEST_F (Overlays, ReferenceDragTestDropAndChooser)
     for (const auto& c : cases)
         EXPECT_EQ (area.isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (",");
 
-    // A drop loads the file as the reference of the current sound; a folder is not loaded.
-    area.filesDropped ({ folderNamedWav.getFullPathName() }, 5, 5);
-    EXPECT_FALSE (e.refFile.loaded.load());
+    // A WAV dropped on the area loads nothing (the area takes the drag, so the editor's import
+    // overlay does not open either).
     e.currentSound = 1;
     area.filesDropped ({ kick.getFullPathName() }, 5, 5);
-    EXPECT_TRUE (e.refFile.loaded.load());
-    EXPECT_EQ (e.refFile.loadedPath, kick.getFullPathName());
-    EXPECT_EQ (e.refFile.ownerSound, 1);
+    pump();
+    EXPECT_FALSE (e.refFile.loaded.load());
+    EXPECT_FALSE (editor->fileDragActive);
 
     // The chooser starts in the WAV folder, then in the folder of the reference chosen last.
     e.appFolders.lastReferenceFolder = juce::File();
