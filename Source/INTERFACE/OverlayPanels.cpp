@@ -60,7 +60,8 @@ void SPLASH::readLog()
     const auto path = file.getFullPathName();
     if (path.isNotEmpty() && ! file.isDirectory() && file.existsAsFile())
     {
-        logText = file.loadFileAsString();
+        // The log is shared and never emptied: this run's part of it, from its opening header.
+        logText = engine->logger->readThisRun();
         lines.addLines (logText);
         lines.add ("Loading OK!");
         return;
