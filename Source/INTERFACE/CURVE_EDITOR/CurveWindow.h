@@ -190,9 +190,6 @@ private:
     Curve* curve() const;
     void status (const juce::String& text);
     void pushUndo (const char* label);
-    // A structural edit (insert, delete, split, duplicate): its undo snapshot, the edit and
-    // its status text.
-    void structuralEdit (const char* label, const juce::String& text, const std::function<void()>& edit);
     void computeSelectionRoom();
     void dragLoopMarkers();
     void repaintLayers();

@@ -476,6 +476,10 @@ void SEG_Manager::dragBar (bool ctrl, float pointerX)
         moveB = allowed (P[(size_t) b].y, newY[1]);
         // On the Y grid (snap, inverted by the window's shift): each anchor goes one grid
         // line at a time, once the movement gathered since its last step reaches the next.
+        // A step is one line of the grid as the window shows it, 1 / (rows x visible span):
+        // a step of 1 / rows would leave the anchors between lines in a zoomed view. With a
+        // single row there is no line to step to and the anchors follow the pointer, as a
+        // snapped point drag does, instead of holding still and then jumping a whole height.
         const auto& v = engine->curveEditing.viewRange;
         const int rows = engine->gridSettings.yValue;
         if ((engine->gridSettings.snap != 0) != (engine->curveEditing.modifierKeys.restrictAxis != 0) && rows > 1 && v.yMax > v.yMin)
@@ -834,7 +838,13 @@ void SEG_Manager::editPointValues (int p)
                 else if (pitch && reply.result == 2)
                     u = high > low ? juce::jlimit (0.0, 1.0, (f - low) / (high - low)) : 0.0;
                 else if (pitch && reply.result == 3)
-                    u = e.frequencyToCurveValue (s, oscB, e.tuningA4 * std::pow (2.0, ((double) NoteMaths::noteNameToNumber (typedY) - 69.0) / 12.0));
+                {
+                    // A note name counts semitones from "A3", the tuning reference: measured
+                    // against 440 Hz like a typed frequency, so "A3" and 440 typed give the
+                    // same value and both play the reference whatever the tuning.
+                    const double semitonesFromA3 = (double) NoteMaths::noteNameToNumber (typedY) - 69.0;
+                    u = e.frequencyToCurveValue (s, oscB, 440.0 * std::pow (2.0, semitonesFromA3 / 12.0));
+                }
                 else if (amplitude && reply.result == 1)
                     u = std::pow (10.0, f / 20.0);
                 else
