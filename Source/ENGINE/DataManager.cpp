@@ -334,6 +334,10 @@ void DataManager::initAudio()
         *meter = LevelTracker();
 
     std::memset (soundBlocks, 0, sizeof (soundBlocks));
+    // The capture rings are there from the start, so the first note and the scope find them
+    // filled whenever they first look; their pages take memory only once written.
+    ensureCaptureRings();
+    ensureRenderRings();
     for (auto& ring : soundRenderRings)
         ring.clear();
     masterCapture.clear();

@@ -23,6 +23,30 @@ namespace MasterMix
     // sync window, limited to the ring. A window of no length (or an undefined phase) counts
     // from the block start instead of yielding an undefined position.
     uint32_t capturePosition (int j, double scopePhase, double scopeLoopSamples) noexcept;
+
+    // Calls fn (j, capturePosition (j, ...)) for j = 0 .. n - 1. Inside the window the positions
+    // step by one; near its end and past the ring's last index each is worked out afresh.
+    template <typename Fn>
+    void forEachCapturePosition (int n, double scopePhase, double scopeLoopSamples, Fn&& fn)
+    {
+        constexpr uint32_t last = (uint32_t) captureLength - 1;
+        const bool window = std::isfinite (scopeLoopSamples) && scopeLoopSamples > 0.0;
+        uint32_t pos = 0;
+        for (int j = 0; j < n; ++j)
+        {
+            const bool exact = j == 0 || pos >= last - 1 || (window && (double) pos + 2.0 >= scopeLoopSamples);
+            pos = exact ? capturePosition (j, scopePhase, scopeLoopSamples) : pos + 1;
+            fn (j, pos);
+        }
+    }
+
+    // Writes v into a capture ring (none: nothing) only where it changes what the ring holds:
+    // a page that only ever held silence stays untouched and costs no memory.
+    inline void writeCapture (float* ring, uint32_t pos, float v) noexcept
+    {
+        if (ring != nullptr && ring[pos] != v)
+            ring[pos] = v;
+    }
 }
 
 // Peak and average meters of the main pair.
