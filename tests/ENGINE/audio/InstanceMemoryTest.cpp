@@ -109,16 +109,18 @@ TEST (InstanceMemory, FreshProcessorMakesNoBufferUntilAskedThenPlaysIntoIt)
     ASSERT_NE (sound0, nullptr);
     ASSERT_NE (notes0, nullptr);
     EXPECT_GT (p.play (20), 0.0f);
+    for (int s = 1; s < DataManager::numSounds; ++s)
+    {
+        EXPECT_EQ (pages (p.e.soundCaptures[s]), 0) << s;
+        // A clear looks at the ring's last, partial page: read, it maps the system's zero page,
+        // which costs nothing but shows as resident here.
+        EXPECT_LE (pages (p.e.soundRenderRings[s]), 1) << s;
+    }
+    EXPECT_LT (pages (p.e.masterCapture), n / 8 / 1024) << "a few blocks, not the ring";
     EXPECT_GT (juce::FloatVectorOperations::findMaximum (master, n), 0.0f);
     EXPECT_GT (juce::FloatVectorOperations::findMaximum (sound0, n), 0.0f);
     EXPECT_EQ (notes0[100], 0.25f);
     EXPECT_EQ (juce::FloatVectorOperations::findMaximum (p.e.soundCaptures[1].get(), n), 0.0f);
-    for (int s = 1; s < DataManager::numSounds; ++s)
-    {
-        EXPECT_EQ (pages (p.e.soundCaptures[s]), 0) << s;
-        EXPECT_EQ (pages (p.e.soundRenderRings[s]), 0) << s;
-    }
-    EXPECT_LT (pages (p.e.masterCapture), n / 8 / 1024) << "a few blocks, not the ring";
     {
         AllocationCheck check;
         p.play (2);
