@@ -93,9 +93,12 @@ void DataManager::renderSound (int s)
         if (! wakesThisBlock (s))
         {
             // Asleep it plays silence: the meters and the note capture take the silent block,
-            // so the capture goes on growing past the note's tail.
+            // so the capture goes on growing past the note's tail, and the amp curve's count
+            // goes on as the amp stage would take it.
             clearSoundBlock (s);
             measureSoundOutput (s);
+            if (r.ampUseCurve && r.ampCurveCounter < std::numeric_limits<int>::max() - DataManager::maxBlockSize)
+                r.ampCurveCounter += blockLength (*this);
             return;
         }
         r.asleep = false;
@@ -220,10 +223,11 @@ void DataManager::renderSound (int s)
 //==============================================================================
 // A released sound whose output stayed below -120 dB for two seconds stops rendering (its
 // block reads as cleared) until a note starts, but only while nothing but a note can make it
-// audible again: its amp stage holds the gate shut (an envelope at rest at 0, or the released
-// note's gate with note ends heeded), no module before it keeps a tail that would wait out the
-// sleep, and no matrix row, automation lane, audio input, reference or switch-off fade can move
-// it. Whatever else could bring it back keeps it awake, and wakes it at once when it turns up.
+// audible again: its amp stage holds the gate shut (an amp curve ended at 0, an envelope at
+// rest at 0, or the released note's gate with note ends heeded), no module before that stage
+// keeps a tail that would wait out the sleep, and no matrix row, automation lane, audio input,
+// reference or switch-off fade can move it. Whatever else could bring it back keeps it awake,
+// and wakes it at once when it turns up.
 namespace
 {
     constexpr float sleepLevel = 1.0e-6f;
@@ -268,7 +272,7 @@ bool DataManager::ampGateShut (int s) const noexcept
     const auto& slot = sounds[s];
     const auto& order = slot.moduleOrder;
     const auto amp = std::find (std::begin (order), std::end (order), ampModule);
-    if (amp == std::end (order) || slot.render.ampIgnoresNoteEnd)
+    if (amp == std::end (order))
         return false;
     // A delay, reverb, flanger, resonator or spectral module before the gate holds a tail the
     // next note would hear: asleep, it would not decay.
@@ -277,12 +281,21 @@ bool DataManager::ampGateShut (int s) const noexcept
             || (*k == 13 && fx::isOn (slot, fx::delay)) || (*k == 14 && fx::isOn (slot, fx::reverb))
             || (*k == 19 && fx::isOn (slot, fx::spectraliser)))
             return false;
+    // Past its end the amp curve holds its last point: one that ends at 0 silences the sound
+    // until a note starts it again (a curve following the beat comes round by itself).
+    const auto& r = slot.render;
+    if (const auto* curve = slot.curves.find (1); r.ampUseCurve && curve != nullptr && curve->settings.beatLoop == 0)
+    {
+        const int length = curve->settings.lengthSamples;
+        if (length > 0 && r.ampCurveCounter >= length && slot.curves.evaluate (1, (double) r.ampCurveCounter / length) == 0.0f)
+            return true;
+    }
     const int n = blockLength (*this);
     const auto silent = [n] (const float* lane) { return std::all_of (lane, lane + n, [] (float g) { return g == 0.0f; }); };
     const auto& env = slot.envelopes[0];
     if (env.enabled)
         return ((! env.active && ! env.fadingOut) || env.stage == Envelope::stageEnded) && silent (env.output);
-    return silent (slot.midiPlayer.gateLane);
+    return ! r.ampIgnoresNoteEnd && silent (slot.midiPlayer.gateLane);
 }
 
 bool DataManager::onlyANoteWakes (int s) const noexcept
@@ -569,10 +582,18 @@ void DataManager::measureSoundOutput (int s)
     constexpr float capture = 0.70710677f;
     constexpr int lastCapture = captureLength - 1;
     // The ring is made with the engine (null only when the system refused the memory). A sample
-    // is written only where it changes the ring: silence over pages never written leaves them
-    // untouched, costing no memory.
+    // is written only where it changes the ring, and silence past the furthest sound it ever
+    // held is not even looked at: pages never written stay untouched and cost no memory.
     float* ring = soundRenderRings[s].get();
-    const auto write = [ring] (int k, float v) { if (ring[k] != v) ring[k] = v; };
+    const auto write = [ring, &r] (int k, float v)
+    {
+        if (v != 0.0f)
+            r.captureHighWater = juce::jmax (r.captureHighWater, k + 1);
+        else if (k >= r.captureHighWater)
+            return;
+        if (ring[k] != v)
+            ring[k] = v;
+    };
     for (int i = 0; ring != nullptr && i < n; ++i)
     {
         // The count stops at the end of the ring, so a note held for hours never wraps it.
