@@ -594,13 +594,12 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     if (! anyAudible && ! anyActive && (limiterSettled || ! e.limiterLeft.enabled))
     {
         if (anyRing)
-            MasterMix::forEachCapturePosition (n, scopePhase, e.scopeLoopSamples, [&] (int, uint32_t pos)
-            {
-                MasterMix::writeCapture (masterRing, pos, 0.0f);
-                for (int s = 0; s < DataManager::numSounds; ++s)
-                    if (e.sounds[s].soundOn)
-                        MasterMix::writeCapture (soundRings[s], pos, 0.0f);
-            });
+        {
+            MasterMix::writeSilence (masterRing, n, scopePhase, e.scopeLoopSamples);
+            for (int s = 0; s < DataManager::numSounds; ++s)
+                if (e.sounds[s].soundOn)
+                    MasterMix::writeSilence (soundRings[s], n, scopePhase, e.scopeLoopSamples);
+        }
         if (scopeOn)
             for (int j = 0; j < n; ++j)
                 pushScopeSample (e.spectrum, 0.0f);

@@ -47,6 +47,25 @@ namespace MasterMix
         if (ring != nullptr && ring[pos] != v)
             ring[pos] = v;
     }
+
+    // A silent block into a capture ring: where the block's stretch already reads zero (the
+    // usual case) nothing is written; otherwise the silence replaces what was there.
+    inline void writeSilence (float* ring, int n, double scopePhase, double scopeLoopSamples) noexcept
+    {
+        if (ring == nullptr || n <= 0)
+            return;
+        const uint32_t first = capturePosition (0, scopePhase, scopeLoopSamples);
+        const bool window = std::isfinite (scopeLoopSamples) && scopeLoopSamples > 0.0;
+        const bool straight = (uint64_t) first + (uint64_t) n + 1 < (uint64_t) captureLength - 1
+                              && (! window || (double) first + n + 2.0 < scopeLoopSamples);
+        if (straight)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (ring + first, n);
+            if (range.getStart() == 0.0f && range.getEnd() == 0.0f)
+                return;
+        }
+        forEachCapturePosition (n, scopePhase, scopeLoopSamples, [ring] (int, uint32_t pos) { writeCapture (ring, pos, 0.0f); });
+    }
 }
 
 // Peak and average meters of the main pair.
