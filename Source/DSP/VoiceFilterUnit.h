@@ -18,32 +18,6 @@
 // A continuous filter setting: the parameter handler sets the target, the renderer takes one step per update.
 using FilterControl = juce::LinearSmoothedValue<float>;
 
-// The filter's parameter ids, the same for every sound; written by the parameter builder.
-struct FilterParamIdTable
-{
-    int32_t firstId = 60;
-    int32_t firstIdAgain = 60;
-    int32_t onOff = 61;           // "FLT OnOff "
-    int32_t lastId = 99;
-    int32_t response = 62;        // "Filter response"
-    int32_t cvOrAhdsr = 76;       // "FLT CV or AHDSR"
-    int32_t useCv = 89;           // "FLT use CV"
-    int32_t filterType = 64;      // "FLT Filter Type"
-    int32_t design = 65;          // "FLT Filter Design"
-    int32_t cutoff = 68;          // "FLT cutoff"
-    int32_t q = 67;               // "FLT Q"
-    int32_t bandwidth = 69;       // "FLT bandwidth"
-    int32_t envelopeAmount = 75;  // "FLT env amt"
-    int32_t ripple = 72;          // "FLT ripples"
-    int32_t category = 63;        // "Filter category"
-    int32_t stop = 70;            // "FLT stop"
-    int32_t rolloff = 71;         // "FLT rolloff"
-    int32_t order = 66;           // "FLT poles-order"
-    int32_t gain = 73;            // "FLT gain"
-    int32_t slope = 74;           // "FLT slope"
-    int32_t saturation = 91;      // "FLT Sat"
-};
-
 // The seven ladder models, in the order of the ladder engine's modes 0..6.
 struct LadderModelSet
 {
@@ -201,7 +175,6 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    FilterParamIdTable paramIds;
     // The response shown on the parameters page changed: set by the parameter apply and the
     // audio thread's filter envelope, cleared by the page's preview.
     std::atomic<bool> responseChanged { false };

@@ -593,7 +593,9 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 soundOut[s] = buffer.getWritePointer (ch);
         }
 
-    // Capture rings that no reader has asked for yet are not there and not written.
+    // The capture rings are made with the engine (null only when the system refused the memory).
+    // A sample is written only where it changes the ring, so pages that only ever held silence
+    // are never touched and cost no memory.
     float* const masterRing = e.masterCapture.get();
     float* soundRings[DataManager::numSounds] {};
     bool anyRing = masterRing != nullptr;
@@ -624,12 +626,19 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
     const bool limiterSettled = std::none_of (std::begin (audible), std::end (audible), [] (bool a) { return a; })
                                 && e.limiterLeft.detector.envelope == 0.0f && e.limiterRight.detector.envelope == 0.0f;
 
-    // Nothing sounds, nothing modulates, nobody reads a ring: the block is silence. A sound
-    // whose final mix is modulated counts among the moving pans.
+    // Nothing sounds and nothing modulates: the block is silence, and the rings take silence
+    // where it replaces sound. A sound whose final mix is modulated counts among the moving pans.
     const bool anyAudible = std::any_of (std::begin (audible), std::end (audible), [] (bool a) { return a; });
     const bool anyActive = std::any_of (std::begin (panMoving), std::end (panMoving), [] (bool a) { return a; });
-    if (! anyAudible && ! anyActive && ! anyRing && (limiterSettled || ! e.limiterLeft.enabled))
+    if (! anyAudible && ! anyActive && (limiterSettled || ! e.limiterLeft.enabled))
     {
+        if (anyRing)
+        {
+            MasterMix::writeSilence (masterRing, n, scopePhase, e.scopeLoopSamples);
+            for (int s = 0; s < DataManager::numSounds; ++s)
+                if (e.sounds[s].soundOn)
+                    MasterMix::writeSilence (soundRings[s], n, scopePhase, e.scopeLoopSamples);
+        }
         if (scopeOn)
             for (int j = 0; j < n; ++j)
                 pushScopeSample (e.spectrum, 0.0f);
@@ -659,16 +668,15 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
                 const float pan = panMoving[s] ? slot.pan.getNextValue() : 0.0f;
                 if (! audible[s])
                 {
-                    if (slot.soundOn && soundRings[s] != nullptr)
-                        soundRings[s][pos] = 0.0f;
+                    if (slot.soundOn)
+                        MasterMix::writeCapture (soundRings[s], pos, 0.0f);
                     if (soundOut[s] != nullptr)
                         soundOut[s][j] = 0.0f;
                     continue;
                 }
                 const auto gains = panMoving[s] ? MasterMix::equalPowerPan (pan) : fixedGains[s];
                 const float x = v * e.soundBlocks[s][j] * fadeGain;
-                if (soundRings[s] != nullptr)
-                    soundRings[s][pos] = gains.capture * x;
+                MasterMix::writeCapture (soundRings[s], pos, gains.capture * x);
                 if (soundOut[s] != nullptr)
                     soundOut[s][j] = slot.mainOutEnabled ? 0.0f : x;
                 if (slot.mainOutEnabled)
@@ -690,8 +698,7 @@ void Quorbel_AudioProcessor::renderOutputMix (juce::AudioBuffer<float>& buffer)
             if (outR != nullptr) outR[j] = R;
 
             const float mono = (L + R) * 0.5f;
-            if (masterRing != nullptr)
-                masterRing[pos] = mono;
+            MasterMix::writeCapture (masterRing, pos, mono);
             if (scopeOn)
                 pushScopeSample (e.spectrum, mono);
         }

@@ -339,6 +339,10 @@ void DataManager::initAudio()
     for (auto& ring : soundRenderRings)
         ring.clear();
     masterCapture.clear();
+    // The capture rings are there from the start, so the first note and the scope find them
+    // filled whenever they first look; their pages take memory only once written.
+    ensureCaptureRings();
+    ensureRenderRings();
 
     // Both generators of every sound read that sound's curves.
     for (auto& slot : sounds)

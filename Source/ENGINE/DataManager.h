@@ -229,9 +229,9 @@ public:
 
     juce::String curveNames[numSounds][SoundSlot::numCurves];
 
-    // Capture rings of captureLength floats, made when a reader first asks for them
-    // (ensureCaptureRings, ensureRenderRings). Audio code writes a ring only through get(),
-    // which is nullptr until then; readers use the pointer ensure...() made.
+    // Capture rings of captureLength floats, made at start-up (ensureCaptureRings,
+    // ensureRenderRings); their pages take memory once written. Audio code writes a ring only
+    // through get(), which stays nullptr if the system refused the memory.
     LazyFloats masterCapture { captureLength };                        // (L + R) / 2 of the main output
     LazyFloats soundCaptures[numSounds] { LazyFloats (captureLength), LazyFloats (captureLength),
                                           LazyFloats (captureLength), LazyFloats (captureLength) };   // each sound after volume and fade
@@ -240,14 +240,14 @@ public:
                                             LazyFloats (captureLength), LazyFloats (captureLength) };  // rendered samples, reset at each trigger
     LazyFloats scopeFreeze { captureLength };         // the oscilloscope's frozen window (this instance's own)
 
-    // Makes the master and the four sound capture rings (the oscilloscope, the editor).
+    // Makes the master and the four sound capture rings (the oscilloscope, the editor), and the
+    // four render rings (the note capture), where they are not made yet.
     void ensureCaptureRings() noexcept;
-    // Makes the four render rings (the offline renderers, the scope's note view).
     void ensureRenderRings() noexcept;
     // The process-wide render buffer (captureLength floats), made on first use; nullptr
     // only when there is no memory for it.
     float* renderBufferData() noexcept;
-    // How many of this engine's on-demand buffers have been made so far.
+    // How many of this engine's on-demand buffers (not the capture rings) have been made so far.
     int lazyBuffersMade() const noexcept;
 
     // The rings of the delay, reverb, resonator and flanger modules (ModuleRender::EffectModule
@@ -803,8 +803,8 @@ public:
     // Loads a file into a generator of the current sound (a WAV preset; -1: oscillator A).
     bool loadWavIntoGenerator (const juce::File& file, int generator);
     void renderSound (int sound);
-    bool soundMayWakeUnasked (int sound) const noexcept;
-    bool ampCurveRisesAhead (int sound) const noexcept;
+    bool ampGateShut (int sound) const noexcept;
+    bool onlyANoteWakes (int sound) const noexcept;
     bool wakesThisBlock (int sound) const noexcept;
     void updateSleep (int sound) noexcept;
     void clearSoundBlock (int sound);

@@ -1,5 +1,6 @@
-// The engine's on-demand buffers: made when a reader or writer off the audio thread first
-// asks for them, never in the audio block.
+// The engine's large buffers: the capture rings, made at start-up, and the on-demand ones,
+// made when a reader or writer off the audio thread first asks for them, never in the audio
+// block. All take memory only for the pages written.
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SOUND/ModuleRenderers.h"
 
@@ -36,10 +37,9 @@ void DataManager::ensureRecordingBuffers()
 
 int DataManager::lazyBuffersMade() const noexcept
 {
-    int made = (masterCapture.isMade() ? 1 : 0) + (recordingFrames.isMade() ? 1 : 0);
+    int made = recordingFrames.isMade() ? 1 : 0;
     for (int s = 0; s < numSounds; ++s)
     {
-        made += (soundCaptures[s].isMade() ? 1 : 0) + (soundRenderRings[s].isMade() ? 1 : 0);
         for (const auto& generator : sounds[s].generators)
             made += (generator.samplerSlot.hasFrames() ? 1 : 0) + (generator.generationTable.isMade() ? 1 : 0);
     }

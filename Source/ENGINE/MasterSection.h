@@ -23,6 +23,49 @@ namespace MasterMix
     // sync window, limited to the ring. A window of no length (or an undefined phase) counts
     // from the block start instead of yielding an undefined position.
     uint32_t capturePosition (int j, double scopePhase, double scopeLoopSamples) noexcept;
+
+    // Calls fn (j, capturePosition (j, ...)) for j = 0 .. n - 1. Inside the window the positions
+    // step by one; near its end and past the ring's last index each is worked out afresh.
+    template <typename Fn>
+    void forEachCapturePosition (int n, double scopePhase, double scopeLoopSamples, Fn&& fn)
+    {
+        constexpr uint32_t last = (uint32_t) captureLength - 1;
+        const bool window = std::isfinite (scopeLoopSamples) && scopeLoopSamples > 0.0;
+        uint32_t pos = 0;
+        for (int j = 0; j < n; ++j)
+        {
+            const bool exact = j == 0 || pos >= last - 1 || (window && (double) pos + 2.0 >= scopeLoopSamples);
+            pos = exact ? capturePosition (j, scopePhase, scopeLoopSamples) : pos + 1;
+            fn (j, pos);
+        }
+    }
+
+    // Writes v into a capture ring (none: nothing) only where it changes what the ring holds:
+    // a page that only ever held silence stays untouched and costs no memory.
+    inline void writeCapture (float* ring, uint32_t pos, float v) noexcept
+    {
+        if (ring != nullptr && ring[pos] != v)
+            ring[pos] = v;
+    }
+
+    // A silent block into a capture ring: where the block's stretch already reads zero (the
+    // usual case) nothing is written; otherwise the silence replaces what was there.
+    inline void writeSilence (float* ring, int n, double scopePhase, double scopeLoopSamples) noexcept
+    {
+        if (ring == nullptr || n <= 0)
+            return;
+        const uint32_t first = capturePosition (0, scopePhase, scopeLoopSamples);
+        const bool window = std::isfinite (scopeLoopSamples) && scopeLoopSamples > 0.0;
+        const bool straight = (uint64_t) first + (uint64_t) n + 1 < (uint64_t) captureLength - 1
+                              && (! window || (double) first + n + 2.0 < scopeLoopSamples);
+        if (straight)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (ring + first, n);
+            if (range.getStart() == 0.0f && range.getEnd() == 0.0f)
+                return;
+        }
+        forEachCapturePosition (n, scopePhase, scopeLoopSamples, [ring] (int, uint32_t pos) { writeCapture (ring, pos, 0.0f); });
+    }
 }
 
 // Peak and average meters of the main pair.

@@ -1,5 +1,6 @@
 #include "DSP/Blocks/ZeroedPages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,15 @@ namespace ZeroedPages
         {
             static const size_t size = (size_t) sysconf (_SC_PAGESIZE);
             return size;
+        }
+
+        // A partial page that already reads as zero is left unwritten, so a page never
+        // written stays out of memory.
+        void zeroIfWritten (void* p, size_t bytes) noexcept
+        {
+            const auto* b = static_cast<const unsigned char*> (p);
+            if (std::any_of (b, b + bytes, [] (unsigned char c) { return c != 0; }))
+                std::memset (p, 0, bytes);
         }
     }
 
@@ -49,8 +59,8 @@ namespace ZeroedPages
        #if defined (__linux__)   // elsewhere the pages a madvise drops need not read as zero
         if (firstPage < lastPage && madvise ((void*) firstPage, lastPage - firstPage, MADV_DONTNEED) == 0)
         {
-            std::memset (p, 0, firstPage - start);
-            std::memset ((void*) lastPage, 0, end - lastPage);
+            zeroIfWritten (p, firstPage - start);
+            zeroIfWritten ((void*) lastPage, end - lastPage);
             return;
         }
        #endif

@@ -19,14 +19,6 @@ inline int32_t scaledRingSize (int base, double rate) noexcept
 {
     return std::max (base, (int32_t) std::ceil ((double) base * rate / 44100.0));
 }
-
-// input high-pass: the input minus a one-pole low-pass of it
-inline float highPass (float x, float c, float& state) noexcept
-{
-    const float lp = (1.0f - c) * x + c * state;
-    state = lp;
-    return x - lp;
-}
 } // namespace
 
 //==============================================================================
@@ -88,7 +80,7 @@ float ModulatedDelay::processSample (float x, float mix) noexcept
     firstTapRead = tapIndex (currentDelay);
     firstTapValue = ring[(size_t) firstTapRead];
 
-    highPassedInput = highPass (x, hpfCoefficient, hpfState);
+    highPassedInput = inputHighPass.process (x);
     combinedTap = dualMode ? (firstTapValue + secondTapValue) * 0.5f : firstTapValue;
 
     ring[(size_t) writeIndex] = highPassedInput + combinedTap * feedback;
@@ -104,7 +96,7 @@ void ModulatedDelay::clear() noexcept
     ring.clear();
     firstTapRead = 0;
     writeIndex = 0;
-    hpfState = 0.0f;
+    inputHighPass.reset();
 }
 
 //==============================================================================
@@ -138,11 +130,11 @@ void ShortDelayLine::processSample (float x) noexcept
     const float b = ring[(size_t) readIndex];
     lastDelayed = b;
 
-    const float e = (1.0f - fbLpfCoefficient) * b + fbLpfCoefficient * fbLpfState;
-    fbLpfState = e;
+    float e = 0.0f;
+    feedbackLowPass.process (b, e);
     lastFilteredDelayed = e;
 
-    const float hx = highPass (x, hpfCoefficient, hpfState);
+    const float hx = inputHighPass.process (x);
     lastHighPassed = hx;
 
     ring[(size_t) writeIndex] = hx + e * feedback;
@@ -157,7 +149,8 @@ void ShortDelayLine::clear() noexcept
 {
     ring.clear();
     readIndex = writeIndex = 0;
-    fbLpfState = hpfState = 0.0f;
+    feedbackLowPass.reset();
+    inputHighPass.reset();
 }
 
 //==============================================================================
@@ -188,7 +181,7 @@ void LongDelayLine::setDelay() noexcept
 float LongDelayLine::processSample (float x, float mix) noexcept
 {
     const float c = ring[(size_t) readIndex];
-    const float hx = highPass (x, hpfCoefficient, hpfState);
+    const float hx = inputHighPass.process (x);
     ring[(size_t) writeIndex] = hx + c * feedback;
 
     const int32_t n = ringSize();
@@ -203,6 +196,6 @@ void LongDelayLine::clear() noexcept
 {
     ring.clear();
     readIndex = writeIndex = 0;
-    hpfState = 0.0f;
+    inputHighPass.reset();
     setDelay();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DSP/Blocks/OnePole.h"
 #include "DSP/Blocks/ZeroedPages.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ struct ModulatedDelay
 
     uint8_t on = 0;
     bool dualMode = false;
-    float hpfCoefficient = 0.0f, hpfState = 0.0f;
+    OnePoleHighPass inputHighPass;
     int32_t sampleRate = 44100;
     float delayScale = 1.0f;          // sample rate / 44,100
     double currentDelay = 0.0;        // samples
@@ -98,8 +99,8 @@ struct ShortDelayLine
     int32_t ringSize() const noexcept { return (int32_t) ring.size(); }
 
     uint8_t on = 0;
-    float fbLpfCoefficient = 0.0f, fbLpfState = 0.0f;
-    float hpfCoefficient = 0.0f, hpfState = 0.0f;
+    OnePoleLowPass feedbackLowPass;
+    OnePoleHighPass inputHighPass;
     int32_t sampleRate = 44100;
     float delay = 512.0f;             // samples
     float feedback = 0.2f;
@@ -128,7 +129,7 @@ struct LongDelayLine
     int32_t ringSize() const noexcept { return (int32_t) ring.size(); }
 
     uint8_t on = 0;
-    float hpfCoefficient = 0.0f, hpfState = 0.0f;
+    OnePoleHighPass inputHighPass;
     int32_t sampleRate = 44100;
     float delayMs = 30.0f;
     float delay = 0.0f;               // samples

@@ -32,7 +32,9 @@ void CReverb::prepare (bool allocate)
             line.init (needed);
     });
 
-    inputLPFState = outputLPFState = outputHPFState = 0.0f;
+    inputLowPass.reset();
+    outputLowPass.reset();
+    outputHighPass.reset();
     forEachLine ([] (CDelay& line, float) { line.reset(); });
     updateDelaysAndGains();
 }
@@ -65,8 +67,8 @@ void CReverb::updateDelaysAndGains() noexcept
         c.g = std::pow (10.0f, exponent);
     }
 
-    outputLPFCoefficient = outputLPF;
-    inputLPFCoefficient = inputLPF;
+    outputLowPass.c = outputLPF;
+    inputLowPass.c = inputLPF;
 }
 
 float CReverb::processSample (const float* frame) noexcept
@@ -80,26 +82,21 @@ float CReverb::processSample (const float* frame) noexcept
     inputAPF1.process (p, a);
     inputAPF2.process (a, p);
 
-    const float c = inputLPFCoefficient;
-    const float q = (1.0f - c) * p + c * inputLPFState;
-    inputLPFState = q;
+    float q = 0.0f;
+    inputLowPass.process (p, q);
 
     float y[4];
     for (int i = 0; i < 4; ++i)
         combs[i].process (q, y[i]);
     const float m = 0.25f * y[0] - 0.25f * y[1] + 0.25f * y[2] - 0.25f * y[3];
 
-    const float k = outputLPFCoefficient;
-    const float d = (1.0f - k) * m + k * outputLPFState;
-    outputLPFState = d;
+    float d = 0.0f;
+    outputLowPass.process (m, d);
 
     float o = 0.0f;
     outputAPF.process (d, o);
 
-    const float h = outputHPFCoefficient;
-    const float l = (1.0f - h) * o + h * outputHPFState;
-    outputHPFState = l;
-    const float wet = o - l;
+    const float wet = outputHighPass.process (o);   // what the high-pass's low-pass takes away
 
     return wet * wetGain + s * dryGain;
 }

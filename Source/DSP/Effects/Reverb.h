@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DSP/Blocks/OnePole.h"
 #include "DSP/Effects/DelayLine.h"
 
 #include <cstdint>
@@ -24,11 +25,11 @@ public:
     // signal path
     CDelay preDelay;
     CDelayAPF inputAPF1, inputAPF2;
-    float inputLPFCoefficient = 0.5f, inputLPFState = 0.0f;
+    OnePoleLowPass inputLowPass { 0.5f };
     CCombFilter combs[4];
-    float outputLPFCoefficient = 0.6f, outputLPFState = 0.0f;
+    OnePoleLowPass outputLowPass { 0.6f };
     CDelayAPF outputAPF;
-    float outputHPFCoefficient = 0.0f, outputHPFState = 0.0f;
+    OnePoleHighPass outputHighPass;
 
     // settings
     float dryGain = 1.0f;

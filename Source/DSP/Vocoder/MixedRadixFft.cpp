@@ -16,7 +16,8 @@ bool isPowerOfTwo (int n) noexcept { return n > 0 && (n & (n - 1)) == 0; }
 }
 
 //==============================================================================
-// Rotation tables of the vectorised passes, made once per length for the whole process.
+// Rotation tables of the vectorised passes, made once per length for the whole process, so a
+// transform on the audio thread only reads them: no work storage or rotation is made per call.
 struct MixedRadixFft::FastTables
 {
     explicit FastTables (int n)

@@ -79,10 +79,11 @@ namespace
         auto& slot = e.sounds[s];
         float* buffer = e.soundBlocks[s];
         const int n = blockLength (e);
-        const int curve = juce::jlimit (0, SoundSlot::numCurves - 1, d.shaperCurve);
         for (int i = 0; i < n; ++i)
         {
             e.runModulationStep (s, i, effectStage);
+            // Mode and shaper curve are read at each sample: a matrix row or lane may move them.
+            const int curve = juce::jlimit (0, SoundSlot::numCurves - 1, d.shaperCurve);
             const double x = buffer[i] * (double) d.inputGain.getNextValue();
             const double a = juce::jlimit (0.0, 1.0, (double) d.amount.getNextValue());
             const double y = driveSample (slot, d.mode, curve, x, a);

@@ -79,7 +79,10 @@ void DataManager::updateFilterPage()
     const int s = juce::jlimit (0, numSounds - 1, currentSound);
     const auto& unit = sounds[s].filterUnit;
 
-    soundParams[idType].setChoices (Vocabulary::filterModeNamesForCategory (unit.engine), 0);
+    soundParams[idType].setChoices (Vocabulary::filterModeNamesForCategory (unit.engine), 1);   // keeps its scroller strip
+    // The design list follows the shown sound's mode, not the last sound whose design was built:
+    // a design built for a sound in the background would leave the page offering the families
+    // of another sound's mode.
     if (unit.engine == (int32_t) FilterEngine::DspDesign)
         setFamilyChoices (*this, unit.mode);
 

@@ -281,7 +281,10 @@ void DataManager::renderFilterFormant (int s)
 
     for (int j = 0; j < count; ++j)
     {
-        const int i = juce::jmin (j, b.n - 1);     // sources are read at the block's own index
+        // Sources are read at the block's own index; below 44.1 kHz the 44.1 kHz samples
+        // outnumber the block's, and those past its end read its last sample (the lanes and
+        // envelopes hold nothing further).
+        const int i = juce::jmin (j, b.n - 1);
         if ((j & 1) == 0)
         {
             runModulationStep (s, i, filterStage);

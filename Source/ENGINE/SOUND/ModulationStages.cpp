@@ -115,6 +115,8 @@ void DataManager::fillModulationSources (int s)
     const int n = juce::jlimit (0, maxBlockSize, timing.blockSize);
     if (! slot.soundOn)
         return;
+    // The wheel and macro ramps go on from block to block, not only when their parameter is
+    // applied: a block written once would replay its ramp from the old value in every later block.
     slot.modWheelRamp.carryOn (n);
     slot.macroRamps.carryOn (n);
     const float perSample = (float) (1.0 / (timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0));

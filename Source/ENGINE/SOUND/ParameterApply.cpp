@@ -344,8 +344,6 @@ namespace
             case 54:
                 e.soundParamValues[s][54] = 0.0f;
                 restartSoundPeak (slot);
-                r.meanSum = 0.0;            // the DC mean starts again too
-                r.meanCount = 0;
                 break;
 
             case 55:

@@ -295,7 +295,7 @@ ParameterApply::End ParameterApply::applyEffectRow (DataManager& e, const Call& 
         case 332: rv.outputLPF = reverbLowPass(); rv.updateDelaysAndGains(); break;
         case 333: rv.combDelayScale = (float) v; rv.updateDelaysAndGains(); break;
         case 334: rv.wetGain = (float) v; break;
-        case 335: rv.outputHPFCoefficient = (float) onePoleCoefficient (n); break;
+        case 335: rv.outputHighPass.c = (float) onePoleCoefficient (n); break;
         case 336: rv.preDelayMs = (float) v; rv.updateDelaysAndGains(); break;
 
         // Limiter.
@@ -328,7 +328,7 @@ ParameterApply::End ParameterApply::applyEffectRow (DataManager& e, const Call& 
 
         // Flanger.
         case 361: slot.modDelay.rate = (float) v; slot.modDelay.updateRate(); break;
-        case 362: slot.modDelay.hpfCoefficient = (float) onePoleCoefficient (n); break;
+        case 362: slot.modDelay.inputHighPass.c = (float) onePoleCoefficient (n); break;
         case 363: slot.modDelay.wetMix.setTarget ((float) v); break;
         case 365: slot.modDelay.feedback = (float) v; break;
         case 366: slot.modDelay.returnSign = (float) v; break;
@@ -369,13 +369,13 @@ ParameterApply::End ParameterApply::applyEffectRow (DataManager& e, const Call& 
 
         // Resonator.
         case 390: slot.shortDelay.feedback = (float) juce::jlimit (-0.995, 0.995, v); break;
-        case 391: slot.shortDelay.fbLpfCoefficient = (float) ((1.0 - std::exp (-1.5 * n)) / (1.0 - std::exp (-6.0))); break;
+        case 391: slot.shortDelay.feedbackLowPass.c = (float) ((1.0 - std::exp (-1.5 * n)) / (1.0 - std::exp (-6.0))); break;
         case 392: slot.shortDelay.wetMix.setTarget ((float) v); break;
         case 393:
             fx.resonatorDelayRatio = (float) std::pow (2.0, -v);
             slot.shortDelay.tuningRatio = fx.resonatorDelayRatio;
             break;
-        case 394: slot.shortDelay.hpfCoefficient = (float) onePoleCoefficient (n); break;
+        case 394: slot.shortDelay.inputHighPass.c = (float) onePoleCoefficient (n); break;
 
         // Smooth filter.
         case 405: slot.filterUnit.smoothFilter.mode = c.integer(); break;
@@ -441,7 +441,7 @@ ParameterApply::End ParameterApply::applyEffectRow (DataManager& e, const Call& 
             break;
         case 424: slot.longDelay.feedback = (float) v; break;
         case 425: slot.longDelay.wetMix.setTarget ((float) v); break;
-        case 426: slot.longDelay.hpfCoefficient = (float) onePoleCoefficient (n); break;
+        case 426: slot.longDelay.inputHighPass.c = (float) onePoleCoefficient (n); break;
         case delaySyncId:
             if (c.fromInterface && n != 0.0)
                 setDelayFromSync (e, slot, s, v);

@@ -4,9 +4,11 @@
 
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SOUND/EngineMaths.h"
+#include "ENGINE/SOUND/ModuleRenderers.h"
 #include "ENGINE/SOUND/OscillatorVoice.h"
 #include "PARAMS/ModMatrixEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,9 +93,12 @@ void DataManager::renderSound (int s)
         if (! wakesThisBlock (s))
         {
             // Asleep it plays silence: the meters and the note capture take the silent block,
-            // so the capture goes on growing past the note's tail.
+            // so the capture goes on growing past the note's tail, and the amp curve's count
+            // goes on as the amp stage would take it.
             clearSoundBlock (s);
             measureSoundOutput (s);
+            if (r.ampUseCurve && r.ampCurveCounter < std::numeric_limits<int>::max() - DataManager::maxBlockSize)
+                r.ampCurveCounter += blockLength (*this);
             return;
         }
         r.asleep = false;
@@ -217,78 +222,95 @@ void DataManager::renderSound (int s)
 
 //==============================================================================
 // A released sound whose output stayed below -120 dB for two seconds stops rendering (its
-// block reads as cleared) until a note starts, its reference plays or its switch-off fade
-// runs. A sound whose volume follows the beat, with a note held, or that plays the audio
-// input never sleeps, nor one whose amplitude curve rises again ahead of the note.
+// block reads as cleared) until a note starts, but only while nothing but a note can make it
+// audible again: its amp stage holds the gate shut (an amp curve ended at 0, an envelope at
+// rest at 0, or the released note's gate with note ends heeded), no module before that stage
+// keeps a tail that would wait out the sleep, and no matrix row, automation lane, audio input,
+// reference or switch-off fade can move it. Whatever else could bring it back keeps it awake,
+// and wakes it at once when it turns up.
 namespace
 {
     constexpr float sleepLevel = 1.0e-6f;
     constexpr double sleepSeconds = 2.0;
     constexpr int audioInKind = 9;          // the oscillator kind "Audio IN"
-    constexpr int audioSourceCode = 10;     // the matrix source "Audio"
+    constexpr int ampModule = 4;
 
-    // The input can bring the sound back at any time: an oscillator playing it, or a matrix
-    // row reading it.
-    bool readsAudioInput (const SoundSlot& slot, const SoundMatrix& matrix) noexcept
+    bool playsAudioInput (const SoundSlot& slot) noexcept
     {
         for (const auto& osc : slot.render.osc)
             if (osc.on && osc.kind == audioInKind)
                 return true;
-        if (matrix.matrixOn != 0)
-            for (const auto& row : matrix.rows)
-                if (row.target > 0 && row.source == audioSourceCode && row.amount != 0.0f)
-                    return true;
+        return false;
+    }
+
+    // A matrix row with a target: an LFO, a curve, the wheel or any other source may move it.
+    bool matrixRowsRun (const SoundMatrix& matrix) noexcept
+    {
+        if (matrix.matrixOn == 0)
+            return false;
+        for (const auto& row : matrix.rows)
+            if (row.target > 0 && row.amount != 0.0f)
+                return true;
+        return false;
+    }
+
+    bool automationLanesRun (const DataManager& e, int s) noexcept
+    {
+        const auto& slot = e.sequencer.slots[s];
+        if (slot.sequencerOn == 0 || e.sequencer.playing == 0)
+            return false;
+        for (const auto& lane : slot.lanes)
+            if (lane.enabled != 0)
+                return true;
         return false;
     }
 }
 
-bool DataManager::soundMayWakeUnasked (int s) const noexcept
+bool DataManager::ampGateShut (int s) const noexcept
+{
+    namespace fx = ModuleRender;
+    const auto& slot = sounds[s];
+    const auto& order = slot.moduleOrder;
+    const auto amp = std::find (std::begin (order), std::end (order), ampModule);
+    if (amp == std::end (order))
+        return false;
+    // A delay, reverb, flanger, resonator or spectral module before the gate holds a tail the
+    // next note would hear: asleep, it would not decay.
+    for (auto k = std::begin (order); k != amp; ++k)
+        if ((*k == 1 && fx::isOn (slot, fx::resonator)) || (*k == 9 && fx::isOn (slot, fx::flanger))
+            || (*k == 13 && fx::isOn (slot, fx::delay)) || (*k == 14 && fx::isOn (slot, fx::reverb))
+            || (*k == 19 && fx::isOn (slot, fx::spectraliser)))
+            return false;
+    // Past its end the amp curve holds its last point: one that ends at 0 silences the sound
+    // until a note starts it again (a curve following the beat comes round by itself).
+    const auto& r = slot.render;
+    if (const auto* curve = slot.curves.find (1); r.ampUseCurve && curve != nullptr && curve->settings.beatLoop == 0)
+    {
+        const int length = curve->settings.lengthSamples;
+        if (length > 0 && r.ampCurveCounter >= length && slot.curves.evaluate (1, (double) r.ampCurveCounter / length) == 0.0f)
+            return true;
+    }
+    const int n = blockLength (*this);
+    const auto silent = [n] (const float* lane) { return std::all_of (lane, lane + n, [] (float g) { return g == 0.0f; }); };
+    const auto& env = slot.envelopes[0];
+    if (env.enabled)
+        return ((! env.active && ! env.fadingOut) || env.stage == Envelope::stageEnded) && silent (env.output);
+    return ! r.ampIgnoresNoteEnd && silent (slot.midiPlayer.gateLane);
+}
+
+bool DataManager::onlyANoteWakes (int s) const noexcept
 {
     const auto& slot = sounds[s];
-    const auto* ampCurve = slot.curves.find (1);
-    const bool beatVolume = slot.render.ampUseCurve && ampCurve != nullptr && ampCurve->settings.beatLoop != 0;
     const bool referenceHere = refFile.loaded.load (std::memory_order_acquire) && s == reference.playSound
                                && (refFile.playing.load (std::memory_order_relaxed)
                                    || reference.playToggled.load (std::memory_order_relaxed));
-    return beatVolume || referenceHere || slot.pendingOff || slot.render.fade.active
-           || slot.midiPlayer.heldNoteCount() > 0 || readsAudioInput (slot, soundMatrices[s]);
-}
-
-bool DataManager::ampCurveRisesAhead (int s) const noexcept
-{
-    const auto& slot = sounds[s];
-    const auto& r = slot.render;
-    const auto* curve = slot.curves.find (1);
-    if (! r.ampUseCurve || curve == nullptr || curve->settings.lengthSamples <= 0)
-        return false;
-    // After the note's end the gate or the finished envelope holds the sound at silence,
-    // whatever the curve does.
-    const auto& env = slot.envelopes[0];
-    if (env.enabled ? (env.stage == Envelope::stageIdle || env.stage == Envelope::stageEnded) : ! r.ampIgnoresNoteEnd)
-        return false;
-
-    const double from = (double) r.ampCurveCounter / curve->settings.lengthSamples;
-    if (from >= 1.0)
-        return false;                       // past its end the curve holds its last value
-    constexpr float rise = 1.0e-5f;
-    const float now = slot.curves.evaluate (1, from);
-    const auto above = [&] (double x) { return slot.curves.evaluate (1, x) > now + rise; };
-
-    // Every anchor ahead, and even steps between them.
-    const auto points = curve->playedPoints();
-    for (int i = 0; i < points.pointCount; i += 3)
-        if ((double) points.x[i] > from && above ((double) points.x[i]))
-            return true;
-    constexpr int steps = 128;
-    for (int k = 1; k <= steps; ++k)
-        if (above (from + (1.0 - from) * k / steps))
-            return true;
-    return false;
+    return ! referenceHere && ! slot.pendingOff && ! slot.render.fade.active && slot.midiPlayer.heldNoteCount() == 0
+           && ! playsAudioInput (slot) && ! matrixRowsRun (soundMatrices[s]) && ! automationLanesRun (*this, s) && ampGateShut (s);
 }
 
 bool DataManager::wakesThisBlock (int s) const noexcept
 {
-    if (soundMayWakeUnasked (s))
+    if (! onlyANoteWakes (s))
         return true;
     const auto& slot = sounds[s];
     const auto& player = slot.midiPlayer;
@@ -306,9 +328,9 @@ void DataManager::updateSleep (int s) noexcept
     auto& r = slot.render;
     const int n = blockLength (*this);
     const auto range = juce::FloatVectorOperations::findMinAndMax (soundBlocks[s], n);
-    const bool quiet = n > 0 && range.getStart() > -sleepLevel && range.getEnd() < sleepLevel && ! soundMayWakeUnasked (s);
+    const bool quiet = n > 0 && range.getStart() > -sleepLevel && range.getEnd() < sleepLevel && onlyANoteWakes (s);
     r.silentSamples = quiet ? r.silentSamples + n : 0;
-    if (r.silentSamples >= (int64_t) (sleepSeconds * timing.sampleRate) && ! ampCurveRisesAhead (s))
+    if (r.silentSamples >= (int64_t) (sleepSeconds * timing.sampleRate))
     {
         r.asleep = true;
         r.blockPeak = 0.0;
@@ -559,7 +581,19 @@ void DataManager::measureSoundOutput (int s)
 
     constexpr float capture = 0.70710677f;
     constexpr int lastCapture = captureLength - 1;
-    float* ring = soundRenderRings[s].get();   // a ring nobody asked for yet is skipped
+    // The ring is made with the engine (null only when the system refused the memory). A sample
+    // is written only where it changes the ring, and silence past the furthest sound it ever
+    // held is not even looked at: pages never written stay untouched and cost no memory.
+    float* ring = soundRenderRings[s].get();
+    const auto write = [ring, &r] (int k, float v)
+    {
+        if (v != 0.0f)
+            r.captureHighWater = juce::jmax (r.captureHighWater, k + 1);
+        else if (k >= r.captureHighWater)
+            return;
+        if (ring[k] != v)
+            ring[k] = v;
+    };
     for (int i = 0; ring != nullptr && i < n; ++i)
     {
         // The count stops at the end of the ring, so a note held for hours never wraps it.
@@ -568,11 +602,11 @@ void DataManager::measureSoundOutput (int s)
         if (player.triggerLane[i] != 0)
         {
             r.captureCount = 0;
-            ring[0] = buffer[i] * capture;
+            write (0, buffer[i] * capture);
         }
         else if (r.captureCount < lastCapture)
         {
-            ring[r.captureCount] = buffer[i] * capture;
+            write (r.captureCount, buffer[i] * capture);
         }
     }
 }

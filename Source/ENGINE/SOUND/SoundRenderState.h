@@ -278,6 +278,7 @@ struct SoundRenderState
     double noteDcValue = 0.0;
     std::atomic<float> dcEstimate { 0.0f };   // the running mean since the note start, for the editor
     int captureCount = 0;
+    int captureHighWater = 0;         // the render ring holds only zeros from here on
 
     bool blockSilent = false;         // this block was cleared, not rendered
     bool blockCleared = false;        // the block holds zeros since it was last cleared

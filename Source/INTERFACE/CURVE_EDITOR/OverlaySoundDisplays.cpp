@@ -209,8 +209,8 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
 
 void CURVE_OVERLAY::refreshFrame()
 {
-    // The note display reads the sounds' render rings: made here, off the audio thread, the
-    // first time the display is on (the audio thread skips a ring that is not there yet).
+    // The note display reads the sounds' render rings, made with the engine; asking again only
+    // retries a ring the system refused then.
     if (engine != nullptr && engine->displaySwitches[27])
         engine->ensureRenderRings();
     refreshTimeCursor();

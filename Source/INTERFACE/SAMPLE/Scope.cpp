@@ -123,11 +123,12 @@ int SCOPE::windowSampleCount() const
 
 void SCOPE::ensureBuffers()
 {
+    // The engine makes the rings at start-up; asking again only retries a ring the system
+    // refused then.
     if (engine == nullptr)
         return;
     engine->ensureCaptureRings();
-    if (engine->scopeSettings.sourceMode == 3)
-        engine->ensureRenderRings();
+    engine->ensureRenderRings();
 }
 
 //==============================================================================

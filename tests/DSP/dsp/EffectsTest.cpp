@@ -96,7 +96,7 @@ TEST (Reverb, HigherRatesAndLongSettingsStayInsideTheRings)
         r.preDelayMs = 2500.0f;
         r.combDelayScale = 4.0f;
         r.apf2DelayMs = 150.0f;
-        r.outputHPFCoefficient = 0.7f;
+        r.outputHighPass.c = 0.7f;
         r.prepare (false);
 
         for (CDelay* line : { (CDelay*) &r.preDelay, (CDelay*) &r.inputAPF1, (CDelay*) &r.inputAPF2, (CDelay*) &r.combs[0],
@@ -139,7 +139,7 @@ TEST (Reverb, StereoFramesAreAveragedAndTheTailDecays)
 
     // a tail that falls by about 60 dB over the RT60
     CReverb tail;
-    tail.outputHPFCoefficient = 0.9f;
+    tail.outputHighPass.c = 0.9f;
     tail.dryGain = 0.0f;
     auto energyOver = [&] (int from, int count, std::vector<float>& y)
     {
@@ -340,7 +340,7 @@ TEST (FeedbackDelays, WithoutFeedbackEachLineOutputsItsInputDelayed)
         SCOPED_TRACE (rate);
         LongDelayLine l;
         l.prepare (rate);
-        l.hpfCoefficient = 1.0f;   // the low-pass holds 0, so the whole input passes
+        l.inputHighPass.c = 1.0f;   // the low-pass holds 0, so the whole input passes
         l.feedback = 0.0f;
         l.delayMs = 10.0f;
         l.setDelay();
@@ -348,14 +348,14 @@ TEST (FeedbackDelays, WithoutFeedbackEachLineOutputsItsInputDelayed)
 
         ShortDelayLine s;
         s.prepare (rate);
-        s.hpfCoefficient = 1.0f;
+        s.inputHighPass.c = 1.0f;
         s.feedback = 0.0f;
         s.wetMix = LinearSmoother (1.0f);
         s.delay = 100.0f;
 
         ModulatedDelay m;
         m.prepare (rate);
-        m.hpfCoefficient = 1.0f;
+        m.inputHighPass.c = 1.0f;
         m.feedback = 0.0f;
         m.rate = 0.0f;
         m.shortDelayMs = m.longDelayMs = 2.0f;
@@ -377,7 +377,7 @@ TEST (FeedbackDelays, WithoutFeedbackEachLineOutputsItsInputDelayed)
 TEST (FeedbackDelays, HighPassCoefficientZeroBlocksTheInput)
 {
     LongDelayLine l;
-    l.hpfCoefficient = 0.0f;
+    l.inputHighPass.c = 0.0f;
     l.delayMs = 1.0f;
     l.setDelay();
     for (int i = 0; i < 200; ++i)

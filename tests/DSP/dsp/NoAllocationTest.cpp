@@ -24,7 +24,7 @@ TEST (AudioPath, ProcessingNeverAllocates)
     ASSERT_TRUE (transposer.init (96000));
     auto reverb = std::make_unique<CReverb>();
     reverb->sampleRate = 96000.0f;
-    reverb->outputHPFCoefficient = 0.5f;
+    reverb->outputHighPass.c = 0.5f;
     reverb->prepare (false);
     CDynamicsProcessor dynamics;
     CWaveShaper shaper;

@@ -1,6 +1,6 @@
-// What a fresh instance leaves alone: the buffers whose content is not in use (capture and
-// render rings, the recording buffers, sampler frames, wavetable banks, undo curve copies,
-// the rings of effect modules that are off)
+// What a fresh instance leaves alone: the buffers whose content is not in use (the pages of the
+// capture and render rings never written, the recording buffers, sampler frames, wavetable
+// banks, undo curve copies, the rings of effect modules that are off)
 // take memory only when something asks for them, and everything that uses them works once
 // they are there.
 #include <JuceHeader.h>
@@ -97,8 +97,37 @@ namespace
 TEST (InstanceMemory, FreshProcessorMakesNoBufferUntilAskedThenPlaysIntoIt)
 {
     Player p;
-    EXPECT_GT (p.play (20), 0.0f);
+    const int n = DataManager::captureLength;
+    const auto pages = [n] (const LazyFloats& ring) { return residentPages (ring.get(), (size_t) n * sizeof (float)); };
 
+    // The capture rings are there from the start: the first blocks play into them. Only the
+    // pages written take memory: sound 2 is off, sounds 2 to 4 play no note.
+    const float* master = p.e.masterCapture.get();
+    const float* sound0 = p.e.soundCaptures[0].get();
+    const float* notes0 = p.e.soundRenderRings[0].get();
+    ASSERT_NE (master, nullptr);
+    ASSERT_NE (sound0, nullptr);
+    ASSERT_NE (notes0, nullptr);
+    EXPECT_GT (p.play (20), 0.0f);
+    for (int s = 1; s < DataManager::numSounds; ++s)
+    {
+        EXPECT_EQ (pages (p.e.soundCaptures[s]), 0) << s;
+        // A clear looks at the ring's last, partial page: read, it maps the system's zero page,
+        // which costs nothing but shows as resident here.
+        EXPECT_LE (pages (p.e.soundRenderRings[s]), 1) << s;
+    }
+    EXPECT_LT (pages (p.e.masterCapture), n / 8 / 1024) << "a few blocks, not the ring";
+    EXPECT_GT (juce::FloatVectorOperations::findMaximum (master, n), 0.0f);
+    EXPECT_GT (juce::FloatVectorOperations::findMaximum (sound0, n), 0.0f);
+    EXPECT_EQ (notes0[100], 0.25f);
+    EXPECT_EQ (juce::FloatVectorOperations::findMaximum (p.e.soundCaptures[1].get(), n), 0.0f);
+    {
+        AllocationCheck check;
+        p.play (2);
+        EXPECT_EQ (check.count(), 0);
+    }
+
+    // The other large buffers wait until something asks for them.
     EXPECT_EQ (p.e.lazyBuffersMade(), 0);
     for (const auto& slot : p.e.sounds)
         for (const auto& g : slot.generators)
@@ -109,21 +138,6 @@ TEST (InstanceMemory, FreshProcessorMakesNoBufferUntilAskedThenPlaysIntoIt)
     EXPECT_EQ (p.e.recordingBuffers[0].getNumSamples(), 0);
     for (const auto& snapshot : p.e.undo.slots)
         EXPECT_EQ (snapshot.curveCopy, nullptr);
-
-    // A scope asks for the rings: from then on the blocks write them, without allocating.
-    p.e.ensureCaptureRings();
-    EXPECT_EQ (p.e.lazyBuffersMade(), 5);
-    {
-        AllocationCheck check;
-        p.play (2);
-        EXPECT_EQ (check.count(), 0);
-    }
-    const float* master = p.e.masterCapture.get();
-    const float* sound0 = p.e.soundCaptures[0].get();
-    const int n = DataManager::captureLength;
-    EXPECT_GT (juce::FloatVectorOperations::findMaximum (master, n), 0.0f);
-    EXPECT_GT (juce::FloatVectorOperations::findMaximum (sound0, n), 0.0f);
-    EXPECT_EQ (juce::FloatVectorOperations::findMaximum (p.e.soundCaptures[1].get(), n), 0.0f);   // sound 2 is off
 
     // Stopping playback clears the master ring and keeps it.
     p.processor->releaseResources();
@@ -138,7 +152,7 @@ TEST (InstanceMemory, FreshProcessorMakesNoBufferUntilAskedThenPlaysIntoIt)
     slot.frames (SamplerSlot::right)[SamplerSlot::maxFrames - 1] = 1.0f;
     slot.clearFrames();
     EXPECT_EQ (slot.frames (SamplerSlot::right)[SamplerSlot::maxFrames - 1], 0.0f);
-    EXPECT_EQ (p.e.lazyBuffersMade(), 6);
+    EXPECT_EQ (p.e.lazyBuffersMade(), 1);
 }
 
 TEST (InstanceMemory, StateNamingASampleRestoresItsPathWithoutMakingFrames)
@@ -162,10 +176,9 @@ TEST (InstanceMemory, OfflineRendersAndUndoMakeWhatTheyUse)
 {
     Player p;
 
-    // The wavetable render makes the render rings and copies the note's ring out.
+    // The wavetable render copies the note's ring out.
     p.e.offlineRendering = true;
     p.e.renderWavetableCallback (0, 0);
-    EXPECT_EQ (p.e.lazyBuffersMade(), 4);
     const float* rendered = p.e.renderBufferData();
     ASSERT_NE (rendered, nullptr);
     EXPECT_EQ (rendered[100], 0.25f);

@@ -266,6 +266,32 @@ TEST (ProcessBlock, LongHostBlocksAreSplitNotOverrun)
     EXPECT_EQ (h.e.timing.blockSize, 5000 - 2 * 2048);   // the last piece
 }
 
+// Silence written over what the master ring held: once every sound is off the blocks skip the
+// mix, and the scope still sees the sound go, one window later.
+TEST (ProcessBlock, SilentBlocksStillOverwriteTheMasterRing)
+{
+    Harness h (48000.0, 448);      // no block starts where the window wraps
+    for (int s = 1; s < 4; ++s)
+        h.setParam (s, AudioPathIds::patchOnOff, 0.0f);
+    h.constantLevel[0] = 1.0f;
+    h.run();
+    const int window = (int) h.e.scopeLoopSamples;
+    ASSERT_GT (window, 2048);
+    for (int done = 0; done < window; done += 448)
+        h.run();
+    const float* ring = h.e.masterCapture.get();
+    ASSERT_GT (juce::FloatVectorOperations::findMaximum (ring, window), 0.5f);
+
+    h.setParam (0, AudioPathIds::patchOnOff, 0.0f);
+    for (int done = 0; done < window + 1024; done += 448)
+        h.run();
+    // (Index 0 takes a sample only when a position lands on the window's start exactly; the
+    // rounded positions of later windows give its neighbours.)
+    const auto range = juce::FloatVectorOperations::findMinAndMax (ring + 1, window);
+    EXPECT_EQ (range.getStart(), 0.0f);
+    EXPECT_EQ (range.getEnd(), 0.0f);
+}
+
 TEST (ProcessBlock, EqualPowerPanAndMainOutSwitch)
 {
     for (double rate : rates)

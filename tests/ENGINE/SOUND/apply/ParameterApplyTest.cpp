@@ -310,6 +310,10 @@ TEST_F (ApplyTest, LfoAndFilterHandlers)
     EXPECT_EQ (lfo.unipolar[7], 0.5f);
     EXPECT_EQ (lfo.bipolar[7], 0.0f);
 
+    // The filter type list keeps its scroller strip whenever its choices are replaced.
+    ASSERT_EQ (e.currentSound, 0);
+    EXPECT_TRUE (e.soundParams[64].displayFlag (6)) << "after start-up";
+
     // The filter's on switch clears its models' state whenever it is applied.
     slot.filterUnit.fx.stages[2] = 0.7;
     set (0, 61, 1.0);
@@ -318,6 +322,8 @@ TEST_F (ApplyTest, LfoAndFilterHandlers)
     set (0, 63, 1.0);                                    // the Fx engine
     EXPECT_TRUE (slot.filterUnit.engineSwitches[1]);
     EXPECT_FALSE (slot.filterUnit.engineSwitches[0]);
+    EXPECT_EQ (e.soundParams[64].getChoiceText (0), "LP12");
+    EXPECT_TRUE (e.soundParams[64].displayFlag (6)) << "after a category change";
 }
 
 TEST_F (ApplyTest, ModulationOffTheMessageThreadNeverAllocates)

@@ -66,9 +66,8 @@ TEST (OutputStages, EachNoteRestartsTheCaptureAndLeavesThePreviousTail)
 {
     soundtest::Rig rig (44100.0, block);
     auto& e = rig.e;
-    e.ensureRenderRings();
     const float* ring = e.soundRenderRings[0].get();
-    ASSERT_NE (ring, nullptr);
+    ASSERT_NE (ring, nullptr) << "made with the engine: the first note is captured";
     constexpr float factor = 0.70710677f;
 
     const auto first = playBlock (rig, { { 1, 0 } });
@@ -80,7 +79,9 @@ TEST (OutputStages, EachNoteRestartsTheCaptureAndLeavesThePreviousTail)
     EXPECT_FLOAT_EQ (ring[block + 50], second[0][50] * factor);
 }
 
-TEST (OutputStages, TheCurrentSoundsPeakHoldAndMeanLastUntilMaxPeakReset)
+// "Max Peak reset" restarts the peak hold; the DC mean runs on from the note start, so the
+// note's DC value still covers the whole note.
+TEST (OutputStages, TheCurrentSoundsPeakHoldLastsUntilMaxPeakResetAndItsMeanUntilTheNextNote)
 {
     soundtest::Rig rig (44100.0, block);
     auto& e = rig.e;
@@ -97,6 +98,11 @@ TEST (OutputStages, TheCurrentSoundsPeakHoldAndMeanLastUntilMaxPeakReset)
     rig.set (0, 54, 1.0);
     EXPECT_EQ (r.peakHold, 0.001);                   // -60 dB on the page's peak cell
     EXPECT_EQ (e.sounds[0].level.heldPeak, held);    // the scope's glide starts from it
-    EXPECT_EQ (r.meanCount, 0);
+    EXPECT_EQ (r.meanCount, 2);
     EXPECT_EQ (e.soundParamValues[0][54], 0.0f);
+
+    const double mean = r.meanSum / r.meanCount;
+    playBlock (rig, { { 1, 0 } });
+    EXPECT_EQ (r.noteDcValue, mean);
+    EXPECT_EQ (r.meanCount, 1);
 }

@@ -54,6 +54,32 @@ TEST (ModuleTransfer, DriveModesAtNoneHalfAndFullAmount)
     EXPECT_FLOAT_EQ (up.back(), -down.back());
 }
 
+// A matrix row that moves the drive's shaper curve inside a block acts on the sample it is made:
+// "cv_sym" at full amount turns a sample of 0.5 into the curve's value.
+TEST (ModuleTransfer, TheDrivesShaperCurveFollowsAMatrixRowInsideABlock)
+{
+    Rig rig;
+    for (const auto& [curve, value] : { std::pair { 5, 0.2f }, std::pair { 6, 0.9f } })
+        ASSERT_TRUE (rig.e.sounds[0].curves.find (curve)->takeFittedPoints (
+            { { 0.0f, 1.0f - value }, { 1.0f, 1.0f - value }, { 2.0f, 1.0f - value }, { 3.0f, 1.0f - value } }, 4800.0));
+    rig.switchOn (0, drivePre);
+    rig.set (0, 316, 11);                               // "cv_sym"
+    rig.set (0, 317, 1.0);
+    rig.set (0, 319, 6);                                // curve 5
+    rig.set (0, MatrixLayout::onId, 1.0);
+    rig.set (0, MatrixLayout::sourceId (0), 0.0);       // "Lfo 0", written below
+    rig.set (0, MatrixLayout::targetId (0), 319.0);
+    rig.set (0, MatrixLayout::amountId (0), 1.5 / 17.0);   // one curve further at full scale
+    auto& lfo = rig.e.sounds[0].render.lfos[0].unipolar;
+    std::fill (std::begin (lfo), std::end (lfo), 0.0f);
+    rig.run (0, drivePre, constant (1024, 0.5f));      // past the amount's glide
+
+    std::fill (lfo + 256, std::end (lfo), 1.0f);
+    const auto out = rig.run (0, drivePre, constant (512, 0.5f));
+    EXPECT_NEAR (out[100], 0.2f, 1.0e-4);
+    EXPECT_NEAR (out[400], 0.9f, 1.0e-4) << "the curve the row chose at sample 256";
+}
+
 TEST (ModuleTransfer, ClippersAndDistortion)
 {
     Rig rig;

@@ -294,6 +294,45 @@ TEST (RenderWalk, AReleasedSoundSleepsOnceSilentAndWakesAtItsNextNote)
     EXPECT_FALSE (held.e.sounds[0].render.asleep);
 }
 
+// A released drone held at zero for longer than a sleep waits comes back when what held it lets
+// go: an LFO through a matrix row, or (asleep, past its end) an amp curve switched off.
+TEST (RenderWalk, ADroneHeldAtZeroComesBackWhenWhatHeldItLetsGo)
+{
+    constexpr double rate = 48000.0;
+    {
+        Rig rig (rate, 512);
+        plainRig (rig);                                  // oscillator A alone, note ends ignored
+        rig.set (0, 49, 1.0);                            // "AB mix" at B, which is off: silence
+        rig.set (0, 451, 1.0);                           // "Lfo 0 OnOff"
+        rig.set (0, 452, 3.0);                           // "Sqr": 1 for the first half of a cycle, 0 after
+        rig.set (0, 460, 0.0);                           // free rate
+        rig.set (0, 461, 0.2);                           // 2.5 s up, 2.5 s down
+        rig.set (0, MatrixLayout::onId, 1.0);
+        rig.set (0, MatrixLayout::sourceId (0), 0.0);    // "Lfo 0"
+        rig.set (0, MatrixLayout::targetId (0), 49.0);
+        rig.set (0, MatrixLayout::amountId (0), -1.0);   // the LFO up pulls the mix over to A
+
+        const auto out = rig.play ((int) (7.5 * rate), 69, 1, 4800);
+        const auto peakBetween = [&] (double from, double to) { return peakOf (out, (size_t) (from * rate), (size_t) (to * rate)); };
+        ASSERT_GT (peakBetween (1.0, 2.4), 0.1f);
+        ASSERT_LT (peakBetween (2.6, 4.9), 1.0e-6f) << "held at zero for more than two seconds";
+        EXPECT_GT (peakBetween (5.1, 7.4), 0.1f) << "the drone comes back with the LFO";
+        EXPECT_FALSE (rig.e.sounds[0].render.asleep);
+    }
+    {
+        Rig rig (rate, 512);
+        plainRig (rig);
+        rig.set (0, 36, 1.0);                            // "Amp use Cv": curve 1 falls to 0 in 0.5 s
+        ASSERT_TRUE (rig.e.sounds[0].curves.find (1)->takeFittedPoints (
+            { { 0.0f, 0.0f }, { 1.0f, 0.3333f }, { 2.0f, 0.6667f }, { 3.0f, 1.0f } }, 0.5 * rate));
+        rig.play ((int) (3.0 * rate), 69, 1, 4800);
+        ASSERT_TRUE (rig.e.sounds[0].render.asleep) << "silent past its amp curve's end";
+        rig.set (0, 36, 0.0);
+        const auto out = rig.play (9600, -1);
+        EXPECT_GT (peakOf (out, 0, out.size()), 0.1f) << "the drone without its curve";
+    }
+}
+
 TEST (RenderWalk, ASleepingSoundsNoteCaptureGoesOnWithSilence)
 {
     // A note held for 3 s, then a short one: after the short one's tail the sound sleeps, and
