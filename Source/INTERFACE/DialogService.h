@@ -51,6 +51,9 @@ struct DialogRequest : UserQuestion
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    // Shown windows only (not scripted replies): components placed under the text fields and
+    // above the lists, in this order; the window owns none of them.
+    std::vector<juce::Component*> components;
     // Shown windows only (not scripted replies): a last touch on the built window (custom
     // components, live callbacks on its combo boxes). The window owns nothing added here.
     std::function<void (juce::AlertWindow&)> customise;

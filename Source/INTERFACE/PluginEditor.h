@@ -218,7 +218,8 @@ private:
     void parameterRefresh (int sound, int id);
     void pageRefresh();
     void soundChangeRefresh();
-    void refreshMaster();
+    // fromHost: the host changed a master value, which the faders apply again.
+    void refreshMaster (bool fromHost = false);
     void refreshMeters();
     void skinRefresh();
     void presetListRequest (bool programMode);

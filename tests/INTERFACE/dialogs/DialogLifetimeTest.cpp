@@ -7,8 +7,7 @@
 #include "DSP/FilterTypeRegistry.h"
 #include "FILES/FolderMenus.h"
 #include "INTERFACE/VectorizerDialog.h"
-
-void makeWindowManagerAtoms();
+#include "WindowManagerAtoms.h"
 
 namespace
 {
