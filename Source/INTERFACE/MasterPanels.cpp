@@ -661,14 +661,17 @@ void LIMITER_PARAMS::mouseWheelMove (const juce::MouseEvent& event, const juce::
     auto& e = *engine;
     const float c = wheel.deltaY * -0.1f * (ctrl (event.mods) ? 0.1f : 1.0f);
     const int zone = hitZone (event.getPosition());
-    // A step of 0 (a sideways wheel) leaves the threshold alone; attack and release apply it.
-    if (zone < 0 || zone > 2 || (zone == 0 && c == 0.0f))
+    if (zone < 0 || zone > 2)
         return;
-    const int index = zone + 2;
-    e.masterParamValues[index] = clamp01 (e.masterParamValues[index] - c);
-    applyParam (index);
-    if (zone == 0)
-        toggleArmed = false;
+    // A step of 0 (a sideways wheel) leaves the threshold alone; attack and release apply it.
+    if (zone > 0 || c != 0.0f)
+    {
+        const int index = zone + 2;
+        e.masterParamValues[index] = clamp01 (e.masterParamValues[index] - c);
+        applyParam (index);
+        if (zone == 0)
+            toggleArmed = false;
+    }
     repaint();
 }
 

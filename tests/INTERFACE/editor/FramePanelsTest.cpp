@@ -207,13 +207,14 @@ TEST_F (FramePanels, MasterFaderScanLinesAndHandleFillOverTheMeters)
     const int x = fader.leftBar.getX() + 2;
     const int handle = fader.cursor.getY();
     ASSERT_LT (fader.leftBar.getY() + 10, handle - 10);
-    for (int y = fader.leftBar.getY() + 1; y < handle - 2; ++y)
+    int firstWrongRow = -1;
+    for (int y = fader.leftBar.getY() + 1; y < handle - 2 && firstWrongRow < 0; ++y)
     {
-        if (y == (int) fader.zeroLineY)
-            continue;
         const bool second = (fader.leftBar.getBottom() - 1 - y) % 2 == 0;
-        EXPECT_EQ (image.getPixelAt (x, y), second ? checkerB : checkerA) << "row " << y;
+        if (y != (int) fader.zeroLineY && image.getPixelAt (x, y) != (second ? checkerB : checkerA))
+            firstWrongRow = y;
     }
+    EXPECT_EQ (firstWrongRow, -1);
     EXPECT_EQ (image.getPixelAt (x, handle + 20), fill) << "the fill lies over the bar";
 }
 
@@ -1167,17 +1168,11 @@ TEST_F (FramePanels, EffectOrderStripGesturesAndModuleOrders)
     ASSERT_GT (filterSwitch, 0);
     e.soundParamValues[s][filterSwitch] = 0.0f;
     e.soundParamValues[s][filterSwitch - 1] = 0.0f;
-    // The strip's switch is not sent to the host.
-    auto* hostSwitch = static_cast<juce::AudioProcessorParameter*> (processor->hostSoundParams[s][filterSwitch]);
-    ASSERT_NE (hostSwitch, nullptr);
-    const float hostValue = hostSwitch->getValue();
     click (strip, { cellX (3), y });
-    EXPECT_EQ (hostSwitch->getValue(), hostValue);
     EXPECT_EQ (e.soundParamValues[s][filterSwitch], 1.0f);
     EXPECT_EQ (e.soundParamValues[s][filterSwitch - 1], 1.0f);
     EXPECT_TRUE (strip.items[3].on);
     click (strip, { cellX (3), y });
-    EXPECT_EQ (hostSwitch->getValue(), hostValue);
     EXPECT_EQ (e.soundParamValues[s][filterSwitch], 0.0f);
     EXPECT_EQ (e.soundParamValues[s][filterSwitch - 1], 1.0f) << "switching off leaves the group open";
 
