@@ -4,11 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-const char* const interpolationNames[16] = {
-    "bezier", "B1", "BLim", "Quadra", "QuadL", "CSin", "CubicSp", "Hermite",
-    "Sin", "Line", "Linear", "LinLim", "3-steps", "2-Steps", "Step", "Fx"
-};
-
 namespace
 {
     constexpr double k3 = 0.33333333333333;   // deliberately not exactly 1/3

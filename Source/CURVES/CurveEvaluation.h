@@ -24,11 +24,6 @@ float evaluateCurvePoints (const Curve& curve, const CurvePointsView& points, do
 // soundCurves is null those codes return x.
 double shapeSegment (double x, double bend, int shape, const Curve* soundCurves) noexcept;
 
-// Shape names of codes 1..57 followed by the end marker "---".
-extern const char* const curveShapeNames[58];
-// Display names of the segment types in code order.
-extern const char* const interpolationNames[16];
-
 // The Bezier parameter u solving x(u) = X on a cubic with x0 = X + d0 etc.
 // (a = -x0 + 3 x1 - 3 x2 + x3). Exact closed form with its small nudge.
 double cubicBezierParamExact (double d0, double d1, double d2, double a) noexcept;

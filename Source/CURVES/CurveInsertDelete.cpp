@@ -352,7 +352,10 @@ int Curve::splitSegmentAt (bool commit, float px)
             }
         }
         if (! matched)
+        {
+            preview (split.x, split.y);   // shown where the pointer is, though nothing is inserted
             return -1;
+        }
     }
     else
     {

@@ -47,6 +47,9 @@ public:
     juce::String getStatus() const;
 
     const Window window;
+    // The component the progress window is centred on; null leaves the placement to the
+    // framework (over the active top-level window, or in the middle of the screen).
+    juce::Component* centreOn = nullptr;
 
 private:
     class Worker;

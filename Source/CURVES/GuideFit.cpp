@@ -194,7 +194,9 @@ float P2CV::pitchToGuideY (float frequency) const
 {
     const double f0 = std::max (minFrequency, 1.0e-5);
     // A frequency outside the scale's band falls outside 0..1; only a guide without
-    // crossings (0 Hz) or a value that is not a number reads as the bottom, not as ln 0.
+    // crossings (0 Hz) or a value that is not a number reads as the bottom: ln 0 would put
+    // a point at minus infinity into the guide, and the distances and handles measured
+    // from it would not be numbers.
     const double f = (frequency > 0.0f && std::isfinite (frequency)) ? (double) frequency : f0;
     return (float) (std::log (f / f0) / std::log (maxFrequency / f0));
 }
@@ -345,6 +347,7 @@ bool P2CV::launchFitThread()
     };
 
     job.setStatus ("Fetching datas...Analysing..");
+    job.centreOn = progressParent;
     if (runSynchronously)
     {
         job.runNow (body, completion);

@@ -132,17 +132,18 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
     for (int i = 0; i < m; ++i)
         peak = std::max (peak, std::abs (mixed (i)));
 
-    // A silent file loads with no length: nothing lies above the threshold.
+    // A silent file loads with no length (nothing lies above the threshold) and all-zero
+    // samples, which analysis turns into the guides' boundary entries.
+    float* store = sampleStore.ensure();
+    if (store == nullptr)
+    {
+        fileBuffer.setSize (0, 0);
+        report ("_Error reference file: no memory for the samples");
+        return false;
+    }
     int kept = 0;
     if (peak > 0.0)
     {
-        float* store = sampleStore.ensure();
-        if (store == nullptr)
-        {
-            fileBuffer.setSize (0, 0);
-            report ("_Error reference file: no memory for the samples");
-            return false;
-        }
         for (int i = 0; i < m; ++i)
         {
             const float v = (float) (mixed (i) / peak);

@@ -4,15 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-const char* const curveShapeNames[58] = {
-    "pow c", "pow g", "pow s", "pow sig", "pow rnd", "pow b", "patan", "exp b", "exp rnd", "log",
-    "log sig", "log ws", "circle", "pwm 1", "pwm 2", "pwm 3", "sync", "strech h", "sync mr", "scale",
-    "stretch bi", "stretxh m", "atan", "frac 1", "frac 2", "frac 3", "qt", "qt12-24", "qt24-48", "SinSaw",
-    "SinSawR", "TriSaw", "SawSq", "Tcheby", "fold1", "fold2", "fold3", "fold4", "fold5", "rev",
-    "rev II", "cv-0 ", "cv-1 ", "cv-2 ", "cv-3 ", "cv-4 ", "cv-5 ", "cv-6 ", "cv-7 ", "cv-8 ",
-    "cv-9 ", "cv-10 ", "cv-11 ", "cv-12 ", "cv-13 ", "cv-14 ", "cv-15 ", "---"
-};
-
 namespace
 {
     constexpr double twoOverPi = 0.6366197723675814;

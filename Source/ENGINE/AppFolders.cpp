@@ -129,7 +129,7 @@ void AppFolders::checkFolderTree()
     };
 
     for (auto& c : checks)
-        if (c.folder->getFullPathName().isEmpty() || ! c.folder->isDirectory())
+        if (c.folder->getFullPathName().isEmpty() || ! c.folder->exists())
             setError (c.message);
 }
 

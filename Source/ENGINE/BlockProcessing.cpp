@@ -6,23 +6,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
     constexpr int maxBlock = DataManager::maxBlockSize;
 
+    constexpr int allEvents = std::numeric_limits<int>::max();
+
+    // The events of the window [start, start + length) in buffer order, those numbered first
+    // to last - 1 (counting from 0 in that order), with their position in the window.
     template <typename Fn>
-    void forEachEventIn (const juce::MidiBuffer& midi, int start, int length, Fn&& fn)
+    void forEachEventIn (const juce::MidiBuffer& midi, int start, int length, int first, int last, Fn&& fn)
     {
-        for (auto it = midi.findNextSamplePosition (start); it != midi.cend(); ++it)
+        int index = 0;
+        for (auto it = midi.findNextSamplePosition (start); it != midi.cend() && index < last; ++it)
         {
             const auto meta = *it;
             if (meta.samplePosition >= start + length)
                 break;
             if (meta.numBytes < 1)
                 continue;
-            fn (meta.samplePosition - start, meta.data, meta.numBytes);
+            if (index++ >= first)
+                fn (meta.samplePosition - start, meta.data, meta.numBytes);
         }
+    }
+
+    template <typename Fn>
+    void forEachEventIn (const juce::MidiBuffer& midi, int start, int length, Fn&& fn)
+    {
+        forEachEventIn (midi, start, length, 0, allEvents, std::forward<Fn> (fn));
+    }
+
+    bool isProgramChange (const juce::uint8* data) noexcept { return (data[0] & 0xf0) == 0xc0; }
+
+    // The number of the window's first program change from event first on (allEvents: none).
+    int nextProgramChange (const juce::MidiBuffer& midi, int start, int length, int first)
+    {
+        int index = 0, found = allEvents;
+        forEachEventIn (midi, start, length, [&] (int, const juce::uint8* d, int)
+        {
+            if (found == allEvents && index >= first && isProgramChange (d))
+                found = index;
+            ++index;
+        });
+        return found;
     }
 }
 
@@ -136,13 +164,15 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
             e.audioHooks.advanceSequencers();
         computeBeatLanes();
 
+        // A program change put off by an earlier block is loaded before this block's notes
+        // are routed, so they play with it.
+        if (pendingMidiProgram >= 0)
+            changeProgramFromMidi (pendingMidiProgram);
         if (midiStart == 0 && ! heldMidi.isEmpty())
         {
-            routeMidi (heldMidi, 0, 1);
             handleMidiMessages (heldMidi, 0, 1);
             heldMidi.clear();
         }
-        routeMidi (midi, midiStart, n);
         handleMidiMessages (midi, midiStart, n);
         e.uiNotes.drain ([&e] (int sound, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
         {
@@ -191,6 +221,7 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
 {
     auto& e = engine;
     auto& t = e.timing;
+    bool positionRead = false;
 
     if (forced || runsOwnTransport())
     {
@@ -203,9 +234,12 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
         e.ownTransport = false;
         e.hostTransport = true;
         e.processingActive = true;
+        // The play state, the position and the tempo are taken only from a position the
+        // host gives; without one the transport keeps what it had.
         auto* head = getPlayHead();
         if (const auto pos = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>())
         {
+            positionRead = true;
             hostPosition.bpm = pos->getBpm().orFallback (hostPosition.bpm);
             hostPosition.timeInSamples = pos->getTimeInSamples().orFallback (0);
             hostPosition.timeInSeconds = pos->getTimeInSeconds().orFallback (0.0);
@@ -219,41 +253,39 @@ void Quorbel_AudioProcessor::updateTransport (bool forced, int sampleOffset)
                 hostPosition.timeSigNumerator = sig->numerator;
                 hostPosition.timeSigDenominator = sig->denominator;
             }
-        }
-        else
-        {
-            hostPosition.isPlaying = false;     // a play state that cannot be read stops the sequencer
-        }
 
-        if (hostPosition.isPlaying != e.hostWasPlaying)
-        {
-            e.hostWasPlaying = hostPosition.isPlaying;
-            const bool disabled = e.appFolders.prefs.audio.disableSequencer->isOn();
-            if (hostPosition.isPlaying && ! disabled)
+            if (hostPosition.isPlaying != e.hostWasPlaying)
             {
-                if (e.audioHooks.startSequencer)
-                    e.audioHooks.startSequencer();
-                else
+                e.hostWasPlaying = hostPosition.isPlaying;
+                const bool disabled = e.appFolders.prefs.audio.disableSequencer->isOn();
+                if (hostPosition.isPlaying && ! disabled)
                 {
-                    e.sequencer.playing = 1;
-                    e.sequencer.rebuildAllNoteEvents();
-                    e.sequencer.redraw = 1;
+                    if (e.audioHooks.startSequencer)
+                        e.audioHooks.startSequencer();
+                    else
+                    {
+                        e.sequencer.playing = 1;
+                        e.sequencer.rebuildAllNoteEvents();
+                        e.sequencer.redraw = 1;
+                    }
                 }
+                else if (e.audioHooks.resetSequencer)
+                    e.audioHooks.resetSequencer();
+                else
+                    e.sequencer.resetPlayState();
             }
-            else if (e.audioHooks.resetSequencer)
-                e.audioHooks.resetSequencer();
-            else
-                e.sequencer.resetPlayState();
-        }
-        if (head != nullptr)
             e.setTempo (hostPosition.bpm, false);
+        }
     }
 
     const double syncBeats = e.scopeSettings.syncValue;
     e.scopeLoopSamples = t.samplesPerBeat * syncBeats;
 
     const double samplesToBeats = 1.0 / t.sampleRate / t.secondsPerBeat;
-    if (e.hostTransport && e.hostWasPlaying)
+    // A block the host gives no position for, while it plays, runs on from the last block
+    // rather than repeat the last position the host gave (the sequencer would play that
+    // block's notes again and again).
+    if (e.hostTransport && e.hostWasPlaying && positionRead)
     {
         e.playSampleCounter = (int32_t) (uint32_t) (hostPosition.timeInSamples + sampleOffset);
         e.playBeats = e.playSampleCounter * samplesToBeats;
@@ -314,7 +346,7 @@ void Quorbel_AudioProcessor::computeBeatLanes()
 }
 
 //==============================================================================
-void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start, int length)
+void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start, int length, int first, int last)
 {
     auto& e = engine;
     MidiPlayer* players[4] = { &e.sounds[0].midiPlayer, &e.sounds[1].midiPlayer,
@@ -323,7 +355,7 @@ void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start,
     if (e.polyActive && e.dispatchCode > 0)
     {
         const int code = e.dispatchCode;
-        forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
+        forEachEventIn (midi, start, length, first, last, [&] (int pos, const juce::uint8* d, int size)
         {
             const uint8_t d1 = size > 1 ? d[1] : 0, d2 = size > 2 ? d[2] : 0;
             if (code == MidiDispatch::perNoteNumber)
@@ -334,7 +366,7 @@ void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start,
         return;
     }
 
-    forEachEventIn (midi, start, length, [&] (int pos, const juce::uint8* d, int size)
+    forEachEventIn (midi, start, length, first, last, [&] (int pos, const juce::uint8* d, int size)
     {
         const uint8_t d1 = size > 1 ? d[1] : 0, d2 = size > 2 ? d[2] : 0;
         for (int s = 0; s < DataManager::numSounds; ++s)
@@ -346,10 +378,16 @@ void Quorbel_AudioProcessor::routeMidi (const juce::MidiBuffer& midi, int start,
 void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, int start, int length)
 {
     auto& e = engine;
-    if (pendingMidiProgram >= 0)
-        changeProgramFromMidi (pendingMidiProgram);
+
+    // The notes are routed before the message loop, as far as the first program change. A
+    // program change stops the players as its program loads, which would drop the notes that
+    // follow it in the block: those are routed once it has loaded, up to the next one.
+    routeMidi (midi, start, length, 0, nextProgramChange (midi, start, length, 0));
+
+    int index = 0;
     forEachEventIn (midi, start, length, [&] (int /*pos*/, const juce::uint8* d, int size)
     {
+        const int at = index++;
         // Every message, system-exclusive ones too, is the monitor's last message.
         e.lastMidi.store (d, size, juce::Time::getMillisecondCounterHiRes());
         e.lastMidiMessageNew.store (true, std::memory_order_release);
@@ -383,6 +421,7 @@ void Quorbel_AudioProcessor::handleMidiMessages (const juce::MidiBuffer& midi, i
                 break;
             case 0xc0:
                 changeProgramFromMidi (d1);
+                routeMidi (midi, start, length, at + 1, nextProgramChange (midi, start, length, at + 1));
                 break;
             default:
                 break;

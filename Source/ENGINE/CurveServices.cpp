@@ -17,14 +17,17 @@ namespace
 
 void DataManager::wireCurveServices()
 {
-    showAlert = [this] (const juce::String& title, const juce::String& message)
+    showAlert = [this] (const juce::String& title, const juce::String& message, const juce::String& button)
     {
         logMessage ("#info: " + title + " " + message.replace ("\n", " "));
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm != nullptr && mm->isThisTheMessageThread())
-            UserRequests::of (*this).ask (UserQuestion::notice (title, message, juce::MessageBoxIconType::WarningIcon, "ok"), {});
+            UserRequests::of (*this).ask (UserQuestion::notice (title, message, juce::MessageBoxIconType::WarningIcon, button), {});
     };
-    auto alert = [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); };
+    // The reference and the guide fit warn with "Ok"; a fit or reduction result that cannot
+    // be taken into a curve with "ok".
+    auto alert = [this] (const juce::String& title, const juce::String& message) { showAlert (title, message, "Ok"); };
+    auto resultAlert = [this] (const juce::String& title, const juce::String& message) { showAlert (title, message, "ok"); };
     auto jobStarted = [this] (CurveJob& job) { fireEditor (onCurveJobStarted, job); };
 
     for (auto& slot : sounds)
@@ -55,7 +58,7 @@ void DataManager::wireCurveServices()
     curveFit.alert = alert;
     curveFit.onJobStarted = jobStarted;
 
-    curveReduction.alert = alert;
+    curveReduction.alert = resultAlert;
     curveReduction.onJobStarted = jobStarted;
     curveReduction.writeGuard = [this] (Curve& curve, const std::function<void()>& write)
     {
@@ -99,15 +102,16 @@ void DataManager::setCurrentCurve (int curve)
     currentCurve = clampCurve (curve);
     auto& slot = sounds[clampSound (currentSound)];
     currentCurvePtr = &slot.curves.slots[currentCurve];
-    // The workspace always holds the edited curve, so an edit never commits another
-    // curve's points into it.
-    currentCurvePtr->loadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
-    curveChanged = true;
+    // The first call (start-up) only brings the sound up to date; every later one loads the
+    // curve in the workspace. Edits reload the workspace from the curve first (editedCurve).
     if (editorState == 0)
     {
         editorState = 1;
         soundops::refreshCurrentSound (*this);
+        return;
     }
+    currentCurvePtr->loadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
+    curveChanged = true;
 }
 
 Curve& DataManager::editedCurve()
@@ -164,12 +168,12 @@ void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamp
     const int n = (int) fit.bezier.size();
     if (n < 2)
     {
-        showAlert ("warning:", "No curve currently computed, press calc curve or calc bezier first.");
+        showAlert ("warning:", "No curve currently computed, press calc curve or calc bezier first.", "ok");
         return;
     }
     if (n >= maxCurvePoints)
     {
-        showAlert ("warning:", "too many points to convert to cv, try reducing.." + juce::String (n) + " max: " + juce::String (maxCurvePoints));
+        showAlert ("warning:", "too many points to convert to cv, try reducing.." + juce::String (n) + " max: " + juce::String (maxCurvePoints), "ok");
         return;
     }
 
@@ -182,8 +186,9 @@ void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamp
     if (currentCurve == 0)
     {
         // The frequencies as oscillator A plays them from this curve: its pitch range and its
-        // whole pitch offset (a truncated offset would play a stored +5 semitones, 4.99999, a
-        // semitone flat, and drop the fine tune).
+        // whole pitch offset (octave, semitones, fine tune and the sound's global pitch). The
+        // sound's transpose in whole semitones alone would leave the fitted curve off the
+        // reference's pitch by every offset it drops (a stored +5, 4.99999, a semitone flat).
         const auto frame = pitchCurveFrame (currentSound, false);
         const double low = std::max (fit.minFrequency, 1.0e-5), high = fit.maxFrequency;
         const double transpose = frame.offset;
@@ -215,14 +220,15 @@ void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamp
 
 void DataManager::refEnvelopeToCurve()
 {
+    // Refusals go to the help line only.
     if (! refFile.loaded)
     {
-        showWarning ("no ref file currently loaded");
+        fireEditor (onHelpText, juce::String ("no ref file currently loaded"), true);
         return;
     }
     if (3 * (int) refFile.ampDots.size() - 2 >= maxCurvePoints)
     {
-        showWarning ("would go over max allowed points");
+        fireEditor (onHelpText, juce::String ("would go over max allowed points"), true);
         return;
     }
     std::vector<std::pair<int, float>> dots;

@@ -129,8 +129,10 @@ void DataManager::logBuildCheckResult()
 void DataManager::writeLogHeader()
 {
     const auto logPath = appFolders.openLogFile();
-    // The log is shared with the other instances that write it: opening keeps its last 128 KB
-    // (an instance that starts never deletes the lines of one already running).
+    // The log is shared with the other instances that write it, in this process and in others
+    // (a host and the standalone, a host's scanner): opening keeps its last 128 KB rather than
+    // emptying it, so an instance that starts never deletes the lines of one already running.
+    // The splash replays only this run's part (SharedFileLogger::readThisRun).
     logger = std::make_unique<SharedFileLogger> (juce::File (logPath), 128 * 1024);
 
     logMessage (logSeparator);
@@ -290,7 +292,7 @@ void DataManager::initAllSounds (bool resetNames)
         soundops::initSound (*this, s, true, resetNames, true);
         if (resetNames)
         {
-            soundNames[s] = juce::String (s);
+            soundNames[s] = juce::String (Vocabulary::defaultSoundNames[(size_t) s]);
             fireEditor (onSoundChanged);
         }
     }

@@ -437,9 +437,9 @@ public:
     // The edited curve: curve currentCurve of sound currentSound, loaded in the workspace.
     Curve* currentCurvePtr = nullptr;
 
-    // A warning box of the engine (title, message): logged, and shown without waiting when
-    // called on the message thread. Tests replace it to collect the warnings.
-    std::function<void (const juce::String&, const juce::String&)> showAlert;
+    // A warning box of the engine (title, message, button text): logged, and shown without
+    // waiting when called on the message thread. Tests replace it to collect the warnings.
+    std::function<void (const juce::String&, const juce::String&, const juce::String&)> showAlert;
     // The fit's result hook: (curve, length in samples, unused, option of the next fit).
     std::function<void (int, int, int, short)> onCurveFitDone;
     // Editor: show a progress window for a curve job that has started (no-op until installed).
@@ -547,6 +547,10 @@ public:
     // parameters page is shown or with force. Any thread: off the message thread it only marks
     // the request, which the editor's refresh makes (runPageRefresh).
     void refreshParamPage (bool all, int id, bool columnFlag, bool force);
+    // Rebuilds one parameter's entry (bar, cursor, texts) of the page as laid out for the
+    // current sound, asking for no repaint: the editor's refresh repaints only its cell.
+    // Message thread; nothing while the page is hidden or waits for a new layout.
+    void refreshParamCell (int id);
     void measureParamPage();
     // Every id's page state back to its start values (start-up).
     void initParamPageState();

@@ -37,6 +37,8 @@ struct DragTracker;
 //   editorLink.editorRefreshRequest       curve editor panels            the curve editor page
 //   editorLink.scopeLockChanged           the scope's curve lock         the view beside the scope
 //   editorLink.spectralDisplayDirty       audio thread, spectral module  PARAMS_EDITOR
+//   each automation lane's changed        audio thread, a lane of the    PARAMS_EDITOR: the target's
+//                                         current sound wrote its target  cell (its entry rebuilt)
 //   editorLink.timeGridDirty              tempo set off message thread   CV_EDITOR's time grid (rebuilt)
 //   editorLink.shownCurveReloadRequest    sound applied off message      CV_EDITOR's shown curve (reloaded,
 //                                           thread or page hidden          curve page shown)

@@ -289,7 +289,10 @@ namespace quorbel::records
         sound = juce::jlimit (0, numSounds - 1, sound);
         applySequencer (r, e.sequencer, sound, patternOnly, laneTargets (e));
         if (sound == e.currentSound && e.editorOpen)
+        {
+            e.sequencer.slots[sound].pianoRoll.fitNoteRange();
             e.sounds[sound].midiPlayer.stop();
+        }
         SequencerStep::syncSeqPatternParams (e, sound, true);
         e.editorLink.flashCounter = 0;
     }

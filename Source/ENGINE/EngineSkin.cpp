@@ -2,7 +2,6 @@
 
 #include "ENGINE/DataManager.h"
 #include "INTERFACE/SKIN/Skin.h"
-#include "INTERFACE/SKIN/SkinPreferences.h"
 
 namespace
 {
@@ -16,10 +15,8 @@ namespace
 
 void DataManager::readCurrentSkin()
 {
-    const auto file = currentSkinFile (*this);
-    SkinSelection::logReadReport (*this, skin->readSkinFile (file));
-    if (! file.existsAsFile())
-        logMessage ("#info: no skin file " + file.getFullPathName() + ", the built-in skin is used");
+    // A missing file reads as no lines: the built-in values stay.
+    skin->readSkinFile (currentSkinFile (*this));
 }
 
 bool DataManager::saveSkin (bool overwrite)

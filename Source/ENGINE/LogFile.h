@@ -16,6 +16,14 @@ public:
 
     const juce::File& getLogFile() const noexcept { return logFile; }
 
+    // The log from this logger's opening header on: the lines of this run, with those other
+    // instances wrote since. Empty when the file cannot be read.
+    juce::String readThisRun() const { juce::String text; readThisRun (text); return text; }
+    // The same into text; false when the file cannot be opened or read.
+    bool readThisRun (juce::String& text) const;
+
 private:
     juce::File logFile;
+    juce::String openingHeader;      // the header line as written, line break included
+    juce::int64 runStart = -1;       // where the header was written (-1: the write failed)
 };

@@ -1,6 +1,8 @@
 #include "ENGINE/MidiPlayer.h"
 #include "ENGINE/Envelope.h"
 
+// The per-note random values come from the player's own generator, seeded from the
+// process-wide one: that one is not safe to draw from on several instances' audio threads at once.
 MidiPlayer::MidiPlayer()
     : random (juce::Random::getSystemRandom().nextInt64())
 {
@@ -99,6 +101,9 @@ void MidiPlayer::startGlide (int target)
 {
     gliding = true;
     glideCounter = 0;
+    // From the note value sounding at the sample before, not the lane's entry at this sample
+    // (what the block before left there): two legato notes in one block would otherwise glide
+    // from an older note, or from note 0 in a new instance, instead of from the first.
     glideStart = lastNoteValue;
     glideTarget = (float) target;
 }

@@ -159,7 +159,10 @@ private:
     static constexpr int heldMidiBytes = 512 * 9;
     juce::MidiBuffer heldMidi;
     void holdMidi (const juce::MidiBuffer& midi) noexcept;
-    void routeMidi (const juce::MidiBuffer& midi, int start, int length);
+    // The note events numbered first to last - 1 of the window to the players.
+    void routeMidi (const juce::MidiBuffer& midi, int start, int length, int first, int last);
+    // Routes the window's notes to the players and runs its messages (program changes,
+    // controllers, MIDI learn, pitch bend, pressure).
     void handleMidiMessages (const juce::MidiBuffer& midi, int start, int length);
     void setSoundParamFromMidi (int sound, int id, float value);
     void setHostParameter (int index, float value);

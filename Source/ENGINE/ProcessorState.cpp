@@ -90,12 +90,9 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
     }
     engine.logMessage (DataManager::logSeparator);
 
+    // The user's own map replaces the restored one, through the preset reader as any map load.
     if (prefReadsOne (engine.appFolders.prefs.disableLoadMmpPresets))
-    {
-        juce::MemoryBlock map;
-        if (presetfiles::readPresetFile (defaultMidiMapFile(), sizeof (records::MmpRecord), map).ok)
-            records::applyMidiMapRecord (engine, *static_cast<const records::MmpRecord*> (map.getData()));
-    }
+        presets::readPreset (engine, defaultMidiMapFile(), presetMidiMap, true, -1, false);
 
     if (loaded)
     {
@@ -150,9 +147,15 @@ void Quorbel_AudioProcessor::changeProgramName (int index, const juce::String& n
     if (index < 0 || index >= list.size())
         return;
 
+    const bool renamingCurrent = list.currentIndex.load() == index;
     const auto moved = list.renameProgram (index, newName);
     list.scanFolder (list.getScannedFolder());
     updateHostDisplay();
     if (moved != juce::File())
-        list.setCurrentFile (moved);
+    {
+        // The rescan keeps the current file's place; a current file renamed stays current.
+        if (renamingCurrent)
+            list.currentIndex = list.indexOf (moved);
+        list.setCurrentFile (moved.getFullPathName());
+    }
 }

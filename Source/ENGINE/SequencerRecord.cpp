@@ -162,7 +162,6 @@ namespace quorbel::records
             model.shownPattern = slot.currentPattern;
             model.rateSelector.refreshAllCells();
             model.patternSelector.refreshAllCells();
-            slot.pianoRoll.fitNoteRange();
         }
         model.redraw = 1;
     }

@@ -98,6 +98,12 @@ public:
     virtual void ask (UserQuestion question, std::function<void (const DialogReply&)> answered) = 0;
     // A pop-up menu at the mouse; the chosen item id, 0 when dismissed.
     virtual void pickMenuItem (juce::PopupMenu menu, std::function<void (int item)> chosen) = 0;
+    // The same, opened with the item of id `visibleItem` scrolled into view.
+    virtual void pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, std::function<void (int item)> chosen)
+    {
+        juce::ignoreUnused (visibleItem);
+        pickMenuItem (std::move (menu), std::move (chosen));
+    }
     // A file or folder chooser (juce::FileBrowserComponent flags); an empty file when dismissed.
     virtual void pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                            int chooserFlags, std::function<void (const juce::File&)> chosen) = 0;

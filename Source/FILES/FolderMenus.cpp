@@ -16,8 +16,6 @@ namespace foldermenu
             for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
                 if (matches (f.getFileName(), patterns))
                     return true;
-            if (branch.depth() + 1 >= PresetTypeHandler::maxWalkDepth)
-                return false;
             for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
             {
                 if (! branch.enter (sub))
@@ -33,20 +31,19 @@ namespace foldermenu
         void addFolderItems (FolderMenu& record, juce::PopupMenu& menu, const juce::File& folder,
                              const juce::StringArray& patterns, Branch& branch)
         {
-            if (branch.depth() < PresetTypeHandler::maxWalkDepth)
-                for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
+            for (const auto& sub : PresetTypeHandler::listSubFolders (folder))
+            {
+                if (! branch.enter (sub))
+                    continue;
+                if (holdsBelow (sub, patterns, branch))
                 {
-                    if (! branch.enter (sub))
-                        continue;
-                    if (holdsBelow (sub, patterns, branch))
-                    {
-                        juce::PopupMenu subMenu;
-                        addFolderItems (record, subMenu, sub, patterns, branch);
-                        menu.addSubMenu (sub.getFileName(), subMenu);
-                        menu.addSeparator();
-                    }
-                    branch.leave();
+                    juce::PopupMenu subMenu;
+                    addFolderItems (record, subMenu, sub, patterns, branch);
+                    menu.addSubMenu (sub.getFileName(), subMenu);
+                    menu.addSeparator();
                 }
+                branch.leave();
+            }
             menu.addSeparator();
 
             // By name, where the file system's listing order (arbitrary here) would be taken.

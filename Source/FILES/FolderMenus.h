@@ -12,8 +12,8 @@ struct FolderMenu;
 // into the oscillator the caller named). The state lives in the engine's FolderMenu record;
 // the menu goes through the dialog service, so nothing here waits.
 //
-// Folder walks follow symbolic links, except one leading back up the branch walked, and stop
-// PresetTypeHandler::maxWalkDepth deep; "go up" from the database folder stays there.
+// Folder walks go to any depth and follow symbolic links, except one leading back up the
+// branch walked; "go up" from the database folder stays there.
 // Message thread only.
 namespace foldermenu
 {

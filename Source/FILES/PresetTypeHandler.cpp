@@ -51,8 +51,6 @@ namespace
     bool walkFolders (const juce::File& root, PresetTypeHandler::FolderBranch& branch,
                       const std::function<bool (const juce::File&)>& visit)
     {
-        if (branch.depth() >= PresetTypeHandler::maxWalkDepth)
-            return false;
         for (const auto& child : subFolders (root))
         {
             if (! branch.enter (child))
@@ -375,29 +373,28 @@ juce::String PresetTypeHandler::getProgramName (int index) const
     return text + path;
 }
 
-juce::String PresetTypeHandler::cleanProgramName (const juce::String& name)
+bool PresetTypeHandler::isUsableProgramName (const juce::String& name)
 {
-    auto clean = juce::File::createLegalFileName (name.removeCharacters ("/\\")).trim();
-    while (clean.startsWithChar ('.'))
-        clean = clean.substring (1).trim();
-    return clean.substring (0, 200);
+    // The name becomes a file name as it is, except one that would put the file in another
+    // folder (a path separator) or leave it without a name: those are refused.
+    return name.isNotEmpty() && ! name.containsAnyOf ("/\\");
 }
 
 juce::File PresetTypeHandler::renameProgram (int index, const juce::String& newName)
 {
-    if (index < 0 || index >= size())
+    if (index < 0 || index >= size() || ! isUsableProgramName (newName))
         return {};
 
     const juce::File source (fileAt (index));
-    const auto stem = cleanProgramName (newName);
-    if (stem.isEmpty() || ! source.existsAsFile())
+    const auto folder = source.getParentDirectory();
+    // Joined as text: getChildFile would read a leading "~" or "." as a path of its own.
+    const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + newName + extension);
+    if (target.getParentDirectory() != folder)
         return {};
-
-    const auto target = source.getParentDirectory().getChildFile (stem + extension);
-    if (target.getParentDirectory() != source.getParentDirectory())
+    // A move that fails leaves the file and its shown name as they were: the host is not shown
+    // a name that no file has.
+    if (target != source && ! source.moveFileTo (target))
         return {};
-    if (target != source)
-        source.moveFileTo (target);
     return target;
 }
 

@@ -92,12 +92,12 @@ public:
     // repeat the last file), the slot's name, and renaming a slot's file inside the folder.
     juce::File fileForSlot (int index) const;
     juce::String getProgramName (int index) const;
+    // Moves the slot's file to newName + the extension in the same folder (a file of that name
+    // is replaced); returns the moved file, or no file when nothing was moved.
     juce::File renameProgram (int index, const juce::String& newName);
-    // A host-supplied name made safe as the stem of a file in the folder; empty when unusable.
-    static juce::String cleanProgramName (const juce::String& name);
+    // False for a name that is empty or holds a path separator.
+    static bool isUsableProgramName (const juce::String& name);
 
-    // Folders walked at most this deep below the scanned folder's parent.
-    static constexpr int maxWalkDepth = 32;
     // A folder's sub-folders (any name, symbolic links included) by name; files by name.
     static juce::Array<juce::File> listSubFolders (const juce::File& folder);
     static void sortByName (juce::Array<juce::File>& files);
@@ -110,7 +110,6 @@ public:
         // False (and nothing kept) when the folder is already on the branch.
         bool enter (const juce::File& folder);
         void leave();
-        int depth() const noexcept { return realPaths.size() - 1; }
 
     private:
         juce::StringArray realPaths;

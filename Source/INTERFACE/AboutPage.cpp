@@ -27,19 +27,38 @@ namespace
         juce::ComboBox box;
     };
 
-    juce::BooleanPropertyComponent* toggle (juce::Value& v, const char* name, const char* text)
+    // A switch row. Its handler is its button's click: a value set from outside ("reset",
+    // "read xml") moves the row and runs nothing.
+    juce::BooleanPropertyComponent* toggle (juce::Value& v, const char* name, const char* text,
+                                            std::function<void()> onClick = {})
     {
-        return new juce::BooleanPropertyComponent (v, name, text);
+        auto* row = new juce::BooleanPropertyComponent (v, name, text);
+        if (onClick != nullptr)
+            for (auto* child : row->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*> (child))
+                    button->onClick = onClick;
+        return row;
     }
 
+    // A choice row; its handler is its combo box's change handler.
     juce::ChoicePropertyComponent* choice (juce::Value& v, const char* name, const juce::StringArray& texts,
-                                           std::initializer_list<int> values)
+                                           std::initializer_list<int> values, std::function<void()> onChange = {})
     {
         juce::Array<juce::var> vars;
         for (int x : values)
             vars.add (x);
-        return new juce::ChoicePropertyComponent (v, name, texts, vars);
+        auto* row = new juce::ChoicePropertyComponent (v, name, texts, vars);
+        if (onChange != nullptr)
+            for (auto* child : row->getChildren())
+                if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    box->onChange = onChange;
+        return row;
     }
+
+    // USE_OPENGL_UI asks for OpenGL only when it reads as the integer 1.
+    bool wantsOpenGl (const juce::Value& v) { return (int) v.getValue() == 1; }
+
+    int clampedInt (const juce::Value& v, int lo, int hi) { return juce::jlimit (lo, hi, (int) v.getValue()); }
 
     // The maker's pages, under the configured address; empty while none is set.
     juce::URL makerPage (DataManager& e, const char* page)
@@ -89,8 +108,6 @@ ABOUT::~ABOUT()
 {
     stopTimer();
     glContext.detach();
-    for (auto& v : watched)
-        v.removeListener (this);
     aboutPanel.setLookAndFeel (nullptr);
     preferencesPanel.setLookAndFeel (nullptr);
 }
@@ -130,12 +147,15 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
     };
     ui.add (reload);
     ui.add (choice (v.fps, "FPS ", { "Ultra Fast", "Fast", "Medium", "Slow", "Very Slow" }, { 1, 2, 3, 4, 5 }));
-    ui.add (toggle (v.showFps, "Show FPS", " display average fps at bottom "));
-    ui.add (choice (v.layoutType, "Layout type ", { "0) new layout ", "1) legacy layout" }, { 0, 1 }));
-    ui.add (toggle (v.waveformsInterpolation, "Wavforms interpolation ", " (raw samples | antialiasing/cubic interpolating wavforms "));
+    const auto repaintAll = [this] { repaintEditor(); };
+    const auto layOut = [this] { onLayoutChanged(); };
+    ui.add (toggle (v.showFps, "Show FPS", " display average fps at bottom ", repaintAll));
+    ui.add (choice (v.layoutType, "Layout type ", { "0) new layout ", "1) legacy layout" }, { 0, 1 }, layOut));
+    ui.add (toggle (v.waveformsInterpolation, "Wavforms interpolation ", " (raw samples | antialiasing/cubic interpolating wavforms ",
+                    repaintAll));
     ui.add (toggle (v.disableSplash, "Disable splash screen", " (don't show log txt splash screen) "));
-    ui.add (toggle (v.useOpenGlUi, "Use openGL", " (use HW Direct2D | openGL) "));
-    ui.add (toggle (v.lockAspectRatio, "Lock aspect ratio", " if Ui proportions are locked to dft aspect ratio"));
+    ui.add (toggle (v.useOpenGlUi, "Use openGL", " (use HW Direct2D | openGL) ", [this] { switchRenderer(); }));
+    ui.add (toggle (v.lockAspectRatio, "Lock aspect ratio", " if Ui proportions are locked to dft aspect ratio", layOut));
     ui.add (toggle (v.showBubble, "Show tooltips bubbles", " (show tooltip bubbles when mouse hovers an item) "));
 
     // Scope
@@ -153,9 +173,17 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
 
     // Vu meters
     juce::Array<juce::PropertyComponent*> vu;
-    vu.add (toggle (v.vuMeters, "Vu meters ", " (If using vu meters) "));
-    vu.add (new JovConfigSlider (v.vuAttack, "Vu attack ", 0.0, 1.0, 0.01));
-    vu.add (new JovConfigSlider (v.vuRelease, "Vu release ", 0.0, 1.0, 0.01));
+    vu.add (toggle (v.vuMeters, "Vu meters ", " (If using vu meters) ", [this]
+    {
+        if (engine != nullptr)
+            engine->fireEditor (engine->onViewCommand);     // every child of the editor repaints
+    }));
+    for (auto [value, name] : { std::pair<juce::Value*, const char*> { &v.vuAttack, "Vu attack " }, { &v.vuRelease, "Vu release " } })
+    {
+        auto* meter = new JovConfigSlider (*value, name, 0.0, 1.0, 0.01);
+        meter->onChange = [this] (double) { repaintEditor(); };
+        vu.add (meter);
+    }
 
     // Parameters tab
     juce::Array<juce::PropertyComponent*> params;
@@ -164,7 +192,11 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
     params.add (paramsColour ("Osc A hue", 0.0, 360.0, 1.0, sk.PE.OSC.A_Hue));
     params.add (paramsColour ("Osc B hue", 0.0, 360.0, 1.0, sk.PE.OSC.B_Hue));
     params.add (new JovApplyToSkinButton ("Save changes to skin", engine));
-    params.add (choice (v.paramsDragMode, "Parameters drag mode ", { "XY", "X", "Y" }, { 0, 1, 2 }));
+    params.add (choice (v.paramsDragMode, "Parameters drag mode ", { "XY", "X", "Y" }, { 0, 1, 2 }, [this]
+    {
+        if (engine != nullptr)
+            engine->paramDragMode = clampedInt (engine->appFolders.prefs.paramsDragMode, 0, Preferences::maxDragMode);
+    }));
 
     // Audio Engine
     juce::Array<juce::PropertyComponent*> audio;
@@ -173,17 +205,28 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
     {
         if (engine != nullptr)
             engine->tuningA4 = juce::jlimit (Preferences::minTuning, Preferences::maxTuning, hz);
-        if (auto* top = getTopLevelComponent())
-            top->repaint();
+        repaintEditor();
     };
     audio.add (tuning);
     audio.add (choice (v.declic, "De-clic samples ", { "off", "32", "48", "64", "96", "128", "192", "256" },
-                       { 0, 32, 48, 64, 96, 128, 192, 256 }));
+                       { 0, 32, 48, 64, 96, 128, 192, 256 }, [this]
+    {
+        if (engine != nullptr)
+            engine->updateDeclick();
+    }));
     audio.add (choice (v.qualityWt, "WT engine quality ",
                        { "0_VERY LOW: truncated ", "1_LOW : no - linear", "2_MED: Bi-Linear interpolation", "3_HI: Cubic-Lin",
-                         "4_VERY HI: Bi-Cubic interpolation" }, { 0, 1, 2, 3, 4 }));
+                         "4_VERY HI: Bi-Cubic interpolation" }, { 0, 1, 2, 3, 4 }, [this]
+    {
+        if (engine != nullptr)
+            engine->wavetableQuality = (float) clampedInt (engine->appFolders.prefs.qualityWt, 0, Preferences::maxWavetableQuality);
+    }));
     audio.add (choice (v.qualitySampler, "Sampler engine quality ",
-                       { "0_VERY LOW: truncated ", "1_MID : Linear interpolation", "2_HI: Cubic interpolation" }, { 0, 1, 2 }));
+                       { "0_VERY LOW: truncated ", "1_MID : Linear interpolation", "2_HI: Cubic interpolation" }, { 0, 1, 2 }, [this]
+    {
+        if (engine != nullptr)
+            engine->samplerQuality = clampedInt (engine->appFolders.prefs.qualitySampler, 0, Preferences::maxSamplerQuality);
+    }));
     audio.add (toggle (v.samplerNormalize, "Sampler normalize ", " (Normalize .wav samples at load.) "));
     audio.add (toggle (v.samplerStereoReduceVol, "Sampler stereo -6db ", " (Reduce -6db when suming stereo to mono) "));
 
@@ -195,7 +238,8 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
 
     // Other
     juce::Array<juce::PropertyComponent*> other;
-    other.add (toggle (v.disableSequencer, "Disable sequencer in vst", " (force bypass sequencer if using as vst) "));
+    other.add (toggle (v.disableSequencer, "Disable sequencer in vst", " (force bypass sequencer if using as vst) ",
+                       [this] { applySequencerSwitch(); }));
     other.add (toggle (v.sendMidiOut, "Send Midi out", " (send sequencer notes midi out to daw) "));
     other.add (toggle (v.fadeAtInit, "Fade in at init", " (do fade in when first open) "));
     other.add (toggle (v.checkForUpdates, "Check for updates", " (auto check updates at start-up, shows in splash log) "));
@@ -206,61 +250,53 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
         preferences->addSection (sectionNames[i], *sections[i], false);
     preferencesPanel.addPanel (-1, preferences, true);
 
-    // Values whose change acts at once (engine copies, layout, renderer, repaints).
-    for (auto* value : { &v.showFps, &v.layoutType, &v.waveformsInterpolation, &v.useOpenGlUi, &v.lockAspectRatio,
-                         &v.vuMeters, &v.vuAttack, &v.vuRelease, &v.paramsDragMode, &v.tuning, &v.declic, &v.qualityWt,
-                         &v.qualitySampler, &v.disableSequencer, &v.buildCheckUrl })
-    {
-        watched.add (*value);
-        watched.getReference (watched.size() - 1).addListener (this);
-    }
-    updatesButton.setVisible (! makerPage (e, "").isEmpty());
-    if ((bool) v.useOpenGlUi.getValue())
+    if (wantsOpenGl (v.useOpenGlUi))
         if (auto* editor = e.editorLink.editor)
             glContext.attachTo (*editor);
     resized();
 }
 
-void ABOUT::valueChanged (juce::Value& value)
+void ABOUT::repaintEditor()
+{
+    if (auto* top = getTopLevelComponent())
+        top->repaint();
+}
+
+void ABOUT::switchRenderer()
+{
+    if (engine == nullptr)
+        return;
+    auto* editor = engine->editorLink.editor;
+    if (! wantsOpenGl (engine->appFolders.prefs.useOpenGlUi))
+    {
+        if (isOpenGlAttached())
+            glContext.detach();
+        // The window's second rendering engine where its peer offers one (Linux offers only
+        // the software renderer).
+        if (auto* peer = getPeer(); peer != nullptr && peer->getAvailableRenderingEngines().size() > 1)
+            peer->setCurrentRenderingEngine (1);
+    }
+    else if (! isOpenGlAttached() && editor != nullptr)
+    {
+        glContext.attachTo (*editor);
+    }
+    repaintEditor();
+}
+
+void ABOUT::applySequencerSwitch()
 {
     if (engine == nullptr)
         return;
     auto& e = *engine;
-    auto& v = e.appFolders.prefs;
-    Preferences::applyEngineCopies (e);
-
-    auto* top = getTopLevelComponent();
-    if (value.refersToSameSourceAs (v.layoutType) || value.refersToSameSourceAs (v.lockAspectRatio))
-        onLayoutChanged();
-    else if (value.refersToSameSourceAs (v.vuMeters))
-        e.fireEditor (e.onViewCommand);
-    else if (value.refersToSameSourceAs (v.useOpenGlUi))
-    {
-        // Linux has no Direct2D: off keeps the software renderer.
-        const bool on = (bool) v.useOpenGlUi.getValue();
-        if (! on && glContext.isAttached())
-            glContext.detach();
-        else if (on && ! glContext.isAttached() && top != nullptr && top != this)
-            glContext.attachTo (*top);
-    }
-    else if (value.refersToSameSourceAs (v.disableSequencer))
-    {
-        // The plug-in stops or restarts its sequencer at once; the standalone reads it when it acts.
-        if (juce::PluginHostType::getPluginLoadedAs() != juce::AudioProcessor::wrapperType_Standalone && ! e.ownTransport)
-        {
-            if ((bool) v.disableSequencer.getValue() || ! e.hostWasPlaying)
-                e.sequencer.resetPlayState();
-            else if (e.audioHooks.startSequencer)
-                e.audioHooks.startSequencer();      // as the host's play start does
-            else
-                SequencerStep::start (e);
-        }
-    }
-    else if (value.refersToSameSourceAs (v.buildCheckUrl))
-        updatesButton.setVisible (! makerPage (e, "").isEmpty());
-
-    if (top != nullptr)
-        top->repaint();
+    // The plug-in stops or restarts its sequencer at once; the standalone reads it when it acts.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone || e.ownTransport)
+        return;
+    if ((bool) e.appFolders.prefs.disableSequencer.getValue() || ! e.hostWasPlaying)
+        e.sequencer.resetPlayState();
+    else if (e.audioHooks.startSequencer)
+        e.audioHooks.startSequencer();      // as the host's play start does
+    else
+        SequencerStep::start (e);
 }
 
 void ABOUT::selectSkin (const juce::String& name)
@@ -438,11 +474,21 @@ void ABOUT::showUpdateDialog()
 {
     if (engine == nullptr || updateCheckRunning)
         return;
-    // The check runs on its own thread; the dialog follows when it has ended.
-    if (! engine->startBuildCheck())
+    auto& e = *engine;
+    // The check runs on its own thread (or one already runs); the dialog follows when it has ended.
+    if (e.startBuildCheck() || (e.buildCheckThread != nullptr && e.buildCheckThread->isThreadRunning()))
+    {
+        updateCheckRunning = true;
+        startTimer (50);
         return;
-    updateCheckRunning = true;
-    startTimer (50);
+    }
+    // No address to ask: the check fails as an unreachable one does, and says so.
+    {
+        const juce::ScopedLock sl (e.buildCheckLock);
+        e.buildCheck.checkOnlineVersion ({});
+    }
+    e.logBuildCheckResult();
+    showVersions();
 }
 
 void ABOUT::timerCallback()
@@ -452,7 +498,12 @@ void ABOUT::timerCallback()
         return;
     stopTimer();
     updateCheckRunning = false;
+    showVersions();
+}
 
+void ABOUT::showVersions()
+{
+    auto& e = *engine;
     const auto check = e.getBuildCheckResult();
     juce::String verdict;
     if (! check.errorFlag)
@@ -465,21 +516,20 @@ void ABOUT::timerCallback()
     r.title = "Versions:";
     r.message = text;
     r.icon = juce::MessageBoxIconType::QuestionIcon;
+    if (check.newerFound)
+        r.buttons.push_back ({ "go to downloads", 1, juce::KeyPress (juce::KeyPress::returnKey) });
+    r.buttons.push_back ({ "show change log", 2, {} });
+    r.buttons.push_back ({ "close", 0, juce::KeyPress (juce::KeyPress::escapeKey) });
+    // The maker's pages live under the check's address; without one there is none to open.
     const auto changeLog = makerPage (e, "quorbel/public/changelog.txt");
     const auto downloads = makerPage (e, "quorbel/public/downloads");
-    if (check.newerFound && ! downloads.isEmpty())
-        r.buttons.push_back ({ "go to downloads", 1, juce::KeyPress (juce::KeyPress::returnKey) });
-    if (! changeLog.isEmpty())
-        r.buttons.push_back ({ "show change log", 2, {} });
-    r.buttons.push_back ({ "close", 0, juce::KeyPress (juce::KeyPress::escapeKey) });
     juce::Component::SafePointer<ABOUT> self (this);
     DialogService::of (e).open (std::move (r), [self, changeLog, downloads] (const DialogReply& reply)
     {
         if (self == nullptr)
             return;
-        if (reply.result == 2)
-            self->openWebPage (changeLog);
-        else if (reply.result == 1)
-            self->openWebPage (downloads);
+        const auto page = reply.result == 2 ? changeLog : reply.result == 1 ? downloads : juce::URL();
+        if (! page.isEmpty())
+            self->openWebPage (page);
     });
 }

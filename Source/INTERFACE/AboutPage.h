@@ -8,7 +8,7 @@
 // to the preference values and the skin's numbers) on the right, and seven maintenance
 // buttons along the top: "updates", "reset", "show Help", "show Log", "database", "read xml",
 // "write xml".
-class ABOUT : public FramePanel, private juce::Value::Listener, private juce::Timer
+class ABOUT : public FramePanel, private juce::Timer
 {
 public:
     ABOUT();
@@ -49,6 +49,9 @@ public:
     std::function<void()> onLayoutChanged = [] {};
     std::function<void()> onParamsPageColoursChanged = [] {};   // the parameters page's colours
 
+    // True while the OpenGL context is attached to the editor (it renders once the editor shows).
+    bool isOpenGlAttached() const { return glContext.getTargetComponent() != nullptr; }
+
     juce::ComboBox* skinChooser = nullptr;      // inside the "Skin " row
     juce::TextButton writeButton { "write xml" }, readButton { "read xml" }, databaseButton { "database" },
                      logButton { "show Log" }, helpButton { "show Help" }, resetButton { "reset" }, updatesButton { "updates" };
@@ -62,10 +65,15 @@ public:
     static const juce::StringArray sectionNames;
 
 private:
-    void valueChanged (juce::Value&) override;
+    // The rows' own handlers: they run when the user changes the row, not when the value is
+    // set from outside ("reset", "read xml").
+    void repaintEditor();
+    void switchRenderer();              // "Use openGL"
+    void applySequencerSwitch();        // "Disable sequencer in vst"
+
     void timerCallback() override;      // waits for the update check to end
+    void showVersions();                // the update dialog with the check's result
 
     juce::OpenGLContext glContext;      // attached to the editor while "Use openGL" is on
-    juce::Array<juce::Value> watched;   // preference values whose change acts at once
     bool updateCheckRunning = false;
 };

@@ -42,10 +42,15 @@ namespace
 class DialogService::ProgressWindow : public juce::ThreadWithProgressWindow, public ProgressJob
 {
 public:
-    ProgressWindow (const juce::String& title, juce::Component* over, std::function<void (ProgressJob&)> w,
-                    std::function<void (bool)> done)
+    // A width and height of 0 leave the window the size its contents ask for.
+    ProgressWindow (const juce::String& title, juce::Component* over, int width, int height,
+                    std::function<void (ProgressJob&)> w, std::function<void (bool)> done)
         : juce::ThreadWithProgressWindow (title, true, true, 10000, "Cancel", over),
-          work (std::move (w)), finished (std::move (done)) {}
+          work (std::move (w)), finished (std::move (done))
+    {
+        if (width > 0 && height > 0)
+            getAlertWindow()->centreAroundComponent (over, width, height);
+    }
 
     void run() override { work (*this); }
     void threadComplete (bool userPressedCancel) override { finished (userPressedCancel); }
@@ -224,25 +229,42 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
     if (look != nullptr)
         window->setLookAndFeel (look);
 
-    for (const auto& field : request.fields)
+    auto addFields = [window, &request]
     {
-        window->addTextEditor (field.name, field.text, field.label);
-        if (auto* editor = window->getTextEditor (field.name); editor != nullptr && (field.maxLength > 0 || field.allowedCharacters.isNotEmpty()))
-            editor->setInputRestrictions (field.maxLength, field.allowedCharacters);
-    }
-    for (auto* component : request.components)
-        if (component != nullptr)
-            window->addCustomComponent (component);
-    for (const auto& combo : request.combos)
-    {
-        window->addComboBox (combo.name, combo.items, combo.label);
-        if (auto* box = window->getComboBoxComponent (combo.name))
+        for (const auto& field : request.fields)
         {
-            if (combo.selected >= 0)
-                box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
-            else
-                box->setSelectedId (0, juce::dontSendNotification);
+            window->addTextEditor (field.name, field.text, field.label);
+            if (auto* editor = window->getTextEditor (field.name); editor != nullptr && (field.maxLength > 0 || field.allowedCharacters.isNotEmpty()))
+                editor->setInputRestrictions (field.maxLength, field.allowedCharacters);
         }
+        for (auto* component : request.components)
+            if (component != nullptr)
+                window->addCustomComponent (component);
+    };
+    auto addCombos = [window, &request]
+    {
+        for (const auto& combo : request.combos)
+        {
+            window->addComboBox (combo.name, combo.items, combo.label);
+            if (auto* box = window->getComboBoxComponent (combo.name))
+            {
+                if (combo.selected >= 0)
+                    box->setSelectedItemIndex (combo.selected, juce::dontSendNotification);
+                else
+                    box->setSelectedId (0, juce::dontSendNotification);
+            }
+        }
+    };
+    // The window stacks its fields and lists in the order they are added.
+    if (request.combosFirst)
+    {
+        addCombos();
+        addFields();
+    }
+    else
+    {
+        addFields();
+        addCombos();
     }
     for (const auto& button : request.buttons)
         window->addButton (button.text, button.result, button.key);
@@ -276,8 +298,10 @@ void DialogService::showPopupMenu (DialogRequest request, DialogCallback done)
 {
     if (look != nullptr)
         request.menu.setLookAndFeel (look);
-    request.menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                                [done] (int item) { done (DialogReply::button (item)); });
+    auto options = juce::PopupMenu::Options().withMousePosition();
+    if (request.menuVisibleItem != 0)
+        options = options.withItemThatMustBeVisible (request.menuVisibleItem);
+    request.menu.showMenuAsync (options, [done] (int item) { done (DialogReply::button (item)); });
 }
 
 void DialogService::launchChooser (DialogRequest request, DialogCallback done)
@@ -361,8 +385,15 @@ void DialogService::ask (UserQuestion question, std::function<void (const Dialog
 
 void DialogService::pickMenuItem (juce::PopupMenu menu, std::function<void (int)> chosen)
 {
+    pickMenuItemShowing (std::move (menu), 0, std::move (chosen));
+}
+
+void DialogService::pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, std::function<void (int)> chosen)
+{
     auto onClose = [chosen] { if (chosen) chosen (0); };
-    openRequest (menuRequest (std::move (menu)),
+    auto request = menuRequest (std::move (menu));
+    request.menuVisibleItem = visibleItem;
+    openRequest (std::move (request),
                  [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); }, onClose);
 }
 
@@ -376,6 +407,12 @@ void DialogService::pickFile (const juce::String& title, const juce::File& start
 
 void DialogService::runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
                                      std::function<void (bool)> finished)
+{
+    runWithProgress (title, 0, 0, owner, std::move (work), std::move (finished));
+}
+
+void DialogService::runWithProgress (const juce::String& title, int width, int height, juce::Component* centreOn,
+                                     std::function<void (ProgressJob&)> work, std::function<void (bool)> finished)
 {
     DialogRequest r;
     r.kind = DialogKind::progress;
@@ -415,7 +452,7 @@ void DialogService::runWithProgress (const juce::String& title, std::function<vo
     if (headlessJob)
         job = std::make_unique<HeadlessProgress> (std::move (work), onEnd, cancelAtOnce);
     else
-        job = std::make_unique<ProgressWindow> (title, owner, std::move (work), onEnd);
+        job = std::make_unique<ProgressWindow> (title, centreOn, width, height, std::move (work), onEnd);
     *self = job.get();
 
     auto* raw = job.get();

@@ -48,11 +48,14 @@ struct DialogRequest : UserQuestion
 {
     DialogKind kind = DialogKind::message;
     juce::PopupMenu menu;                       // menu
+    int menuVisibleItem = 0;                    // menu: id of the item scrolled into view (0: none)
+    // Text entry: the drop-down lists above the text fields (by default the fields come first).
+    bool combosFirst = false;
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    // Shown windows only (not scripted replies): components placed under the text fields and
-    // above the lists, in this order; the window owns none of them.
+    // Shown windows only (not scripted replies): components placed right under the text
+    // fields (above the lists unless those come first), in this order; the window owns none.
     std::vector<juce::Component*> components;
     // Shown windows only (not scripted replies): a last touch on the built window (custom
     // components, live callbacks on its combo boxes). The window owns nothing added here.
@@ -112,6 +115,10 @@ public:
     // (cancelled) follows on the message thread.
     void runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
                           std::function<void (bool cancelled)> finished);
+    // The same in a window of width by height centred on centreOn (null: over the active
+    // top-level window, or in the middle of the screen).
+    void runWithProgress (const juce::String& title, int width, int height, juce::Component* centreOn,
+                          std::function<void (ProgressJob&)> work, std::function<void (bool cancelled)> finished);
 
     // A dialog, menu, chooser or progress window is up.
     bool isOpen() const noexcept { return ! pending.empty(); }
@@ -125,6 +132,7 @@ public:
     // The engine's requests (UserRequests).
     void ask (UserQuestion question, std::function<void (const DialogReply&)> answered) override;
     void pickMenuItem (juce::PopupMenu menu, std::function<void (int item)> chosen) override;
+    void pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, std::function<void (int item)> chosen) override;
     void pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                    int chooserFlags, std::function<void (const juce::File&)> chosen) override;
 

@@ -80,19 +80,19 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     // Curve jobs and engine warnings reach the user through this editor's dialogs.
     e.onCurveJobStarted = [this] (CurveJob& job) { showCurveJobProgress (job); };
     engineAlert = e.showAlert;
-    e.showAlert = [this] (const juce::String& title, const juce::String& message)
+    e.showAlert = [this] (const juce::String& title, const juce::String& message, const juce::String& button)
     {
         engine->logMessage ("#info: " + title + " " + message.replace ("\n", " "));
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm != nullptr && mm->isThisTheMessageThread())
-            dialogs.showOkAlert (title, message);
+            dialogs.showMessage (title, message, juce::MessageBoxIconType::WarningIcon, button);
         else
         {
             juce::Component::SafePointer<Quorbel_AudioProcessorEditor> self (this);
-            juce::MessageManager::callAsync ([self, title, message]
+            juce::MessageManager::callAsync ([self, title, message, button]
             {
                 if (self != nullptr)
-                    self->dialogs.showOkAlert (title, message);
+                    self->dialogs.showMessage (title, message, juce::MessageBoxIconType::WarningIcon, button);
             });
         }
     };
@@ -169,7 +169,7 @@ void Quorbel_AudioProcessorEditor::showCurveJobProgress (CurveJob& job)
     // The window follows the job from a watcher: its cancel button (or this editor
     // closing) asks the job to stop; the window closes when the job has ended.
     CurveJob* watched = &job;
-    dialogs.runWithProgress (job.window.title, [watched] (ProgressJob& window)
+    dialogs.runWithProgress (job.window.title, job.window.width, job.window.height, job.centreOn, [watched] (ProgressJob& window)
     {
         while (watched->isRunning())
         {

@@ -152,7 +152,7 @@ void Quorbel_AudioProcessorEditor::layoutNew()
     stretchLeftSide (f.left);
 
     overlay.setBounds (sequencerPage.getBounds());
-    undoList.setBounds ((int) ((float) W * 0.71f), sequencerPage.getY(), (int) ((float) W * 0.25f), sequencerPage.getHeight());
+    placeUndoList();
     layoutSplit();
 }
 
@@ -198,8 +198,16 @@ void Quorbel_AudioProcessorEditor::layoutLegacy()
     stretchLeftSide (f.left);
 
     overlay.setBounds (sequencerPage.getBounds());
-    undoList.setBounds ((int) ((float) W * 0.71f), sequencerPage.getY(), (int) ((float) W * 0.25f), sequencerPage.getHeight());
+    placeUndoList();
     layoutSplit();
+}
+
+// The undo list: x at 0.71 and width 0.25 of the editor (rounded), beside the sequencer's
+// top and height.
+void Quorbel_AudioProcessorEditor::placeUndoList()
+{
+    const float W = (float) getWidth();
+    undoList.setBounds (juce::roundToInt (W * 0.71f), sequencerPage.getY(), juce::roundToInt (W * 0.25f), sequencerPage.getHeight());
 }
 
 void Quorbel_AudioProcessorEditor::stretchLeftSide (int left)
@@ -418,9 +426,9 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         }
     }
 
-    // The vectorizer's report over the curve layer (the curve it approximates) while its
-    // dialog is open.
-    if (vectorizer::isOpen() && e.pageShown[0])
+    // 5. The vectorizer's report over the curve layer (the curve it approximates) while its
+    //    dialog is open, on whichever page it was opened.
+    if (vectorizer::isOpen())
     {
         auto& layer = cvEditor.mainWindow.curveLayer;
         drawReductionReport (e.curveReduction, g, getLocalArea (&layer, layer.getLocalBounds()));
@@ -621,8 +629,9 @@ void Quorbel_AudioProcessorEditor::fileDragMove (const juce::StringArray&, int x
                 break;
             }
     }
-    // On the parameters page: over the preview of oscillator A or B of the current sound,
-    // which takes a WAV into that oscillator even where an import zone lies under it.
+    // On the parameters page: over the preview of oscillator A or B of the current sound.
+    // A WAV dropped there still goes to the import zone under it, if any; other files (and
+    // a WAV outside the zones) load into that oscillator.
     fileDragOverGenerator = false;
     const float W = (float) paramsEditor.getWidth(), H = (float) paramsEditor.getHeight();
     if (engine->pageShown[1] && W > 0.0f && H > 0.0f && jovView.getBounds().contains (x, y))
@@ -636,8 +645,6 @@ void Quorbel_AudioProcessorEditor::fileDragMove (const juce::StringArray&, int x
             {
                 fileDragOverGenerator = true;
                 fileDragGenerator = g;
-                dropZone = -1;
-                dropOnCell = false;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "INTERFACE/PluginEditor.h"
 #include "ENGINE/PluginProcessor.h"
 #include "FILES/EmbeddedResources.h"
+#include "ENGINE/PAGE/PageShared.h"
 
 namespace
 {
@@ -162,7 +163,8 @@ void Quorbel_AudioProcessorEditor::refresh()
     }
 
     // 19. Parameters page: each host change of the current sound rebuilds its entry; then the
-    // page's own refresh (entries asked for off the message thread, a sound change, previews).
+    // page's own refresh (entries asked for off the message thread, a sound change, previews),
+    // and the parts that move while a note plays, cell by cell (refreshParamsLive).
     // While the sample editor covers the page, the page draws only its header: its marks wait
     // untaken (a level strip stays unrequested) until the editor closes, and only the editor's
     // play cursor moves.
@@ -193,6 +195,8 @@ void Quorbel_AudioProcessorEditor::refresh()
         if (picking || learnBannerShown)
             repaint();
         learnBannerShown = picking;
+        if (! covered)
+            refreshParamsLive (sound);
         if (changed)
             repaintAll (paramsEditor);
         // The sample editor's play cursor: only the strips it leaves and enters.
@@ -272,5 +276,91 @@ void Quorbel_AudioProcessorEditor::refreshMeters()
         {
             requestRepaint (selector, selector.faderStrips[s]);
             requestRepaint (selector, selector.midiLights[s]);
+        }
+}
+
+void Quorbel_AudioProcessorEditor::refreshParamsLive (int s)
+{
+    auto& e = *engine;
+    auto& page = paramsEditor;
+    const float* values = e.soundParamValues[s];
+    const auto& t = e.soundParams;
+    const int defined = juce::jmin (t.definedParamCount, ParamPageState::numIds);
+    const auto repaintArea = [this, &page] (juce::Rectangle<int> r)
+    {
+        if (! r.isEmpty())
+            requestRepaint (page, r);
+    };
+    const auto cell = [&page] (int id) { return page.cellPixels (id); };
+    // A parameter of an envelope's group (kinds 20, 21, 27, 22) also redraws that envelope.
+    const auto repaintEnvelopeOf = [&] (int id)
+    {
+        const int kind = t[id].groupKind;
+        const int display = kind == 20 ? 35 : kind == 21 ? 76 : kind == 27 ? 15 : kind == 22 ? 432 : -1;
+        if (display < 0)
+            return;
+        const auto r = cell (display);
+        repaintArea ({ r.getX() - 1, r.getY() - 1, r.getWidth() + 2, r.getHeight() + 2 });
+    };
+
+    // The matrix's targets: their modulation bars move with the sources.
+    for (int id = 0; id < defined; ++id)
+        if (e.matrixTargetFlags[s][id] != 0 && t[id].automatable)
+        {
+            repaintArea (cell (id));
+            repaintEnvelopeOf (id);
+        }
+
+    // The LFOs' traces and output bars.
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto& lfo = e.sounds[s].render.lfos[k];
+        if (lfo.on && lfo.unfolded)
+            for (int id : { 450 + 20 * k + 4, 450 + 20 * k + 19 })
+                repaintArea (cell (id).expanded (2));
+    }
+
+    // The filter's response, when the audio thread moved its cutoff (the paint takes the mark).
+    if (PageShared::isOn (values, 60) && PageShared::isOn (values, 61)
+        && e.sounds[s].filterUnit.responseChanged.load (std::memory_order_relaxed))
+        repaintArea (cell (62).expanded (2));
+
+    // The peak cell, and the reduction meters of the compressor, the limiter and the MIDI
+    // sidechain while they are on.
+    if (valueOn (e.appFolders.prefs.vuMeters))
+    {
+        const auto& roles = t.roleIds;
+        repaintArea (cell (roles[ParamRole::maxPeakReset]));
+        const std::pair<int, int> meters[] = { { 11, roles[ParamRole::compGainReduction] },
+                                               { 16, roles[ParamRole::limiterGainReduction] },
+                                               { 18, roles[ParamRole::midiVuGainReduction] } };
+        for (const auto& [module, id] : meters)
+            if (page.isModuleOn (module))
+                repaintArea (cell (id));
+    }
+
+    // The matrix rows in use: their depth bars over their targets.
+    const auto& matrix = e.soundMatrices[s];
+    if (matrix.matrixDeployed != 0 && matrix.matrixOn != 0)
+        for (const auto& row : matrix.rows)
+            if (row.active != 0 && row.target > 0 && row.target < defined)
+                repaintArea (cell (row.target));
+
+    // The cells the automation lanes wrote: rebuilt and repainted with the lane's mark.
+    auto& slot = e.sequencer.slots[s];
+    if (slot.sequencerOn != 0)
+        for (int k = 0; k < seq::numAutomationLanes; ++k)
+        {
+            auto& lane = slot.lanes[k];
+            if (lane.changed == 0)
+                continue;
+            const int target = lane.targetId;
+            if (lane.enabled != 0 && target > 0 && target < defined)
+            {
+                e.refreshParamCell (target);
+                repaintArea (page.automationCells[k].getUnion (cell (target)));
+                repaintEnvelopeOf (target);
+            }
+            lane.changed = 0;
         }
 }

@@ -311,8 +311,8 @@ void SOUND_SELECTOR::paint (juce::Graphics& g)
         g.setColour (text);
         g.drawText (e.soundNames[i], cells[i], juce::Justification::centred, true);
 
-        const auto& player = e.sounds[i].midiPlayer;
-        const bool active = (player.noteActive || player.gate > 0.0f) && on;
+        // Lit while the player sounds a note: its gate is 1 from the note-on to the release.
+        const bool active = e.sounds[i].midiPlayer.gate > 0.0f && on;
         g.setColour (hued (active ? p.Midi_Led_On : p.Midi_Led_Off));
         g.fillRoundedRectangle (midiLights[i].toFloat(), 2.0f);
     }
@@ -435,14 +435,15 @@ void SOUND_SELECTOR::mouseDown (const juce::MouseEvent& event)
         return;
     auto& e = *engine;
     pressed = true;
-    lastPress = dragStart = event.getPosition();
+    const auto at = event.position.toInt();     // truncated, as the cells are hit
+    lastPress = dragStart = at;
 
     if (event.mods.isRightButtonDown())
         openSoundPresets (true);
-    else if (const int i = cellAt (event.getPosition()); i >= 0)
+    else if (const int i = cellAt (at); i >= 0)
     {
         dragSource = dragTarget = i;
-        if (muteStrips[i].contains (event.getPosition()))
+        if (muteStrips[i].contains (at))
         {
             const float value = e.soundParamValues[i][0] == 0.0f ? 1.0f : 0.0f;
             e.soundParamValues[i][0] = value;
@@ -453,7 +454,7 @@ void SOUND_SELECTOR::mouseDown (const juce::MouseEvent& event)
             e.sequencer.redraw = 1;
             e.paramsChanged = true;
         }
-        else if (grips[i].contains (event.getPosition()))
+        else if (grips[i].contains (at))
             openSoundPresets (! e.pageShown[1]);
         if (i != e.currentSound)
             soundops::selectSound (e, i);
@@ -465,7 +466,7 @@ void SOUND_SELECTOR::mouseDrag (const juce::MouseEvent& event)
 {
     if (engine == nullptr || event.eventComponent != this || ! pressed)
         return;
-    const auto pos = event.getPosition();
+    const auto pos = event.position.toInt();
     if (juce::roundToInt (pos.getDistanceFrom (dragStart)) > 30)
         dragging = true;
     if (dragging)
@@ -505,7 +506,7 @@ void SOUND_SELECTOR::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (engine == nullptr || event.eventComponent != this)
         return;
-    lastPress = event.getPosition();
+    lastPress = event.position.toInt();
     for (const auto& strip : muteStrips)
         if (strip.contains (lastPress))
             return;

@@ -218,7 +218,8 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
              || key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey)
     {
         // While the preset list is open the arrows are its own (it steps through the files
-        // and lets the key travel on): the pattern tools do not run on the loaded sequence.
+        // and lets the key travel on): a pattern tool here would shift or transpose the
+        // sequence just loaded from the list, so the file would not play as stored.
         if (sequencerShown && ! listPresets.shown)
         {
             const int code = key.getKeyCode();
@@ -257,7 +258,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
                 for (auto& patternNotes : roll.notes)
                     for (auto& note : patternNotes)
                         note = (juce::uint8) juce::jmin (127, (int) note + 5);
-                roll.fitNoteRange();
+                roll.rebuildNoteBlocks();     // the notes move up in the view the roll shows
                 seqModel.buildNoteEvents (s, seqModel.slots[s].currentPattern);
             }
             seqModel.redraw = 1;
@@ -269,24 +270,11 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return used;
 }
 
+// An off sound is initialised whole (curves and sequence too); an on sound has its marked
+// groups reset to their defaults. The parameters page is rebuilt either way.
 void Quorbel_AudioProcessorEditor::resetCurrentSound()
 {
-    auto& e = *engine;
-    const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-    if (e.sounds[sound].soundOn)
-    {
-        soundops::resetMarkedParamGroups (e);
-        return;
-    }
-    // An off sound is reset whole (curves, sequence and the undo history): ask first.
-    dialogs.askYesNoCancel ("Init Sound", "The sound is off: reset its curves, parameters and sequence ? (clears the undo history)",
-                            false, [this, sound] (int answer)
-    {
-        if (answer != 1)
-            return;
-        soundops::initSound (*engine, sound, true, false, true);
-        engine->refreshParamPage (-1);
-    });
+    soundops::resetMarkedParamGroups (*engine);
 }
 
 void Quorbel_AudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys& mods)

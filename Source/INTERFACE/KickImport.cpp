@@ -25,7 +25,8 @@ namespace
 
     enum Mode { loadRef = 0, genKickMode, splitOscMode, splitLayersMode, linearPhaseMode, loadOscA, loadOscB };
 
-    bool hasFrequencyCells (int mode) noexcept { return mode >= genKickMode && mode <= linearPhaseMode; }
+    // "Gen Kick" lists the pre-filter choices, every zone after it the split frequencies.
+    bool hasFrequencyCells (int mode) noexcept { return mode >= genKickMode && mode <= loadOscB; }
 
     // A file can be written: it exists and is writable, or it does not exist and its folder is.
     bool canWrite (const juce::File& f)
@@ -291,7 +292,8 @@ void Quorbel_AudioProcessorEditor::buildLinearPhaseKick (const juce::String& sou
     ref.setReference (kickReferenceSettings (sourcePath, s));
     ref.cropStart = 0.0f;
     ref.cropEnd = 1.0f;
-    // Only a high-passed file written just now is loaded, never a missing or stale one.
+    // Only a high-passed file written just now is loaded: a failed write would otherwise
+    // load a missing file, or an older file of that name, into the mid layer.
     if (! ref.loaded || ! ref.residualWritten)
     {
         showKickSaveError();

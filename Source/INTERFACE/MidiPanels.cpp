@@ -595,8 +595,6 @@ void MIDIMON::mouseDown (const juce::MouseEvent& event)
             mapShown = false;
             onShowMidiMap (false);
         }
-        else
-            engine->midiLearnArmed = false;
     }
     else if (inside (midiRect, p))
     {

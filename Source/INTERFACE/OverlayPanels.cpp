@@ -60,18 +60,13 @@ void SPLASH::readLog()
     const auto path = file.getFullPathName();
     if (path.isNotEmpty() && ! file.isDirectory() && file.existsAsFile())
     {
+        // The log is shared and never emptied: this run's part of it, from its opening header.
         // Read, not only found: a log that cannot be opened or read shows the error text.
-        juce::FileInputStream in (file);
-        if (in.openedOk())
+        if (engine->logger->readThisRun (logText))
         {
-            auto text = in.readEntireStreamAsString();
-            if (in.getStatus().wasOk())
-            {
-                logText = text;
-                lines.addLines (logText);
-                lines.add ("Loading OK!");
-                return;
-            }
+            lines.addLines (logText);
+            lines.add ("Loading OK!");
+            return;
         }
     }
     logText = "_ERROR: log file doesn't exist or is locked..\r\ncheck permissions: \r\n" + path.substring (0, 150);

@@ -60,7 +60,7 @@ public:
     // Key commands (KeyCommands.cpp): true for a key the instrument used.
     bool keyPressed (const juce::KeyPress&) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
-    // Ctrl+R: the current sound's unfolded groups to their defaults; an off sound whole, asked first.
+    // Ctrl+R: the current sound's unfolded groups to their defaults; an off sound whole.
     void resetCurrentSound();
     // The vectorizer dialog (VectorizerDialog.cpp).
     void showVectorizerDialog();
@@ -90,6 +90,7 @@ public:
     // The left side down to the window's bottom, its right edge and the bottom strip's left
     // edge at x = left (the keyboard's width, 1 without it).
     void stretchLeftSide (int left);
+    void placeUndoList();
 
     //==========================================================================
     // Kick from sample (KickImport.cpp): a WAV dropped on an import zone becomes the
@@ -195,7 +196,7 @@ public:
     static constexpr int64_t warningShowMs = 4000;
     void paintWarning (juce::Graphics&);
     // The engine's alert sink before this editor replaced it; put back when it closes.
-    std::function<void (const juce::String&, const juce::String&)> engineAlert;
+    std::function<void (const juce::String&, const juce::String&, const juce::String&)> engineAlert;
     bool sequencerCursorToggle = false;
     bool splashPending = false;        // the splash shows once this editor is on screen
 
@@ -221,6 +222,9 @@ private:
     // fromHost: the host changed a master value, which the faders apply again.
     void refreshMaster (bool fromHost = false);
     void refreshMeters();
+    // The parameters page's moving parts, cell by cell: the matrix targets, the LFOs, the
+    // filter response, the meters, the matrix rows and the cells the automation lanes wrote.
+    void refreshParamsLive (int sound);
     void skinRefresh();
     void presetListRequest (bool programMode);
     void showCurveJobProgress (CurveJob& job);

@@ -195,6 +195,10 @@ void PGM_TOOLS::paint (juce::Graphics& g)
     g.fillAll (p.PGM.Container_Bg);
     if (engine == nullptr)
         return;
+    // The label colours are read at each paint, not kept from the last layout: the 3-pixel
+    // nudge that re-lays the editor out after a skin change leaves this toolbar's size, and
+    // so its layout, unchanged at some window sizes (1296 x 864), which would keep the old
+    // skin's colours.
     const juce::Colour colours[14] { {}, p.PGM.Cell_Show, p.BASE_PALETTE.Blue_Base, p.BASE_PALETTE.Blue_Base,
                                      p.BASE_PALETTE.Blue_Base, p.PGM.Cell_Store, p.BASE_PALETTE.Blue_Base, p.PGM.Cell_Show,
                                      p.PGM.Cell_Show, p.PGM.Cell_Show, p.PGM.Cell_Show, p.PGM.Cell_Show, p.PGM.Cell_Show,
@@ -321,10 +325,10 @@ void PGM_TOOLS::mouseDown (const juce::MouseEvent& event)
         case 3: frame::loadNeighbourProgram (e, 1); break;
         case 4: askKind (e, "what do you want to load ?", [&e] (int kind) { frame::askLoadPreset (e, kind); }); break;
         case 5:
+            if (left)
+                askKind (e, "what do you want to save ?", [&e] (int kind) { frame::askSavePreset (e, kind); });
             if (right)
                 overwriteProgram (e);
-            else
-                askKind (e, "what do you want to save ?", [&e] (int kind) { frame::askSavePreset (e, kind); });
             break;
         case 6:
             DialogService::of (e).askYesNoCancel ("INIT PGM patch", "This will init PGM to default and discard changes, are you sure ?", false,
@@ -482,19 +486,16 @@ void PGM_TOOLS::copyOscillator (int from, int to)
     target.defaultFile = source.defaultFile;
     target.fileIndex = source.fileIndex;
 
-    auto& generator = e.sounds[s].generators[to];
-    const bool wasSampler = generator.isSamplerKind();
+    // Applied as stored values, not as the user's edits: a copied "<" or ">" steps no file,
+    // a wavetable kind opens no chooser and an open group stays open.
     const int a = 100 + 90 * from, b = a + 90, c = 100 + 90 * to;
     for (int i = 0; i < b - a; ++i)
     {
         e.soundParamValues[s][c + i] = e.soundParamValues[s][a + i];
-        e.applyParameter (s, c + i, true, 0.0, false, true);
+        e.applyParameter (s, c + i, false, 0.0, false, true);
     }
-    // The target plays the copied sample (the kind's apply already read it when the target
-    // just became a sampler; the other kinds hold none), and so do the sounds that follow
-    // this one in poly mode.
-    if (wasSampler && generator.isSamplerKind())
-        generator.reloadSamplerWav();
+    // The target plays the copied sample, and so do the sounds that follow this one in poly mode.
+    e.sounds[s].generators[to].reloadSamplerWav();
     e.syncSamplerSlots (s);
     e.refreshParamPage (-1);
     e.fireEditor (e.onParamChanged, s, -2);

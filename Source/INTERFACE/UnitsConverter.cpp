@@ -30,6 +30,8 @@ namespace
     {
         return std::isfinite (v) ? juce::String (v, decimals) : general (v);
     }
+    // A result that is no finite number (a division by zero) shows "-" where it would be
+    // cast to an integer or a note name: that cast is undefined and gives garbage.
     juce::String truncated (double v)
     {
         return std::isfinite (v) && std::abs (v) < 2.0e9 ? juce::String ((int) v) : juce::String ("-");
@@ -110,6 +112,7 @@ namespace units
             items.add (itemText (i));
         r.combos = { { "option", items, 0, "convert function:" } };
         r.fields = { { "text", {}, "value:" } };
+        r.combosFirst = true;
         r.buttons = { { "OK", 1, juce::KeyPress (juce::KeyPress::returnKey) },
                       { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
         r.customise = [] (juce::AlertWindow& window)

@@ -313,7 +313,7 @@ juce::PopupMenu buildMatrixSourceMenu (int currentCode)
     {
         auto& sub = subMenus[matrixSourceMenuGroup (c)];
         if (c == currentCode)
-            sub.addColouredItem (c + 1, matrixSourceName (c), juce::Colour (0xFF00FF80), true, true);
+            sub.addColouredItem (c + 1, matrixSourceName (c), juce::Colour (0xFF00FF80), true, false);
         else
             sub.addItem (c + 1, matrixSourceName (c), true, false);
     }

@@ -145,7 +145,10 @@ void showSourceMenu (DataManager& engine, int row, int sourceParam)
 
     // Asynchronous: a plug-in must not run a modal loop. The choice lands on the message thread.
     auto* engineRef = &engine;
-    UserRequests::of (engine).pickMenuItem (menu, [engineRef, sourceParam] (int itemId) { takeSourceMenuChoice (*engineRef, sourceParam, itemId); });
+    UserRequests::of (engine).pickMenuItemShowing (menu, current + 1, [engineRef, sourceParam] (int itemId)
+    {
+        takeSourceMenuChoice (*engineRef, sourceParam, itemId);
+    });
 }
 }
 

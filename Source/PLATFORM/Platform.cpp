@@ -208,11 +208,13 @@ namespace
     };
 }
 
-bool Platform::appendToSharedFile (const juce::File& file, const juce::String& text)
+bool Platform::appendToSharedFile (const juce::File& file, const juce::String& text, int64_t* writtenAt)
 {
     const LockedFile f (file, O_WRONLY | O_CREAT | O_APPEND);
     if (f.fd < 0)
         return false;
+    if (writtenAt != nullptr)
+        *writtenAt = (int64_t) ::lseek (f.fd, 0, SEEK_END);   // the end stays there while the lock is held
     const char* utf8 = text.toRawUTF8();
     return f.writeAll (utf8, std::strlen (utf8));
 }

@@ -41,8 +41,9 @@ namespace Platform
     // holds the file's exclusive lock while it works, so lines from two writers never mix
     // and a trim never loses a line being appended.
 
-    // Appends the text to the file (made when missing) in one write; false on failure.
-    bool appendToSharedFile (const juce::File& file, const juce::String& text);
+    // Appends the text to the file (made when missing) in one write; false on failure. When
+    // writtenAt is given it receives the offset in bytes at which the text begins.
+    bool appendToSharedFile (const juce::File& file, const juce::String& text, int64_t* writtenAt = nullptr);
 
     // Cuts a file longer than maxBytes to its last maxBytes, from the first line that starts
     // within them. Files not longer are left alone.

@@ -275,7 +275,6 @@ bool AutomationLane::mouseDown (float x, float y, bool doubleClick, bool rightBu
             if (! shift)
             {
                 const float t = juce::jlimit (0.0f, 1.0f, 1.0f - (y - top) / (bottom - top));
-                valueText = juce::String (t, 2);
                 const EditScope edit (*this);
                 std::fill (std::begin (points), std::end (points), t);
             }
@@ -344,7 +343,6 @@ bool AutomationLane::mouseUp()
     fader.release();
     drawing = drawingEnabled = 0;
     drawnPoint = -1;
-    valueText = {};
     handled = 0;
     return true;
 }

@@ -101,16 +101,21 @@ seq::Box PianoRoll::columnBox (int i) const noexcept
     return { x, top, x + w, bottom };
 }
 
+seq::Box PianoRoll::rowOf (int note) const noexcept
+{
+    const float visible = (float) juce::jlimit (minimumRows, maximumRows, visibleSpan);
+    const float half = rowHeight() * 0.5f;
+    const float centre = top + (1.0f - (float) (note - lowestNote) / visible) * (bottom - top) - half;
+    return { left, juce::jlimit (top, bottom, centre - half), right, juce::jlimit (top, bottom, centre + half) };
+}
+
 seq::Box PianoRoll::noteBox (int i) const noexcept
 {
     const int p = seq::clampPattern (currentPattern);
-    const float visible = (float) juce::jlimit (minimumRows, maximumRows, visibleSpan);
-    const float half = rowHeight() * 0.5f;
-    const float centre = top + (1.0f - (float) ((notes[p][i] & 0x7f) - lowestNote) / visible) * (bottom - top) - half;
+    const auto row = rowOf (notes[p][i] & 0x7f);
     const auto column = columnBox (i);
     const float w = column.right - column.left;
-    return { column.left + 0.05f * w, juce::jlimit (top, bottom, centre - half),
-             column.left + 0.9f * w, juce::jlimit (top, bottom, centre + half) };
+    return { column.left + 0.05f * w, row.top, column.left + 0.9f * w, row.bottom };
 }
 
 void PianoRoll::rebuildNoteBlocks()
@@ -169,9 +174,10 @@ void PianoRoll::deleteBlock (int index)
     const int p = seq::clampPattern (currentPattern);
     lane->on[p][blocks[(size_t) index].start] = 0.0f;
     grabbed = 0;
-    if (index == soundingBlock && onMarkStale)
-        onMarkStale();
+    const bool sounding = index == soundingBlock;
     changed();
+    if (sounding && onMarkStale)
+        onMarkStale();
 }
 
 void PianoRoll::moveGrabbedNote (float x, float y, bool allowShift)

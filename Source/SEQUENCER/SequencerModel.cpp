@@ -127,7 +127,8 @@ SequencerModel::SequencerModel (int* currentSoundIndex,
       onHelp (std::move (help)),
       currentSound (currentSoundIndex)
 {
-    // Room for a block's messages of one sound (64 events) without growing on the audio thread.
+    // 2,048 bytes, not 256: a block of one sound may carry 64 note messages (nine bytes each
+    // in the buffer), and the audio thread must never grow it.
     midiBuffer.ensureSize (2048);
     automationTargets.insertMultiple (0, 0, seq::numAutomationLanes);
     std::copy (std::begin (seq::rateBeatsTable), std::end (seq::rateBeatsTable), rateBeats);
@@ -198,10 +199,10 @@ void SequencerModel::bindCallbacks()
     {
         auto& trigger = slots[s].trigger;
         trigger.onRebuildEvents = [this, s] { buildNoteEvents (s); };
-        trigger.onDropAndStop = [this, s] { notifySoundChanged (s); };
+        trigger.onDropAndStop = [this, s] { dropSoundingNote (s); };
         auto& roll = slots[s].pianoRoll;
         roll.onRebuildEvents = [this, s] { buildNoteEvents (s); };
-        roll.onMarkStale = [this, s] { notifySoundChanged (s); };
+        roll.onMarkStale = [this, s] { dropSoundingNote (s); };
     }
 }
 
@@ -224,6 +225,16 @@ void SequencerModel::resetPlayState()
 void SequencerModel::notifySoundChanged (int sound)
 {
     post (seq::clampSound (sound), SeqSoundSlot::emptyRequest);
+    if (onSoundChanged)
+        onSoundChanged (sound);
+}
+
+void SequencerModel::dropSoundingNote (int sound)
+{
+    // The edits call this after they rebuilt the events: emptying the list here, as a
+    // sound change does, would leave the pattern's other notes silent until the next edit.
+    // The player stops the sounding note and the list is rebuilt from the pattern as it is.
+    post (seq::clampSound (sound), -1);
     if (onSoundChanged)
         onSoundChanged (sound);
 }
@@ -341,11 +352,8 @@ void SequencerModel::applyRateMode (int sound)
         lane.setTriplet (triplet);
 
     buildNoteEvents (sound, -1);
-    // Re-quantise to the new step count from the raw range as the user or the record set it,
-    // not from the handles snapped to the old steps: a loaded sequence saved again keeps its
-    // bytes, and switching the rate there and back gives the loop its old steps again.
-    slot.loop.quantise();
-    slot.loop.snapToSteps();
+    // The loop takes the new step count from where its handles stand.
+    slot.loop.computeValues();
 }
 
 void SequencerModel::setPatternRate (int sound)

@@ -99,7 +99,7 @@ struct TrigorLane
     float lastOnLength = 0.0f, lastOnVelocity = 0.0f;
     double blockAdvance = 0.0;
 
-    // Installed by the model: rebuild the sound's note events; drop them and stop the player.
+    // Installed by the model: rebuild the sound's note events; stop the sounding note.
     // (Nothing here rebuilds the piano roll's blocks or the bars: lane changes also run on the
     // audio thread, so the page derives them from the arrays on the message thread as it paints.)
     std::function<void()> onRebuildEvents;
@@ -249,6 +249,9 @@ struct PianoRoll
     int noteAtY (float y) const noexcept;
     int columnAtX (float x) const noexcept;
     int blockAt (float x, float y) const noexcept;
+    // The row of a note across the grid; a note out of view lies flat on the top or bottom edge.
+    seq::Box rowOf (int note) const noexcept;
+    seq::Box a4Band() const noexcept { return rowOf (69); }
     seq::Box noteBox (int column) const noexcept;
     seq::Box columnBox (int column) const noexcept;
     static juce::String noteName (int note);
@@ -518,6 +521,9 @@ public:
 
     void resetPlayState();
     void notifySoundChanged (int sound);
+    // An edit removed or cut short the note that sounds: the sound's player stops it and the
+    // sound's note events are rebuilt (page edits of the trigger lane and the piano roll).
+    void dropSoundingNote (int sound);
     const juce::Array<int>& collectAutomationTargets (int sound);
     void refreshLaneTargetTexts (int sound);
 

@@ -152,7 +152,7 @@ bool RangeFader::mouseDown (float x, float y, bool doubleClick, bool rightButton
 
 bool RangeFader::mouseMove (float x, float y, float dy, bool horizontalDominant, bool verticalDominant)
 {
-    const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+    const bool inside = x >= left && x < right && y >= top && y < bottom;
     if (inside && ! hover && onHelp)
         onHelp (helpText, false);
     hover = inside ? 1 : 0;

@@ -474,6 +474,16 @@ void DataManager::refreshParamPage (bool all, int id, bool columnFlag, bool forc
     fireEditor (onParamApplied);
 }
 
+void DataManager::refreshParamCell (int id)
+{
+    auto& pg = paramPage;
+    const int sound = juce::jlimit (0, numSounds - 1, currentSound);
+    if (! pageShown[1] || ! holdsMessageLock() || ! pg.pageReady || pg.pageSound != sound
+        || id < 0 || id >= juce::jmin (ParamPageState::numIds, soundParams.definedParamCount))
+        return;
+    PageBuild (*this).rebuildEntry (id);
+}
+
 void DataManager::measureParamPage()
 {
     auto& view = paramPage.views[juce::jlimit (0, numSounds - 1, currentSound)];

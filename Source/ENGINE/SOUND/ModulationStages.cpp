@@ -37,7 +37,9 @@ void DataManager::applyAutomationLanes (int s, int j, int stage)
         {
             soundParamValues[s][target] = juce::jlimit (0.0f, 1.0f, e);
             applyParameter (s, target, false, 0.0, false, true);
-            if (s == currentSound && editorOpen)
+            // The page's refresh reads the mark (and rebuilds the target's cell); while no
+            // editor is open the mark waits for the next one.
+            if (s == currentSound)
                 lane.changed = 1;
         }
     }

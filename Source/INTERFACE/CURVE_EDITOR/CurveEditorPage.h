@@ -460,7 +460,9 @@ protected:
     double acrossAxis (juce::Point<float> p) const { return vertical ? p.x : p.y; }
     void dragHandleAcross (double c);
     void dragHandleAlong (double position);
-    void applyWheel (double s, double position);
+    void applyWheel (double s, juce::Point<float> p);
+    // The body, 0.9 of the bar thick and centred across it (left and top edges inside).
+    bool overBody (juce::Point<float> p) const;
     // One pan step of lo..hi (span wide) for the tracker's normalised step along the axis,
     // scaled by the editor's length over the bar's and kept inside 0..1.
     void panStep (double& lo, double& hi, double span, double normalisedStep, bool invert, bool scaleBySpan, double f) const;

@@ -194,9 +194,9 @@ void CV_SELECTOR::mouseUp (const juce::MouseEvent& event)
     // A release elsewhere is the drop: the editor's own release hands it to the parameters page.
 }
 
-void CV_SELECTOR::mouseDoubleClick (const juce::MouseEvent& event)
+void CV_SELECTOR::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (engine == nullptr || ! event.mods.isLeftButtonDown())
+    if (engine == nullptr)
         return;
     renameCurrentCurve();
 }

@@ -2,7 +2,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
-#include "CURVES/CurveEvaluation.h"
+#include "PARAMS/Vocabulary.h"
 
 #include <cmath>
 
@@ -124,8 +124,8 @@ void CURVE_LAYER::paintCurve (juce::Graphics& g)
 
     line.closeSubPath();
     const float fillHue = cv.Bezier_Fill_Use_Cv_Hue ? hue : cv.Bezier_Fill_Hue;
-    const float alpha = cv.Bezier_Fill_Alpha <= 0.0f ? 0.0f : cv.Bezier_Fill_Alpha >= 1.0f ? 1.0f : cv.Bezier_Fill_Alpha;
-    g.setColour (hslaToColour (fillHue * 360.0f, cv.Bezier_Fill_Sat, cv.Bezier_Fill_Lum, alpha));
+    const int alpha = cv.Bezier_Fill_Alpha <= 0.0f ? 0 : cv.Bezier_Fill_Alpha >= 1.0f ? 255 : juce::roundToInt (cv.Bezier_Fill_Alpha * 255.0f);
+    g.setColour (hslaToColour (fillHue * 360.0f, cv.Bezier_Fill_Sat, cv.Bezier_Fill_Lum, 1.0f).withAlpha ((juce::uint8) alpha));
     g.fillPath (line);
 
     const auto tanColour = argb (scaledAlpha (cv.Tan_Line, 0.75f));
@@ -680,7 +680,7 @@ void CURVE_OVERLAY::paintTypeMenu (juce::Graphics& g)
             fillRelativeBox (g, e, argb (sk.Seg.Type_On), argb (sk.Seg.Type_Border_On), 2 * t, false, localBounds);
         else
             fillRelativeBox (g, e, argb (sk.Seg.Type), argb (sk.Seg.Type_Border), t, false, localBounds);
-        drawRelativeText (g, e, interpolationNames[i], argb (sk.Seg.Type_Text), 0.0125f, false, false, 0, 0, localBounds);
+        drawRelativeText (g, e, Vocabulary::interpolationNames[(size_t) i], argb (sk.Seg.Type_Text), 0.0125f, false, false, 0, 0, localBounds);
         if (i == current)
             fillRelativeBox (g, e, 0, argb (sk.Seg.Type_Border_Current), t, false, localBounds);
     }
@@ -857,15 +857,6 @@ void CV_MAIN_WINDOW::refreshSegmentBar()
 void CV_MAIN_WINDOW::pushUndo (const char* label)
 {
     soundops::pushUndo (*engine, UndoSnapshot::curveKind, label);
-}
-
-void CV_MAIN_WINDOW::structuralEdit (const char* label, const juce::String& text, const std::function<void()>& edit)
-{
-    // A refused edit (the point limit, the last two anchors) keeps its snapshot and its text;
-    // the curve operation sends its own warning.
-    pushUndo (label);
-    edit();
-    status (text);
 }
 
 //==============================================================================
@@ -1102,17 +1093,32 @@ void CV_MAIN_WINDOW::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown())
     {
+        // The snapshot and the status go out before the operation: a refused edit (the last
+        // two anchors, the point limit) keeps both, and its own warning stays on the help line.
+        pushUndo ("cv delete/split");
         leftPressed = false;
         const int g = pickAnchor (f.x, f.y);
         const bool anchor = g >= 0 && isAnchor (g);
         if (anchor && sel.hasSelection)
-            structuralEdit ("cv delete/split", " Delete all points", [c] { c->deleteSelectedPoints(); });
+        {
+            status (" Delete all points");
+            c->deleteSelectedPoints();
+        }
         else if (anchor)
-            structuralEdit ("cv delete/split", " Delete  point", [c, g] { c->deletePoint (g); });
+        {
+            status (" Delete  point");
+            c->deletePoint (g);
+        }
         else if (sel.hasSelection)
-            structuralEdit ("cv delete/split", " Duplicate selection", [c] { c->duplicateSelection(); });
+        {
+            status (" Duplicate selection");
+            c->duplicateSelection();
+        }
         else
-            structuralEdit ("cv delete/split", " Split curve", [c, f] { c->splitSegmentAt (true, f.x); });
+        {
+            status (" Split curve");
+            c->splitSegmentAt (true, f.x);
+        }
         refreshSegmentBar();
         repaintLayers();
     }
@@ -1277,9 +1283,14 @@ void CV_MAIN_WINDOW::mouseDoubleClick (const juce::MouseEvent& e)
     const CurveEdit edit (engine->curveEdits, c);
     lastPointer = e.getEventRelativeTo (this).getPosition();
     const float x = (float) lastPointer.x / (float) juce::jmax (1, width), y = (float) lastPointer.y / (float) juce::jmax (1, height);
-    structuralEdit ("cv insert point", " Insert  point", [c, x, y] { c->addPointAt (x, y); });
-    // The insertion moves the points after it up by three: the selection's marks are taken
-    // again from its rectangle, so they stay on the points they marked.
+    // A refused insert keeps its snapshot and its text; the curve sends its own warning.
+    pushUndo ("cv insert point");
+    c->addPointAt (x, y);
+    status (" Insert  point");
+    // The insertion moves the points after it up by three: marks left where they were would
+    // sit on other points than the ones selected, and the next delete or drag of the
+    // selection would act on those. They are taken again from the selection's rectangle,
+    // so they stay on the points they marked.
     if (engine->curveEditing.selection.hasSelection)
         c->selectPointsInRect();
     refreshSegmentBar();
@@ -1292,8 +1303,11 @@ bool CV_MAIN_WINDOW::loopMarkersShown() const
     if (engine == nullptr || (engine->currentCurve != 4 && engine->currentCurve != 5))
         return false;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
-    const auto& gen = engine->sounds[s].generators[engine->currentCurve == 4 ? 0 : 1];
-    return gen.isSamplerKind() && gen.samplerSlot.loaded && gen.samplerLoop.mode == 1;
+    const int o = engine->currentCurve == 4 ? 0 : 1;
+    // The loop window of a one-shot curve: oscillator "Bezier" (6) on its "A oneshot" or
+    // "B oneshot" source, with its loop on.
+    const auto& osc = engine->sounds[s].render.osc[o];
+    return osc.kind == 6 && osc.waveform > 4 && engine->sounds[s].generators[o].samplerLoop.mode == 1;
 }
 
 void CV_MAIN_WINDOW::placeLoopBoxes()

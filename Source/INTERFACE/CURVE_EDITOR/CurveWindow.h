@@ -99,8 +99,14 @@ public:
     // The cursor's strip (overlay pixels) for a position, empty when nothing of it shows.
     juce::Rectangle<int> timeCursorStrip (double t) const;
     double shownCursorT = -1.0;      // the position the overlay paints the cursor at
-    // Once per display frame: the time cursor, and the whole overlay when the bins the
-    // audio thread rebuilt from curve 6 or 7 changed since they were drawn.
+    // Once per display frame while the note waveform is shown: repaints the strip of the band
+    // the note filled since the last frame (the whole width when it started again). Returns
+    // the area repainted.
+    juce::RectangleList<int> refreshNoteWave();
+    int shownWaveX = -1;             // the note's reach (unscaled overlay pixels) at the last frame
+    // Once per display frame: the time cursor, the note waveform as it arrives, and the whole
+    // overlay when the bins the audio thread rebuilt from curve 6 or 7 changed since they
+    // were drawn.
     void refreshFrame();
     double shownBinsSignature = 0.0;
 
@@ -184,9 +190,6 @@ private:
     Curve* curve() const;
     void status (const juce::String& text);
     void pushUndo (const char* label);
-    // A structural edit (insert, delete, split, duplicate): its undo snapshot, the edit and
-    // its status text.
-    void structuralEdit (const char* label, const juce::String& text, const std::function<void()>& edit);
     void computeSelectionRoom();
     void dragLoopMarkers();
     void repaintLayers();

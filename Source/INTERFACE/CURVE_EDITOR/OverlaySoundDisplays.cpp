@@ -186,7 +186,6 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
     const float W = (float) width, H = (float) height;
     const float barWidth = (float) ((1.0 / v.xSpan) * (1.0 / n) * W);
     const auto& cv = skin->palette.CVE.CV;
-    const auto font = g.getCurrentFont();
     for (int i = 0; i < n; ++i)
     {
         const float x = (float) (((double) i / n - v.xMin) / xSpan * W);
@@ -203,12 +202,8 @@ void CURVE_OVERLAY::paintBins (juce::Graphics& g)
         g.fillRect (bar);
         g.setColour (cv.Bins_Border);
         g.drawRect (bar, 1.0f);
-        // Every bar is numbered at its bottom, in the current font; a number wider than its bar
-        // spreads beyond it rather than being cut.
-        const juce::String number (i + 1);
-        const float w = juce::jmax (barWidth, font.getStringWidthFloat (number) + 2.0f);
-        g.drawText (number, juce::Rectangle<float> (bar.getCentreX() - w * 0.5f, bar.getY(), w, bar.getHeight()),
-                    juce::Justification::centredBottom, false);
+        // Every bar is numbered at its bottom, inside the bar, in the current font.
+        g.drawText (juce::String (i + 1), bar, juce::Justification::centredBottom, false);
     }
 }
 
@@ -219,6 +214,7 @@ void CURVE_OVERLAY::refreshFrame()
     if (engine != nullptr && engine->displaySwitches[27])
         engine->ensureRenderRings();
     refreshTimeCursor();
+    refreshNoteWave();
     if (engine == nullptr || (engine->currentCurve != 6 && engine->currentCurve != 7))
         return;
     // The additive bins are rebuilt by the audio thread after an edit of their curve.
@@ -318,6 +314,44 @@ juce::RectangleList<int> CURVE_OVERLAY::refreshTimeCursor()
     shownCursorT = t;
     for (const auto& r : area)
         repaint (r);
+    return area;
+}
+
+juce::RectangleList<int> CURVE_OVERLAY::refreshNoteWave()
+{
+    juce::RectangleList<int> area;
+    if (engine == nullptr || engine->currentCurvePtr == nullptr || ! engine->displaySwitches[27])
+    {
+        shownWaveX = -1;
+        return area;
+    }
+    // Where the current sound's note has reached in the band: the wave is drawn over the
+    // curve's length in samples, as paintWaveforms lays it out.
+    const auto& e = *engine;
+    const auto& v = e.curveEditing.viewRange;
+    const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+    const int count = e.sounds[s].midiPlayer.count;
+    const double length = (double) juce::jmax (1, e.currentCurvePtr->settings.lengthSamples);
+    if (count < 0 || ! (v.xSpan > 0.0))
+        return area;
+    const double l = ((double) count / length - v.xMin) / v.xSpan;
+    const int x = (int) juce::jlimit (-1.0e6, 1.0e6, l * (double) width);
+    if (x == shownWaveX)
+        return area;
+    // From the last strip on, or the whole width when the note started again.
+    const int from = x >= shownWaveX && shownWaveX >= 0 ? shownWaveX - 3 : 0;
+    const int to = x >= shownWaveX && shownWaveX >= 0 ? x + 2 : width;
+    shownWaveX = x;
+    const auto t = curvewindow::layerTransform (width, height);
+    const auto p0 = juce::Point<float> ((float) from, 0.0f).transformedBy (t);
+    const auto p1 = juce::Point<float> ((float) juce::jmax (from, to), (float) height).transformedBy (t);
+    const auto strip = juce::Rectangle<float> (p0, p1).getSmallestIntegerContainer().expanded (1, 0)
+                           .withY (0).withHeight (getHeight()).getIntersection (getLocalBounds());
+    if (! strip.isEmpty())
+    {
+        area.add (strip);
+        repaint (strip);
+    }
     return area;
 }
 

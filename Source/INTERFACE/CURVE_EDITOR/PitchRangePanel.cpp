@@ -58,8 +58,9 @@ void CV_MIN_MAX::rescaleCurve (int newMin, int newMax, bool force)
         return;
     if (newMin == shownMin && newMax == shownMin)
         return;
-    // An empty range has no place for any pitch: the curve stays as it is.
-    if (newMin == newMax || shownMax == shownMin)
+    // A new empty range has no place for any pitch: the curve stays as it is. From an old
+    // empty range every point sounds its one pitch, and takes that place in the new range.
+    if (newMin == newMax)
         return;
     Curve* c = engine->currentCurvePtr;
     if (c == nullptr)

@@ -1,5 +1,5 @@
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
-#include "CURVES/CurveEvaluation.h"
+#include "PARAMS/Vocabulary.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/MathsHelpers.h"
 #include "ENGINE/SoundOperations.h"
@@ -14,6 +14,11 @@ namespace
 {
     bool inside (const RelativeBox& b, float x, float y) noexcept { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; }
     uint32_t argb (juce::Colour c) { return c.getARGB(); }
+    // The name of a segment type byte; a byte of 16 or more has none.
+    juce::String segmentTypeName (uint8_t type)
+    {
+        return type < Vocabulary::interpolationNames.size() ? juce::String (Vocabulary::interpolationNames[type]) : juce::String();
+    }
 }
 
 SEG_Manager::SEG_Manager() : FadingBar ("SEG_Manager")
@@ -471,6 +476,10 @@ void SEG_Manager::dragBar (bool ctrl, float pointerX)
         moveB = allowed (P[(size_t) b].y, newY[1]);
         // On the Y grid (snap, inverted by the window's shift): each anchor goes one grid
         // line at a time, once the movement gathered since its last step reaches the next.
+        // A step is one line of the grid as the window shows it, 1 / (rows x visible span):
+        // a step of 1 / rows would leave the anchors between lines in a zoomed view. With a
+        // single row there is no line to step to and the anchors follow the pointer, as a
+        // snapped point drag does, instead of holding still and then jumping a whole height.
         const auto& v = engine->curveEditing.viewRange;
         const int rows = engine->gridSettings.yValue;
         if ((engine->gridSettings.snap != 0) != (engine->curveEditing.modifierKeys.restrictAxis != 0) && rows > 1 && v.yMax > v.yMin)
@@ -662,7 +671,7 @@ void SEG_Manager::paint (juce::Graphics& g)
             g.setColour (s.Open_Border);
             g.drawRect (r, 1);
             g.setColour (s.Open_Text);
-            g.drawText (interpolationNames[juce::jlimit (0, 15, (int) c.segmentTypes[k])], r, juce::Justification::centred, true);
+            g.drawText (segmentTypeName (c.segmentTypes[k]), r, juce::Justification::centred, true);
         }
     }
     if (pickedMarker >= 0 && pickedMarker <= segmentCount)
@@ -730,7 +739,7 @@ void SEG_Manager::paintOpenTypeBox (juce::Graphics& g)
         g.setColour (s.Open_Clicked_Border);
         g.drawRect (r, 1);
         g.setColour (s.Open_Text_On);
-        g.drawText (interpolationNames[juce::jlimit (0, 15, (int) engine->currentCurvePtr->segmentTypes[k])], r, juce::Justification::centred, true);
+        g.drawText (segmentTypeName (engine->currentCurvePtr->segmentTypes[k]), r, juce::Justification::centred, true);
         for (const auto& b : { barBoxes[(size_t) k], markerBoxes[(size_t) k], markerBoxes[(size_t) k + 1] })
             fillRelativeBox (g, b, argb (s.Green_Bar), argb (s.Green_Bar_Border), 2 * lineThickness, false, area);
     }
@@ -829,7 +838,13 @@ void SEG_Manager::editPointValues (int p)
                 else if (pitch && reply.result == 2)
                     u = high > low ? juce::jlimit (0.0, 1.0, (f - low) / (high - low)) : 0.0;
                 else if (pitch && reply.result == 3)
-                    u = e.frequencyToCurveValue (s, oscB, e.tuningA4 * std::pow (2.0, ((double) NoteMaths::noteNameToNumber (typedY) - 69.0) / 12.0));
+                {
+                    // A note name counts semitones from "A3", the tuning reference: measured
+                    // against 440 Hz like a typed frequency, so "A3" and 440 typed give the
+                    // same value and both play the reference whatever the tuning.
+                    const double semitonesFromA3 = (double) NoteMaths::noteNameToNumber (typedY) - 69.0;
+                    u = e.frequencyToCurveValue (s, oscB, 440.0 * std::pow (2.0, semitonesFromA3 / 12.0));
+                }
                 else if (amplitude && reply.result == 1)
                     u = std::pow (10.0, f / 20.0);
                 else

@@ -240,6 +240,11 @@ juce::Rectangle<float> ZoomBar::along (double lo, double hi, float thickness) co
     return { (float) lo, offset, (float) juce::jmax (0.0, hi - lo), thickness };
 }
 
+bool ZoomBar::overBody (juce::Point<float> p) const
+{
+    return along (bodyLo, bodyHi, 0.9f * (float) (vertical ? getWidth() : getHeight())).contains (p);
+}
+
 void ZoomBar::paint (juce::Graphics& g)
 {
     const auto& z = skin->palette.ZOOM;
@@ -307,7 +312,7 @@ void ZoomBar::mouseDown (const juce::MouseEvent& event)
         if (! vertical)
             setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
     }
-    else if (a >= bodyLo && a < bodyHi)
+    else if (overBody (event.position))
     {
         anchor = a / juce::jmax (1.0f, usableWidth);
         pending = false;
@@ -457,21 +462,25 @@ void ZoomBar::mouseDoubleClick (const juce::MouseEvent&)
     resetZoom();
 }
 
-void ZoomBar::applyWheel (double s, double position)
+void ZoomBar::applyWheel (double s, juce::Point<float> p)
 {
     double a0, a1;
     axisRange (a0, a1);
     // Along the axis: a0 is the start (or the high end), a1 the end (or the low end). A
-    // step over a handle moves the other end, so the held end stays.
+    // step over a handle moves the other end, so the held end stays; beside the body and the
+    // handles the wheel does nothing.
+    const double position = alongAxis (p);
     if (position >= firstLo && position < firstHi)
         a1 += s;
     else if (position >= secondLo && position < secondHi)
         a0 -= s;
-    else
+    else if (overBody (p))
     {
         a0 -= s;
         a1 += s;
     }
+    else
+        return;
     if (vertical)
     {
         setVisibleRange (1.0 - a1, 1.0 - a0);
@@ -489,5 +498,5 @@ void ZoomBar::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWh
 {
     if (engine == nullptr)
         return;
-    applyWheel (-wheel.deltaY * 0.1, alongAxis (event.position));
+    applyWheel (-wheel.deltaY * 0.1, event.position);
 }

@@ -215,11 +215,11 @@ void PARAMS_EDITOR::mouseMove (const juce::MouseEvent& event)
     const auto hover = [&] (const juce::Rectangle<int>& r, bool& over, bool& sent, const char* help)
     {
         over = r.contains (p);
+        // Entering and leaving the button both send its help line.
         if (over != sent)
         {
             sent = over;
-            if (over)
-                engine->fireEditor (engine->onHelpText, juce::String (help), false);
+            engine->fireEditor (engine->onHelpText, juce::String (help), false);
             repaint (r);
         }
     };
@@ -501,8 +501,40 @@ void PARAMS_EDITOR::openValuePopup (int p)
     field.text = juce::String (v);
     field.label = "value: " + juce::String (d.minValue, 2) + " to " + juce::String (d.maxValue, 2);
 
+    DialogRequest r;
+    r.kind = DialogKind::textEntry;
+    r.title = hostName (d);
+    r.fields = { field };
+    r.buttons = { { "Apply", 1, juce::KeyPress (juce::KeyPress::returnKey) }, { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
+    r.over = this;     // centred on the page
+    r.customise = [] (juce::AlertWindow& window)
+    {
+        // The text box and "Apply" sit 5 pixels lower and 10 pixels shorter.
+        const auto lower = [] (juce::Component& c)
+        {
+            const auto b = c.getBounds();
+            c.setBounds (b.getX(), b.getY() + 5, b.getWidth(), juce::jmax (0, b.getHeight() - 10));
+        };
+        auto* text = window.getTextEditor ("text");
+        if (text != nullptr)
+            lower (*text);
+        for (auto* child : window.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Apply")
+                lower (*button);
+        // Once the window is up, the box takes the keys with its text selected.
+        juce::Component::SafePointer<juce::TextEditor> box (text);
+        juce::MessageManager::callAsync ([box]
+        {
+            if (box != nullptr && box->isShowing())
+            {
+                box->grabKeyboardFocus();
+                box->selectAll();
+            }
+        });
+    };
+
     juce::Component::SafePointer<PARAMS_EDITOR> safe (this);
-    DialogService::of (*engine).askText (hostName (d), {}, { field }, [safe, p] (const DialogReply& reply)
+    DialogService::of (*engine).open (std::move (r), [safe, p] (const DialogReply& reply)
     {
         if (safe != nullptr && reply.result == 1)
             safe->applyPopupText (p, reply.text());

@@ -50,8 +50,11 @@ public:
     // host and reported on the help line.
     void applyPopupText (int id, const juce::String& text);
 
-    // A rectangle in page fractions as page pixels (each edge rounded to the nearest pixel).
+    // A rectangle in page fractions as page pixels (its corner and its size each rounded to
+    // the nearest pixel).
     juce::Rectangle<int> pixels (float x0, float y0, float x1, float y1) const;
+    // The cell of a parameter id in page pixels (empty for an id out of range).
+    juce::Rectangle<int> cellPixels (int id) const;
 
     // The pitch read-out over the cell of parameter 8: the note name and frequency of the
     // current sound (with the played note while key tracking is on), and its place in pixels.
@@ -143,7 +146,6 @@ private:
     void updateViewportDragging();
 
     // Painters (ParamsPagePaint.cpp and ParamsPagePreviews.cpp).
-    juce::Rectangle<int> cellPixels (int id) const;
     void drawParameterGrid (juce::Graphics&);
     void drawTopButtons (juce::Graphics&);
     void drawChoiceList (juce::Graphics&);

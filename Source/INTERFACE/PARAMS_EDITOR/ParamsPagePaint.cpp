@@ -12,6 +12,7 @@
 #include "PARAMS/ModMatrixEngine.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -32,6 +33,12 @@ namespace
 
     using PageShared::isOn;
     constexpr int keytrackId = 9, pitchReadoutCell = 8;
+
+    // 20 log10 of a level as text; silence reads "-inf".
+    juce::String decibelText (double linear, int decimals)
+    {
+        return linear > 0.0 ? juce::String (20.0 * std::log10 (linear), decimals) : juce::String ("-inf");
+    }
 }
 
 juce::Font PARAMS_EDITOR::pageFont (float height, int style) const
@@ -41,11 +48,10 @@ juce::Font PARAMS_EDITOR::pageFont (float height, int style) const
 
 juce::Rectangle<int> PARAMS_EDITOR::pixels (float x0, float y0, float x1, float y1) const
 {
-    // Each edge is rounded on its own, so cells that share an edge never overlap by a pixel.
+    // The corner and the size are each rounded to the nearest pixel.
     const float w = (float) getWidth(), h = (float) getHeight();
-    const int left = juce::roundToInt (std::min (w * x0, w * x1)), right = juce::roundToInt (std::max (w * x0, w * x1));
-    const int top = juce::roundToInt (std::min (h * y0, h * y1)), bottom = juce::roundToInt (std::max (h * y0, h * y1));
-    return { left, top, right - left, bottom - top };
+    return { juce::roundToInt (std::min (w * x0, w * x1)), juce::roundToInt (std::min (h * y0, h * y1)),
+             juce::roundToInt (std::abs (w * x1 - w * x0)), juce::roundToInt (std::abs (h * y1 - h * y0)) };
 }
 
 juce::Rectangle<int> PARAMS_EDITOR::cellPixels (int id) const
@@ -138,7 +144,9 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
     const float W = (float) getWidth();
 
     textBrightness = pe.BASE.Global_Lum_Mult_Text * 1.35f;
-    auto bg = pe.BASE.Container.withLightness (juce::jmin (1.0f, pe.BASE.Container.getLightness() * 0.7f));
+    // (The framework's withLightness returns the colour opaque: the alpha is taken back.)
+    auto bg = pe.BASE.Container.withLightness (juce::jmin (1.0f, pe.BASE.Container.getLightness() * 0.7f))
+                  .withAlpha (pe.BASE.Container.getAlpha());
     if (pe.BASE.Container.getAlpha() != 0)
         bg = bg.withAlpha (1.0f);
     g.fillAll (bg);
@@ -254,14 +262,10 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
                 g.setFont (pageFont (0.9f * F));
                 g.drawText (pg.valueTexts[p], cell, juce::Justification::centredRight, true);
             }
-            bool isTarget = false;
-            float m = 0.0f;
-            for (const auto& row : e.soundMatrices[s].rows)
-                if (row.active && row.target == p)
-                    isTarget = true, m += row.lastContribution;
-            if (isTarget)
+            // The engine's modulated flag and the offset it last applied.
+            if (e.matrixTargetFlags[s][p] != 0)
             {
-                const float v = values[p];
+                const float v = values[p], m = e.soundParamMods[s][p];
                 const float x0 = juce::jlimit ((float) cell.getX(), (float) cell.getRight(), (float) cell.getX() + (float) cell.getWidth() * v);
                 const float x1 = juce::jlimit ((float) cell.getX(), (float) cell.getRight(), (float) cell.getX() + (float) cell.getWidth() * (v + m));
                 g.setColour (pe.MODULATION.Fader);
@@ -285,7 +289,7 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
         if (p == roles[ParamRole::maxPeakReset])
         {
             const double peak = e.sounds[s].render.peakHold;      // the largest block peak since the reset
-            const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
+            const double db = peak > 0.0 ? 20.0 * std::log10 (peak) : -std::numeric_limits<double>::infinity();
             g.setColour (pe.VUS.Vol_Db_Bg);
             g.fillRect (cell);
             float hue = (float) juce::jlimit (0.0, 0.6, 0.6 - (db + 12.0) * 0.6 / 12.0);
@@ -686,7 +690,7 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
                     case 0:  sample = at (k); break;
                     case 1:  sample = at (k) + (at (k + 1) - at (k)) * x; break;
                     case 2:  sample = cubicInterpolate (x, at (k - 1), at (k), at (k + 1), at (k + 2)); break;
-                    default: sample = 0.0; break;     // d = 0.5
+                    default: sample = 0.5; break;     // d = 0.75
                 }
                 d = (sample + 1.0) * 0.5;
             }
@@ -1320,7 +1324,7 @@ juce::String PARAMS_EDITOR::envelopeValueText (int envelope, int id) const
     }
     else if (d.groupKind == 20 && isOneOf (t.ampEnvelopeLevelIds))
     {
-        text << "|" << juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, v)), 1) << " dB";
+        text << "|" << decibelText (v, 1) << " dB";
     }
     return text;
 }
@@ -1332,12 +1336,10 @@ juce::String PARAMS_EDITOR::peakCellText() const
     const auto& e = *engine;
     const int s = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
     const double peak = e.sounds[s].render.peakHold;
-    const double db = 20.0 * std::log10 (juce::jmax (1.0e-9, peak));
     // The peak after the pan law of the louder side, then the peak itself.
     const double pan = juce::jlimit (0.0, 1.0, (double) e.soundParamValues[s][604]);
     const double panned = peak * std::sin (juce::jmax (pan, 1.0 - pan) * juce::MathConstants<double>::halfPi);
-    const double pannedDb = 20.0 * std::log10 (juce::jmax (1.0e-9, panned));
-    auto text = juce::String (pannedDb, 2) + "  | " + juce::String (db, 2) + " dB ";
+    auto text = decibelText (panned, 2) + "  | " + decibelText (peak, 2) + " dB ";
     // The DC of the note (the mean of its blocks so far), once it is worth a look.
     const double dc = std::abs ((double) e.sounds[s].render.dcEstimate.load (std::memory_order_relaxed));
     if (dc >= 0.1)

@@ -19,10 +19,17 @@ namespace
     int currentSoundOf (const DataManager& e) { return juce::jlimit (0, DataManager::numSounds - 1, e.currentSound); }
     using PageShared::isOn;
 
-    // The container colour with its HSL lightness scaled, opaque unless it is transparent.
+    // The container colour with its HSL lightness scaled, keeping its alpha (the framework's
+    // withLightness returns it opaque).
+    juce::Colour containerLightness (juce::Colour container, float factor)
+    {
+        return container.withLightness (juce::jmin (1.0f, container.getLightness() * factor)).withAlpha (container.getAlpha());
+    }
+
+    // The same, opaque unless the container is transparent.
     juce::Colour containerShade (juce::Colour container, float factor)
     {
-        auto c = container.withLightness (juce::jmin (1.0f, container.getLightness() * factor));
+        auto c = containerLightness (container, factor);
         return container.getAlpha() != 0 ? c.withAlpha (1.0f) : c;
     }
 
@@ -221,7 +228,8 @@ void PARAMS_EDITOR::drawGroupShadows (juce::Graphics& g)
     const float minimumWidth = 0.115625f * e.paramPage.views[0].zoom;
     const auto container = skin->palette.PE.BASE.Container;
     const auto shadow = containerShade (container, 0.65f);
-    const auto boxBase = containerShade (container, 0.8f);
+    // The box keeps the container's alpha: a translucent container gives translucent boxes.
+    const auto boxBase = containerLightness (container, 0.8f);
     const float corner = skin->palette.PE.GROUPS.Corner_Size;
     const auto& headers = e.soundParams.groupHeaderIds;
     const auto& lasts = e.soundParams.groupLastIds;
@@ -334,7 +342,8 @@ void PARAMS_EDITOR::drawWire (juce::Graphics& g, juce::Point<float> from, juce::
         g.setColour (juce::Colour (0x80000000));
         g.drawArrow (juce::Line<float> (base.translated (-5.0f, 5.0f), tip.translated (-5.0f, 5.0f)), 0.5f, 12.0f, 12.0f);
     }
-    g.setColour (frame::lightened (colour).withAlpha ((juce::uint8) 255));
+    // The arrow in the colour its wire was stroked in (the shadow's, for a shadow), lightened.
+    g.setColour (frame::lightened (shadow ? juce::Colour (0x10000000) : colour).withAlpha ((juce::uint8) 255));
     g.drawArrow (arrow, 0.5f, 12.0f, 12.0f);
 }
 

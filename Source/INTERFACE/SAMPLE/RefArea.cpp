@@ -30,18 +30,9 @@ bool REF_AREA::isInterestedInFileDrag (const juce::StringArray& files)
     return name.contains (".") && name.fromLastOccurrenceOf (".", true, false) == ".wav";
 }
 
-void REF_AREA::filesDropped (const juce::StringArray& files, int, int)
+void REF_AREA::filesDropped (const juce::StringArray&, int, int)
 {
-    if (engine == nullptr || ! isInterestedInFileDrag (files))
-        return;
-    const juce::File file (files[0]);
-    if (! file.existsAsFile())
-        return;
-    auto& e = *engine;
-    e.refFile.ownerSound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-    if (e.refFile.loadWav (file.getFullPathName(), false))
-        e.appFolders.lastReferenceFolder = file.getParentDirectory();
-    repaint();
+    // Taking the drag keeps it from the editor's import overlay; the file is not loaded.
 }
 
 void chooseReferenceWav (T_REFFILE& reference, int soundIndex, AppFolders& folders, DialogService& dialogs)

@@ -9,7 +9,8 @@ class DialogService;
 
 // The reference-sound area: a click plays or stops the loaded reference (or opens the menu
 // when none is loaded), a vertical drag while it plays sets its volume, a right click opens
-// its menu; it takes WAV files by drag and drop as the current sound's reference.
+// its menu. A WAV file dragged over it is taken, and dropping it loads nothing (the menu's
+// "load" chooses the reference).
 class REF_AREA : public FramePanel, public juce::FileDragAndDropTarget
 {
 public:
@@ -33,7 +34,7 @@ public:
 
     // The first dragged file counts: its name ends in ".wav", letter case included.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    // Loads the dropped WAV as the reference of the current sound.
+    // Does nothing.
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     bool hovered = false;

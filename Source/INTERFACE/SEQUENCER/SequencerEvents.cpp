@@ -7,6 +7,7 @@
 #include "ENGINE/SequencerStep.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/SKIN/DrawingHelpers.h"
 
 #include <cstring>
 
@@ -21,6 +22,10 @@ namespace
     bool in (float x, float y, const float (&r)[4]) noexcept { return in (x, y, r[0], r[1], r[2], r[3]); }
 
     bool gridInside (const CellGridSelector& g, float x, float y) noexcept { return in (x, y, g.left, g.top, g.right, g.bottom); }
+
+    // The last tool cell whose help line was sent, one for each tool grid, shared by every
+    // page of the process (message thread only).
+    int lastPatternToolHelp = 0, lastLaneToolHelp = 0;
 }
 
 //==============================================================================
@@ -105,7 +110,10 @@ void SEQUENCER::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
     positionFrom (e);
     const float sign = wheel.deltaY > 0.0f ? 1.0f : (wheel.deltaY < 0.0f ? -1.0f : 0.0f);
     dispatchSequencerMouse (3, pointerX, pointerY, false, false, sign, false, e.mods.isMiddleButtonDown());
-    repaint();
+    // Only the scroller is repainted here; the rows follow with the page's next repaint (a
+    // move over the page or the next step asks for one).
+    const auto& track = engine->sequencer.slots[engine->sequencer.currentSoundIndex()].pianoRoll.scrollerTrack;
+    repaint (relativeToPixelRect (RelativeBox { track.left, track.top, track.right, track.bottom }, getLocalBounds()));
 }
 
 //==============================================================================
@@ -159,7 +167,6 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
         if (! (pr.inGrid (x, y) || pr.inScroller (x, y)) || middle)
             return;
         pr.scrollByWheel (wheel);
-        m.redraw = 1;
         return;
     }
 

@@ -39,9 +39,11 @@ void SEQUENCER::resized()
     if (engine == nullptr)
         return;
     relativeTextHeight = 0.01f * engine->interfaceTextScale;
+    // The widgets' colours are read from the skin as the page paints, not stored here: a skin
+    // change does not resize the page, so colours stored at resize would stay the old skin's.
     auto& m = engine->sequencer;
     if (m.skinChanged)
-        m.skinChanged = 0;   // colours are read from the skin at paint time
+        m.skinChanged = 0;
 }
 
 //==============================================================================
@@ -341,8 +343,8 @@ void SEQUENCER::paintChain (juce::Graphics& g)
         const float cx = chain.x0 + (float) chain.currentCell * cw;
         fillRelativeBox (g, box (cx, chain.y0, cx + cw, chain.y1), 0, argb (sk.Step_Current_Border), 1.0f, false, area);
         const float head = chain.x0 + (float) seq::frac (chain.chainStart) * (chain.x1 - chain.x0);
-        fillRelativeBox (g, box (chain.x0, chain.y0, juce::jmax (chain.x0 + 0.01f, head), chain.y1), argb (sk.Progress_Bar),
-                         argb (sk.Progress_Bar_Border), 1.0f, false, area);
+        fillRelativeBox (g, box (chain.x0, chain.y0, head, chain.y1), argb (sk.Progress_Bar), argb (sk.Progress_Bar_Border), 1.0f,
+                         false, area);
     }
 
     auto& hr = skin->palette.SEQ.HRFLOOP;
@@ -390,12 +392,7 @@ void SEQUENCER::paintPianoRoll (juce::Graphics& g)
         fillRelativeRoundedBox (g, box (roll.columnBox (i)), fiveSevenths (argb (sk.Bg) + accent), 4.0f, argb (sk.Grid_Border), 0.5f,
                                 true, area);
     }
-    // The A4 band.
-    if (69 >= first && 69 < first + rows)
-    {
-        const float y1 = roll.bottom - (float) (69 - first) * rowH;
-        fillRelativeRoundedBox (g, box (roll.left, y1 - rowH, roll.right, y1), 0, 4.0f, argb (sk.Median_Border), 1.0f, true, area);
-    }
+    fillRelativeRoundedBox (g, box (roll.a4Band()), 0, 4.0f, argb (sk.Median_Border), 1.0f, true, area);
 
     const auto playColumn = roll.columnBox (juce::jlimit (0, n - 1, roll.currentColumn));
     if (m.playing)
@@ -418,7 +415,7 @@ void SEQUENCER::paintPianoRoll (juce::Graphics& g)
         if (playColumn.left >= block.box.left - 0.01f && playColumn.left <= block.box.right)
         {
             roll.soundingBlock = b;
-            const uint32_t flash = slot.trigger.flashColour != 0 ? slot.trigger.flashColour : argb (skin->palette.SEQ.TRIGG.Flash);
+            const uint32_t flash = slot.trigger.flashColour;
             fillRelativeRoundedBox (g, box (block.box), flash, 4.0f, flash, 2.0f, true, area);
             roll.highlight = block.box;
         }

@@ -57,5 +57,4 @@ private:
     // Swing gesture.
     bool swingPressed = false, swingAmountDrag = false, swingGridDrag = false, swingDragged = false;
     bool volumeHover = false, chainHover = false, scaleHover = false;
-    int lastPatternToolHelp = 0, lastLaneToolHelp = 0;
 };

@@ -63,70 +63,40 @@ int TSKIN::findKey (const juce::String& key) const
 //==============================================================================
 namespace
 {
-    bool isHexDigit (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; }
-
-    // Every hex digit is shifted in from the left; the last eight count.
-    uint32_t readHexColour (const juce::String& text, bool& clean)
+    // Every hex digit is shifted in from the left, other characters are skipped; of more
+    // than eight digits the last eight count (a leading "0x" or "#" changes nothing).
+    uint32_t readHexColour (const juce::String& text)
     {
         uint32_t value = 0;
-        int digits = 0;
-        auto body = text.trim();
-        if (body.startsWithIgnoreCase ("0x"))
-            body = body.substring (2);
-        else if (body.startsWithChar ('#'))
-            body = body.substring (1);
-
-        clean = true;
-        for (auto c : body)
+        for (auto c : text)
         {
-            if (isHexDigit (c))
-            {
-                value = (value << 4) | (uint32_t) juce::CharacterFunctions::getHexDigitValue (c);
-                ++digits;
-            }
-            else
-            {
-                clean = false;
-            }
+            const int digit = juce::CharacterFunctions::getHexDigitValue (c);
+            if (digit >= 0)
+                value = (value << 4) | (uint32_t) digit;
         }
-        // The prefix's own digit counts too ("0x" shifts in a 0), which changes nothing.
-        if (digits == 0)
-            clean = false;
         return value;
-    }
-
-    bool startsLikeANumber (const juce::String& text)
-    {
-        const auto t = text.trimStart();
-        return t.isNotEmpty() && juce::String ("+-.0123456789").containsChar (t[0]);
     }
 }
 
-bool TSKIN::parseEntry (const SkinKeyEntry& entry, const juce::String& valueText)
+void TSKIN::parseEntry (const SkinKeyEntry& entry, const juce::String& valueText)
 {
     switch (entry.type)
     {
         case SkinValueType::number:
             *static_cast<float*> (entry.target) = (float) valueText.getDoubleValue();
-            return startsLikeANumber (valueText);
+            break;
 
         case SkinValueType::colour:
-        {
-            bool clean = true;
-            *static_cast<juce::Colour*> (entry.target) = juce::Colour (readHexColour (valueText, clean));
-            return clean;
-        }
+            *static_cast<juce::Colour*> (entry.target) = juce::Colour (readHexColour (valueText));
+            break;
 
         case SkinValueType::toggle:
         {
             const auto utf8 = valueText.toStdString();
-            char* end = nullptr;
-            const long v = std::strtol (utf8.c_str(), &end, 10);
-            *static_cast<uint8_t*> (entry.target) = v != 0 ? 1 : 0;
-            return end != utf8.c_str();
+            *static_cast<uint8_t*> (entry.target) = std::strtol (utf8.c_str(), nullptr, 10) != 0 ? 1 : 0;
+            break;
         }
     }
-    return false;
 }
 
 bool TSKIN::parseValue (const juce::String& key, const juce::String& valueText)
@@ -138,44 +108,26 @@ bool TSKIN::parseValue (const juce::String& key, const juce::String& valueText)
     return true;
 }
 
-SkinReadReport TSKIN::applySkinText (const juce::String& text)
+void TSKIN::applySkinText (const juce::String& text)
 {
-    SkinReadReport report;
     juce::StringArray lines;
     lines.addLines (text); // CR LF, LF and CR line ends, in one pass
 
     for (const auto& line : lines)
     {
-        if (line.isEmpty())
-            continue;
-
         const bool hasSeparator = line.contains (separator);
         const auto key = hasSeparator ? line.upToFirstOccurrenceOf (separator, false, false) : line;
         const auto value = hasSeparator ? line.fromLastOccurrenceOf (separator, false, false) : line;
-
-        const int index = findKey (key);
-        if (index < 0)
-        {
-            if (line.trim().isNotEmpty())
-                report.unknownLines.add (line);
-            continue;
-        }
-
-        if (! parseEntry (registry[(size_t) index], value))
-            report.unreadValues.add (line);
-        ++report.keysSet;
+        parseValue (key, value);
     }
 
     palette.WIDGETS_LOOK.Bg = palette.WIDGETS_LOOK.Bg.withAlpha ((uint8_t) 0);
-    return report;
 }
 
-SkinReadReport TSKIN::readSkinFile (const juce::File& file)
+void TSKIN::readSkinFile (const juce::File& file)
 {
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
-    auto report = applySkinText (text);
+    applySkinText (file.existsAsFile() ? file.loadFileAsString() : juce::String());
     look.applySkinColours (*this);
-    return report;
 }
 
 juce::String TSKIN::valueText (int index) const

@@ -24,14 +24,6 @@ struct SkinKeyEntry
     void* target = nullptr;
 };
 
-// What a skin file read found besides the keys it set.
-struct SkinReadReport
-{
-    int keysSet = 0;
-    juce::StringArray unknownLines;     // lines naming no key (blank lines are not listed)
-    juce::StringArray unreadValues;     // "key = value" lines whose value did not read, stored as 0
-};
-
 //==============================================================================
 // The look of the whole interface: every skin value (palette), the skin file names, the
 // look-and-feel of the framework's widgets and the key registry. One per process, from
@@ -85,10 +77,11 @@ public:
     //==========================================================================
     // Skin files: one "key = value" line per key.
     // Applies a file: missing keys keep their values; WIDGETS_LOOK.Bg ends transparent and
-    // the look-and-feel takes the colours again.
-    SkinReadReport readSkinFile (const juce::File& file);
+    // the look-and-feel takes the colours again. Lines naming no key (comments, blank lines,
+    // misspelt keys) are skipped without a word; a value that does not read stores 0.
+    void readSkinFile (const juce::File& file);
     // Reads skin text as a file would be read (without touching the look-and-feel).
-    SkinReadReport applySkinText (const juce::String& text);
+    void applySkinText (const juce::String& text);
     // Writes every key in registry order with CR LF line ends, replacing the file in one
     // step, when overwrite is set or the file does not exist as a plain file. False when
     // the file could not be written (the old file is then left as it was).
@@ -116,7 +109,7 @@ public:
 
 private:
     void registerKeys();
-    bool parseEntry (const SkinKeyEntry& entry, const juce::String& valueText);
+    void parseEntry (const SkinKeyEntry& entry, const juce::String& valueText);
 
     std::vector<SkinKeyEntry> registry;
     std::unordered_map<juce::String, int> keyIndex; // key text -> registry index

@@ -9,7 +9,8 @@ JovConfigSlider::JovConfigSlider (const juce::Value& valueToControl, const juce:
 {
     slider.onValueChange = [this]
     {
-        // The skin number first: the change function redraws with it.
+        // The skin number is stored before the change function runs: that function rebuilds
+        // the parameters page from it, which would otherwise show the previous value.
         const double v = slider.getValue();
         if (skinNumber != nullptr)
             *skinNumber = (float) v;
@@ -78,14 +79,6 @@ namespace
     }
 }
 
-void logReadReport (DataManager& engine, const SkinReadReport& report)
-{
-    for (const auto& line : report.unknownLines)
-        engine.logMessage ("#info: skin line ignored, no such key: " + line);
-    for (const auto& line : report.unreadValues)
-        engine.logMessage ("#info: skin value not understood, set to 0: " + line);
-}
-
 void selectSkin (DataManager& engine, const juce::String& name, std::function<void()> applyToPreferences)
 {
     // Nothing chosen ("Reload skin file" before a choice) reads no file: the look-and-feel
@@ -115,7 +108,7 @@ void selectSkin (DataManager& engine, const juce::String& name, std::function<vo
             reportError (engine, "_Error: cannot copy " + source.getFullPathName() + " to " + target.getFullPathName());
     }
 
-    logReadReport (engine, skin.readSkinFile (name.isEmpty() ? juce::File() : source));
+    skin.readSkinFile (name.isEmpty() ? juce::File() : source);
     engine.fireEditor (engine.onSkinChanged);
     if (applyToPreferences)
         applyToPreferences();

@@ -4,13 +4,12 @@
 #include <functional>
 
 class DataManager;
-struct SkinReadReport;
 
 // The preferences page's rows for numbers and skin actions, the skin choice, and the
 // About section's rows.
 
 // A slider row bound to a preference value and, optionally, to a number of the skin.
-// Each change calls onChange with the new value, then stores it in the skin number.
+// Each change stores the new value in the skin number, then calls onChange with it.
 class JovConfigSlider : public juce::SliderPropertyComponent
 {
 public:
@@ -64,9 +63,6 @@ namespace SkinSelection
     // re-colours. A name outside the offered list is refused: it never becomes part of a
     // path. Message thread.
     void selectSkin (DataManager& engine, const juce::String& name, std::function<void()> applyToPreferences = {});
-
-    // Logs the lines of a skin file that named no key or held an unreadable value.
-    void logReadReport (DataManager& engine, const SkinReadReport& report);
 }
 
 // The About section: read-only text rows (product, build, status, release date, author,

@@ -103,6 +103,24 @@ TEST (CurveInsert, SplitsKeepTheShape)
     EXPECT_NEAR (rig.state.workspace.insertPreview[0], 0.6f, 1e-4f);
 }
 
+// Types 9, 10, 12 and 14 insert nothing at exactly a handle's x, but the preview still
+// moves there, onto the curve: the editor shows it under the pointer.
+TEST (CurveInsert, PreviewOnAHandlesX)
+{
+    for (int type : { segLine, segLinear, segThreeSteps, segStep })
+        for (float at : { 0.3f, 0.6f })
+        {
+            CurveRig rig;
+            rig.setPoints ({ { 0.0f, 0.8f }, { 0.3f, 0.5f }, { 0.6f, 0.4f }, { 1.0f, 0.2f } }, { type });
+            ASSERT_EQ (rig.curve.splitSegmentAt (false, 0.9f), -1);   // a preview elsewhere first
+            EXPECT_EQ (rig.curve.splitSegmentAt (true, at), -1) << type;
+            EXPECT_EQ (rig.count(), 4);
+            EXPECT_EQ (rig.state.workspace.insertPreviewShown, 1);
+            EXPECT_FLOAT_EQ (rig.state.workspace.insertPreview[0], at) << type;
+            EXPECT_NEAR (rig.state.workspace.insertPreview[1], 1.0f - evaluateCurveData (rig.curve, at, false), 1e-6f) << type;
+        }
+}
+
 // Every other segment type splits into two valid halves whose new anchor lies on the
 // curve as it was drawn.
 TEST (CurveInsert, EveryTypeSplitsOnTheCurve)

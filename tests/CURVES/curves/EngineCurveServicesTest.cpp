@@ -19,12 +19,13 @@ namespace
     {
         std::unique_ptr<Quorbel_AudioProcessor> processor { std::make_unique<Quorbel_AudioProcessor>() };
         DataManager& e { processor->getEngine() };
-        juce::StringArray help, alerts;
+        juce::StringArray help, alerts, warnings;
 
         EngineRig()
         {
             e.onHelpText = [this] (const juce::String& text, bool) { help.add (text); };
-            e.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+            e.onWarningText = [this] (juce::String text) { warnings.add (text); };
+            e.showAlert = [this] (const juce::String& t, const juce::String& m, const juce::String&) { alerts.add (t + "|" + m); };
             e.curveFit.runSynchronously = true;
             e.curveReduction.runSynchronously = true;
         }
@@ -471,12 +472,17 @@ TEST (EngineCurveServices, ReducingACurve)
     EXPECT_TRUE (CurveBytes (rig.curve (6)) == original);
 }
 
-// The reference's amplitude dots as the current curve: 341 dots fit, 342 do not.
+// The reference's amplitude dots as the current curve: 341 dots fit, 342 do not. Its
+// refusals go to the help line only, not over the curve window.
 TEST (EngineCurveServices, ReferenceEnvelopeToCurve)
 {
     TestWavFiles files;
     const auto wav = files.write ("kick.wav", { TestWavFiles::kick (44100.0, 0.6) }, 44100.0);
     EngineRig rig;
+    rig.e.refEnvelopeToCurve();
+    ASSERT_FALSE (rig.help.isEmpty());
+    EXPECT_EQ (rig.help[rig.help.size() - 1], "no ref file currently loaded");
+
     ReferenceSettings request;
     request.path = wav.getFullPathName();
     request.smoothAmplitude = false;
@@ -498,4 +504,5 @@ TEST (EngineCurveServices, ReferenceEnvelopeToCurve)
     rig.e.refEnvelopeToCurve();
     EXPECT_TRUE (CurveBytes (rig.curve (7)) == kept);
     EXPECT_EQ (rig.help[rig.help.size() - 1], "would go over max allowed points");
+    EXPECT_TRUE (rig.warnings.isEmpty()) << rig.warnings.joinIntoString (",");
 }

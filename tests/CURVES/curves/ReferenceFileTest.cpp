@@ -198,6 +198,32 @@ TEST (ReferenceFile, BadInputClearsOrKeepsTheReference)
     EXPECT_EQ (warnings.joinIntoString (","), "Mmmm..|no reference file currently loaded");
 }
 
+// An all-zero file as the first reference: loaded with length 0, and its analysis yields the
+// four boundary entries, with or without the pre-filter.
+TEST (ReferenceFile, SilentFirstReferenceAnalysesToItsBoundaries)
+{
+    TestWavFiles files;
+    const auto silent = files.write ("silent.wav", { std::vector<float> (4000, 0.0f) }, 44100.0);
+    for (bool preFilter : { true, false })
+    {
+        ReferenceRig rig;
+        ReferenceSettings request;
+        request.path = silent.getFullPathName();
+        request.preFilter = preFilter;
+        request.smoothAmplitude = false;
+        rig.ref.setReference (request);
+        EXPECT_TRUE (rig.alerts.isEmpty()) << rig.alerts.joinIntoString (",");
+        EXPECT_TRUE (rig.ref.loaded);
+        EXPECT_EQ (rig.ref.length, 0);
+        ASSERT_EQ (rig.ref.zeroCrossings.size(), 2u) << preFilter;
+        ASSERT_EQ (rig.ref.ampDots.size(), 2u) << preFilter;
+        for (const auto& z : rig.ref.zeroCrossings)
+            EXPECT_TRUE (z.position == 0.0 && z.frequency == 0.0f && ! z.rising);
+        for (const auto& d : rig.ref.ampDots)
+            EXPECT_TRUE (d.index == 0 && d.peak == 0.0f && d.value == 0.0f);
+    }
+}
+
 // A steady 100 Hz sine crosses zero every 220.5 samples: the crossings are stored where the
 // signal crosses, and the pitch guide reads each estimate at the middle of the half period
 // it measured, a quarter period earlier. A resampled guide is read where it stands.

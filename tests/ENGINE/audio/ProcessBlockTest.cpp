@@ -5,6 +5,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/AudioPathIds.h"
 #include "PARAMS/ModMatrix.h"
+#include "FILES/PresetFiles.h"
 
 namespace
 {
@@ -97,6 +98,64 @@ TEST (ProcessBlock, NotesReachTheirSoundAtTheirSampleOffset)
         EXPECT_NEAR (out.getSample (0, 50), 0.70710677f, 1e-5) << rate;
         EXPECT_EQ (out.getSample (0, 0), out.getSample (1, 0));
     }
+}
+
+// A MIDI program change stops the players as its program loads. The notes that come after it
+// in the block (by position, or after it in the buffer at the same position) still play, with
+// the new program; those before it go with the old one.
+TEST (ProcessBlock, NotesAfterAProgramChangeInTheSameBlockPlay)
+{
+    Harness h (44100.0, 256);
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (presets::writePreset (h.e, folder.getChildFile ("p0.pgm"), presetProgram));
+    h.e.programList.scanFolder (folder);
+    ASSERT_EQ (h.e.programList.size(), 1);
+    auto& player = h.e.sounds[0].midiPlayer;
+    const auto noteOn = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
+
+    struct Case { const char* name; int programAt, noteAt; };
+    for (const auto& c : { Case { "5 samples later", 100, 105 },
+                           Case { "same sample, after it", 100, 100 },
+                           Case { "in a later piece of a long block", 2100, 2105 } })
+    {
+        juce::MidiBuffer held;
+        held.addEvent (noteOn (60), 0);       // a note already sounding
+        h.run (held);
+
+        juce::MidiBuffer block;
+        block.addEvent (juce::MidiMessage::programChange (1, 0), c.programAt);
+        block.addEvent (noteOn (62), c.noteAt);
+        const int length = c.programAt < 256 ? 256 : 2304;
+        h.run (block, length);
+        EXPECT_EQ (player.triggerLane[c.noteAt % 2048], 1) << c.name;
+        EXPECT_EQ (player.heldNoteCount(), 1) << c.name;
+        EXPECT_EQ (player.heldNote (0), 62) << c.name;
+
+        // Heard until its note-off, long after the old note's fade-out.
+        juce::AudioBuffer<float> out;
+        for (int b = 0; b < 30; ++b)
+            out = h.run();
+        EXPECT_GT (out.getMagnitude (0, 0, 256), 0.05f) << c.name;
+
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 62), 0);
+        off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        h.run (off);
+    }
+
+    // A note before the change, at the same sample, goes with the old program's players.
+    juce::MidiBuffer held;
+    held.addEvent (noteOn (60), 0);
+    h.run (held);
+    juce::MidiBuffer block;
+    block.addEvent (noteOn (62), 100);
+    block.addEvent (juce::MidiMessage::programChange (1, 0), 100);
+    h.run (block);
+    EXPECT_EQ (player.triggerLane[100], 0);
+    EXPECT_EQ (player.heldNoteCount(), 0);
+    folder.deleteRecursively();
 }
 
 TEST (ProcessBlock, ABlockSkippedWhileASoundIsCopiedInKeepsItsMidiAndTime)
@@ -552,7 +611,11 @@ namespace
     struct FakePlayHead : juce::AudioPlayHead
     {
         juce::AudioPlayHead::PositionInfo info;
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        bool givesPosition = true;
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            return givesPosition ? juce::Optional<PositionInfo> (info) : juce::nullopt;
+        }
     };
 }
 
@@ -597,6 +660,45 @@ TEST (ProcessBlock, HostPlayHeadDrivesTransportTempoAndSequencer)
     head.info.setIsPlaying (false);
     h.run();
     EXPECT_EQ (h.e.sequencer.playing, 0);
+    h.processor->setPlayHead (nullptr);
+}
+
+// A host that gives no position for a while (or no play head) has not stopped: the sequencer
+// keeps running, the tempo stays, and the transport runs on from its last position.
+TEST (ProcessBlock, BlocksWithoutAHostPositionKeepTheTransportPlaying)
+{
+    Harness h (44100.0, 256);
+    int starts = 0, resets = 0;
+    h.e.audioHooks.startSequencer = [&] { ++starts; };
+    h.e.audioHooks.resetSequencer = [&] { ++resets; };
+    FakePlayHead head;
+    head.info.setBpm (100.0);
+    head.info.setIsPlaying (true);
+    head.info.setTimeInSamples (44100);
+    h.processor->setPlayHead (&head);
+    h.run();
+    ASSERT_EQ (starts, 1);
+
+    head.givesPosition = false;
+    head.info.setBpm (140.0);
+    h.run();
+    h.run();
+    h.processor->setPlayHead (nullptr);
+    h.run();
+    EXPECT_EQ (resets, 0);
+    EXPECT_TRUE (h.e.hostWasPlaying);
+    EXPECT_DOUBLE_EQ (h.e.timing.tempo, 100.0);
+    EXPECT_EQ (h.e.playSampleCounter, 44100 + 4 * 256);
+
+    // The position comes back: the host's own again.
+    h.processor->setPlayHead (&head);
+    head.givesPosition = true;
+    head.info.setTimeInSamples (88200);
+    h.run();
+    EXPECT_EQ (starts, 1);
+    EXPECT_EQ (resets, 0);
+    EXPECT_EQ (h.e.playSampleCounter, 88200 + 256);
+    EXPECT_DOUBLE_EQ (h.e.timing.tempo, 140.0);
     h.processor->setPlayHead (nullptr);
 }
 

@@ -160,3 +160,51 @@ TEST (SharedLog, ASecondProcessorKeepsTheFirstsLines)
         welcomes += line == "Welcome to QUORBEL VSTi" ? 1 : 0;
     EXPECT_EQ (welcomes, 2);
 }
+
+// The splash's view of the shared log: from this logger's own opening header, also after an
+// instance that opened later has trimmed the file.
+TEST (SharedLog, ThisRunsPartStartsAtItsOwnHeader)
+{
+    ScopedTempFolder temp;
+    const auto file = temp.folder.getChildFile ("quorbel_log.txt");
+    juce::String old;
+    for (int n = 0; n < 400; ++n)
+        old << lineOf ("old", n) << "\r\n";
+    file.replaceWithText (old);
+
+    SharedFileLogger run (file, 128 * 1024);
+    run.logMessage ("mine 1");
+    SharedFileLogger other (file, 128 * 1024);
+    other.logMessage ("theirs");
+    run.logMessage ("mine 2");
+
+    const auto linesOfRun = [&run]
+    {
+        juce::StringArray lines;
+        lines.addLines (run.readThisRun());
+        lines.removeEmptyStrings (false);
+        return lines;
+    };
+    auto lines = linesOfRun();
+    ASSERT_GE (lines.size(), 4);
+    EXPECT_TRUE (isHeaderLine (lines[0]));
+    EXPECT_EQ (lines.indexOf ("mine 1"), 2);
+    EXPECT_GT (lines.indexOf ("theirs"), 2);
+    EXPECT_EQ (lines[lines.size() - 1], "mine 2");
+    EXPECT_FALSE (lines.joinIntoString ("\n").contains ("old "));
+
+    // A later instance trims the old lines away: the run's part is found again by its header.
+    { SharedFileLogger trimming (file, 2048); }
+    lines = linesOfRun();
+    EXPECT_TRUE (isHeaderLine (lines[0]));
+    EXPECT_EQ (lines.indexOf ("mine 1"), 2);
+
+    // One that trims the header away leaves only lines written since: all of them are shown.
+    for (int n = 0; n < 100; ++n)
+        other.logMessage (lineOf ("theirs", n));
+    { SharedFileLogger trimming (file, 1024); }
+    lines = linesOfRun();
+    EXPECT_FALSE (lines.contains ("mine 1"));
+    EXPECT_TRUE (lines.contains (lineOf ("theirs", 99)));
+    EXPECT_EQ (juce::String (run.readThisRun()), file.loadFileAsString());
+}

@@ -247,6 +247,15 @@ TEST (AppFolders, FolderErrors)
         EXPECT_EQ (folders.exportFolderPath, db.root.getChildFile ("TEMP").getFullPathName());
         EXPECT_EQ (folders.pgmFolder, db.root.getChildFile ("PRESETS/PGM"));
     }
+    {
+        // Only a name where nothing exists is an error, not a file in a folder's place.
+        Database db;
+        db.root.getChildFile ("SKIN").deleteRecursively();
+        ASSERT_TRUE (db.root.getChildFile ("SKIN").replaceWithText ("x"));
+        AppFolders folders;
+        EXPECT_TRUE (folders.readDatabasePath());
+        EXPECT_FALSE (folders.folderError) << folders.folderErrorText;
+    }
 }
 
 TEST (AppFolders, UnwritableDatabaseSendsLogToTemp)

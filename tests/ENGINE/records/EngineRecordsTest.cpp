@@ -329,10 +329,20 @@ TEST (HostState, ProgramsChosenAndRenamedByTheHost)
     EXPECT_EQ (p->getCurrentProgram(), 127);
     e.programList.currentIndex = 1;
 
-    p->changeProgramName (1, "../outside");
-    EXPECT_TRUE (dir.getChildFile ("outside.pgm").existsAsFile());
-    EXPECT_FALSE (dir.getSiblingFile ("outside.pgm").exists());
+    // The current program renamed stays current under its new name, characters and all.
+    p->changeProgramName (1, "a: kick?");
+    EXPECT_TRUE (dir.getChildFile ("a: kick?.pgm").existsAsFile());
+    EXPECT_FALSE (dir.getChildFile ("p1.pgm").exists());
     EXPECT_EQ (e.programList.size(), 5);
+    EXPECT_EQ (p->getCurrentProgram(), 0);             // first by name now
+    EXPECT_EQ (e.programList.currentName, "a: kick?");
+    EXPECT_EQ (e.programList.displayText, "| 000 | a: kick?.pgm");
+
+    p->changeProgramName (1, "../outside");           // refused: nothing moves
+    EXPECT_FALSE (dir.getSiblingFile ("outside.pgm").exists());
+    EXPECT_TRUE (dir.getChildFile ("p2.pgm").existsAsFile());
+    EXPECT_EQ (e.programList.size(), 5);
+    EXPECT_EQ (e.programList.currentName, "a: kick?");
     p->changeProgramName (5, "ignored");
     p->changeProgramName (-1, "ignored");
     EXPECT_FALSE (dir.getChildFile ("ignored.pgm").exists());
@@ -353,10 +363,18 @@ TEST (HostState, DefaultMidiMapReplacesTheTablesWhenThePreferenceIsOn)
     auto b = makeProcessor();
     auto& eb = b->getEngine();
     eb.appFolders.prefs.disableLoadMmpPresets = true;
+    juce::StringArray messages;
+    eb.editorOpen = true;
+    eb.onHelpText = [&] (const juce::String& text, bool) { messages.add (text); };
+    eb.presetLoaded = false;
     const juce::String junk ("junk");
     b->setStateInformation (junk.toRawUTF8(), (int) junk.getNumBytesAsUTF8());   // invalid, still read
     EXPECT_EQ (eb.sounds[3].midiLearn[44].controller, 71);
     EXPECT_EQ (eb.masterMidiLearn[2].controller, 72);
+    // Read as any MIDI map preset is: its help line, and the loaded mark the editor refreshes on.
+    EXPECT_EQ (messages, juce::StringArray ("MMP Preset: | default.mmp | successfully loaded "));
+    EXPECT_TRUE (eb.presetLoaded);
+    eb.editorOpen = false;
 }
 
 TEST (EngineRecords, LoadsAndInitialisationsStartTheLoadFlash)
@@ -415,5 +433,29 @@ TEST (EngineRecords, AProgramFromTheEditorShowsTheWholeCurveAndTheHostKeepsTheZo
     EXPECT_EQ (e.curveEditing.viewRange.yMax, 1.0);
     EXPECT_EQ (e.paramPage.pageSound, -1) << "the page is rebuilt at its next refresh";
     EXPECT_FALSE (e.undo.canUndo());
+    e.editorOpen = false;
+}
+
+// A sequence applied to the current sound fits the piano roll to its notes only while an
+// editor shows it; without one the roll keeps the view the user left.
+TEST (EngineRecords, ASequenceFitsThePianoRollOnlyWithAnEditorOpen)
+{
+    auto p = makeProcessor();
+    auto& e = p->getEngine();
+    e.currentSound = 1;
+    auto& roll = e.sequencer.slots[1].pianoRoll;
+    for (auto& pattern : roll.notes)
+        std::fill (std::begin (pattern), std::end (pattern), (juce::uint8) 30);
+    auto record = std::make_unique<records::SqpRecord>();
+    records::storeSequencerRecord (e, *record, 1);
+
+    for (const bool open : { false, true })
+    {
+        e.editorOpen = open;
+        roll.lowestNote = 100;
+        roll.visibleSpan = 20;
+        records::applySequencerRecord (e, *record, 1, false);
+        EXPECT_EQ (roll.lowestNote != 100, open) << "editor open: " << open;
+    }
     e.editorOpen = false;
 }

@@ -70,22 +70,28 @@ TEST (ProgramHandler, RescanKeepsTheCurrentFile)
     EXPECT_EQ (list.currentIndex.load(), -1);
 }
 
-TEST (ProgramHandler, RenameStaysInsideTheProgramFolder)
+// A host's new name is the file's name as it stands, with the extension added; a name that
+// would put the file elsewhere, or leave it nameless, is refused and nothing moves.
+TEST (ProgramHandler, RenameTakesTheNameAsItIsInsideTheFolder)
 {
     Folder f { "a.pgm", "b.pgm" };
     PresetTypeHandler list;
     list.scanFolder (f.pgm());
 
-    // A name that tries to leave the folder lands inside it.
-    auto moved = list.renameProgram (0, "../../escaped");
-    EXPECT_EQ (moved.getParentDirectory(), f.pgm());
+    for (const char* name : { "kick #1: \"deep\"? <*|^@,;>", " spaced ", "~home", "..", ".hidden" })
+    {
+        const auto moved = list.renameProgram (0, name);
+        EXPECT_EQ (moved, juce::File (f.pgm().getFullPathName() + "/" + name + ".pgm")) << name;
+        EXPECT_TRUE (moved.existsAsFile()) << name;
+        list.scanFolder (f.pgm());
+    }
+    EXPECT_EQ (list.size(), 2);
+
+    for (const char* bad : { "", "../../escaped", "sub/name", "back\\slash" })
+        EXPECT_EQ (list.renameProgram (1, bad), juce::File()) << bad;
+    EXPECT_EQ (f.pgm().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 2);
     EXPECT_FALSE (f.dir.getChildFile ("escaped.pgm").exists());
     EXPECT_FALSE (f.dir.getParentDirectory().getChildFile ("escaped.pgm").exists());
-    EXPECT_TRUE (moved.existsAsFile());
-
-    for (const char* bad : { "", "..", "/", "  .  " })
-        EXPECT_EQ (list.renameProgram (1, bad), juce::File()) << bad;
-    EXPECT_TRUE (f.pgm().getChildFile ("b.pgm").existsAsFile());
 
     EXPECT_EQ (list.renameProgram (-1, "x"), juce::File());
     EXPECT_EQ (list.renameProgram (2, "x"), juce::File());

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "ENGINE/PluginProcessor.h"
+#include "ENGINE/EngineMemberRecords.h"
+#include "FILES/FolderMenus.h"
 #include "FILES/PresetFiles.h"
 #include "FILES/PresetTypeHandler.h"
 #include "FilesTestSupport.h"
@@ -251,4 +253,28 @@ TEST (PresetBrowsing, HandlerMessagesAndTheRefreshAfterALoad)
 
     curves.loadNext (true);
     EXPECT_EQ (t.messages.strings.getLast(), " no more valid files in next folder");
+}
+
+// Folder walks have no depth limit: a preset forty folders down is the next folder's, and the
+// folder menu lists the branch that leads to it.
+TEST (PresetBrowsing, WalksReachPresetsAtAnyDepth)
+{
+    Tree t;
+    auto deepest = t.snp.getChildFile ("B/deep");
+    for (int level = 0; level < 40; ++level)
+        deepest = deepest.getChildFile ("d");
+    ASSERT_TRUE (deepest.createDirectory());
+    t.e.soundParamValues[0][222] = 0.5f;
+    ASSERT_TRUE (presets::writePreset (t.e, deepest.getChildFile ("bottom.snp"), presetSound));
+    t.snp.getChildFile ("B/deep/d1.snp").deleteFile();
+
+    auto& h = t.sounds;
+    h.scanFolder (t.snp.getChildFile ("B/deep"));
+    EXPECT_EQ (h.findNextFolder(), deepest);
+    EXPECT_TRUE (foldermenu::holdsMatchingFile (t.snp.getChildFile ("B"), foldermenu::patternsOf ("*.snp")));
+
+    FolderMenu menu ([] (int) {});
+    foldermenu::build (menu, t.snp.getChildFile ("B"), 0, "*.snp");
+    ASSERT_EQ (menu.files.size(), 1);
+    EXPECT_EQ (menu.files[0], deepest.getChildFile ("bottom.snp").getFullPathName());
 }

@@ -6,6 +6,7 @@
 #include "ENGINE/SoundOperations.h"
 #include "DSP/FilterTypeRegistry.h"
 #include "FILES/FolderMenus.h"
+#include "INTERFACE/UnitsConverter.h"
 #include "INTERFACE/VectorizerDialog.h"
 #include "WindowManagerAtoms.h"
 
@@ -160,6 +161,25 @@ TEST_F (DialogLifetime, WithoutAnEditorTheEnginesQuestionsAreCancelledAtOnce)
 
     foldermenu::show (e, e.appFolders.cvpFolder, 0, "*.cvp");
     EXPECT_FALSE (e.folderMenu.isOpen);
+    pump();
+    EXPECT_EQ (openWindows(), 0);
+}
+
+// The units converter's window as shown: "convert function:" above "value:", the first
+// function chosen.
+TEST_F (DialogLifetime, TheConverterAsksForTheFunctionAboveTheValue)
+{
+    units::runUnitsConverter (engine());
+    ASSERT_TRUE (pumpUntil ([] { return openWindows() == 1; }));
+    auto* window = dynamic_cast<juce::AlertWindow*> (modals().getModalComponent (0));
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Converter");
+    auto* box = window->getComboBoxComponent ("option");
+    auto* field = window->getTextEditor ("text");
+    ASSERT_TRUE (box != nullptr && field != nullptr);
+    EXPECT_LT (box->getBottom(), field->getY());
+    EXPECT_EQ (box->getSelectedItemIndex(), 0);
+    answerTop (0);
     pump();
     EXPECT_EQ (openWindows(), 0);
 }

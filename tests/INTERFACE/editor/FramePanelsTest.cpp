@@ -458,6 +458,53 @@ TEST_F (FramePanels, SoundSelectorSelectsMutesRenamesAndDragSwaps)
     EXPECT_EQ (e.soundNames[2], "zero");
 }
 
+// Press and drag positions are cut to whole pixels: a press just left of a cell misses it, a
+// drag just left of the second quarter still targets the first.
+TEST_F (FramePanels, SoundSelectorTruncatesPressAndDragPositions)
+{
+    auto& e = engine();
+    auto& selector = editor->topHeader.soundSelector;
+    selector.setBounds (0, 0, 400, 60);
+    soundops::selectSound (e, 0);
+    ASSERT_EQ (selector.cells[1].getX(), 101);
+    click (selector, { 100.6f, 30.0f });
+    EXPECT_EQ (e.currentSound, 0) << "x 100 lies between cells 0 and 1";
+    click (selector, { 101.2f, 30.0f });
+    EXPECT_EQ (e.currentSound, 1);
+
+    soundops::selectSound (e, 0);
+    e.soundNames[0] = "zero";
+    e.soundNames[1] = "one";
+    const juce::Point<float> from (50.0f, 30.0f), to (99.6f, 30.0f);
+    down (selector, from);
+    drag (selector, to);
+    EXPECT_EQ (selector.dragTarget, 0);
+    up (selector, to);
+    EXPECT_EQ (e.soundNames[0], "zero") << "x 99 is still in the first quarter: nothing to exchange";
+    EXPECT_EQ (e.soundNames[1], "one");
+}
+
+// The MIDI light is lit while a note sounds: from its note-on to its note-off.
+TEST_F (FramePanels, SoundSelectorMidiLightFollowsTheNote)
+{
+    auto& selector = editor->topHeader.soundSelector;
+    auto light = [&selector]
+    {
+        const auto image = selector.createComponentSnapshot (selector.getLocalBounds(), true, 1.0f);
+        const auto c = selector.midiLights[0].getCentre();
+        return image.getPixelAt (c.x, c.y);
+    };
+    const auto unlit = light();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 127), 0);
+    EditorFixture::render (block, midi);
+    EXPECT_NE (light(), unlit) << "a note sounds";
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOff (1, 48), 0);
+    EditorFixture::render (block, midi);
+    EXPECT_EQ (light(), unlit) << "the note has ended";
+}
+
 TEST_F (FramePanels, VolumeFadersSetEachSoundsVolumeAndUndoTheirOwnSound)
 {
     auto& e = engine();
@@ -621,6 +668,78 @@ TEST_F (FramePanels, OscillatorCopyReloadsTheCopiedSample)
     ASSERT_TRUE (framesA != nullptr && framesB != nullptr);
     EXPECT_EQ (std::memcmp (framesA, framesB, sizeof (float) * (size_t) a.samplerSlot.lengthFrames), 0);
     EXPECT_EQ (undoEntries ("osc copy"), 1);
+}
+
+// "copy osc A to B" applies the copied values as stored, not as the user's edits: A's ">"
+// left on steps B to no other file, an open group whose switch is off stays open, and a
+// wavetable oscillator is copied without a file chooser.
+TEST_F (FramePanels, OscillatorCopyAppliesTheValuesAsStored)
+{
+    auto& e = engine();
+    auto& tools = editor->topBar.pgmTools;
+    TestWavFiles wavs;
+    const auto first = wavs.write ("a.wav", { std::vector<float> (3000, 0.5f) }, 44100.0);
+    wavs.write ("b.wav", { std::vector<float> (2000, 0.25f) }, 44100.0);
+    const int s = e.currentSound;
+    auto set = [&] (int id, double units)
+    {
+        e.soundParamValues[s][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (s, id, false, 0.0, false, true);
+    };
+    auto copyAToB = [&] (bool answerAChooser)
+    {
+        dialogs().scriptReply (DialogReply::button (7));
+        click (tools, centreOf (tools.buttons[13]));
+        if (answerAChooser)
+            dialogs().scriptReply (DialogReply::dismissal());     // for a chooser, were one opened
+        pumpMessages (60);
+    };
+    auto& b = e.sounds[s].generators[1];
+
+    set (101, 7.0);                   // A: a sampler playing a.wav
+    ASSERT_TRUE (e.loadWavIntoGenerator (first, 0));
+    set (105, 1.0);                   // A's ">" left on
+    set (116, 1.0);                   // A's warp group open, its switch off
+    set (117, 0.0);
+    copyAToB (false);
+    EXPECT_EQ (b.samplerSlot.filePath, first.getFullPathName());
+    EXPECT_TRUE (b.samplerSlot.loaded);
+    EXPECT_EQ (b.samplerSlot.lengthFrames, 3000);
+    EXPECT_EQ (e.soundParamValues[s][206], e.soundParamValues[s][116]) << "the group stays open";
+    EXPECT_EQ (e.soundParamValues[s][207], e.soundParamValues[s][117]);
+
+    set (101, 2.0);                   // A: a wavetable oscillator
+    copyAToB (true);
+    EXPECT_EQ (b.generatorKind, 2);
+    for (const auto& r : dialogs().requests())
+        EXPECT_NE (r.kind, DialogKind::fileChooser) << r.title;
+}
+
+// "W": the save question on the left button only; the right button writes over the current
+// file (here there is none, and it says so).
+TEST_F (FramePanels, WriteButtonAsksOnTheLeftButtonOnly)
+{
+    auto& tools = editor->topBar.pgmTools;
+    const auto at = centreOf (tools.buttons[5]);
+    auto questions = [this]
+    {
+        int n = 0;
+        for (const auto& r : dialogs().requests())
+            n += r.title == "what do you want to save ?" ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 2; ++i)
+        dialogs().scriptReply (DialogReply::dismissal());
+    click (tools, at, Mods (Mods::middleButtonModifier));
+    pumpMessages (30);
+    EXPECT_EQ (questions(), 0) << "the middle button asks nothing";
+    click (tools, at);
+    pumpMessages (30);
+    EXPECT_EQ (questions(), 1);
+    click (tools, at, right);
+    pumpMessages (30);
+    EXPECT_EQ (questions(), 1);
+    EXPECT_EQ (console().helpText, " no current pgm file to overwrite, use W to save it first");
 }
 
 // A right click on the sound selector opens the sound presets on the dual page, listing the

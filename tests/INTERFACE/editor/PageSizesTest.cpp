@@ -25,12 +25,19 @@ namespace page_sizes_test
         return (a.id == 0 && b.id == 606) || (a.id == 606 && b.id == 0);
     }
 
+    // A box takes its rounded corner and its rounded size, so neighbours that share an edge
+    // may share its row or column of pixels: only a wider common part is an overlap.
     std::vector<juce::String> overlapsOf (const std::vector<Drawn>& items)
     {
         std::vector<juce::String> found;
+        const auto overlap = [] (const Drawn& a, const Drawn& b)
+        {
+            const auto common = a.area.getIntersection (b.area);
+            return common.getWidth() > 1 && common.getHeight() > 1;
+        };
         for (size_t i = 0; i < items.size(); ++i)
             for (size_t j = i + 1; j < items.size(); ++j)
-                if (items[i].area.intersects (items[j].area) && ! sharesItsCell (items[i], items[j]))
+                if (overlap (items[i], items[j]) && ! sharesItsCell (items[i], items[j]))
                     found.push_back (items[i].what + " " + items[i].area.toString() + " over "
                                      + items[j].what + " " + items[j].area.toString());
         return found;

@@ -5,7 +5,10 @@
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/HeaderPanels.h"
 #include "INTERFACE/SKIN/Skin.h"
+#include "ImageChecks.h"
 #include "TestWavFiles.h"
+
+#include <optional>
 
 namespace skin_and_refresh_test
 {
@@ -91,22 +94,23 @@ using EditorRefresh = EditorPages;
 
 //==============================================================================
 // Each shipped skin chosen in the "Skin " row reaches the volume faders, the parameters
-// page's cells and the curve window at once: the switched editor shows what an editor of a
-// freshly started instance shows in that skin.
-TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
+// page's cells, the curve window and the program toolbar's labels at once: the switched
+// editor shows what an editor of a freshly started instance shows in that skin.
+TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsCurveWindowAndToolbar)
 {
     showTab (*editor, 1);    // "Dual": the curve window over the parameters page
     auto& chooser = *editor->about.skinChooser;
     const auto skinFolder = engine().appFolders.skinFolder;
     constexpr int abMix = 49;
 
-    struct Regions { juce::Rectangle<int> fader, cell, curveWindow; };
+    struct Regions { juce::Rectangle<int> fader, cell, curveWindow, programTools; };
     auto regionsOf = [this] (Quorbel_AudioProcessorEditor& ed, DataManager& e)
     {
         auto& fader = ed.topHeader.soundSelector.fadersArea.faders[0];
         return Regions { ed.getLocalArea (&fader, fader.getLocalBounds().reduced (3, 3)),
                          ed.getLocalArea (&ed.paramsEditor, cellOf (e, abMix, ed.paramsEditor)),
-                         ed.getLocalArea (&ed.cvEditor.mainWindow, ed.cvEditor.mainWindow.getLocalBounds()) };
+                         ed.getLocalArea (&ed.cvEditor.mainWindow, ed.cvEditor.mainWindow.getLocalBounds()),
+                         ed.getLocalArea (&ed.topBar.pgmTools, ed.topBar.pgmTools.getLocalBounds()) };
     };
 
     juce::Image previous;
@@ -143,6 +147,7 @@ TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
         EXPECT_TRUE (sameRegion (shot, reference, regions.fader)) << "volume fader";
         EXPECT_TRUE (sameRegion (shot, reference, regions.cell)) << "parameter cell";
         EXPECT_TRUE (sameRegion (shot, reference, regions.curveWindow)) << "curve window";
+        EXPECT_TRUE (sameRegion (shot, reference, regions.programTools)) << "program toolbar";
 
         // Each skin looks different from the one before it in all three places.
         if (previous.isValid())
@@ -155,6 +160,45 @@ TEST_F (SkinSwitch, EveryShippedSkinReachesFadersPageCellsAndTheCurveWindow)
         freshEditor.reset();
         fresh.reset();
     }
+}
+
+// From 1296 x 864 to 1299 x 867, the 3-pixel nudge after a skin change leaves the program
+// toolbar's size as it was, so it is not laid out again: its labels still take the new skin.
+TEST_F (SkinSwitch, TheProgramToolbarTakesANewSkinAlsoWhenItsSizeStays)
+{
+    auto& chooser = *editor->about.skinChooser;
+    auto choose = [&chooser] (const juce::String& name)
+    {
+        chooser.setSelectedId (SkinNames::offered().indexOf (name) + 1, juce::sendNotificationSync);
+    };
+    struct BackToTechno
+    {
+        std::function<void()> restore;
+        ~BackToTechno() { restore(); }
+    } backToTechno { [&choose] { choose ("techno"); } };
+
+    auto& tools = editor->topBar.pgmTools;
+    // The nudge grows and shrinks the editor in turn: one of two changes grows it.
+    for (const juce::String name : { "legacy", "snow" })
+    {
+        SCOPED_TRACE (name.toStdString());
+        editor->setSize (1296, 864);
+        const auto size = tools.getLocalBounds();
+        const auto before = TSKIN::instance().palette.PGM.Cell_Show;
+        choose (name);
+        if (editor->getWidth() != 1299)
+            continue;
+        const auto after = TSKIN::instance().palette.PGM.Cell_Show;
+        ASSERT_GT (distance (after, before), 30);
+        ASSERT_EQ (tools.getLocalBounds(), size) << "the toolbar keeps its size";
+
+        // The " = " label is drawn in the new skin's colour, none of it in the old one's.
+        const auto shown = tools.createComponentSnapshot (size, true, 1.0f);
+        EXPECT_GT (pixelsCloseTo (shown, tools.buttons[1], after, 6), 0);
+        EXPECT_EQ (pixelsCloseTo (shown, tools.buttons[1], before, 6), 0);
+        return;
+    }
+    FAIL() << "no skin change grew the editor";
 }
 
 //==============================================================================
@@ -261,8 +305,10 @@ TEST_F (EditorRefresh, EnablingASoundFromTheOverlayRebuildsThePage)
 
 //==============================================================================
 // A WAV dropped on an oscillator's preview on the parameters page loads into that
-// oscillator's sampler, B's into B, even where an import zone of the drop overlay lies.
-TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillator)
+// oscillator's sampler, B's into B, where no import zone of the drop overlay lies under
+// it; where one does, the zone takes the WAV (its range dialog opens) and the oscillator
+// keeps its file.
+TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillatorOutsideTheZones)
 {
     auto& e = engine();
     showTab (*editor, 2);
@@ -273,28 +319,70 @@ TEST_F (EditorRefresh, AWavDroppedOnAnOscillatorsPreviewLoadsIntoThatOscillator)
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.5f * (float) std::sin (0.05 * (double) i);
 
-    for (int g : { 1, 0 })
+    auto zoneAt = [this] (juce::Point<int> p)
     {
-        SCOPED_TRACE (g);
-        const auto& r = e.paramPage.oscPreviewRects[g];
-        ASSERT_GT (r.right, r.left);
-        const auto wav = files.write ("osc" + juce::String (g) + ".wav", { tone }, 44100.0);
-        const auto centre = juce::Rectangle<float>::leftTopRightBottom (r.left * (float) page().getWidth(), r.top * (float) page().getHeight(),
-                                                                        r.right * (float) page().getWidth(), r.bottom * (float) page().getHeight())
-                                .getCentre();
-        const auto at = editor->getLocalPoint (&page(), centre).roundToInt();
-        ASSERT_TRUE (editor->jovView.getBounds().contains (at));
-        const auto other = e.sounds[s].generators[1 - g].samplerSlot.filePath;
-
+        for (int zone = 0; zone < 7; ++zone)
+            if (editor->dropZoneBounds (zone).contains (p.toFloat()))
+                return zone;
+        return -1;
+    };
+    auto drop = [this] (const juce::File& wav, juce::Point<int> at)
+    {
         const juce::StringArray dropped { wav.getFullPathName() };
         editor->fileDragEnter (dropped, at.x, at.y);
         editor->fileDragMove (dropped, at.x, at.y);
         editor->filesDropped (dropped, at.x, at.y);
         pump (20);
-        EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, wav.getFullPathName());
+    };
+
+    int inZones = 0, outside = 0;
+    for (int g : { 1, 0 })
+    {
+        SCOPED_TRACE (g);
+        const auto& r = e.paramPage.oscPreviewRects[g];
+        ASSERT_GT (r.right, r.left);
+        const auto preview = editor->getLocalArea (&page(), juce::Rectangle<float>::leftTopRightBottom (
+                                                                r.left * (float) page().getWidth(), r.top * (float) page().getHeight(),
+                                                                r.right * (float) page().getWidth(), r.bottom * (float) page().getHeight())
+                                                                .toNearestInt())
+                                 .getIntersection (editor->jovView.getBounds())
+                                 .reduced (1);
+        ASSERT_FALSE (preview.isEmpty());
+        // A point of the preview in a zone, and one outside every zone.
+        std::optional<juce::Point<int>> inZone, noZone;
+        for (int y = preview.getY(); y < preview.getBottom(); ++y)
+            for (int x = preview.getX(); x < preview.getRight(); ++x)
+            {
+                auto& slot = zoneAt ({ x, y }) >= 0 ? inZone : noZone;
+                if (! slot)
+                    slot = juce::Point<int> (x, y);
+            }
+
+        const auto wav = files.write ("osc" + juce::String (g) + ".wav", { tone }, 44100.0);
+        const auto other = e.sounds[s].generators[1 - g].samplerSlot.filePath;
+        if (inZone)
+        {
+            ++inZones;
+            const auto before = e.sounds[s].generators[g].samplerSlot.filePath;
+            dialogs().scriptReply (DialogReply::button (3));        // the range dialog's "cancel"
+            const auto asked = dialogs().requests().size();
+            drop (wav, *inZone);
+            ASSERT_EQ (dialogs().requests().size(), asked + 1);
+            EXPECT_EQ (dialogs().requests().back().title, "select kick range");
+            EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, before);
+            EXPECT_FALSE (editor->fileDragActive);
+        }
+        if (noZone)
+        {
+            ++outside;
+            drop (wav, *noZone);
+            EXPECT_EQ (e.sounds[s].generators[g].samplerSlot.filePath, wav.getFullPathName());
+            EXPECT_FALSE (editor->fileDragActive);
+        }
         EXPECT_EQ (e.sounds[s].generators[1 - g].samplerSlot.filePath, other);
-        EXPECT_FALSE (editor->fileDragActive);
     }
+    EXPECT_GT (inZones, 0) << "a preview lies under an import zone";
+    EXPECT_GT (outside, 0) << "a preview reaches beyond the zones";
 }
 
 //==============================================================================

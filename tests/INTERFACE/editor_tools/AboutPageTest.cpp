@@ -43,6 +43,14 @@ namespace
                 return box;
         return nullptr;
     }
+
+    juce::Button* buttonOf (juce::PropertyComponent* row)
+    {
+        for (auto* child : row->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                return button;
+        return nullptr;
+    }
 }
 
 using AboutPage = EditorFixture;
@@ -68,7 +76,7 @@ TEST_F (AboutPage, LayoutAtThousandBySixHundred)
     EXPECT_EQ (about.preferences->getSectionNames(), ABOUT::sectionNames);
     for (int i = 0; i < 7; ++i)
         EXPECT_FALSE (about.preferences->isSectionOpen (i)) << i;
-    EXPECT_FALSE (about.updatesButton.isVisible()) << "no update address is set";
+    EXPECT_TRUE (about.updatesButton.isVisible()) << "also without an update address";
 
     const auto shot = screenshot (about, "about_page");
     EXPECT_EQ (shot.getPixelAt (10, 300), TSKIN::instance().palette.BASE_PALETTE.Bg0);
@@ -205,6 +213,31 @@ TEST_F (AboutPage, XmlLogManualAndDatabaseButtons)
     EXPECT_EQ (Platform::getSettingsFile().existsAsFile(), true);
 }
 
+// Without an address the check fails as an unreachable one does: its error, no verdict, and
+// no page to open.
+TEST_F (AboutPage, UpdatesWithoutAnAddressReportTheFailedCheck)
+{
+    auto& e = engine();
+    auto& about = editor->about;
+    e.appFolders.prefs.buildCheckUrl = "";
+    juce::Array<juce::URL> pages;
+    about.openWebPage = [&] (const juce::URL& u) { pages.add (u); return true; };
+    ASSERT_TRUE (about.updatesButton.isVisible());
+    const auto count = dialogs().requests().size();
+    dialogs().scriptReply (DialogReply::button (2));
+    about.updatesButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs().requests().size() > count; }));
+    const auto& r = dialogs().requests().back();
+    EXPECT_EQ (r.title, "Versions:");
+    EXPECT_TRUE (r.message.startsWith ("Connection error, check program has internet access.\r\nYour build:    ")) << r.message;
+    EXPECT_TRUE (r.message.endsWith ("\r\n\r\n")) << "no verdict: " << r.message;
+    ASSERT_EQ (r.buttons.size(), 2u);
+    EXPECT_EQ (r.buttons[0].text, "show change log");
+    EXPECT_EQ (r.buttons[1].text, "close");
+    pump();
+    EXPECT_TRUE (pages.isEmpty());
+}
+
 TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
 {
     auto& e = engine();
@@ -241,37 +274,97 @@ TEST_F (AboutPage, UpdatesAgainstALocalServerFailureThenSuccess)
     EXPECT_TRUE (pages[0].toString (false).endsWith ("changelog.txt"));
 }
 
-TEST_F (AboutPage, DisableSequencerInThePlugInStopsAndRestartsAsTheHostStartDoes)
+// A switch acts when it is clicked: "reset" and "read xml" move the rows but lay nothing
+// out, switch no renderer and leave the plug-in's sequencer as it is.
+TEST_F (AboutPage, SwitchesActOnTheirClickNotOnValuesSetFromOutside)
 {
     auto& e = engine();
+    auto& about = editor->about;
+    auto& v = e.appFolders.prefs;
     auto& m = e.sequencer;
-    auto& disabled = e.appFolders.prefs.disableSequencer;
+    juce::HashMap<juce::String, juce::PropertyComponent*> rows;
+    openAllRows (about, rows);
+    auto click = [&] (const char* row)
+    {
+        auto* button = buttonOf (rows[row]);
+        ASSERT_NE (button, nullptr) << row;
+        button->triggerClick();
+        pump();
+    };
+    auto aspect = [this] { return editor->getConstrainer()->getFixedAspectRatio(); };
     // The plug-in follows its host, which plays.
     e.ownTransport = false;
     e.hostWasPlaying = true;
     m.playing = 1;
 
-    disabled = true;
+    // Values from a preferences file: nothing acts.
+    v.disableSequencer = true;
+    v.lockAspectRatio = true;
+    v.useOpenGlUi = true;
+    ASSERT_TRUE (e.writeConfig (false));
+    about.resetButton.triggerClick();
     pump();
+    EXPECT_FALSE ((bool) v.disableSequencer.getValue());
+    dialogs().scriptReply (DialogReply::button (1));
+    about.readButton.triggerClick();
+    pump();
+    EXPECT_TRUE ((bool) v.disableSequencer.getValue()) << "read back from the file";
+    EXPECT_EQ (m.playing, 1);
+    EXPECT_EQ (aspect(), 0.0);
+    EXPECT_FALSE (about.isOpenGlAttached());
+
+    // Clicked: each acts at once.
+    click ("Lock aspect ratio");
+    click ("Lock aspect ratio");
+    EXPECT_EQ (aspect(), 1.5) << "on again, and laid out";
+    click ("Use openGL");
+    click ("Use openGL");
+    EXPECT_TRUE (about.isOpenGlAttached());
+    click ("Disable sequencer in vst");
+    EXPECT_FALSE ((bool) v.disableSequencer.getValue());
+    EXPECT_EQ (m.playing, 1);
+    click ("Disable sequencer in vst");
     EXPECT_EQ (m.playing, 0) << "switched on: the sequencer stops at once";
 
     for (auto& slot : m.slots)
         slot.chain.previousValue = 0.5f;
     m.redraw = 0;
-    disabled = false;
-    pump();
+    click ("Disable sequencer in vst");
     EXPECT_EQ (m.playing, 1) << "switched off while the host plays: the sequencer runs again";
     for (auto& slot : m.slots)
         EXPECT_EQ (slot.chain.previousValue, -1.0f) << "the chains pick up their cells at once, as at a host start";
     EXPECT_EQ (m.redraw, 1);
 
     // Switched off while the host is stopped: it stays stopped.
-    disabled = true;
-    pump();
+    click ("Disable sequencer in vst");
     e.hostWasPlaying = false;
-    disabled = false;
-    pump();
+    click ("Disable sequencer in vst");
     EXPECT_EQ (m.playing, 0);
+
+    // "reset" puts the values back and leaves the renderer and the layout to the next click.
+    e.hostWasPlaying = true;
+    v.disableSequencer = true;
+    about.resetButton.triggerClick();
+    pump();
+    EXPECT_FALSE ((bool) v.useOpenGlUi.getValue());
+    EXPECT_TRUE (about.isOpenGlAttached());
+    EXPECT_EQ (m.playing, 0);
+}
+
+// The renderer at the editor's creation: OpenGL only when USE_OPENGL_UI reads as the integer 1.
+TEST_F (AboutPage, OpenGlAtCreationOnlyForTheInteger1)
+{
+    auto& v = engine().appFolders.prefs.useOpenGlUi;
+    const struct { juce::var value; bool attached; } cases[] {
+        { "1", true }, { 1, true }, { true, true }, { "true", false }, { "2", false }, { 0, false }, { "", false } };
+    for (const auto& c : cases)
+    {
+        editor.reset();
+        v = c.value;
+        editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->about.isOpenGlAttached(), c.attached) << c.value.toString();
+    }
 }
 
 TEST_F (AboutPage, ParameterColourRowsRecolourThePageWhileTheAboutPageShows)

@@ -195,3 +195,35 @@ TEST_F (Tools, VectorizerPreviewLiesOverTheCurveLayer)
     EXPECT_NE (shown.getPixelAt (inLayer.x, inLayer.y), before.getPixelAt (inLayer.x, inLayer.y));
     EXPECT_EQ (shown.getPixelAt (inBar.x, inBar.y), before.getPixelAt (inBar.x, inBar.y));
 }
+
+// Ctrl+X opens the vectorizer on any page; its report is painted wherever it was opened.
+TEST_F (Tools, VectorizerReportIsPaintedOnTheParametersPageToo)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 0);
+    e.curveReduction.runSynchronously = true;
+    for (int i = 1; i < 20; ++i)
+        e.insertCurvePoint ((float) i / 20.0f, 0.5f + 0.3f * std::sin ((float) i * 0.5f));
+    soundops::showSection (e, 0, 0, 2);
+    ASSERT_TRUE (e.pageShown[1] && ! e.pageShown[0]);
+    auto& layer = editor->cvEditor.mainWindow.curveLayer;
+    const auto area = editor->getLocalArea (&layer, layer.getLocalBounds());
+    ASSERT_FALSE (area.isEmpty());
+    e.editorLink.flashCounter = -1;
+    const auto before = editor->createComponentSnapshot (editor->getLocalBounds());
+
+    dialogs().scriptReply (DialogReply::button (0));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('X', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE (vectorizer::isOpen());
+    auto& slider = vectorizer::toleranceSlider();
+    slider.setValue (slider.getValue() == 0.03 ? 0.04 : 0.03, juce::sendNotificationSync);
+    ASSERT_TRUE (e.curveReduction.getReport().hasResult);
+    e.editorLink.flashCounter = -1;
+    const auto shown = editor->createComponentSnapshot (editor->getLocalBounds());
+    pump();
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            changed += shown.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 0) << "the report lies over the curve layer's place";
+}

@@ -96,15 +96,21 @@ TEST_F (KeyCommands, SequencerPatternsNotesAndArrows)
         EXPECT_EQ (slot.chain.chainOn, c.expected == c.start ? 1 : 0) << "a chosen pattern switches the chain off";
     }
 
-    // Ctrl+U: every step note up by 5, never past the top of the MIDI range.
-    auto& notes = slot.pianoRoll.notes;
+    // Ctrl+U: every step note up by 5, never past the top of the MIDI range. The piano
+    // roll keeps the rows it shows: the notes move up in it.
+    auto& roll = slot.pianoRoll;
+    auto& notes = roll.notes;
     notes[0][0] = 60;
     notes[3][5] = 125;
     e.sequencer.slots[2].pianoRoll.notes[7][31] = 10;
+    roll.lowestNote = 20;
+    roll.visibleSpan = 40;
     EXPECT_TRUE (key ('U', ctrl));
     EXPECT_EQ (notes[0][0], 65);
     EXPECT_EQ (notes[3][5], 127);
     EXPECT_EQ (e.sequencer.slots[2].pianoRoll.notes[7][31], 15);
+    EXPECT_EQ (roll.lowestNote, 20);
+    EXPECT_EQ (roll.visibleSpan, 40);
 
     // Off the sequencer page the same keys choose nothing.
     soundops::showSection (e, 0, 0, 0);
@@ -152,7 +158,7 @@ TEST_F (KeyCommands, CurvePointsMuteDeleteAndAltSnap)
     EXPECT_FALSE (key ('q', {}, 'q'));
 }
 
-TEST_F (KeyCommands, PageKeysStepProgramsAndResetAsksForAnOffSound)
+TEST_F (KeyCommands, PageKeysStepProgramsAndResetInitialisesAnOffSound)
 {
     auto& e = engine();
     // Two programs in the program folder; Page Down loads the next, Page Up the previous.
@@ -173,21 +179,16 @@ TEST_F (KeyCommands, PageKeysStepProgramsAndResetAsksForAnOffSound)
     pump();
     EXPECT_EQ (e.soundNames[0], "first");
 
-    // Ctrl+R on an off sound asks before wiping it and its undo history; Cancel keeps both.
+    // Ctrl+R on an off sound initialises it at once (its undo history goes with it), asking nothing.
     soundops::pushUndo (e, UndoSnapshot::paramsKind, "kept");
     e.soundParamValues[0][0] = 0.0f;
     e.applyParameter (0, 0, true, 0.0, false, false);
     ASSERT_FALSE (e.sounds[0].soundOn);
     e.soundParamValues[0][10] = 0.123f;
-    dialogs().scriptReply (DialogReply::button (0));
+    const auto asked = dialogs().requests().size();
     EXPECT_TRUE (key ('R', ctrl));
     pump();
-    EXPECT_EQ (dialogs().requests().back().title, "Init Sound");
-    EXPECT_EQ (undoEntries ("kept"), 1);
-    EXPECT_FLOAT_EQ (e.soundParamValues[0][10], 0.123f);
-    dialogs().scriptReply (DialogReply::button (1));
-    key ('R', ctrl);
-    pump();
+    EXPECT_EQ (dialogs().requests().size(), asked);
     EXPECT_EQ (undoEntries ("kept"), 0);
     EXPECT_NE (e.soundParamValues[0][10], 0.123f);
 }

@@ -35,9 +35,18 @@ TEST_F (MidiPanels, MonitorShowsTheLastControllerAndItsButtonsDriveLearnAndMap)
     click (monitor, centreOf (monitor.learnRect));
     EXPECT_TRUE (e.midiLearnMode);
     EXPECT_FALSE (editor->midiMenu.isVisible());
+    // A target armed in another panel stays armed when "Lrn" is switched off: the next
+    // controller is still learnt for it.
+    e.midiLearnSound = 1;
+    e.midiLearnId = 2;
+    e.midiLearnArmed = true;
     click (monitor, centreOf (monitor.learnRect));
     EXPECT_FALSE (e.midiLearnMode);
     EXPECT_FALSE (editor->midiMenu.isVisible());
+    EXPECT_TRUE (e.midiLearnArmed);
+    render (block, cc (3, 74, 10));
+    EXPECT_FALSE (e.midiLearnArmed);
+    EXPECT_EQ (e.sounds[1].midiLearn[2].controller, 74);
     // Between the buttons: nothing changes, the sound view is still marked for the refresh.
     e.paramsChanged = false;
     click (monitor, { 50.0f, 39.0f });

@@ -124,7 +124,7 @@ TEST_F (Overlays, SplashReplaysTheLogAndAClickDismissesIt)
     auto& e = engine();
     auto& splash = editor->splash;
     splash.setBounds (0, 0, 800, 600);
-    const int lines = [&] { juce::StringArray a; a.addLines (e.logger->getLogFile().loadFileAsString()); return a.size() + 1; }();
+    const int lines = [&] { juce::StringArray a; a.addLines (e.logger->readThisRun()); return a.size() + 1; }();
     ASSERT_GT (lines, 5);
     bool finishedEarly = false;
     for (int i = 1; i < lines; ++i)
@@ -191,6 +191,37 @@ TEST_F (Overlays, SplashFaceAndAnUnreadableLog)
     EXPECT_TRUE (splash.shownText.contains ("check permissions: \r\n" + path.substring (0, 150))) << splash.shownText;
 }
 
+// The log is shared by every instance and never emptied: the splash replays this run's part
+// of it, so an error an earlier run logged does not end this one's with "Please Check errors..".
+TEST_F (Overlays, SplashReplaysOnlyThisRunsPartOfTheLog)
+{
+    auto& e = engine();
+    ScopedTempFolder temp;
+    const auto file = temp.folder.getChildFile ("quorbel_log.txt");
+    file.replaceWithText ("_Error from an earlier run\r\nits last line\r\n");
+    auto thisRunsLogger = std::move (e.logger);
+    e.logger = std::make_unique<SharedFileLogger> (file, 128 * 1024);
+    e.logMessage ("_Initializing Vectors");
+    SharedFileLogger other (file, 128 * 1024);          // another instance starting meanwhile
+    other.logMessage ("Instances: 2");
+    e.logMessage ("* END OF DATA MANAGER INIT SUCESS *");
+
+    auto& splash = editor->splash;
+    splash.setBounds (0, 0, 800, 600);
+    for (int frame = 0; frame < 40 && ! splash.finished; ++frame)
+        screenshot (splash, "splash_this_run");
+    e.logger = std::move (thisRunsLogger);
+
+    ASSERT_TRUE (splash.finished);
+    EXPECT_FALSE (splash.lines.contains ("_Error from an earlier run"));
+    EXPECT_FALSE (splash.lines.contains ("its last line"));
+    const int first = splash.lines.indexOf ("_Initializing Vectors");
+    EXPECT_GE (first, 0);
+    EXPECT_GT (splash.lines.indexOf ("Instances: 2"), first);
+    EXPECT_GT (splash.lines.indexOf ("* END OF DATA MANAGER INIT SUCESS *"), splash.lines.indexOf ("Instances: 2"));
+    EXPECT_EQ (splash.statusText(), "Ready to process");
+}
+
 TEST_F (Overlays, ReferenceDragTestDropAndChooser)
 {
     auto& e = engine();
@@ -214,14 +245,13 @@ TEST_F (Overlays, ReferenceDragTestDropAndChooser)
     for (const auto& c : cases)
         EXPECT_EQ (area.isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (",");
 
-    // A drop loads the file as the reference of the current sound; a folder is not loaded.
-    area.filesDropped ({ folderNamedWav.getFullPathName() }, 5, 5);
-    EXPECT_FALSE (e.refFile.loaded.load());
+    // A WAV dropped on the area loads nothing (the area takes the drag, so the editor's import
+    // overlay does not open either).
     e.currentSound = 1;
     area.filesDropped ({ kick.getFullPathName() }, 5, 5);
-    EXPECT_TRUE (e.refFile.loaded.load());
-    EXPECT_EQ (e.refFile.loadedPath, kick.getFullPathName());
-    EXPECT_EQ (e.refFile.ownerSound, 1);
+    pump();
+    EXPECT_FALSE (e.refFile.loaded.load());
+    EXPECT_FALSE (editor->fileDragActive);
 
     // The chooser starts in the WAV folder, then in the folder of the reference chosen last.
     e.appFolders.lastReferenceFolder = juce::File();

@@ -272,6 +272,19 @@ TEST_F (KickImport, FrequencyCellsChooseTheFilterAndTheFinestFit)
     EXPECT_EQ (editor->dropZone, 1);
     EXPECT_EQ (editor->dropChoice, 3);
     EXPECT_FALSE (editor->dropOnCell);
+
+    // Every zone from "Split OSC" on lists the split frequencies, the oscillator loads too.
+    editor->fileDragEnter (paths, plain.x, plain.y);
+    for (int zone : { 2, 5, 6 })
+    {
+        const auto cell = cellPoint (zone, 2);
+        ASSERT_TRUE (editor->dropZoneBounds (zone).contains (cell.toFloat())) << zone;
+        editor->fileDragMove (paths, cell.x, cell.y);
+        EXPECT_EQ (editor->dropZone, zone);
+        EXPECT_EQ (editor->dropChoice, 2) << zone;
+        EXPECT_TRUE (editor->dropOnCell) << zone;
+    }
+    screenshot (*editor, "kick_import_osc_cells");
     editor->fileDragExit (paths);
 }
 
@@ -534,4 +547,23 @@ TEST_F (KickImport, TheRangeWindowKeepsItsSelectionBetweenImports)
     screenshot (crop, "kick_import_kept_range");     // the view writes its selection as it paints
     EXPECT_EQ (e.refFile.cropEnd, end);
     pump (100);
+}
+
+// "Linear Phase" loads the high-passed layer only when it was written just now: with its
+// file not written, sound 1 keeps what it had and the " error " box says so.
+TEST_F (KickImport, LinearPhaseLoadsNoLayerThatWasNotWritten)
+{
+    auto& e = engine();
+    ASSERT_TRUE (e.refFile.loadWav (kick.getFullPathName(), false));
+    const auto name1 = e.soundNames[1];
+    const auto sample1 = e.sounds[1].generators[0].samplerSlot.filePath;
+    const auto target = files.folder.getChildFile ("missing/kick_layer_his.wav");
+    dialogs().scriptReply (DialogReply::button (1));
+    editor->buildLinearPhaseKick (kick.getFullPathName(), target.getFullPathName(), KickImportSettings { 4, 3, false }, { 0.0f, 1.0f });
+    pump (100);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (dialogs().requests().back().title, " error ");
+    EXPECT_EQ (e.soundNames[1], name1);
+    EXPECT_EQ (e.sounds[1].generators[0].samplerSlot.filePath, sample1);
+    EXPECT_FALSE (e.curveFit.isBusy());
 }

@@ -206,27 +206,29 @@ TEST (SequencerPlayback, OwnTransportPlaysTheSamePatternAsTheHost)
     EXPECT_TRUE (r.playUntil (100000).empty());
 }
 
-// A host whose play state cannot be read (no position, or no play head at all) stops the
-// sequencer: the step under the last position is not played again and again.
-TEST (SequencerPlayback, AnUnreadablePlayStateStopsTheSequencer)
+// A host that gives no position for a while (or no play head at all) has not stopped: the
+// sequence plays on from the last position it gave, each step once, as if it had been read.
+TEST (SequencerPlayback, AnUnreadablePlayStateKeepsTheSequencePlaying)
 {
+    Rig reference (44100.0, 256);
+    reference.steps (0, { 0, 8, 16, 24 });
+    const auto expected = reference.playUntil (3 * 88200);
+
     for (bool noHead : { false, true })
     {
         Rig r (44100.0, 256);
         r.steps (0, { 0, 8, 16, 24 });
         // The last block holds the second pattern's step 8.
-        ASSERT_EQ (samplesOf (r.playUntil (110300)).size(), 6u);
+        auto hits = r.playUntil (110300);
+        ASSERT_EQ (samplesOf (hits).size(), 6u);
         if (noHead)
             r.processor->setPlayHead (nullptr);
         else
             r.head.readable = false;
-        EXPECT_TRUE (r.playUntil (3 * 88200).empty()) << noHead;
-        EXPECT_EQ (r.e.sequencer.playing, 0) << noHead;
-
-        // Readable again and playing: it starts again.
-        r.processor->setPlayHead (&r.head);
-        r.head.readable = true;
-        EXPECT_FALSE (r.playUntil (5 * 88200).empty()) << noHead;
+        const auto later = r.playUntil (3 * 88200);
+        hits.insert (hits.end(), later.begin(), later.end());
+        EXPECT_EQ (hits, expected) << noHead;
+        EXPECT_EQ (r.e.sequencer.playing, 1) << noHead;
     }
 }
 

@@ -106,12 +106,12 @@ namespace curve_page_fixture
             press (p, button, keys);
             release (p, keys);
         }
-        void doubleClick (juce::Point<float> p)
+        void doubleClick (juce::Point<float> p, Mods button = Mods::leftButtonModifier)
         {
             move (p);
-            mouse (p, Mods::leftButtonModifier);
+            mouse (p, button);
             mouse (p, {});
-            mouse (p, Mods::leftButtonModifier);
+            mouse (p, button);
             release (p);
         }
         // A drag from a to b in small steps (the tracker ignores the first four).

@@ -380,6 +380,26 @@ TEST_F (CurvePage, PitchRangeWheelWithShiftKeepsThePitchesAndReachesTheHost)
     EXPECT_FALSE (minMax.isVisible());
 }
 
+// From a range of no width every point sounds 0 semitones: a compensated extension puts
+// them all there in the new range.
+TEST_F (CurvePage, PitchRangeExtendedWithShiftFromZeroWidth)
+{
+    e().setCurrentCurve (0);
+    setParam (6, 0.0);
+    setParam (7, 0.0);
+    refresh();
+    auto& minMax = page().options.minMax;
+    ASSERT_TRUE (minMax.isVisible());
+    auto& c = curve();
+    c.y[0] = 0.1f;
+    c.y[3] = 0.6f;
+    e().setCurrentCurve (0);
+    wheel (at (minMax, 0.75f, 0.5f), 1.0f, 12, Mods::shiftModifier);
+    ASSERT_DOUBLE_EQ (e().sounds[0].render.pitchEnvMax, 12.0);
+    for (int i = 0; i < c.pointCount(); ++i)
+        EXPECT_FLOAT_EQ (c.y[i], 1.0f) << "point " << i << " at 0 semitones of 0..12";
+}
+
 //==============================================================================
 TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
 {

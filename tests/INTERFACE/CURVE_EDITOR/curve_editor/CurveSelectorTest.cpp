@@ -62,6 +62,11 @@ TEST_F (CurveSelector, RenameThroughTheDialog)
         pumpMessages (5);
         EXPECT_EQ (e().curveNames[s][3], c.expected);
     }
+    // A double click of the middle button renames as well.
+    answerNext (DialogReply::entry (1, { "mid" }));
+    doubleClick (cell (3), Mods::middleButtonModifier);
+    pumpMessages (5);
+    EXPECT_EQ (e().curveNames[s][3], "mid");
     ASSERT_FALSE (dialogs().requests().empty());
     const auto& asked = dialogs().requests().back();
     EXPECT_EQ (asked.title, "Edit curve name");

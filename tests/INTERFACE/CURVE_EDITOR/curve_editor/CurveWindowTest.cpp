@@ -1,6 +1,7 @@
 // The curve editing window driven as a user meets it: events injected at the editor's
 // window over the drawing area, then the engine's curve, undo ring and status checked.
 #include "CurvePageFixture.h"
+#include "PARAMS/Vocabulary.h"
 
 #include <atomic>
 #include <thread>
@@ -36,6 +37,16 @@ namespace curve_window_test
             e().setCurrentCurve (e().currentCurve);
             refresh();
             pumpMessages (5);
+        }
+
+        // Oscillator o's kind, source and loop switch, set as the parameters page sets them.
+        void oscillatorLoop (int o, int kind, int source, bool loopOn)
+        {
+            const int base = o == 0 ? 100 : 190;
+            setParam (base + 1, kind);
+            setParam (base + 2, source);
+            setParam (base + 78, loopOn ? 1.0 : 0.0);
+            refresh();
         }
 
         struct Saved
@@ -366,6 +377,21 @@ TEST_F (CurveWindow, ARefusedInsertStillPushesItsSnapshotAndText)
     EXPECT_TRUE (saidHelp (" Split curve"));
 }
 
+// A right press sends its status text before the curve operation, so a refusal's warning is
+// what the help line is left showing.
+TEST_F (CurveWindow, ARefusedDeleteLeavesItsWarningOnTheHelpLine)
+{
+    rampOf (2);
+    helpLines.clear();
+    click (pointAt (0), Mods::rightButtonModifier);
+    EXPECT_EQ (points(), 4);
+    EXPECT_EQ (undoLabel(), "cv delete/split");
+    const int status = helpLines.indexOf (" Delete  point"), warning = helpLines.indexOf (juce::String (Vocabulary::curveDeleteWarning));
+    ASSERT_GE (status, 0);
+    ASSERT_GE (warning, 0);
+    EXPECT_GT (warning, status) << helpLines.joinIntoString ("|");
+}
+
 TEST_F (CurveWindow, UndoRestoresTheCurveByteForByte)
 {
     rampOf (4);
@@ -442,10 +468,7 @@ TEST_F (CurveWindow, EditsWhileANoteRendersKeepTheOutputFinite)
 TEST_F (CurveWindow, LoopMarkerDragsWriteTheLoopParameters)
 {
     auto& gen = e().sounds[0].generators[0];
-    gen.generatorKind = 2;
-    gen.samplerSlot.loaded = true;
-    gen.samplerSlot.lengthFrames = 44100;
-    gen.samplerLoop.mode = 1;
+    oscillatorLoop (0, 6, 5, true);     // "Bezier" playing "A oneshot", its loop on
     gen.samplerLoop.loopIn = 0.25f;
     gen.samplerLoop.loopOut = 0.5f;
     e().setCurrentCurve (4);
@@ -486,16 +509,19 @@ TEST_F (CurveWindow, LoopMarkerDragsWriteTheLoopParameters)
     EXPECT_NEAR ((double) gen.samplerLoop.loopIn - before, expected, 0.01 * expected);
 }
 
-// The sampler's loop over curve 4: a faint band over the whole height between the markers.
-TEST_F (CurveWindow, TheLoopBandTintsTheWholeHeightBetweenItsMarkers)
+// The loop window of a one-shot curve over curves 4 and 5: a faint band over the whole
+// height between the markers, only while the oscillator is "Bezier" on a one-shot source
+// with its loop on.
+TEST_F (CurveWindow, TheLoopBandShowsOverAOneShotCurvesLoopOnly)
 {
-    auto& gen = e().sounds[0].generators[0];
-    gen.generatorKind = 2;
-    gen.samplerSlot.loaded = true;
-    gen.samplerSlot.lengthFrames = 44100;
-    gen.samplerLoop.loopIn = 0.25f;
-    gen.samplerLoop.loopOut = 0.5f;
-    e().setCurrentCurve (4);
+    const struct { int curve, kind, source; bool loopOn, shown; } cases[] = {
+        { 4, 6, 5, true,  true  },    // "A oneshot"
+        { 4, 6, 6, true,  true  },    // "B oneshot"
+        { 5, 6, 6, true,  true  },    // oscillator B over curve 5
+        { 4, 6, 5, false, false },    // its loop off
+        { 4, 6, 4, true,  false },    // " Morph any" cycles: no window
+        { 4, 7, 0, true,  false },    // the sampler's own loop is not drawn over the curve
+    };
     window().setSize (1000, 600);
     const auto brightness = [this] (int x0, int x1)
     {
@@ -506,15 +532,51 @@ TEST_F (CurveWindow, TheLoopBandTintsTheWholeHeightBetweenItsMarkers)
                 sum += shot.getPixelAt (x, y).getBrightness();
         return sum;
     };
-    const auto& v = e().curveEditing.viewRange;
-    const int xs = (int) ((0.25 - v.xMin) / (v.xMax - v.xMin) * 1000.0), xe = (int) ((0.5 - v.xMin) / (v.xMax - v.xMin) * 1000.0);
-    ASSERT_GT (xe - xs, 60);
+    for (const auto& c : cases)
+    {
+        const int o = c.curve - 4;
+        oscillatorLoop (o, c.kind, c.source, false);
+        auto& gen = e().sounds[0].generators[o];
+        gen.samplerSlot.loaded = true;
+        gen.samplerSlot.lengthFrames = 44100;
+        gen.samplerLoop.loopIn = 0.25f;
+        gen.samplerLoop.loopOut = 0.5f;
+        e().setCurrentCurve (c.curve);
+        pumpMessages (5);
+        const auto& v = e().curveEditing.viewRange;
+        const int xs = (int) ((0.25 - v.xMin) / (v.xMax - v.xMin) * 1000.0), xe = (int) ((0.5 - v.xMin) / (v.xMax - v.xMin) * 1000.0);
+        ASSERT_GT (xe - xs, 60);
+        const double inOff = brightness (xs + 20, xe - 20), outOff = brightness (xe + 20, xe + 60);
+        oscillatorLoop (o, c.kind, c.source, c.loopOn);
+        ASSERT_EQ (e().sounds[0].render.osc[o].waveform, c.source);
+        if (c.shown)
+        {
+            EXPECT_GT (brightness (xs + 20, xe - 20), inOff + 1.0) << "the band lies between the markers, curve " << c.curve;
+            EXPECT_NEAR (brightness (xe + 20, xe + 60), outOff, 1e-9) << "and nowhere else";
+        }
+        else
+        {
+            EXPECT_NEAR (brightness (xs + 20, xe - 20), inOff, 1e-9) << "kind " << c.kind << " source " << c.source << " loop " << c.loopOn;
+        }
+        oscillatorLoop (o, 0, 0, false);
+    }
+}
 
-    gen.samplerLoop.mode = 0;
-    const double inOff = brightness (xs + 20, xe - 20), outOff = brightness (xe + 20, xe + 60);
-    gen.samplerLoop.mode = 1;
-    EXPECT_GT (brightness (xs + 20, xe - 20), inOff + 1.0) << "the band lies between the markers";
-    EXPECT_NEAR (brightness (xe + 20, xe + 60), outOff, 1e-9) << "and nowhere else";
+// The fill under the curve takes the skin's alpha times 255 to the nearest integer.
+TEST_F (CurveWindow, TheFillAlphaIsRounded)
+{
+    rampOf (3, segLinear);
+    window().setSize (1000, 600);
+    auto& cv = TSKIN::instance().palette.CVE.CV;
+    const float kept = cv.Bezier_Fill_Alpha;
+    auto& layer = window().curveLayer;
+    for (const auto& [alpha, expected] : { std::pair<float, int> { 0.498f, 127 }, { 0.1f, 26 }, { 1.2f, 255 } })
+    {
+        cv.Bezier_Fill_Alpha = alpha;
+        const auto shot = layer.createComponentSnapshot (layer.getLocalBounds(), false);
+        EXPECT_EQ (shot.getPixelAt (250, 570).getAlpha(), expected) << alpha;
+    }
+    cv.Bezier_Fill_Alpha = kept;
 }
 
 // An offscreen shot of a ramp at 1000 x 600: the line and the anchor markers where the
@@ -696,18 +758,33 @@ TEST_F (SegmentBar, ASpanHandleHoldsThePointerAtItsCentreAndShowsTheStrip)
     ZoomBar::movePointer = kept;
 }
 
-// With grid snap a segment dragged up or down moves its anchors from grid line to grid line;
-// without it they follow the pointer.
+// With grid snap a segment dragged up or down moves its anchors from grid line to grid line,
+// one line of the grid the window shows at a time, also when the view is zoomed; without
+// snap, or with no Y grid, they follow the pointer.
 TEST_F (SegmentBar, SnappedBarDragsStepAlongTheGrid)
 {
     showBar();
     const auto onGrid = [] (float y) { return std::abs (y * 4.0f - std::round (y * 4.0f)) < 1.0e-4f; };
-    for (bool snap : { true, false })
+    const struct { bool snap; int yDivision; bool zoomed, stepsOnGrid; } cases[] = {
+        { true,  4, false, true  },
+        { false, 4, false, false },
+        { true,  4, true,  true  },     // values 0..0.5 shown: a step is half the window
+        { true,  0, false, false },     // "off": nothing to step to
+    };
+    for (const auto& c : cases)
     {
         rampOf (3, segLine);
-        e().gridSettings.snap = snap ? 1 : 0;
-        e().gridSettings.setYDivision (4);     // "4": rows a quarter apart
-        ASSERT_EQ (e().gridSettings.yValue, 4);
+        if (c.zoomed)
+        {
+            for (int i = 3; i < 7; ++i)
+                curve().y[i] = 0.75f;    // the segment at the value 0.25, mid-window
+            e().setCurrentCurve (e().currentCurve);
+            page().zoomVertical.setVisibleRange (0.0, 0.5);
+            page().zoomVertical.applyHandles();
+            bar().updateSegments();
+        }
+        e().gridSettings.snap = c.snap ? 1 : 0;
+        e().gridSettings.setYDivision (c.yDivision);
         const auto& P = e().curveEditing.workspace.viewPoints;
         const float startY = P[3].y;
         const auto from = barOf (1);
@@ -717,11 +794,13 @@ TEST_F (SegmentBar, SnappedBarDragsStepAlongTheGrid)
         {
             mouse (from + juce::Point<float> (0.0f, 6.0f * (float) i), Mods::leftButtonModifier);
             if (i > 6)
-                alwaysOnGrid = alwaysOnGrid && onGrid (P[3].y) && onGrid (P[6].y);
+                alwaysOnGrid = alwaysOnGrid && onGrid (curve().y[3]) && onGrid (curve().y[6]);
         }
         release (from + juce::Point<float> (0.0f, 144.0f));
-        EXPECT_GT (P[3].y, startY + 0.1f) << "snap " << snap << ": the segment went down";
-        EXPECT_EQ (alwaysOnGrid, snap) << "snap " << snap;
+        EXPECT_GT (P[3].y, startY + 0.1f) << "snap " << c.snap << " zoomed " << c.zoomed << ": the segment went down";
+        EXPECT_EQ (alwaysOnGrid, c.stepsOnGrid) << "snap " << c.snap << " zoomed " << c.zoomed << " division " << c.yDivision;
+        page().zoomVertical.setVisibleRange (0.0, 1.0);
+        page().zoomVertical.applyHandles();
     }
 }
 
@@ -756,15 +835,16 @@ TEST_F (SegmentBar, PointValueDialogConversions)
     juce::ignoreUnused (shownY, shownX);
 
     // A typed frequency is measured against 440 Hz: at 440 it is the one the point then has
-    // and the dialog shows, and "A3" is 440 Hz; at another tuning the point plays it moved by
-    // the tuning's ratio (the two conversions are then no longer inverse).
-    e().tuningA4 = 440.0;
-    const float hz = valueAfter (DialogReply::entry (1, { "440", "100" }));
-    const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
-    EXPECT_NEAR (hz, note, 1.0e-6f);
+    // and the dialog shows; at another tuning the point plays it moved by the tuning's ratio
+    // (the two conversions are then no longer inverse). "A3" is the tuning reference, the
+    // same value as 440 typed, whatever the tuning.
     for (double tuning : { 440.0, 432.0 })
     {
         e().tuningA4 = tuning;
+        const float hz = valueAfter (DialogReply::entry (1, { "440", "100" }));
+        const float note = valueAfter (DialogReply::entry (3, { "A3", "100" }));
+        EXPECT_NEAR (hz, note, 1.0e-6f) << tuning;
+        EXPECT_NEAR (e().curveValueToFrequency (0, 0, 3), tuning, 0.01) << "A3 plays the reference";
         valueAfter (DialogReply::entry (1, { "300", "100" }));
         const double heard = 300.0 * tuning / 440.0;
         EXPECT_NEAR (e().curveValueToFrequency (0, 0, 3), heard, 0.01) << tuning;

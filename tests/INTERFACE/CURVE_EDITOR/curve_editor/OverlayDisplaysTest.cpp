@@ -142,6 +142,36 @@ TEST_F (OverlayDisplays, TheNoteWaveformShowsOnItsOwn)
     EXPECT_GT (traced, (image.getWidth() - 8) / 4) << "the note is traced across the band";
 }
 
+// With the note waveform shown and no time cursor, each frame repaints the strip of the band
+// the note filled since the last one; a new note repaints the whole width.
+TEST_F (OverlayDisplays, TheNoteWaveformIsRepaintedAsItArrives)
+{
+    ASSERT_TRUE (e().displaySwitches[27]);
+    e().displaySwitches[26] = 0;
+    const int L = curve().settings.lengthSamples;
+    const int W = overlay().getWidth(), H = overlay().getHeight();
+    const auto reach = [&] { return (double) e().sounds[e().currentSound].midiPlayer.count / L; };
+    render (L / 4, true);
+    refresh();
+    const double a = reach();
+    render (4096, false);
+    const double b = reach();
+    ASSERT_GT (b, a);
+    ASSERT_LT (b, 0.9);
+    const auto area = overlay().refreshNoteWave();
+    EXPECT_TRUE (area.containsPoint (pixel ((a + b) * 0.5, 0.5)));
+    EXPECT_TRUE (area.containsPoint (pixel (b, 0.5)));
+    EXPECT_FALSE (area.containsPoint ({ 2, H / 2 })) << "what was drawn before stays";
+    EXPECT_FALSE (area.containsPoint ({ W - 3, H / 2 })) << "ahead of the note nothing is repainted";
+    EXPECT_TRUE (overlay().refreshNoteWave().isEmpty()) << "no new audio, nothing repainted";
+
+    render (512, true);
+    EXPECT_TRUE (overlay().refreshNoteWave().containsPoint ({ W - 3, H / 2 })) << "a new note: the whole band";
+    e().displaySwitches[27] = 0;
+    render (1024, false);
+    EXPECT_TRUE (overlay().refreshNoteWave().isEmpty()) << "not shown, not repainted";
+}
+
 // With the MIDI sidechain on, its target curve follows the source sound's note and every
 // curve of the sound says so; beat-looped curves wrap with the song position.
 TEST_F (OverlayDisplays, SidechainAndBeatTiming)
@@ -219,9 +249,9 @@ TEST_F (OverlayDisplays, BinsOverTheSpectralCurve)
         EXPECT_EQ (image.getPixelAt (above.x, above.y).getAlpha(), 0) << "bin " << bin;
     }
 
-    // Every bar carries its number at its bottom, also where the bars are narrower than the
-    // digits: with the fill clear, a row through the numbers holds more of the border colour
-    // than a row through the bars alone (their edges).
+    // Every bar carries its number at its bottom, inside the bar: where the bars are narrower
+    // than the digits nothing spills over, so with the fill clear a row through the numbers
+    // holds no more of the border colour than a row through the bars alone (their edges).
     {
         auto& cv = TSKIN::instance().palette.CVE.CV;
         const auto keptFill = cv.Bins_Fill, keptBorder = cv.Bins_Border;
@@ -243,7 +273,8 @@ TEST_F (OverlayDisplays, BinsOverTheSpectralCurve)
             numbers = std::max (numbers, coloured (pixel (0.5, (H - up) / H).y));
         const int edges = coloured (pixel (0.5, 0.7).y);
         ASSERT_GT (n, 100) << "bars narrower than their numbers";
-        EXPECT_GT (numbers, edges + edges / 3);
+        EXPECT_GT (edges, 100);
+        EXPECT_LE (numbers, edges + edges / 10);
     }
 
     // Curve 7 belongs to oscillator B, which has no bins here; a wavetable source has none.

@@ -88,6 +88,40 @@ TEST_F (ZoomBars, WheelOverAHandleMovesTheOtherEnd)
     EXPECT_NEAR (range().yMax, 0.7, 1.0e-3);
 }
 
+// The body is 0.9 of the bar thick: beside it, and on the track past the handles, a wheel
+// step or a press acts on nothing.
+TEST_F (ZoomBars, BesideTheBodyAndHandlesWheelAndPressDoNothing)
+{
+    const float H = (float) hBar().getHeight(), V = (float) vBar().getWidth();
+    ASSERT_GE (H, 10.0f);
+    ASSERT_GE (V, 10.0f);
+    hBar().setVisibleRange (0.2, 0.6);
+    vBar().setVisibleRange (0.2, 0.6);
+    vBar().applyHandles();
+    const double hMid = (hBar().bodyLo + hBar().bodyHi) * 0.5, vMid = (vBar().bodyLo + vBar().bodyHi) * 0.5;
+    const juce::Point<float> places[] = {
+        editor->getLocalPoint (&hBar(), juce::Point<float> ((float) hMid, 0.02f * H)),
+        editor->getLocalPoint (&hBar(), juce::Point<float> ((float) hMid, 0.98f * H)),
+        onH ((hBar().secondHi + hBar().usableWidth) * 0.5),
+        editor->getLocalPoint (&vBar(), juce::Point<float> (0.02f * V, (float) vMid)),
+        editor->getLocalPoint (&vBar(), juce::Point<float> (0.98f * V, (float) vMid)),
+    };
+    for (const auto& p : places)
+    {
+        const auto before = range();
+        wheel (p, -1.0f);
+        EXPECT_EQ (range().xMin, before.xMin) << p.toString();
+        EXPECT_EQ (range().xMax, before.xMax) << p.toString();
+        EXPECT_EQ (range().yMin, before.yMin) << p.toString();
+        EXPECT_EQ (range().yMax, before.yMax) << p.toString();
+    }
+    // A press beside the body grabs nothing: the drag that follows pans nothing.
+    const auto before = range();
+    drag (places[0], places[0] + juce::Point<float> (120.0f, 0.0f), 24);
+    EXPECT_EQ (range().xMin, before.xMin);
+    EXPECT_EQ (range().xMax, before.xMax);
+}
+
 TEST_F (ZoomBars, DragsPanAndResizeRightClickAndDoubleClickReset)
 {
     hBar().setVisibleRange (0.2, 0.4);

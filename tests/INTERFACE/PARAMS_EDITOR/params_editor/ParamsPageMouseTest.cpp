@@ -16,6 +16,9 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
+// The window-manager atoms JUCE looks up (X11Atoms.cpp).
+void makeWindowManagerAtoms();
+
 namespace params_page_mouse_test
 {
     constexpr int abMix = 49;      // a continuous, automatable parameter of the first column
@@ -39,6 +42,7 @@ namespace params_page_mouse_test
 
         void SetUp() override
         {
+            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
@@ -550,6 +554,50 @@ TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
     moveTo ({ (float) page().getWidth() - 3.0f, (float) page().getHeight() - 2.0f });
     ASSERT_EQ (help.lines.size(), 2);
     EXPECT_TRUE (help.lines[1].startsWith ("Rclic empty area"));
+
+    // A top-strip button sends its line on the way in and again on the way out.
+    const auto show = page().showButton.getCentre().toFloat();
+    moveTo (show);
+    moveTo (show + juce::Point<float> { 1.0f, 0.0f });
+    moveTo ({ (float) page().getWidth() - 2.0f, (float) page().getHeight() - 2.0f });
+    ASSERT_EQ (help.lines.size(), 4);
+    EXPECT_EQ (help.lines[2], "shows menu to choose what to display.");
+    EXPECT_EQ (help.lines[3], help.lines[2]);
+}
+
+// The value popup stands over the page, its text box and "Apply" 5 pixels lower and 10
+// pixels shorter than the window lays them out.
+TEST_F (ParamsPage, TheValuePopupLowersItsBoxAndApply)
+{
+    auto& dialogs = editor->getDialogs();
+    dialogs.scriptReply (DialogReply::entry (0, { "" }));
+    page().openValuePopup (cutoff);
+    pumpMessages();
+    const auto request = dialogs.requests().back();
+    ASSERT_EQ (request.kind, DialogKind::textEntry);
+    EXPECT_EQ (request.over, &page());
+    ASSERT_TRUE (request.customise != nullptr);
+
+    juce::AlertWindow window (request.title, request.message, request.icon, &page());
+    for (const auto& f : request.fields)
+        window.addTextEditor (f.name, f.text, f.label);
+    for (const auto& b : request.buttons)
+        window.addButton (b.text, b.result, b.key);
+    const auto placeOf = [&window] (const juce::String& buttonText)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
+                return b->getBounds();
+        return juce::Rectangle<int>();
+    };
+    auto* box = window.getTextEditor ("text");
+    ASSERT_NE (box, nullptr);
+    const auto boxBefore = box->getBounds(), applyBefore = placeOf ("Apply"), cancelBefore = placeOf ("Cancel");
+    ASSERT_FALSE (applyBefore.isEmpty());
+    request.customise (window);
+    for (const auto& [before, after] : { std::pair { boxBefore, box->getBounds() }, std::pair { applyBefore, placeOf ("Apply") } })
+        EXPECT_EQ (after, juce::Rectangle<int> (before.getX(), before.getY() + 5, before.getWidth(), before.getHeight() - 10));
+    EXPECT_EQ (placeOf ("Cancel"), cancelBefore);
 }
 
 TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)

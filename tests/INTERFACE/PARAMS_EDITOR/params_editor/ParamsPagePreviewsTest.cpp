@@ -9,12 +9,16 @@
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
+#include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamVisibility.h"
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 #include "TestWavFiles.h"
 #include "ImageChecks.h"
+
+// The window-manager atoms JUCE looks up (X11Atoms.cpp).
+void makeWindowManagerAtoms();
 
 namespace params_page_previews_test
 {
@@ -28,6 +32,7 @@ namespace params_page_previews_test
 
         void SetUp() override
         {
+            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install (false));
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
@@ -439,12 +444,15 @@ TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
         for (int b = a + 1; b < 4; ++b)
             EXPECT_GT (differ (shots[(size_t) a], shots[(size_t) b]), 20) << "modes " << a << " and " << b;
 
-    // Another mode reads every frame as silence: the trace lies on the centre line.
+    // Another mode reads every frame as 0.5: the trace runs flat along the upper quarter line.
     const auto& osc = palette().PE.OSC;
     const auto stroke = juce::Colour (osc.A_Hue / 360.0f, osc.Stroke.getSaturation(), osc.Stroke.getBrightness(), 1.0f);
-    const juce::Rectangle<int> upperLeft { 6, 2, shots[3].getWidth() / 2, shots[3].getHeight() / 2 - 6 };
-    EXPECT_EQ (pixelsLike (shots[3], upperLeft, stroke, 100), 0);
-    EXPECT_GT (pixelsLike (shots[2], upperLeft, stroke, 100), 10);
+    const int w = shots[3].getWidth(), h = shots[3].getHeight();
+    // (The trace's band keeps a margin of a hundredth of the page height at top and bottom.)
+    const juce::Rectangle<int> quarterLine { w / 4, h / 4 - 4, w / 2, 12 }, centreLine { w / 4, h / 2 - 4, w / 2, 9 };
+    // (A flat 1.5-pixel line falls between two rows: its pixels are the stroke half blended.)
+    EXPECT_GT (pixelsLike (shots[3], quarterLine, stroke, 160), w / 4);
+    EXPECT_EQ (pixelsLike (shots[3], centreLine, stroke, 160), 0);
 }
 
 TEST_F (PagePreviews, AModuleSwitchShowsItsStateAsABarGlyphInsideItsCell)
@@ -615,13 +623,142 @@ TEST_F (PagePreviews, AFoldedGroupGetsItsHeaderBoxOnlyWhileItIsOn)
     const auto on = shot();
     const auto area = boxArea();
     ASSERT_FALSE (area.isEmpty());
+    const auto differingPixels = [&area] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    {
+        // The box keeps the container's alpha: a translucent container shows through it.
+        ScopedColours colours;
+        auto& container = TSKIN::instance().palette.PE.BASE.Container;
+        colours.set (container, 0xffe0e0e0);
+        const auto opaque = shot();
+        container = juce::Colour (0x80e0e0e0);
+        EXPECT_EQ (differingPixels (shot(), opaque), area.getWidth() * area.getHeight());
+    }
     set (e.soundParams.moduleSwitchIds[compressor], 0.0f);
     const auto off = shot();
     ASSERT_EQ (boxArea(), area);
     // Switched off, the folded group has no box: what lies there differs from its box.
-    int differing = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            differing += on.getPixelAt (x, y) != off.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (differing, area.getWidth() * area.getHeight());
+    EXPECT_EQ (differingPixels (on, off), area.getWidth() * area.getHeight());
+}
+
+// While a note plays, every refresh repaints the page's moving parts cell by cell: the LFO's
+// trace and output bar, the peak cell, the matrix row's target, and the cell an automation
+// lane wrote (rebuilt, its mark taken). None of them by a repaint of the whole page.
+TEST_F (PagePreviews, ARefreshWhileANotePlaysRepaintsTheMovingCells)
+{
+    auto& e = engine();
+    const auto units = [&] (int id, double u) { set (id, (float) e.soundParams[id].toNormalised (u)); };
+    std::vector<juce::Rectangle<int>> repaints;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int> area)
+    {
+        if (&c == &page())
+            repaints.push_back (area);
+    };
+    set (0, 1.0f);
+    set (450, 1.0f);                                   // LFO 0 unfolded
+    set (451, 1.0f);                                   // and on
+    set (MatrixLayout::firstId, 1.0f);                 // the matrix unfolded
+    set (MatrixLayout::onId, 1.0f);                    // and on
+    units (MatrixLayout::sourceId (0), 0.0);           // "Lfo 0"
+    units (MatrixLayout::targetId (0), abMix);
+    units (MatrixLayout::amountId (0), 0.5);
+    ASSERT_EQ (e.soundMatrices[0].rows[0].target, abMix);
+    ASSERT_TRUE (e.appFolders.prefs.vuMeters.getValue());
+    editor->refresh();
+    shot();
+
+    const int peakId = e.soundParams.roleIds[ParamRole::maxPeakReset];
+    const int lfoTrace = 454, lfoBar = 469;
+    const auto whole = page().getLocalBounds();
+    const auto repainted = [&] (juce::Rectangle<int> cell)
+    {
+        for (const auto& r : repaints)
+            if (r != whole && r.contains (cell.getCentre()))
+                return true;
+        return false;
+    };
+    repaints.clear();
+    play (20);
+    editor->refresh();
+    EXPECT_NE (e.soundParamMods[0][abMix], 0.0f) << "the row modulates its target";
+    for (int id : { lfoTrace, lfoBar, peakId, abMix })
+    {
+        ASSERT_FALSE (cellOf (id).isEmpty()) << id;
+        EXPECT_TRUE (repainted (cellOf (id))) << id;
+    }
+
+    // A lane of the running sequencer wrote its target: the next refresh rebuilds the cell's
+    // text and repaints it, and takes the mark.
+    auto& slot = e.sequencer.slots[0];
+    auto& lane = slot.lanes[1];
+    const int target = 2;                              // "Patch volume"
+    slot.sequencerOn = 1;
+    lane.enabled = 1;
+    lane.automatable = 1;
+    lane.targetId = target;
+    ASSERT_FALSE (cellOf (target).isEmpty());
+    const auto before = e.paramPage.valueTexts[target];
+    e.soundParamValues[0][target] = e.soundParamValues[0][target] > 0.5f ? 0.1f : 0.9f;
+    lane.changed = 1;
+    repaints.clear();
+    editor->refresh();
+    EXPECT_EQ (lane.changed, 0);
+    EXPECT_NE (e.paramPage.valueTexts[target], before);
+    EXPECT_TRUE (repainted (cellOf (target)));
+    slot.sequencerOn = 0;
+}
+
+// The modulation bar follows the engine's modulated flag and applied offset: a matrix switched
+// off leaves no bar behind.
+TEST_F (PagePreviews, TheModulationBarGoesWithTheMatrix)
+{
+    auto& e = engine();
+    const auto units = [&] (int id, double u) { set (id, (float) e.soundParams[id].toNormalised (u)); };
+    set (0, 1.0f);
+    set (abMix, 0.2f);
+    set (450, 1.0f);
+    set (451, 1.0f);
+    set (MatrixLayout::firstId, 1.0f);
+    set (MatrixLayout::onId, 1.0f);
+    units (MatrixLayout::sourceId (0), 0.0);
+    units (MatrixLayout::targetId (0), abMix);
+    units (MatrixLayout::amountId (0), 1.0);
+    play (20);
+    ASSERT_GT (e.soundParamMods[0][abMix], 0.05f);
+    const auto fader = palette().PE.MODULATION.Fader;
+    const auto barRows = [&] (const juce::Image& image)
+    {
+        const auto cell = cellOf (abMix);
+        return pixelsLike (image, { cell.getX(), cell.getY(), cell.getWidth(), 3 }, fader, 20);
+    };
+    EXPECT_GT (barRows (shot()), 3);
+    set (MatrixLayout::onId, 0.0f);
+    EXPECT_EQ (barRows (shot()), 0);
+}
+
+// Texts and pixel boxes as the page computes them: silence reads "-inf", and a box takes its
+// rounded corner and its rounded size.
+TEST_F (PagePreviews, SilenceReadsMinusInfinityAndBoxesRoundTheirSize)
+{
+    auto& e = engine();
+    e.sounds[0].render.peakHold = 0.0;
+    EXPECT_TRUE (page().peakCellText().startsWith ("-inf  | -inf dB ")) << page().peakCellText();
+    set (43, 0.0f);                                    // amp level at 0
+    EXPECT_EQ (page().envelopeValueText (0, 43), "0.00 |-inf dB");
+
+    page().setSize (1000, 500);
+    struct Case { float x0, y0, x1, y1; juce::Rectangle<int> box; };
+    const Case cases[] = {
+        { 0.1004f, 0.1f, 0.2006f, 0.3f, { 100, 50, 100, 100 } },      // edges 100.4 and 200.6
+        { 0.2006f, 0.3f, 0.1004f, 0.1f, { 100, 50, 100, 100 } },      // given in either order
+        { 0.5f, 0.2008f, 0.6f, 0.2032f, { 500, 100, 100, 1 } },        // rows 100.4 and 101.6
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (page().pixels (c.x0, c.y0, c.x1, c.y1), c.box) << c.x0 << " " << c.y0;
 }

@@ -129,17 +129,13 @@ TEST_F (RefArea, MenuItems)
     EXPECT_EQ (render (4096), 0.0f);
 }
 
-TEST_F (RefArea, ADroppedWavBecomesTheReference)
+TEST_F (RefArea, TakesADragWhenItsFirstFileEndsInDotWav)
 {
-    engine().currentSound = 1;
     // Only the first file counts, and only an extension of exactly ".wav".
     const struct { const char* path; bool taken; } drags[] {
         { "/x/kick.wav", true }, { "/x/kick.WAV", false }, { "/x/kick.Wav", false }, { "/x/kick", false },
         { "/x.wav/kick", false }, { "C:\\x.wav\\kick", false }, { "/x/a.b.wav", true } };
     for (const auto& d : drags)
         EXPECT_EQ (area().isInterestedInFileDrag ({ d.path, kickFile.getFullPathName() }), d.taken) << d.path;
-    ASSERT_TRUE (area().isInterestedInFileDrag ({ kickFile.getFullPathName() }));
-    area().filesDropped ({ kickFile.getFullPathName() }, 10, 10);
-    EXPECT_TRUE (engine().refFile.loaded.load());
-    EXPECT_EQ (engine().refFile.ownerSound, 1);
+    EXPECT_TRUE (area().isInterestedInFileDrag ({ kickFile.getFullPathName() }));
 }

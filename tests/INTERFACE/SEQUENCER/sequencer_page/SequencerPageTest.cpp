@@ -490,10 +490,15 @@ TEST_F (SequencerPageFixture, AutomationLaneDrawing)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ (v[i] == 0.0f, i >= 8 && i <= 15) << i;
 
-    // The right button sets a level; a double click puts every point back at the centre.
-    click (laneX (lane, 40), laneY (lane, 0.25f), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    // The right button sets a level; its text, written by the drag, stays with the lane for its
+    // next drawing gesture. A double click puts every point back at the centre.
+    const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    press (laneX (lane, 40), laneY (lane, 0.6f), rightButton);
+    dragTo (laneX (lane, 40), laneY (lane, 0.25f), 0.0f, 0.01f, rightButton);
+    release (laneX (lane, 40), laneY (lane, 0.25f));
     for (float x : v)
         EXPECT_NEAR (x, 0.25f, 0.01f);
+    EXPECT_EQ (lane.valueText, "0.25");
     page().mouseDoubleClick (event (laneX (lane, 40), laneY (lane, 0.8f)));
     for (float x : v)
         EXPECT_EQ (x, 0.5f);
@@ -721,12 +726,14 @@ TEST_F (SequencerPageFixture, ANewNoteLeavesTheNoteBeforeItWhole)
 }
 
 // A gate dragged short behind the play cursor releases its sounding note at once rather than
-// holding it until the pattern comes round.
+// holding it until the pattern comes round; the notes after it still play.
 TEST_F (SequencerPageFixture, ShorteningASoundingGateReleasesItsNote)
 {
     auto& t = slot().trigger;
     t.on[0][0] = 1.0f;
     t.length[0][0] = 0.9f;
+    t.on[0][20] = 1.0f;
+    t.length[0][20] = 0.9f / 32.0f;
     e().sequencer.buildNoteEvents (0);
     playUntil (27648);                        // the last block starts in step 9 of 32 at 120 bpm
     const auto& player = e().sounds[0].midiPlayer;
@@ -740,6 +747,10 @@ TEST_F (SequencerPageFixture, ShorteningASoundingGateReleasesItsNote)
     EXPECT_FLOAT_EQ (t.length[0][0], 1.0f / 64.0f);
     playUntil (played + block);
     EXPECT_EQ (player.heldNoteCount(), 0);
+    const auto step20 = (juce::int64) std::floor ((20.0 / 32.0 + 5.0e-6) * rate * 2.0);
+    playUntil (step20 - step20 % block);
+    playUntil (played + block);
+    EXPECT_NE (player.triggerLane[step20 % block], 0);
 }
 
 // The pad's ball sits under the pointer, the cross lines drawn over it; a wheel is no press.
@@ -908,4 +919,216 @@ TEST_F (SequencerPageFixture, ADoubleClickEndsItsOwnGesture)
     page().mouseUp (event (stepX (5), 0.26f, {}));
     move (stepX (8), 0.29f);
     EXPECT_EQ (volume.volume[0][8], 0.5f);
+}
+
+// Deleting the note that sounds stops it, and the pattern's other notes play on: through the
+// trigger lane's gate area, its row and the piano roll alike.
+TEST_F (SequencerPageFixture, DeletingTheSoundingNoteLeavesTheOtherNotesPlaying)
+{
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    struct Case { const char* where; float x, y; bool pianoRoll; };
+    const Case cases[] = { { "trigger gate area", stepX (0), 0.2f, false },
+                           { "trigger row", stepX (0), 0.12f, false },
+                           { "piano roll", stepX (0), 0.0f, true } };
+    bool first = true;
+    for (const auto& c : cases)
+    {
+        if (! first)
+        {
+            editor.reset();
+            processor.reset();
+            open();
+            slot().trigger.clear();
+            slot().sequencerOn = 1;
+            played = 0;
+        }
+        first = false;
+
+        auto& t = slot().trigger;
+        for (int s : { 0, 8, 16, 24 })
+        {
+            t.on[0][s] = 1.0f;
+            t.length[0][s] = 0.9f / 32.0f;
+        }
+        e().sequencer.buildNoteEvents (0);
+        playUntil (4 * block);                       // step 0 has started its note
+        const auto& player = e().sounds[0].midiPlayer;
+        ASSERT_EQ (t.lastOnStep, 0) << c.where;
+        ASSERT_EQ (player.heldNoteCount(), 1) << c.where;
+
+        if (c.pianoRoll)
+        {
+            shot();                                  // painting finds the note under the play column
+            ASSERT_EQ (slot().pianoRoll.soundingBlock, 0) << c.where;
+            click (c.x, noteY (64), right);
+        }
+        else
+        {
+            click (c.x, c.y, right);
+        }
+        ASSERT_EQ (t.on[0][0], 0.0f) << c.where;
+
+        // The rest of the pattern (two seconds at 120 bpm): the deleted note is stopped, the
+        // notes of steps 8, 16 and 24 start where they fall.
+        std::vector<juce::int64> hits;
+        for (; played < (juce::int64) (rate * 2.0); played += block)
+        {
+            head.info.setTimeInSamples (played);
+            juce::AudioBuffer<float> buffer (6, block);
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            if (played == 4 * block)
+            {
+                EXPECT_EQ (player.heldNoteCount(), 0) << c.where;
+            }
+            for (int i = 0; i < block; ++i)
+                if (player.triggerLane[i] != 0)
+                    hits.push_back (played + i);
+        }
+        std::vector<juce::int64> expected;
+        for (int s : { 8, 16, 24 })
+            expected.push_back ((juce::int64) std::floor ((s / 32.0 + 5.0e-6) * rate * 2.0));
+        EXPECT_EQ (hits, expected) << c.where;
+    }
+}
+
+// After a rate change the loop takes its steps from where its handles stand: a start handle
+// released on step 9 of 32 starts a triplet loop on step 7 of 24 (0.28125 of the pattern), so
+// step 6 never plays there.
+TEST_F (SequencerPageFixture, ARateChangeRequantisesTheLoopFromItsHandles)
+{
+    auto& loop = slot().loop;
+    const float loopY = (loop.top + loop.bottom) * 0.5f;
+    const float grab = centreX (loop.startHandle) - loop.startPosition;
+    press (centreX (loop.startHandle), loopY);
+    ASSERT_EQ (loop.startDrag, 1);
+    const float target = loop.left + 0.27f * (loop.right - loop.left);     // 8.64 steps of 32
+    dragTo (target + grab, loopY, 0.05f, 0.0f);
+    release (target + grab, loopY);
+    ASSERT_EQ (loop.quantStartIndex, 9);
+
+    const auto& cell = e().sequencer.rateSelector.cells[7].box;         // "12", a triplet rate
+    click (centreX (cell), centreY (cell));
+    ASSERT_EQ (slot().trigger.stepCount, 24);
+    EXPECT_EQ (loop.quantStartIndex, 7);
+    EXPECT_FLOAT_EQ (loop.quantStart, 7.0f / 24.0f);
+
+    auto& t = slot().trigger;
+    for (int s : { 6, 7 })
+    {
+        t.on[0][s] = 1.0f;
+        t.length[0][s] = 0.5f / 24.0f;
+    }
+    e().sequencer.buildNoteEvents (0);
+    std::vector<juce::int64> hits;
+    processor->setPlayHead (&head);
+    head.info.setBpm (120.0);
+    head.info.setIsPlaying (true);
+    const double spp = rate * 2.0;              // rate 7: a pattern is four beats
+    for (juce::int64 sample = 0; sample < (juce::int64) spp; sample += block)
+    {
+        head.info.setTimeInSamples (sample);
+        juce::AudioBuffer<float> buffer (6, block);
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        const auto& p = e().sounds[0].midiPlayer;
+        for (int i = 0; i < block; ++i)
+            if (p.triggerLane[i] != 0)
+                hits.push_back (sample + i);
+    }
+    // Step 7 opens the loop at its start and again when it comes round, 17 steps later.
+    ASSERT_EQ (hits.size(), 2u);
+    EXPECT_LT (hits[0], 4);
+    EXPECT_NEAR ((double) hits[1], 17.0 / 24.0 * spp, 4.0);
+}
+
+// The tool grids remember the last cell they named for the whole process: another instance's
+// page hovering that cell says nothing, and says it again once another cell came between.
+TEST_F (SequencerPageFixture, ToolHelpIsRememberedAcrossInstances)
+{
+    const auto& grid = e().sequencer.patternToolGrid;
+    const float y = centreY (grid.cells[3].box);
+    move (centreX (grid.cells[2].box), y);
+    move (centreX (grid.cells[3].box), y);
+    ASSERT_EQ (editor->bubble.text, patternToolHelpText (3));
+
+    editor.reset();
+    processor.reset();
+    open();
+    const auto& other = e().sequencer.patternToolGrid;
+    move (centreX (other.cells[3].box), y);
+    EXPECT_NE (editor->bubble.text, patternToolHelpText (3));
+    move (centreX (other.cells[4].box), y);
+    move (centreX (other.cells[3].box), y);
+    EXPECT_EQ (editor->bubble.text, patternToolHelpText (3));
+}
+
+// The chain lane's playhead grows from the lane's left edge to the chain position: nothing at
+// the chain's start, a quarter of the lane at beat 8 of 32.
+TEST_F (SequencerPageFixture, ChainPlayheadGrowsFromTheLaneStart)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.CHAINOR;
+    colours.set (pal.Progress_Bar, 0xffff0000);
+    colours.set (pal.Progress_Bar_Border, 0xffff0000);
+    colours.set (pal.Bg, 0xff202020);
+    colours.set (pal.Mod4_Bg, 0);
+    colours.set (pal.Mod8_Bg, 0);
+    auto& chain = slot().chain;
+    chain.chainOn = 1;
+    auto isBar = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80; };
+    const float y = chain.y0 + 0.005f, width = chain.x1 - chain.x0;
+
+    playUntil (block);
+    ASSERT_LT (chain.chainStart, 0.001);
+    EXPECT_FALSE (isBar (pixel (shot(), chain.x0 + 0.005f, y)));
+
+    played = (juce::int64) (rate * 4.0);        // beat 8 at 120 bpm
+    playUntil (played + block);
+    ASSERT_NEAR (chain.chainStart, 0.25, 0.001);
+    const auto image = shot();
+    EXPECT_TRUE (isBar (pixel (image, chain.x0 + 0.2f * width, y)));
+    EXPECT_FALSE (isBar (pixel (image, chain.x0 + 0.3f * width, y)));
+}
+
+// The note under the play column is drawn in the trigger lane's flash colour as the lane left
+// it; a lane that has flashed nothing (its sound off) leaves the note's own colours.
+TEST_F (SequencerPageFixture, ASoundingNoteTakesTheLanesFlashColourOnly)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ;
+    colours.set (pal.TRIGG.Flash, 0xff00ff00);
+    colours.set (pal.PIANO_ROLL.Note_Current, 0xff0000ff);
+    auto& t = slot().trigger;
+    t.on[0][0] = 1.0f;
+    t.length[0][0] = 4.0f / 32.0f;
+    e().soundParamValues[0][AudioPathIds::patchOnOff] = 0.0f;
+    e().applyParameter (0, AudioPathIds::patchOnOff, false, 0.0, false, true);
+    ASSERT_FALSE (e().sounds[0].soundOn);
+
+    const auto image = shot();
+    auto& roll = slot().pianoRoll;
+    ASSERT_EQ (roll.soundingBlock, 0);
+    const auto b = roll.blocks[0].box;
+    EXPECT_EQ (pixel (image, b.left + 0.7f * (b.right - b.left), centreY (b)), juce::Colour (0xff0000ff));
+}
+
+// The RF loop takes the pointer on its left and top edges, not on its right and bottom ones.
+TEST_F (SequencerPageFixture, RfLoopEdges)
+{
+    const auto& loop = slot().loop;
+    const auto& pad = e().sequencer.xyPads[0].box;
+    const float midX = (loop.left + loop.right) * 0.5f, midY = (loop.top + loop.bottom) * 0.5f;
+    struct { const char* edge; float x, y; bool inside; } edges[] = { { "left", loop.left, midY, true },
+                                                                       { "top", midX, loop.top, true },
+                                                                       { "right", loop.right, midY, false },
+                                                                       { "bottom", midX, loop.bottom, false } };
+    for (const auto& edge : edges)
+    {
+        move (centreX (pad), centreY (pad));     // another help line
+        move (0.57f, 0.97f);                       // off the loop, where nothing speaks
+        move (edge.x, edge.y);
+        EXPECT_EQ (editor->bubble.text.startsWith ("RF Loop"), edge.inside) << edge.edge;
+        EXPECT_EQ (loop.hover != 0, edge.inside) << edge.edge;
+    }
 }

@@ -27,10 +27,7 @@ TEST (SkinFile, WrittenSkinHoldsEveryKeyInOrderAndReadsBackEqual)
         EXPECT_EQ (lines[i].upToFirstOccurrenceOf (" = ", false, false), written.keys()[(size_t) i].key);
 
     TSKIN read;
-    const auto report = read.readSkinFile (file);
-    EXPECT_EQ (report.keysSet, TSKIN::numKeys);
-    EXPECT_TRUE (report.unknownLines.isEmpty());
-    EXPECT_TRUE (report.unreadValues.isEmpty());
+    read.readSkinFile (file);
     for (int i = 0; i < TSKIN::numKeys; ++i)
     {
         const auto& key = written.keys()[(size_t) i].key;
@@ -43,30 +40,29 @@ TEST (SkinFile, WrittenSkinHoldsEveryKeyInOrderAndReadsBackEqual)
 
 TEST (SkinFile, ReadingSetsNamedKeysAndSkipsTheRest)
 {
-    struct Case { const char* text; const char* key; const char* expected; bool reported; };
+    struct Case { const char* text; const char* key; const char* expected; };
     const Case cases[] = {
-        { "TAB.Round_Size = 5", "TAB.Round_Size", "5", false },
-        { "TAB.Round_Size=5", "TAB.Round_Size", "3", true },                 // other spacing: not a key
-        { "BASE_PALETTE.Bg0 = 80ff0000", "BASE_PALETTE.Bg0", "80ff0000", false },
-        { "BASE_PALETTE.Bg0 = ", "BASE_PALETTE.Bg0", "0", true },            // nothing after the separator
-        { "BASE_PALETTE.Bg0 = 0xff102030", "BASE_PALETTE.Bg0", "ff102030", false },
-        { "BASE_PALETTE.Bg0 = #ff102030", "BASE_PALETTE.Bg0", "ff102030", false },
-        { "BASE_PALETTE.Bg0 = zz", "BASE_PALETTE.Bg0", "0", true },          // malformed colour
-        { "SCOPE.Sum_Hue = 12.5 degrees", "SCOPE.Sum_Hue", "12.5", false },
-        { "SND_SELECTOR.Use_Snd_Hue = 7", "SND_SELECTOR.Use_Snd_Hue", "1", false },
-        { "SND_SELECTOR.Use_Snd_Hue = 0", "SND_SELECTOR.Use_Snd_Hue", "0", false },
-        { "WIDGETS_LOOK.Bg = ffaabbcc", "WIDGETS_LOOK.Bg", "aabbcc", false }, // alpha cleared after reading
-        { "TAB.Round_Size = 4\nTAB.Round_Size = 6", "TAB.Round_Size", "6", false },   // the last line wins
-        { "# a comment\r\nTAB.Round_Size = 7\rNO.SUCH.Key = 1", "TAB.Round_Size", "7", true },
+        { "TAB.Round_Size = 5", "TAB.Round_Size", "5" },
+        { "TAB.Round_Size=5", "TAB.Round_Size", "3" },                       // other spacing: not a key
+        { "BASE_PALETTE.Bg0 = 80ff0000", "BASE_PALETTE.Bg0", "80ff0000" },
+        { "BASE_PALETTE.Bg0 = ", "BASE_PALETTE.Bg0", "0" },                  // nothing after the separator
+        { "BASE_PALETTE.Bg0 = 0xff102030", "BASE_PALETTE.Bg0", "ff102030" },
+        { "BASE_PALETTE.Bg0 = #ff102030", "BASE_PALETTE.Bg0", "ff102030" },
+        { "BASE_PALETTE.Bg0 = zz", "BASE_PALETTE.Bg0", "0" },                // malformed colour
+        { "BASE_PALETTE.Bg0 = 1122334455667788", "BASE_PALETTE.Bg0", "55667788" },   // the last eight digits
+        { "SCOPE.Sum_Hue = 12.5 degrees", "SCOPE.Sum_Hue", "12.5" },
+        { "SND_SELECTOR.Use_Snd_Hue = 7", "SND_SELECTOR.Use_Snd_Hue", "1" },
+        { "SND_SELECTOR.Use_Snd_Hue = 0", "SND_SELECTOR.Use_Snd_Hue", "0" },
+        { "WIDGETS_LOOK.Bg = ffaabbcc", "WIDGETS_LOOK.Bg", "aabbcc" },       // alpha cleared after reading
+        { "TAB.Round_Size = 4\nTAB.Round_Size = 6", "TAB.Round_Size", "6" },   // the last line wins
+        { "# a comment\r\nTAB.Round_Size = 7\rNO.SUCH.Key = 1", "TAB.Round_Size", "7" },
     };
 
     for (const auto& c : cases)
     {
         TSKIN skin;
-        const auto before = skin.skinText();
-        const auto report = skin.applySkinText (c.text);
+        skin.applySkinText (c.text);
         EXPECT_EQ (skin.valueText (skin.findKey (c.key)), c.expected) << c.text;
-        EXPECT_EQ (report.unknownLines.size() + report.unreadValues.size() > 0, c.reported) << c.text;
 
         // Nothing but the named key (and the background's alpha) changed.
         TSKIN reference;
@@ -102,8 +98,7 @@ TEST (SkinFile, AMissingFileChangesNoKeyButClearsTheBackgroundAlpha)
 {
     TSKIN skin;
     skin.parseValue ("TAB.Round_Size", "8");
-    const auto report = skin.readSkinFile (juce::File ("/nonexistent/quorbel/x.skin"));
-    EXPECT_EQ (report.keysSet, 0);
+    skin.readSkinFile (juce::File ("/nonexistent/quorbel/x.skin"));
     EXPECT_FLOAT_EQ (skin.palette.TAB.Round_Size, 8.0f);
     EXPECT_EQ (skin.palette.WIDGETS_LOOK.Bg.getAlpha(), 0);
 }

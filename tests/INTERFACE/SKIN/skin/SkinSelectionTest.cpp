@@ -69,13 +69,26 @@ TEST (SkinFiles, InstallerShipsEveryOfferedSkinAndTheBuiltInOneAsCurrent)
     EXPECT_EQ (temp.folder.getChildFile ("current.skin").loadFileAsString(),
                temp.folder.getChildFile ("techno.skin").loadFileAsString());
 
-    // Every other skin sets every key, each readably, and differs from the default.
+    // Every other skin sets every key, each as it is written, and differs from the default.
     for (auto* name : { "legacy", "deepblue", "snow" })
     {
+        const auto file = temp.folder.getChildFile (juce::String (name) + ".skin");
         TSKIN skin;
-        const auto report = skin.readSkinFile (temp.folder.getChildFile (juce::String (name) + ".skin"));
-        EXPECT_EQ (report.keysSet, TSKIN::numKeys) << name;
-        EXPECT_TRUE (report.unknownLines.isEmpty() && report.unreadValues.isEmpty()) << name;
+        skin.readSkinFile (file);
+        juce::StringArray lines;
+        lines.addLines (file.loadFileAsString());
+        lines.removeEmptyStrings();
+        EXPECT_EQ (lines.size(), TSKIN::numKeys) << name;
+        for (const auto& line : lines)
+        {
+            const auto key = line.upToFirstOccurrenceOf (" = ", false, false);
+            const int index = skin.findKey (key);
+            ASSERT_GE (index, 0) << name << ": " << line;
+            if (key != "WIDGETS_LOOK.Bg")
+            {
+                EXPECT_EQ (skin.valueText (index), line.fromFirstOccurrenceOf (" = ", false, false)) << name << ": " << line;
+            }
+        }
         EXPECT_NE (skin.palette.BASE_PALETTE.Bg0, builtIn.palette.BASE_PALETTE.Bg0) << name;
     }
 }
@@ -91,12 +104,25 @@ TEST (SkinFonts, TheSkinsFaceMapsToAnInstalledFace)
 
 using SkinStartup = SkinDatabase;
 
-TEST_F (SkinStartup, StartUpReadsTheCurrentSkinAndLogsUnknownKeys)
+// Lines naming no key and values that do not read are taken in silence: the log says nothing.
+TEST_F (SkinStartup, StartUpReadsTheCurrentSkinAndSkipsOtherLinesSilently)
 {
-    ASSERT_TRUE (skinFolder.getChildFile ("current.skin").replaceWithText ("TAB.Round_Size = 4\r\nNO.SUCH.Key = 1\r\n"));
+    ASSERT_TRUE (skinFolder.getChildFile ("current.skin")
+                     .replaceWithText ("# my skin\r\nTAB.Round_Size = 4\r\nNO.SUCH.Key = 1\r\nBASE_PALETTE.Bg0 = zz\r\n"));
     Quorbel_AudioProcessor p;
     EXPECT_FLOAT_EQ (TSKIN::instance().palette.TAB.Round_Size, 4.0f);
-    EXPECT_TRUE (logHas ("#info: skin line ignored, no such key: NO.SUCH.Key = 1"));
+    EXPECT_EQ (TSKIN::instance().palette.BASE_PALETTE.Bg0.getARGB(), 0u);
+    for (const auto& line : logLines())
+        EXPECT_FALSE (line.contains ("NO.SUCH.Key") || line.contains ("my skin") || line.containsIgnoreCase ("skin line")
+                      || line.contains ("Bg0"))
+            << line;
+
+    // A missing skin file: the values stay as they are, also without a word.
+    ASSERT_TRUE (skinFolder.getChildFile ("current.skin").deleteFile());
+    Quorbel_AudioProcessor second;
+    EXPECT_FLOAT_EQ (TSKIN::instance().palette.TAB.Round_Size, 4.0f);
+    for (const auto& line : logLines())
+        EXPECT_FALSE (line.contains ("current.skin")) << line;
     EXPECT_EQ (p.getEngine().paramSkin, static_cast<ParamSkinValues*> (&TSKIN::instance()));
 }
 
