@@ -62,7 +62,7 @@ public:
     std::vector<CurvePoint> bezier;
 
     // Engine services: a warning box, the progress window of a started job, the guard around
-    // writing the result into the curve (undo step, audio thread held out, change notice),
+    // writing the result into the curve (audio thread held out, change notice),
     // and whether the worker body runs on the calling thread.
     std::function<void (const juce::String&, const juce::String&)> alert;
     std::function<void (CurveJob&)> onJobStarted;

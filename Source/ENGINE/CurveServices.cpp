@@ -62,7 +62,6 @@ void DataManager::wireCurveServices()
     curveReduction.onJobStarted = jobStarted;
     curveReduction.writeGuard = [this] (Curve& curve, const std::function<void()>& write)
     {
-        soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv raster");   // the vectorizer's apply
         {
             const StateGate::ReplaceScope replace (stateGate);
             write();
@@ -356,6 +355,9 @@ void DataManager::pasteCurve()
 void DataManager::reduceCurrentCurve (float tolerance, bool apply, bool cubicFit)
 {
     curveReduction.cubicFit = cubicFit;
+    // Every apply is one undo step, taken before the run (whatever the run then writes).
+    if (apply)
+        soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv raster");
     curveReduction.start (&editedCurve(), currentSound, currentCurve, tolerance, nullptr, apply);
 }
 

@@ -25,11 +25,16 @@ void SharedFileLogger::logMessage (const juce::String& text)
     Platform::appendToSharedFile (logFile, text + juce::newLine);
 }
 
-juce::String SharedFileLogger::readThisRun() const
+bool SharedFileLogger::readThisRun (juce::String& text) const
 {
+    text.clear();
     juce::MemoryBlock data;
-    if (! logFile.loadFileAsData (data))
-        return {};
+    juce::FileInputStream in (logFile);
+    if (! in.openedOk())
+        return false;
+    in.readIntoMemoryBlock (data);
+    if (in.getStatus().failed())
+        return false;
 
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto size = (juce::int64) data.getSize();
@@ -49,5 +54,6 @@ juce::String SharedFileLogger::readThisRun() const
                 from = at;
                 break;
             }
-    return juce::String::fromUTF8 (bytes + from, (int) (size - from));
+    text = juce::String::fromUTF8 (bytes + from, (int) (size - from));
+    return true;
 }

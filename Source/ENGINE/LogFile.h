@@ -18,7 +18,9 @@ public:
 
     // The log from this logger's opening header on: the lines of this run, with those other
     // instances wrote since. Empty when the file cannot be read.
-    juce::String readThisRun() const;
+    juce::String readThisRun() const { juce::String text; readThisRun (text); return text; }
+    // The same into text; false when the file cannot be opened or read.
+    bool readThisRun (juce::String& text) const;
 
 private:
     juce::File logFile;

@@ -165,10 +165,7 @@ void SQUARE_TOP_LEFT::mouseDown (const juce::MouseEvent& event)
         accumulator = 0.0f;
         draggedTempo = (float) e.timing.tempo;
         if (event.mods.isRightButtonDown())
-        {
-            e.setTempo (150.0, false);
-            draggedTempo = 150.0f;
-        }
+            e.setTempo (150.0, false);      // the drag goes on from the tempo before the reset
     }
     pressed = true;
     repaint();

@@ -237,6 +237,9 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
             if (auto* editor = window->getTextEditor (field.name); editor != nullptr && (field.maxLength > 0 || field.allowedCharacters.isNotEmpty()))
                 editor->setInputRestrictions (field.maxLength, field.allowedCharacters);
         }
+        for (auto* component : request.components)
+            if (component != nullptr)
+                window->addCustomComponent (component);
     };
     auto addCombos = [window, &request]
     {

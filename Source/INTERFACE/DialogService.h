@@ -54,6 +54,9 @@ struct DialogRequest : UserQuestion
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    // Shown windows only (not scripted replies): components placed right under the text
+    // fields (above the lists unless those come first), in this order; the window owns none.
+    std::vector<juce::Component*> components;
     // Shown windows only (not scripted replies): a last touch on the built window (custom
     // components, live callbacks on its combo boxes). The window owns nothing added here.
     std::function<void (juce::AlertWindow&)> customise;

@@ -283,10 +283,10 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
     repaintAll (cvSelector);
 }
 
-void Quorbel_AudioProcessorEditor::refreshMaster()
+void Quorbel_AudioProcessorEditor::refreshMaster (bool fromHost)
 {
-    rightSide.masterFader.refreshFromEngine();
-    rightSide.limiterFader.refreshFromEngine();
+    rightSide.masterFader.refreshFromEngine (fromHost);
+    rightSide.limiterFader.refreshFromEngine (fromHost);
     repaintAll (rightSide);
 }
 

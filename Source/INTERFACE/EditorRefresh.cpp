@@ -119,7 +119,7 @@ void Quorbel_AudioProcessorEditor::refresh()
             }
     if (take (e.hostNotify.hostChangedMasterParam))
         if (e.hostNotify.lastHostMasterIndex >= 0 && e.hostNotify.lastHostMasterIndex <= 4)
-            refreshMaster();
+            refreshMaster (true);
 
     // Meters: the master pair, the limiter's reduction, the sounds' meters and MIDI lights.
     refreshMeters();

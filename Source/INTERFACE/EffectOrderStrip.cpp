@@ -273,7 +273,6 @@ void FXORDER::mouseUp (const juce::MouseEvent&)
             e.setParamAndApply (s, id, value, true);
             if (value == 1.0f && id > 0)
                 e.setParamAndApply (s, id - 1, 1.0f, true);
-            e.fireEditor (e.onParamChanged, s, id);
             if (auto* parent = getParentComponent())
                 parent->repaint();
             reloadFromSound();

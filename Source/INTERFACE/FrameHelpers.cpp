@@ -120,14 +120,32 @@ namespace frame
     }
 
     //==========================================================================
-    void askValue (DataManager& engine, const juce::String& title, double current, double minimum, double maximum,
-                   std::function<void (double)> apply)
+    void askValue (DataManager& engine, juce::Component& from, const juce::String& title, double current,
+                   double minimum, double maximum, std::function<void (double)> apply)
     {
-        DialogField field;
-        field.name = "text";
-        field.text = juce::String (current);
-        field.label = "value: " + juce::String (minimum, 2) + "-" + juce::String (maximum, 2);
-        DialogService::of (engine).askText (title, {}, { field }, [apply, minimum, maximum] (const DialogReply& reply)
+        DialogRequest r;
+        r.kind = DialogKind::textEntry;
+        r.title = title;
+        r.fields = { { "text", juce::String (current), "value: " + juce::String (minimum, 2) + "-" + juce::String (maximum, 2) } };
+        r.buttons = { { "Apply", 1, juce::KeyPress (juce::KeyPress::returnKey) },
+                      { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
+        juce::Component::SafePointer<juce::Component> panel (&from);
+        r.customise = [panel] (juce::AlertWindow& window)
+        {
+            for (auto* child : window.getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                    button->setBounds (button->getBounds().translated (0, 5).withHeight (juce::jmax (0, button->getHeight() - 10)));
+            if (auto* top = panel != nullptr ? panel->getTopLevelComponent() : nullptr)
+                window.centreAroundComponent (top, window.getWidth(), window.getHeight());
+            // The field goes first when the window takes the focus (the buttons come first
+            // otherwise), and a focused field selects its whole text.
+            if (auto* field = window.getTextEditor ("text"))
+            {
+                field->setExplicitFocusOrder (1);
+                field->setSelectAllWhenFocused (true);
+            }
+        };
+        DialogService::of (engine).open (std::move (r), [apply, minimum, maximum] (const DialogReply& reply)
         {
             if (reply.result != 1)
                 return;

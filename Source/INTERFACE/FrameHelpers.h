@@ -54,10 +54,11 @@ namespace frame
     // Opens the size menu and applies the choice to the editor's window.
     void showSizeMenu (DataManager& engine, juce::Component& from);
 
-    // The master panels' value entry dialog: title, the value's text and its range; the
-    // typed number (0 for text that is no number) clamped to the range reaches apply.
-    void askValue (DataManager& engine, const juce::String& title, double current, double minimum, double maximum,
-                   std::function<void (double)> apply);
+    // The master panels' value entry dialog, centred on the top-level window of the panel
+    // `from`, its field focused with the text selected: title, the value's text and its
+    // range; the typed number (0 for text that is no number) clamped to the range reaches apply.
+    void askValue (DataManager& engine, juce::Component& from, const juce::String& title, double current,
+                   double minimum, double maximum, std::function<void (double)> apply);
 
     // The skin's font at a height with style flags.
     juce::Font font (const TSKIN& skin, float height, int styleFlags);

@@ -483,6 +483,8 @@ void SOUND_SELECTOR::mouseUp (const juce::MouseEvent& event)
         return;
     const bool wasDragging = dragging;
     pressed = dragging = false;
+    // Only a drag exchanges, and every release forgets its source: a source kept from an
+    // exchange would swap the two sounds back at the next right click or press beside the cells.
     if (engine != nullptr && wasDragging && dragTarget != dragSource)
     {
         auto& e = *engine;

@@ -65,9 +65,14 @@ void MasterValueFader::applyValue (bool notify)
     readBack();
 }
 
-void MasterValueFader::refreshFromEngine()
+void MasterValueFader::refreshFromEngine (bool reapply)
 {
-    readBack();
+    // Only a host's change is applied again: every apply asks for the next master refresh,
+    // which would apply again at every refresh and keep restarting the peak hold.
+    if (reapply)
+        applyValue (false);
+    else
+        readBack();
     updateCursor();
     repaint();
 }
@@ -102,7 +107,7 @@ void MasterValueFader::askDb (const juce::String& undoText, const juce::String& 
         return;
     soundops::pushUndo (*engine, 4, undoText);
     juce::Component::SafePointer<MasterValueFader> safe (this);
-    frame::askValue (*engine, title, current, minimum, maximum, [safe, title] (double value)
+    frame::askValue (*engine, *this, title, current, minimum, maximum, [safe, title] (double value)
     {
         if (auto* f = safe.getComponent(); f != nullptr && f->engine != nullptr)
         {
@@ -224,12 +229,6 @@ void MASTER_FADER::paint (juce::Graphics& g)
     metersOn = (int) engine->appFolders.prefs.vuMeters.getValue() == 1;
     const float valueFont = juce::jlimit (11.5f, 15.0f, 12.0f * engine->uiScale);
 
-    // Under the handle; drawn before the meters, which an opaque fill would otherwise hide.
-    const auto fader = p.Fader;
-    g.setColour (juce::Colour::fromHSV (fader.getHue(), fader.getSaturation() * 0.5f, fader.getBrightness(), fader.getFloatAlpha()));
-    const int top = juce::jmin (cursor.getY(), H);
-    g.fillRect (cursor.getX() + 2, top, juce::jmax (W - 4, 0), H - top);
-
     juce::Rectangle<int>* bars[2] { &leftBar, &rightBar };
     if (metersOn)
         for (int c = 0; c < 2; ++c)
@@ -239,13 +238,12 @@ void MASTER_FADER::paint (juce::Graphics& g)
             bar.setTop (juce::jmin ((int) barTop[c], bottom));
             g.setGradientFill (clip ? clipGradient : normalGradient);
             g.fillRect (bar);
-            // Scan lines over the bar, in phase with its bottom: every second row, the two
-            // checker colours taking turns, so the level's gradient shows between them.
-            for (int y = bottom - 2, row = 0; y >= bar.getY(); y -= 2, ++row)
-            {
-                g.setColour (row % 2 == 0 ? p.Checker_A : p.Checker_B);
-                g.fillRect (bar.getX(), y, bar.getWidth(), 1);
-            }
+            // Scan lines over the bar: rows of the two checker colours, in phase with its bottom.
+            auto lines = bar.toFloat();
+            if (bar.getHeight() % 2 != 0)
+                lines = lines.withY (lines.getY() - 1.0f).withHeight (lines.getHeight() + 2.0f);
+            if (W > 0)
+                g.fillCheckerBoard (lines, (float) W, 1.0f, p.Checker_A, p.Checker_B);
             g.setGradientFill (clip ? clipGradient : normalGradient);
             const int py = (int) peakY[c];
             if (c == 0)
@@ -253,6 +251,12 @@ void MASTER_FADER::paint (juce::Graphics& g)
             else
                 g.fillRect (centreX, py, W - centreX, 1);
         }
+
+    // Under the handle, over the meters.
+    const auto fader = p.Fader;
+    g.setColour (juce::Colour::fromHSV (fader.getHue(), fader.getSaturation() * 0.5f, fader.getBrightness(), fader.getFloatAlpha()));
+    const int top = juce::jmin (cursor.getY(), H);
+    g.fillRect (cursor.getX() + 2, top, juce::jmax (W - 4, 0), H - top);
 
     g.setColour (p.Cursor_Shadow);
     g.fillRect (cursor.getX(), cursor.getY() + 3, W, 3);
@@ -384,7 +388,7 @@ void LIMITER_FADER::refreshReduction()
     const int m = (int) juce::jmax (reductionY, previousReductionY);
     const int y = juce::jmin (reductionStrip.getY(), m);
     reductionStrip.setY (y);
-    reductionStrip.setHeight (juce::jmax (m, (int) zeroLineY + 1) - y);
+    reductionStrip.setHeight (m - y);
     previousReductionY = reductionY;
 }
 
@@ -657,13 +661,17 @@ void LIMITER_PARAMS::mouseWheelMove (const juce::MouseEvent& event, const juce::
     auto& e = *engine;
     const float c = wheel.deltaY * -0.1f * (ctrl (event.mods) ? 0.1f : 1.0f);
     const int zone = hitZone (event.getPosition());
-    if (zone < 0 || zone > 2 || c == 0.0f)
+    if (zone < 0 || zone > 2)
         return;
-    const int index = zone + 2;
-    e.masterParamValues[index] = clamp01 (e.masterParamValues[index] - c);
-    applyParam (index);
-    if (zone == 0)
-        toggleArmed = false;
+    // A step of 0 (a sideways wheel) leaves the threshold alone; attack and release apply it.
+    if (zone > 0 || c != 0.0f)
+    {
+        const int index = zone + 2;
+        e.masterParamValues[index] = clamp01 (e.masterParamValues[index] - c);
+        applyParam (index);
+        if (zone == 0)
+            toggleArmed = false;
+    }
     repaint();
 }
 
@@ -690,7 +698,7 @@ void LIMITER_PARAMS::showValueDialog (int zone)
     const double maximum = zone == 0 ? 20.0 * std::log10 (d.maxValue) : d.maxValue;
 
     juce::Component::SafePointer<LIMITER_PARAMS> safe (this);
-    frame::askValue (e, title, current, minimum, maximum, [safe, zone, index, title] (double typed)
+    frame::askValue (e, *this, title, current, minimum, maximum, [safe, zone, index, title] (double typed)
     {
         auto* panel = safe.getComponent();
         if (panel == nullptr || panel->engine == nullptr)

@@ -61,10 +61,13 @@ void SPLASH::readLog()
     if (path.isNotEmpty() && ! file.isDirectory() && file.existsAsFile())
     {
         // The log is shared and never emptied: this run's part of it, from its opening header.
-        logText = engine->logger->readThisRun();
-        lines.addLines (logText);
-        lines.add ("Loading OK!");
-        return;
+        // Read, not only found: a log that cannot be opened or read shows the error text.
+        if (engine->logger->readThisRun (logText))
+        {
+            lines.addLines (logText);
+            lines.add ("Loading OK!");
+            return;
+        }
     }
     logText = "_ERROR: log file doesn't exist or is locked..\r\ncheck permissions: \r\n" + path.substring (0, 150);
     lines.addLines (logText);
@@ -300,10 +303,9 @@ void UNDO_LIST::recall (int row)
     const int now = ring.current >= 0 ? ring.slots[ring.current].sequenceNumber : -1;
     if (target == now)
         return;
+    // A refused step warns ("cannot undo") and the walk goes on, 30 steps at most.
     for (int i = 0; i < 30 && ring.working.sequenceNumber != target; ++i)
     {
-        if (target < now ? ! ring.canUndo() : ! ring.canRedo())
-            break;
         if (target < now)
             soundops::undo (*engine);
         else

@@ -219,7 +219,8 @@ private:
     void parameterRefresh (int sound, int id);
     void pageRefresh();
     void soundChangeRefresh();
-    void refreshMaster();
+    // fromHost: the host changed a master value, which the faders apply again.
+    void refreshMaster (bool fromHost = false);
     void refreshMeters();
     // The parameters page's moving parts, cell by cell: the matrix targets, the LFOs, the
     // filter response, the meters, the matrix rows and the cells the automation lanes wrote.

@@ -99,11 +99,11 @@ void Quorbel_AudioProcessorEditor::showVectorizerDialog()
     r.title = "Vectorizer";
     r.message = st.message;
     r.buttons = { { "apply", 1, {} }, { "cancel", 0, {} } };
+    r.components = { &st.slider };     // the tolerance above the algorithm
     r.combos = { { "algorithm", vectorizer::algorithmNames(), st.algorithm, "algorithm:" } };
     r.customise = [preview] (juce::AlertWindow& window)
     {
         auto& s = state();
-        window.addCustomComponent (&s.slider);
         window.setAlpha (0.9f);
         s.combo = window.getComboBoxComponent ("algorithm");
         if (auto* box = s.combo.getComponent())

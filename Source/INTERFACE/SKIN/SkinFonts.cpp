@@ -22,6 +22,24 @@ namespace
                 return found;
         return juce::Font::getDefaultSansSerifFontName();
     }
+
+    // Fixed-pitch faces of other platforms: their stand-in must be fixed-pitch too.
+    bool isMonospacedFamily (const juce::String& family)
+    {
+        for (auto* name : { "Lucida Console", "Courier New", "Courier", "Consolas", "Monaco", "Menlo",
+                            "Lucida Sans Typewriter", "Andale Mono" })
+            if (family.equalsIgnoreCase (name))
+                return true;
+        return false;
+    }
+
+    juce::String installedMonospacedFace (const juce::StringArray& installed)
+    {
+        for (auto* candidate : { "Liberation Mono", "Cousine", "DejaVu Sans Mono", "Noto Sans Mono", "Noto Mono", "FreeMono" })
+            if (auto found = findInstalled (installed, candidate); found.isNotEmpty())
+                return found;
+        return juce::Font::getDefaultMonospacedFontName();
+    }
 }
 
 juce::String resolveFamily (const juce::String& family)
@@ -47,7 +65,7 @@ juce::String resolveFamily (const juce::String& family)
 
     auto name = findInstalled (installed, family);
     if (name.isEmpty())
-        name = installedSansFace (installed);
+        name = isMonospacedFamily (family) ? installedMonospacedFace (installed) : installedSansFace (installed);
 
     resolved[family.toLowerCase()] = name;
     return name;

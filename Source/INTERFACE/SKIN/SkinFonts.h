@@ -4,7 +4,8 @@
 
 // The skin names its faces the way the instrument's own platform does ("Arial"). A face
 // that is not installed here is drawn with an installed sans face instead (Liberation Sans,
-// metric-compatible with Arial, from the install script), so text never goes missing.
+// metric-compatible with Arial, from the install script), or a fixed-pitch one for a
+// fixed-pitch face ("Lucida Console": Liberation Mono), so text never goes missing.
 namespace SkinFonts
 {
     // The installed family to use for a family name (case-insensitive match first).

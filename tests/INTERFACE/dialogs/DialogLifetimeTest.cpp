@@ -8,8 +8,7 @@
 #include "FILES/FolderMenus.h"
 #include "INTERFACE/UnitsConverter.h"
 #include "INTERFACE/VectorizerDialog.h"
-
-void makeWindowManagerAtoms();
+#include "WindowManagerAtoms.h"
 
 namespace
 {

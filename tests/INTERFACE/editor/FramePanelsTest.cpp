@@ -4,6 +4,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <tuple>
 
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/EngineRecords.h"
@@ -181,6 +182,42 @@ TEST_F (FramePanels, MasterFaderGesturesMoveTheMasterVolumeAndWhatIsHeard)
     EXPECT_FLOAT_EQ (e.masterParamValues[0], 0.25f);
 }
 
+// Over the meters: every row of a bar takes a checker colour (the bar's bottom row the second
+// one), and the fill under the handle covers the bars below the handle.
+TEST_F (FramePanels, MasterFaderScanLinesAndHandleFillOverTheMeters)
+{
+    auto& e = engine();
+    e.appFolders.prefs.vuMeters = true;
+    auto& p = TSKIN::instance().palette.MSR.VOLUME;
+    const auto saved = std::make_tuple (p.Checker_A, p.Checker_B, p.Fader);
+    const juce::Colour checkerA (0xff2040c0), checkerB (0xffc04020), handleFill (0xff30a050);
+    std::tie (p.Checker_A, p.Checker_B, p.Fader) = std::make_tuple (checkerA, checkerB, handleFill);
+    const auto fill = juce::Colour::fromHSV (handleFill.getHue(), handleFill.getSaturation() * 0.5f, handleFill.getBrightness(), 1.0f);
+
+    auto& fader = editor->rightSide.masterFader;
+    e.masterParamValues[0] = 0.3f;
+    fader.refreshFromEngine();
+    e.master.left.peak = e.master.right.peak = 0.001;
+    e.masterMeters.blockPeakLeft = e.masterMeters.blockPeakRight = 1.0;
+    for (int i = 0; i < 40; ++i)
+        fader.refreshMeters();
+    const auto image = fader.createComponentSnapshot (fader.getLocalBounds(), true, 1.0f);
+    std::tie (p.Checker_A, p.Checker_B, p.Fader) = saved;
+
+    const int x = fader.leftBar.getX() + 2;
+    const int handle = fader.cursor.getY();
+    ASSERT_LT (fader.leftBar.getY() + 10, handle - 10);
+    int firstWrongRow = -1;
+    for (int y = fader.leftBar.getY() + 1; y < handle - 2 && firstWrongRow < 0; ++y)
+    {
+        const bool second = (fader.leftBar.getBottom() - 1 - y) % 2 == 0;
+        if (y != (int) fader.zeroLineY && image.getPixelAt (x, y) != (second ? checkerB : checkerA))
+            firstWrongRow = y;
+    }
+    EXPECT_EQ (firstWrongRow, -1);
+    EXPECT_EQ (image.getPixelAt (x, handle + 20), fill) << "the fill lies over the bar";
+}
+
 TEST_F (FramePanels, LimiterClickTogglesAndADragOnlyMovesTheThreshold)
 {
     auto& e = engine();
@@ -223,6 +260,43 @@ TEST_F (FramePanels, LimiterClickTogglesAndADragOnlyMovesTheThreshold)
     e.masterParamValues[2] = 0.5f;
     click (fader, { 2.0f, 10.0f }, right);
     EXPECT_NEAR (e.masterParams[2].fromNormalised (e.masterParamValues[2]), 0.99, 1.0e-4);
+}
+
+// A sideways wheel (step 0) leaves the threshold alone and applies attack or release again
+// (which restarts the peak hold); the reduction strip spans only rows that changed; a host's
+// change shows on the fader, and the master refresh then settles instead of applying again
+// at every refresh.
+TEST_F (FramePanels, LimiterWheelStripAndHostChanges)
+{
+    auto& e = engine();
+    auto& params = editor->rightSide.limiterParams;
+    e.masterParamValues[1] = 1.0f;
+    e.applyMasterParam (1, false);
+    for (const auto& [zone, applied] : { std::pair { 0, false }, { 1, true }, { 2, true } })
+    {
+        e.master.left.peak = 0.5;
+        wheel (params, centreOf (params.zones[zone]), 0.0f);
+        EXPECT_EQ (e.master.left.peak == 0.001, applied) << "zone " << zone;
+    }
+
+    auto& fader = editor->rightSide.limiterFader;
+    e.limiterLeft.gainReduction = 0.0f;
+    fader.refreshReduction();
+    fader.refreshReduction();
+    EXPECT_EQ (fader.reductionStrip.getHeight(), 0);
+    e.limiterLeft.gainReduction = 0.5f;
+    fader.refreshReduction();
+    EXPECT_EQ (fader.reductionStrip.getBottom(), (int) fader.reductionY);
+
+    processor->hostMasterParams[2]->setValueNotifyingHost (0.4f);
+    editor->refresh();
+    EXPECT_FLOAT_EQ (e.masterParamValues[2], 0.4f);
+    EXPECT_EQ (fader.cursor.getY(), (int) (0.6f * (float) fader.getHeight()) - 1);
+    editor->refresh();
+    e.master.left.peak = 0.5;
+    editor->refresh();
+    EXPECT_FALSE (e.master.masterDirty);
+    EXPECT_DOUBLE_EQ (e.master.left.peak, 0.5);
 }
 
 TEST_F (FramePanels, MuteSilencesTheOutputWhileTheMetersMove)
@@ -377,6 +451,11 @@ TEST_F (FramePanels, SoundSelectorSelectsMutesRenamesAndDragSwaps)
     EXPECT_FLOAT_EQ (e.soundParamValues[0][2], 0.8f);
     EXPECT_FLOAT_EQ (e.soundParamValues[2][2], 0.2f);
     EXPECT_EQ (e.currentSound, 2);
+
+    // A press beside the cells after the exchange swaps nothing back.
+    click (selector, { (float) selector.cells[1].getX() - 1.0f, (float) selector.cells[1].getCentreY() });
+    EXPECT_EQ (e.soundNames[0], "two");
+    EXPECT_EQ (e.soundNames[2], "zero");
 }
 
 // Press and drag positions are cut to whole pixels: a press just left of a cell misses it, a
@@ -889,6 +968,20 @@ TEST_F (FramePanels, TransportSquareStartsStopsAndSetsTheTempo)
     EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9);
     wheel (square, centreOf (square.bottomHalf), 1.0f);
     EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9) << "only the top half takes the wheel";
+
+    // Standalone: a drag after a right press goes on from the tempo before the reset.
+    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    e.setTempo (120.0, false);
+    const auto top = centreOf (square.topHalf);
+    down (square, top, right);
+    EXPECT_DOUBLE_EQ (e.timing.tempo, 150.0);
+    for (int i = 1; i <= 10; ++i)
+        drag (square, top.translated (0.0f, -6.0f * (float) i), right);
+    up (square, top.translated (0.0f, -60.0f), right);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+    EXPECT_GT (e.timing.tempo, 120.0);
+    EXPECT_LT (e.timing.tempo, 140.0);
 }
 
 // Start, restart and stop reach the players and the position through the requests the
@@ -1242,11 +1335,11 @@ TEST_F (FramePanels, ScreenshotWhileANotePlays)
     };
     const auto& skin = TSKIN::instance().palette;
 
-    // The left meter bar rises: beside it (x 2) the fill under the handle, in it the bar.
+    // The left meter bar rises; below the handle the fill under it covers the bar.
     auto& fader = editor->rightSide.masterFader;
     ASSERT_LT (fader.barTop[0], (float) fader.getHeight() - 40.0f);
     const int barY = fader.getHeight() - 30;
-    EXPECT_NE (pixelIn (fader, { fader.leftBar.getX() + 2, barY }), pixelIn (fader, { 2, barY }));
+    EXPECT_EQ (pixelIn (fader, { fader.leftBar.getX() + 2, barY }), pixelIn (fader, { 2, barY }));
 
     // The selected tab's label is drawn in its selected colour somewhere in the tab.
     auto& tabs = editor->topHeader.tabSelector;

@@ -143,6 +143,27 @@ TEST_F (Tools, VectorizerCancelChangesNothingApplyAddsOneUndoStep)
     EXPECT_EQ (dialogs().requests().back().combos.at (0).selected, 1);
 }
 
+// An apply is one undo step even when its run is then cancelled (the progress window's
+// cancel) and writes nothing.
+TEST_F (Tools, VectorizerApplyCancelledWhileItRunsKeepsItsUndoStep)
+{
+    auto& e = engine();
+    soundops::showSection (e, 0, 0, 0);
+    for (int i = 1; i < 30; ++i)
+        e.insertCurvePoint ((float) i / 30.0f, 0.5f + 0.4f * std::sin ((float) i * 0.4f));
+    const int points = e.editedCurve().pointCount();
+
+    e.curveReduction.runSynchronously = false;
+    e.onCurveJobStarted = [] (CurveJob& job) { job.cancel(); };
+    const auto before = undoEntries ("cv raster");
+    dialogs().scriptReply (DialogReply::entry (1, {}, { 0 }));
+    editor->showVectorizerDialog();
+    ASSERT_TRUE (pumpUntil ([&] { return ! vectorizer::isOpen() && ! e.curveReduction.isBusy(); }));
+    pump();
+    EXPECT_EQ (undoEntries ("cv raster"), before + 1);
+    EXPECT_EQ (e.editedCurve().pointCount(), points) << "the cancelled run wrote nothing";
+}
+
 // The preview's shade covers the curve layer, the area of the curve it approximates, and
 // leaves the options bar above it as it was.
 TEST_F (Tools, VectorizerPreviewLiesOverTheCurveLayer)

@@ -2,6 +2,10 @@
 #include "EditorFixture.h"
 #include "TestWavFiles.h"
 #include "ENGINE/SoundOperations.h"
+#include "INTERFACE/SKIN/SkinFonts.h"
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -63,6 +67,29 @@ TEST_F (Overlays, UndoListClickWalksTheRingBackByteForByte)
     EXPECT_FALSE (list.isVisible());
 }
 
+// A click on the oldest row of a full ring walks back until the ring refuses (the first undo
+// saved the present state over that row): the refusal reaches the help line.
+TEST_F (Overlays, UndoListWalkTellsWhenTheRingRefuses)
+{
+    auto& e = engine();
+    auto& list = editor->undoList;
+    list.setBounds (0, 0, 300, 600);
+    e.undo.clear();
+    soundops::showSection (e, 0, 0, 2);
+    for (int k = 0; k < UndoRing::size; ++k)
+    {
+        e.soundParamValues[0][2] = 0.01f * (float) k;
+        soundops::pushUndo (e, UndoSnapshot::paramsKind, juce::String (k));
+    }
+    editor->bottomSide.console.setHelpText ({}, false);
+    list.updateSlots();
+    ASSERT_TRUE (list.slots[0].text.endsWith ("| 0"));
+    click (list, list.slots[0].rect.getCentre());
+    EXPECT_EQ (editor->bottomSide.console.helpText, "cannot undo");
+    EXPECT_TRUE (editor->bottomSide.console.errorFlag);
+    EXPECT_FLOAT_EQ (e.soundParamValues[0][2], 0.01f) << "the walk got as far back as the ring holds";
+}
+
 TEST_F (Overlays, OverlayEnablesAnOffSoundOnlyFromItsButton)
 {
     auto& e = engine();
@@ -119,6 +146,49 @@ TEST_F (Overlays, SplashReplaysTheLogAndAClickDismissesIt)
     // The "show at startup" switch writes the opposite into DISABLE_SPLASH.
     splash.showAtStartup.setToggleState (false, juce::sendNotificationSync);
     EXPECT_TRUE ((bool) e.appFolders.prefs.disableSplash.getValue());
+}
+
+// The splash writes in a fixed-pitch face; a log that is there but cannot be read gives the
+// error text with its path, which the splash replays and finishes on.
+TEST_F (Overlays, SplashFaceAndAnUnreadableLog)
+{
+    auto& e = engine();
+    const auto font = SkinFonts::font ("Lucida Console", 13.0f);
+    EXPECT_FLOAT_EQ (font.getStringWidthFloat ("iiiiii"), font.getStringWidthFloat ("WWWWWW")) << font.getTypefaceName();
+
+    const auto log = e.logger->getLogFile();
+    const auto path = log.getFullPathName();
+    struct stat st {};
+    ASSERT_EQ (::stat (path.toRawUTF8(), &st), 0);
+    SPLASH splash;
+    splash.engine = &e;
+    splash.setBounds (0, 0, 800, 600);
+    {
+        // No read permission; root reads anyway, so this thread reads as nobody meanwhile.
+        struct Unreadable
+        {
+            const char* file;
+            mode_t mode;
+            uid_t fsuid = 0;
+            Unreadable (const char* f, mode_t m) : file (f), mode (m)
+            {
+                ::chmod (file, 0);
+                fsuid = (uid_t) ::setfsuid ((uid_t) 65534);
+            }
+            ~Unreadable()
+            {
+                ::setfsuid (fsuid);
+                ::chmod (file, mode);
+            }
+        } unreadable (path.toRawUTF8(), st.st_mode & 07777);
+        splash.createComponentSnapshot (splash.getLocalBounds());
+    }
+    EXPECT_TRUE (splash.logText.startsWith ("_ERROR: log file doesn't exist or is locked..\r\ncheck permissions: \r\n")) << splash.logText;
+    EXPECT_TRUE (splash.logText.endsWith (path.substring (0, 150)));
+    for (int i = 0; i < 10 && ! splash.finished; ++i)
+        splash.createComponentSnapshot (splash.getLocalBounds());
+    EXPECT_TRUE (splash.finished);
+    EXPECT_TRUE (splash.shownText.contains ("check permissions: \r\n" + path.substring (0, 150))) << splash.shownText;
 }
 
 // The log is shared by every instance and never emptied: the splash replays this run's part
