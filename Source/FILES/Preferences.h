@@ -82,7 +82,7 @@ namespace Preferences
     int versionNumber (const juce::String& text);
 
     constexpr double minTuning = 430.0, maxTuning = 450.0;
-    constexpr int maxDragMode = 2, maxDeclic = 256;
+    constexpr int maxWavetableQuality = 4, maxSamplerQuality = 2, maxDragMode = 2, maxDeclic = 256;
     constexpr int minEditorSize = 320, maxEditorSize = 8192;
 }
 
