@@ -216,7 +216,9 @@ void DataManager::init()
         if (config.isEmpty() || juce::File (config).isDirectory() || ! juce::File (config).exists())
         {
             logMessage ("_Config file error, will attempt to create new on exist..");
-            // No preferences file yet: a true first launch, which starts from the template kick.
+            // No preferences file yet counts as a first launch, which starts from the template
+            // kick: no installer ships a file marking it here, so without this no user would
+            // ever get the starting sound.
             curveEditing.workspace.initSoundRequest = 1;
         }
     }

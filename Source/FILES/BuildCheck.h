@@ -10,7 +10,7 @@ struct BuildCheck
     juce::String errorText;
     juce::String buildText;             // the newest build as reported, in display form
     bool newerFound = false;
-    bool errorFlag = false;             // the last check failed (never cleared by a later one)
+    bool errorFlag = false;             // the last check failed (a later successful check clears it)
     bool usePost = true;
 
     static constexpr const char* endpointPath = "quorbel/public/version.php";

@@ -23,15 +23,9 @@ namespace Preferences
         // A value read as a truth value: a non-zero number, "true" or "yes".
         bool truth (const juce::Value& v) { return (bool) v.getValue(); }
 
-        int clampInt (const juce::Value& v, int lo, int hi) { return juce::jlimit (lo, hi, (int) v.getValue()); }
-
-        void setSplitter (SplitterState& s, double value)
-        {
-            s.position = s.current = juce::jlimit (s.minimum, s.maximum, (float) value);
-            s.changed = true;
-        }
-
-        // Reads the keys of a parsed file into the values, with defaults and ranges.
+        // Reads the keys of a parsed file into the values. Every lookup defaults to the empty
+        // text, so a key the file lacks reads as an empty text, 0 or false; the few kept
+        // otherwise say why where they are read.
         struct Reader
         {
             explicit Reader (DataManager& engine) : e (engine) {}
@@ -43,6 +37,8 @@ namespace Preferences
 
             bool has (const char* key) const { return set.containsKey (key); }
             juce::String text (const char* key) const { return set.getValue (key); }
+            int integer (const char* key) const { return text (key).getIntValue(); }
+            double number (const char* key) const { return text (key).getDoubleValue(); }
 
             void outOfRange (const char* key, const juce::var& keptTo)
             {
@@ -50,116 +46,111 @@ namespace Preferences
                               + "\", kept to " + keptTo.toString());
             }
 
-            // A value stored exactly as the file gives it.
-            void asText (juce::Value& value, const char* key, const juce::Value& fallback)
+            // The number kept to lo..hi, with a log line naming the key when it lay outside.
+            template <typename Number>
+            Number kept (const char* key, Number read, Number lo, Number hi)
             {
-                value = has (key) ? juce::var (text (key)) : fallback.getValue();
+                const Number inRange = juce::jlimit (lo, hi, read);
+                if (inRange != read)
+                    outOfRange (key, inRange);
+                return inRange;
             }
 
-            // Number types: out-of-range numbers are kept to the range and logged; a missing
-            // key gives `current`.
-            template <typename Number>
-            Number keptNumber (const char* key, Number current, Number lo, Number hi)
+            int keptInt (const char* key, int lo, int hi) { return kept (key, integer (key), lo, hi); }
+
+            // The engine's splitter at the value, kept to its limits (the value as read).
+            void setSplitter (const char* key, SplitterState& s, const juce::Value& value)
+            {
+                s.position = s.current = kept (key, (float) (double) value.getValue(), s.minimum, s.maximum);
+                s.changed = true;
+            }
+
+            // A meter's share of its previous level, stored as the file gives it. Kept to 0..1:
+            // a share above 1 overshoots the level at every update and can run away without bound.
+            void meterShare (juce::Value& value, const char* key)
+            {
+                const double read = number (key);
+                if (read >= 0.0 && read <= 1.0)
+                    value = text (key);
+                else
+                    value = kept (key, read, 0.0, 1.0);
+            }
+
+            // The stored editor size, as the file gives it. A missing key keeps the built-in
+            // size and a number outside 320..8192 is kept to it: read as 0 the editor would open
+            // one pixel wide, read as a huge number it would allocate a window no display holds.
+            double windowSide (juce::Value& value, const char* key, const juce::Value& fallback)
             {
                 if (! has (key))
-                    return current;
-                Number read;
-                if constexpr (std::is_integral_v<Number>)
-                    read = text (key).getIntValue();
-                else
-                    read = text (key).getDoubleValue();
-                const Number kept = juce::jlimit (lo, hi, read);
-                if (kept != read)
-                    outOfRange (key, kept);
-                return kept;
-            }
-
-            template <typename Number>
-            void asNumber (juce::Value& value, const char* key, const juce::Value& fallback, Number lo, Number hi)
-            {
-                if (has (key))
-                    value = keptNumber (key, Number {}, lo, hi);
-                else
                     value = fallback.getValue();
+                else if (const double read = number (key); read >= minEditorSize && read <= maxEditorSize)
+                    value = text (key);
+                else
+                    value = kept (key, read, (double) minEditorSize, (double) maxEditorSize);
+                return (double) value.getValue();
             }
 
-            void asInt (juce::Value& value, const char* key, const juce::Value& fallback, int lo, int hi)
-            {
-                asNumber<int> (value, key, fallback, lo, hi);
-            }
-
-            void asDouble (juce::Value& value, const char* key, const juce::Value& fallback, double lo, double hi)
-            {
-                asNumber<double> (value, key, fallback, lo, hi);
-            }
-
-            // An integer of 0..count-1 that becomes `outside` when it lies outside.
-            int choice (const char* key, int current, int count, int outside)
-            {
-                if (! has (key))
-                    return current;
-                const int read = text (key).getIntValue();
-                if (read >= 0 && read < count)
-                    return read;
-                outOfRange (key, outside);
-                return outside;
-            }
-
-            // A key missing from the file keeps its built-in value (or, for the scope's, the
-            // engine's) rather than reading 0 or an empty text: a file without TUNING would
-            // otherwise tune the instrument to 430 Hz, one without TEMPO set 20 bpm, one without
-            // FPS or LAST_SIZE_X stop the editor's refresh or shrink it to nothing.
             void read()
             {
                 // A file without VERSION reads 0: older than every build that wrote the later group.
-                const int version = has ("VERSION") ? versionNumber (text ("VERSION")) : 0;
-                const bool laterGroup = version >= laterGroupVersion;
+                const bool laterGroup = versionNumber (text ("VERSION")) >= laterGroupVersion;
 
-                asInt (v.fps, "FPS", builtIn.fps, 1, 5);
-                asInt (v.oscilloscope, "OSCILLOSCOPE", builtIn.oscilloscope, 0, 1);
-                asInt (v.keyboard, "KEYBOARD", builtIn.keyboard, 0, 1);
-                asInt (v.keyCurrent, "KEY_CURRENT", builtIn.keyCurrent, 0, 1);
-                asInt (v.transport, "TRANSPORT", builtIn.transport, 0, 1);
-                asInt (v.cvTransport, "CV_TRANSPORT", builtIn.cvTransport, 0, 1);
-                asInt (v.waveformInCvEditor, "WAVFORM_IN_CV_EDITOR", builtIn.waveformInCvEditor, 0, 1);
-                asInt (v.waveformsInterpolation, "WAVFORMS_INTERPOLATION", builtIn.waveformsInterpolation, 0, 1);
-                asInt (v.vuMeters, "VU_METERS", builtIn.vuMeters, 0, 1);
-                asDouble (v.vuAttack, "VU_ATTACK", builtIn.vuAttack, 0.0, 1.0);
-                asDouble (v.vuRelease, "VU_RELEASE", builtIn.vuRelease, 0.0, 1.0);
-                asInt (v.qualityWt, "QUALITY_WT", builtIn.qualityWt, 0, maxWavetableQuality);
-                asInt (v.qualitySampler, "QUALITY_SAMPLER", builtIn.qualitySampler, 0, maxSamplerQuality);
-                asDouble (v.tuning, "TUNING", builtIn.tuning, minTuning, maxTuning);
-                asText (v.disableSequencer, "DISABLE_SEQUENCER", builtIn.disableSequencer);
-                asText (v.disableLoadMmpPresets, "DISABLE_LOAD_MMP_PRESETS", builtIn.disableLoadMmpPresets);
-                asText (v.disableLoadMasterPresets, "DISABLE_LOAD_MASTER_PRESETS", builtIn.disableLoadMasterPresets);
-                asText (v.disableLoadBpm, "DISABLE_LOAD_BPM", builtIn.disableLoadBpm);
-                asText (v.showBubble, "SHOW_BUBBLE", builtIn.showBubble);
-                asText (v.sendMidiOut, "SEND_MIDI_OUT", builtIn.sendMidiOut);
-                asText (v.disableSplash, "DISABLE_SPLASH", builtIn.disableSplash);
-                asText (v.checkForUpdates, "CHECK_FOR_UPDATES", builtIn.checkForUpdates);
-                asText (v.samplerNormalize, "SAMPLER_NORMALIZE", builtIn.samplerNormalize);
-                asText (v.samplerStereoReduceVol, "SAMPLER_STEREO_REDUCE_VOL", builtIn.samplerStereoReduceVol);
+                // Missing, FPS reads 0: the refresh then runs at every display frame.
+                v.fps = text ("FPS");
+                v.oscilloscope = integer ("OSCILLOSCOPE");
+                v.keyboard = integer ("KEYBOARD");
+                v.keyCurrent = integer ("KEY_CURRENT");
+                v.transport = integer ("TRANSPORT");
+                v.cvTransport = integer ("CV_TRANSPORT");
+                v.waveformInCvEditor = integer ("WAVFORM_IN_CV_EDITOR");
+                v.waveformsInterpolation = integer ("WAVFORMS_INTERPOLATION");
+                v.vuMeters = integer ("VU_METERS");
+                meterShare (v.vuAttack, "VU_ATTACK");
+                meterShare (v.vuRelease, "VU_RELEASE");
+                v.qualityWt = integer ("QUALITY_WT");
+                v.qualitySampler = integer ("QUALITY_SAMPLER");
+                // A file without TUNING keeps 440 Hz: read as 0 it would tune the instrument to
+                // 430 Hz. The engine's copy keeps a number outside 430..450 to that range.
+                v.tuning = has ("TUNING") ? number ("TUNING") : (double) builtIn.tuning.getValue();
+                kept ("TUNING", (double) v.tuning.getValue(), minTuning, maxTuning);
+                v.disableSequencer = text ("DISABLE_SEQUENCER");
+                v.disableLoadMmpPresets = text ("DISABLE_LOAD_MMP_PRESETS");
+                v.disableLoadMasterPresets = text ("DISABLE_LOAD_MASTER_PRESETS");
+                v.disableLoadBpm = text ("DISABLE_LOAD_BPM");
+                v.showBubble = text ("SHOW_BUBBLE");
+                v.sendMidiOut = text ("SEND_MIDI_OUT");
+                v.disableSplash = text ("DISABLE_SPLASH");
+                v.checkForUpdates = text ("CHECK_FOR_UPDATES");
+                v.samplerNormalize = has ("SAMPLER_NORMALIZE") ? juce::var (text ("SAMPLER_NORMALIZE")) : juce::var (true);
+                v.samplerStereoReduceVol = has ("SAMPLER_STEREO_REDUCE_VOL") ? juce::var (text ("SAMPLER_STEREO_REDUCE_VOL"))
+                                                                             : juce::var (true);
 
                 auto& scope = e.scopeSettings;
-                scope.syncIndex = choice ("SCOPE_SYNC_CHOICE", scope.syncIndex, ScopeSettings::numSyncChoices, 4);
-                scope.syncValue = scope.syncTimes[scope.syncIndex];
-                scope.sourceMode = keptNumber ("SCOPE_MODE", scope.sourceMode, 0, 3);
-                scope.sourceLabel = scopeSourceLabels[scope.sourceMode];
-                if (has ("SCOPE_STYLE"))
+                const int sync = integer ("SCOPE_SYNC_CHOICE");
+                if (sync >= 0 && sync < ScopeSettings::numSyncChoices)
+                    scope.syncIndex = sync;
+                else
                 {
-                    const int style = keptNumber ("SCOPE_STYLE", 0, 0, 2);
-                    scope.styleA = (style == 0 || style == 2) ? 1 : 0;
-                    scope.styleB = (style == 1 || style == 2) ? 1 : 0;
+                    outOfRange ("SCOPE_SYNC_CHOICE", 4);
+                    scope.syncIndex = 4;
                 }
+                scope.syncValue = scope.syncTimes[scope.syncIndex];
+                scope.sourceMode = keptInt ("SCOPE_MODE", 0, 3);
+                scope.sourceLabel = scopeSourceLabels[scope.sourceMode];
+                const int style = keptInt ("SCOPE_STYLE", 0, 2);
+                scope.styleA = (style == 0 || style == 2) ? 1 : 0;
+                scope.styleB = (style == 1 || style == 2) ? 1 : 0;
 
-                asText (v.scopeHideInfos, "SCOPE_HIDE_INFOS", builtIn.scopeHideInfos);
-                asInt (v.paramsDragMode, "PARAMS_DRAG_MODE", builtIn.paramsDragMode, 0, maxDragMode);
-                asDouble (v.lastSizeX, "LAST_SIZE_X", builtIn.lastSizeX, minEditorSize, maxEditorSize);
-                asDouble (v.lastSizeY, "LAST_SIZE_Y", builtIn.lastSizeY, minEditorSize, maxEditorSize);
-                e.lastWidth = (int) (double) v.lastSizeX.getValue();
-                e.lastHeight = (int) (double) v.lastSizeY.getValue();
+                v.scopeHideInfos = text ("SCOPE_HIDE_INFOS");
+                v.paramsDragMode = keptInt ("PARAMS_DRAG_MODE", 0, maxDragMode);
+                const double width = windowSide (v.lastSizeX, "LAST_SIZE_X", builtIn.lastSizeX);
+                const double height = windowSide (v.lastSizeY, "LAST_SIZE_Y", builtIn.lastSizeY);
+                // The size read is also the one written back, so an instance whose editor never
+                // opens keeps the stored size instead of writing 1280 x 853 over it.
+                e.lastWidth = (int) width;
+                e.lastHeight = (int) height;
                 // The editor takes a stored size other than the default.
-                if ((double) v.lastSizeX.getValue() != 1280.0)
+                if (width != 1280.0)
                     e.configReloaded = true;
 
                 if (has ("USER_EXPORT_DIR"))
@@ -170,35 +161,38 @@ namespace Preferences
                         set.exportFolderPath = folder.getFullPathName();
                 }
 
-                asText (v.gridXChoice, "GRID_X_CHOICE", v.gridXChoice);
-                asText (v.gridYChoice, "GRID_Y_CHOICE", v.gridYChoice);
-                asText (v.dftLinkTan, "DFT_LINK_TAN", builtIn.dftLinkTan);
-                asText (v.dotsData, "DOTS_DATA", builtIn.dotsData);
+                v.gridXChoice = text ("GRID_X_CHOICE");
+                v.gridYChoice = text ("GRID_Y_CHOICE");
+                v.dftLinkTan = text ("DFT_LINK_TAN");
+                v.dotsData = text ("DOTS_DATA");
+                // A file without TEMPO leaves the tempo as it is: read as 0 it would set 20 bpm,
+                // and the plug-in never writes the key.
                 if (has ("TEMPO"))
                 {
-                    asDouble (v.tempo, "TEMPO", v.tempo, 20.0, 300.0);
-                    e.setTempo ((double) v.tempo.getValue(), true);
+                    v.tempo = number ("TEMPO");
+                    e.setTempo (kept ("TEMPO", number ("TEMPO"), 20.0, 300.0), true);
                 }
-                asText (v.buildCheckUrl, "BUILD_CHECK_URL", v.buildCheckUrl);
+                if (has ("BUILD_CHECK_URL"))
+                    v.buildCheckUrl = text ("BUILD_CHECK_URL");
 
                 if (laterGroup)
                 {
-                    asInt (v.showFps, "SHOW_FPS", builtIn.showFps, 0, 1);
-                    asText (v.useOpenGlUi, "USE_OPENGL_UI", builtIn.useOpenGlUi);
-                    asText (v.fadeAtInit, "FADE_AT_INIT", builtIn.fadeAtInit);
-                    asDouble (v.spliterCvParams, "SPLITER_CV_PARAMS", builtIn.spliterCvParams,
-                              e.cvParamsSplit.minimum, e.cvParamsSplit.maximum);
-                    asDouble (v.spliterScope, "SPLITER_SCOPE", builtIn.spliterScope,
-                              e.scopeSplit.minimum, e.scopeSplit.maximum);
-                    asInt (v.layoutType, "LAYOUT_TYPE", builtIn.layoutType, 0, 1);
-                    asInt (v.lockAspectRatio, "LOCK_ASPECT_RATIO", builtIn.lockAspectRatio, 0, 1);
-                    asInt (v.showCvShapes, "SHOW_CV_SHAPES", builtIn.showCvShapes, 0, 1);
-                    asInt (v.showMaster, "SHOW_MASTER", builtIn.showMaster, 0, 1);
-                    asInt (v.declic, "DECLIC", builtIn.declic, 0, maxDeclic);
-                    asText (v.cveExtended, "CVE_EXTENDED", builtIn.cveExtended);
-                    asText (v.cveHZoom, "CVE_H_ZOOM", builtIn.cveHZoom);
-                    asText (v.cveVZoom, "CVE_V_ZOOM", builtIn.cveVZoom);
-                    asText (v.cveSegManager, "CVE_SEG_MANAGER", builtIn.cveSegManager);
+                    v.showFps = integer ("SHOW_FPS");
+                    v.useOpenGlUi = text ("USE_OPENGL_UI");
+                    v.fadeAtInit = text ("FADE_AT_INIT");
+                    v.spliterCvParams = has ("SPLITER_CV_PARAMS") ? number ("SPLITER_CV_PARAMS") : 0.7;
+                    v.spliterScope = has ("SPLITER_SCOPE") ? number ("SPLITER_SCOPE") : 0.2;
+                    setSplitter ("SPLITER_CV_PARAMS", e.cvParamsSplit, v.spliterCvParams);
+                    setSplitter ("SPLITER_SCOPE", e.scopeSplit, v.spliterScope);
+                    v.layoutType = integer ("LAYOUT_TYPE");
+                    v.lockAspectRatio = integer ("LOCK_ASPECT_RATIO");
+                    v.showCvShapes = integer ("SHOW_CV_SHAPES");
+                    v.showMaster = integer ("SHOW_MASTER");
+                    v.declic = keptInt ("DECLIC", 0, maxDeclic);
+                    v.cveExtended = text ("CVE_EXTENDED");
+                    v.cveHZoom = text ("CVE_H_ZOOM");
+                    v.cveVZoom = text ("CVE_V_ZOOM");
+                    v.cveSegManager = text ("CVE_SEG_MANAGER");
 
                     auto& flags = CurveEditorViewFlags::get();
                     flags.extended = truth (v.cveExtended);
@@ -213,10 +207,16 @@ namespace Preferences
 
                 // Absent, or present and not 0: the editor starts with the template kick.
                 if (has ("FIRST_LAUNCH"))
-                    v.firstLaunch = text ("FIRST_LAUNCH").getIntValue();
-                if (! has ("FIRST_LAUNCH") || text ("FIRST_LAUNCH").getIntValue() != 0)
+                    v.firstLaunch = integer ("FIRST_LAUNCH");
+                if (! has ("FIRST_LAUNCH") || integer ("FIRST_LAUNCH") != 0)
                     e.curveEditing.workspace.initSoundRequest = 1;
 
+                // The engine fields that follow the file only when it is read.
+                e.splashMode = truth (v.disableSplash) ? 0 : 1;
+                e.displaySwitches[24] = truth (v.dotsData) ? 1 : 0;
+                e.displaySwitches[26] = truth (v.cvTransport) ? 1 : 0;
+                e.displaySwitches[27] = truth (v.waveformInCvEditor) ? 1 : 0;
+                e.curveEditing.workspace.linkTangentsDefault = truth (v.dftLinkTan) ? 1 : 0;
                 applyEngineCopies (e);
             }
         };
@@ -233,16 +233,9 @@ namespace Preferences
     {
         auto& v = e.appFolders.prefs;
         e.tuningA4 = juce::jlimit (minTuning, maxTuning, (double) v.tuning.getValue());
-        e.wavetableQuality = (float) clampInt (v.qualityWt, 0, maxWavetableQuality);
-        e.samplerQuality = clampInt (v.qualitySampler, 0, maxSamplerQuality);
-        e.paramDragMode = clampInt (v.paramsDragMode, 0, maxDragMode);
-        e.splashMode = truth (v.disableSplash) ? 0 : 1;
-        e.displaySwitches[24] = truth (v.dotsData) ? 1 : 0;
-        e.displaySwitches[26] = truth (v.cvTransport) ? 1 : 0;
-        e.displaySwitches[27] = truth (v.waveformInCvEditor) ? 1 : 0;
-        e.curveEditing.workspace.linkTangentsDefault = truth (v.dftLinkTan) ? 1 : 0;
-        setSplitter (e.cvParamsSplit, (double) v.spliterCvParams.getValue());
-        setSplitter (e.scopeSplit, (double) v.spliterScope.getValue());
+        e.wavetableQuality = (float) (int) v.qualityWt.getValue();
+        e.samplerQuality = (int) v.qualitySampler.getValue();
+        e.paramDragMode = (int) v.paramsDragMode.getValue();
         e.updateDeclick();
     }
 }

@@ -381,6 +381,8 @@ void LIST_PRESETS::mouseWheelMove (const juce::MouseEvent& event, const juce::Mo
     const int sign = wheel.deltaY > 0.0f ? 1 : (wheel.deltaY < 0.0f ? -1 : 0);
     if (fileArea.contains (mouse))
     {
+        // A wheel event with no vertical movement (a sideways swipe) steps nothing: a step of
+        // 0 would load the current preset again over the user's edits.
         if (sign != 0)
             step (-sign, ctrlUpFlag (event.mods.isCtrlDown()));
     }

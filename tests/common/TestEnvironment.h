@@ -74,15 +74,15 @@ struct ScopedTempFolder
     ~ScopedTempFolder() { folder.setReadOnly (false, true); folder.deleteRecursively(); }
 };
 
-// Makes a database folder one the instrument has been started from before: a preferences file
-// with FIRST_LAUNCH 0, so that new instances keep the default sounds instead of starting from
-// the first launch's template kick. An existing preferences file is left as it is.
+// Makes a database folder one the instrument has been started from before: the preferences
+// file this build writes with its defaults and FIRST_LAUNCH 0, so that new instances keep the
+// default sounds instead of starting from the first launch's template kick. An existing
+// preferences file is left as it is.
 inline void markLaunchedBefore (const juce::File& databaseFolder)
 {
     const auto config = databaseFolder.getChildFile ("quorbel_config.xml");
     if (! config.existsAsFile())
-        config.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
-                                "  <VALUE name=\"FIRST_LAUNCH\" val=\"0\"/>\r\n</QUORBEL_CONFIG>\r\n");
+        juce::File (QUORBEL_TEST_COMMON).getChildFile ("launched_before_config.xml").copyFileTo (config);
 }
 
 // A database folder ("db", with the installer's tree) and a settings file of the test's own,

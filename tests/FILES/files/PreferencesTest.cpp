@@ -120,41 +120,74 @@ TEST (Preferences, RoundTripRestoresEveryValueAndKeepsUnknownKeys)
     resetViewFlags();
 }
 
-// A key the file lacks, or holds in another case, takes its default, also over a value
-// read before.
-TEST (Preferences, MissingKeysTakeTheirDefaults)
+// A key the file lacks, or holds in another case, reads as the empty text, 0 or false, also
+// over a value read before; only the tuning, the tempo, the window size, the splitters and the
+// sampler switches keep a value of their own. A value read as text is kept as the file gives it.
+TEST (Preferences, MissingKeysReadAsEmptyAndTextValuesAsGiven)
 {
     TempDatabase db;
     db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "TUNING", "445" }, { "QUALITY_WT", "1" },
-                                               { "SAMPLER_NORMALIZE", "0" }, { "SPLITER_SCOPE", "0.4" }, { "DECLIC", "0" },
-                                               { "FIRST_LAUNCH", "0" } }));
+                                               { "FPS", "03" }, { "VU_ATTACK", "0.250" }, { "LAST_SIZE_X", "1500" },
+                                               { "OSCILLOSCOPE", "2" }, { "SAMPLER_NORMALIZE", "0" }, { "SPLITER_SCOPE", "0.4" },
+                                               { "DECLIC", "64" }, { "FIRST_LAUNCH", "0" } }));
     auto e = TempDatabase::startEngine();
+    auto& v = e->appFolders.prefs;
     EXPECT_DOUBLE_EQ (e->tuningA4, 445.0);
     EXPECT_EQ (e->wavetableQuality, 1.0f);
     EXPECT_EQ (e->curveEditing.workspace.initSoundRequest, 0);
+    for (const auto& [value, text] : { std::pair { &v.fps, "03" }, std::pair { &v.vuAttack, "0.250" }, std::pair { &v.lastSizeX, "1500" } })
+    {
+        EXPECT_TRUE (value->getValue().isString()) << text;
+        EXPECT_EQ (value->getValue().toString(), text);
+    }
+    EXPECT_EQ (e->lastWidth, 1500);
+    EXPECT_EQ ((int) v.oscilloscope.getValue(), 2);
 
     const double tempo = e->timing.tempo;
+    e->scopeSettings.syncIndex = 7;
+    CurveEditorViewFlags::get().horizontalZoom = true;
     db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "tuning", "445" } }));
     ASSERT_TRUE (e->readConfig (false));
-    const ConfigValues defaults;
-    for (const auto& p : changedPrefs)
-        EXPECT_EQ ((e->appFolders.prefs.*(p.value)).getValue().toString(), (defaults.*(p.value)).getValue().toString()) << p.key;
+
+    // Read as empty: switches off, numbers 0, texts empty.
+    for (auto* value : { &v.fps, &v.vuAttack, &v.vuRelease, &v.disableLoadMmpPresets, &v.showBubble, &v.gridXChoice,
+                         &v.gridYChoice, &v.cveHZoom, &v.useOpenGlUi, &v.fadeAtInit })
+        EXPECT_EQ (value->getValue().toString(), "");
+    for (auto* value : { &v.oscilloscope, &v.keyCurrent, &v.transport, &v.waveformInCvEditor, &v.vuMeters, &v.qualityWt,
+                         &v.qualitySampler, &v.showMaster, &v.declic, &v.paramsDragMode, &v.layoutType })
+        EXPECT_EQ ((int) value->getValue(), 0);
+    EXPECT_EQ (e->wavetableQuality, 0.0f);
+    EXPECT_EQ (e->samplerQuality, 0);
+    EXPECT_EQ (e->displaySwitches[27], 0);
+    EXPECT_FALSE (CurveEditorViewFlags::get().horizontalZoom.load());
+    EXPECT_EQ (e->scopeSettings.syncIndex, 0);
+    EXPECT_EQ (e->scopeSettings.styleA, 1);
+    EXPECT_EQ (e->scopeSettings.styleB, 0);
+    EXPECT_FALSE (db.logLines().joinIntoString ("\n").contains ("out of range")) << "an empty key is no bad value";
+
+    // Kept: the tuning, the tempo, the window size, the splitters, the sampler switches.
     EXPECT_DOUBLE_EQ (e->tuningA4, 440.0);
-    EXPECT_EQ (e->wavetableQuality, 4.0f);
-    EXPECT_TRUE ((bool) e->appFolders.prefs.samplerNormalize.getValue());
+    EXPECT_DOUBLE_EQ ((double) v.tuning.getValue(), 440.0);
+    EXPECT_EQ (e->timing.tempo, tempo);
+    EXPECT_EQ (e->lastWidth, 1280);
+    EXPECT_EQ (e->lastHeight, 853);
+    EXPECT_FLOAT_EQ (e->cvParamsSplit.position, 0.7f);
     EXPECT_FLOAT_EQ (e->scopeSplit.position, 0.2f);
-    EXPECT_EQ (e->timing.tempo, tempo);                       // no TEMPO: the tempo stays
+    EXPECT_TRUE ((bool) v.samplerNormalize.getValue());
+    EXPECT_TRUE ((bool) v.samplerStereoReduceVol.getValue());
     EXPECT_EQ (e->curveEditing.workspace.initSoundRequest, 1); // no FIRST_LAUNCH: first launch
+    resetViewFlags();
 }
 
-// Numbers outside their range are kept to it, with a log line naming the key.
+// Numbers outside their range are kept to it, with a log line naming the key; the tuning and
+// the splitters are kept in the engine's copies while their values hold the number read.
 TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
 {
     TempDatabase db;
     db.config().replaceWithText (configText ({ { "VERSION", "1.0.3031" }, { "SCOPE_SYNC_CHOICE", "12" }, { "SCOPE_MODE", "7" },
                                                { "SCOPE_STYLE", "-3" },
                                                { "DECLIC", "1000" }, { "PARAMS_DRAG_MODE", "-1" }, { "TUNING", "0" },
-                                               { "QUALITY_WT", "9" }, { "QUALITY_SAMPLER", "5" }, { "TEMPO", "10" },
+                                               { "TEMPO", "10" }, { "VU_RELEASE", "3" },
                                                { "SPLITER_CV_PARAMS", "7" }, { "LAST_SIZE_X", "0" }, { "FPS", "abc" } }));
     auto e = TempDatabase::startEngine();
     auto& v = e->appFolders.prefs;
@@ -167,16 +200,17 @@ TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
     EXPECT_EQ ((int) v.declic.getValue(), 256);
     EXPECT_EQ (e->paramDragMode, 0);
     EXPECT_DOUBLE_EQ (e->tuningA4, 430.0);
-    EXPECT_DOUBLE_EQ ((double) v.tuning.getValue(), 430.0);
-    EXPECT_EQ (e->wavetableQuality, 4.0f);
-    EXPECT_EQ (e->samplerQuality, 2);
+    EXPECT_DOUBLE_EQ ((double) v.tuning.getValue(), 0.0);
     EXPECT_DOUBLE_EQ (e->timing.tempo, 20.0);
+    EXPECT_DOUBLE_EQ ((double) v.vuRelease.getValue(), 1.0);
     EXPECT_FLOAT_EQ (e->cvParamsSplit.position, e->cvParamsSplit.maximum);
+    EXPECT_DOUBLE_EQ ((double) v.spliterCvParams.getValue(), 7.0);
     EXPECT_EQ (e->lastWidth, Preferences::minEditorSize);
-    EXPECT_EQ ((int) v.fps.getValue(), 1);
+    EXPECT_EQ ((int) v.lastSizeX.getValue(), Preferences::minEditorSize);
+    EXPECT_EQ (v.fps.getValue().toString(), "abc");
 
     const auto lines = db.logLines();
-    for (auto* key : { "SCOPE_SYNC_CHOICE", "DECLIC", "TUNING", "TEMPO", "QUALITY_WT" })
+    for (auto* key : { "SCOPE_SYNC_CHOICE", "DECLIC", "TUNING", "TEMPO", "VU_RELEASE", "LAST_SIZE_X" })
         EXPECT_TRUE (lines.joinIntoString ("\n").contains ("_Config value " + juce::String (key) + " out of range")) << key;
 }
 

@@ -162,6 +162,32 @@ TEST_F (AboutPage, RowsKeysAndDefaultsAndTheEngineCopiesFollow)
     EXPECT_FLOAT_EQ (scopeSkin.Stroke_Sat, 0.33f);
 }
 
+// Only reading the preferences file arms the splash: once dismissed, it stays dismissed for
+// the instance's next editor whatever row changes, reset included.
+TEST_F (AboutPage, ARowChangeOrResetLeavesADismissedSplashDismissed)
+{
+    auto& e = engine();
+    auto& about = editor->about;
+    juce::HashMap<juce::String, juce::PropertyComponent*> rows;
+    openAllRows (about, rows);
+    ASSERT_EQ (e.splashMode, 1);
+    editor->splash.setBounds (0, 0, 800, 600);
+    editor->splash.setVisible (true);
+    click (editor->splash, { 100.0f, 100.0f });
+    ASSERT_EQ (e.splashMode, 0);
+
+    sliderOf (rows["A tuning "])->setValue (445.0, juce::sendNotificationSync);
+    comboOf (rows["WT engine quality "])->setSelectedItemIndex (1, juce::sendNotificationSync);
+    pump();
+    EXPECT_DOUBLE_EQ (e.tuningA4, 445.0);
+    EXPECT_FLOAT_EQ (e.wavetableQuality, 1.0f);
+    EXPECT_EQ (e.splashMode, 0) << "a row change arms the splash again";
+    about.resetButton.triggerClick();
+    pump();
+    EXPECT_DOUBLE_EQ (e.tuningA4, 440.0);
+    EXPECT_EQ (e.splashMode, 0) << "reset arms the splash again";
+}
+
 TEST_F (AboutPage, XmlLogManualAndDatabaseButtons)
 {
     auto& e = engine();

@@ -149,6 +149,12 @@ TEST_F (PresetBrowser, ClicksArrowsAndWheelLoadAtOnceAndLeaveTheListOpen)
     wheel (list, cell (2), 1.0f);
     EXPECT_EQ (h.currentIndex.load(), 8) << "wheel up loads the previous file";
     EXPECT_TRUE (list.shown && ! list.closing);
+    // A sideways swipe does not load the preset again over an edit.
+    engine().soundParamValues[engine().currentSound][2] = 0.123f;
+    list.mouseWheelMove (event (list, cell (2), {}), juce::MouseWheelDetails { 1.0f, 0.0f, false, false, false });
+    EXPECT_EQ (h.currentIndex.load(), 8);
+    EXPECT_FLOAT_EQ (loadedValue(), 0.123f);
+    engine().soundParamValues[engine().currentSound][2] = expectedValue (8, count);
 
     // A right click on a file closes without loading.
     click (list, cell (20), right);

@@ -29,10 +29,12 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
     EXPECT_TRUE (temp.getChildFile (".vst3/QUORBEL.vst3/Contents/x86_64-linux/QUORBEL.so").existsAsFile());
 
-    // No start-up log replay over the window.
+    // The defaults as this build writes them, a first launch, and no start-up log replay over
+    // the window.
     ASSERT_TRUE (db.getChildFile ("quorbel_config.xml")
-                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUORBEL_CONFIG>\r\n"
-                                       "  <VALUE name=\"DISABLE_SPLASH\" val=\"1\"/>\r\n</QUORBEL_CONFIG>\r\n"));
+                     .replaceWithText (juce::File (QUORBEL_TEST_COMMON).getChildFile ("launched_before_config.xml").loadFileAsString()
+                                           .replace ("\"DISABLE_SPLASH\" val=\"0\"", "\"DISABLE_SPLASH\" val=\"1\"")
+                                           .replace ("\"FIRST_LAUNCH\" val=\"0\"", "\"FIRST_LAUNCH\" val=\"1\"")));
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (QUORBEL_STANDALONE_APP, 0));
