@@ -102,6 +102,33 @@ void SCOPE::drawTraces (juce::Graphics& g, const View& v)
         g.drawText ("Reference file", getLocalBounds(), juce::Justification::topLeft, false);
     }
 
+    // Auto scale: the peak followers step once a paint and glide to a new peak over 19.
+    if (settings.autoScale)
+    {
+        if (settings.sourceMode >= 2)
+        {
+            auto& level = engine->sounds[sound()].level;
+            level.step (engine->sounds[sound()].render.peakHold);
+            drawingScale = 1.0f;
+            if (level.shown > 0.0)
+                drawingScale = (float) (1.0 / level.shown);
+        }
+        else
+        {
+            for (auto* level : { &engine->master.left, &engine->master.right })
+            {
+                level->step();
+                if (level->shown > 0.0)
+                    drawingScale = (float) (1.0 / level->shown);
+            }
+        }
+        if (settings.scale != drawingScale)
+        {
+            engine->scopeSettings.scale = drawingScale;
+            updateButtonLabel (2);
+        }
+    }
+
     WaveformParams p;
     p.count = lastIndex;
     p.capacity = capacity;

@@ -371,8 +371,10 @@ TEST_F (Scope, WithTheLockTheScopeBarDrivesTheCurveView)
     EXPECT_EQ (view.xMin, curveStart);
     EXPECT_EQ (view.xMax, curveEnd);
 
-    // Off again: the scope bar returns to the full range; the crop view's kind of bar never links.
-    scope().setCurveLock (false);
+    // Off again from the lock box: the scope bar returns to the full range; the crop view's
+    // kind of bar never links.
+    click (scope(), scope().lockBox.getCentre().toFloat());
+    ASSERT_EQ (e.curvePage.scopeFollowsCurve, 0);
     EXPECT_EQ (bar.start, 0.0);
     EXPECT_EQ (bar.end, 1.0);
     SCOPE_ZOOM_HORIZONTAL crop;
@@ -382,6 +384,60 @@ TEST_F (Scope, WithTheLockTheScopeBarDrivesTheCurveView)
     e.curvePage.scopeFollowsCurve = 1;
     crop.setBounds (0, 0, 400, 16);
     crop.setVisibleRange (0.2, 0.3);
+}
+
+// The beat button (wheel or menu) only turns the curve lock off: the zoom the lock left stays.
+// The lock box turning it off resets the zoom.
+TEST_F (Scope, TheBeatButtonTurnsTheLockOffAndKeepsTheZoom)
+{
+    auto& e = engine();
+    auto& bar = scope().zoomBar;
+    const auto lockBox = scope().lockBox.getCentre().toFloat();
+    const auto lockOnAt = [&] (double start, double end)
+    {
+        click (scope(), lockBox);
+        ASSERT_EQ (e.curvePage.scopeFollowsCurve, 1);
+        scope().curveZoom->setVisibleRange (start, end);
+        frame();    // the scope's bar takes the curve view
+        ASSERT_NEAR (bar.start, start, 1.0e-3);
+        ASSERT_NEAR (bar.end, end, 1.0e-3);
+    };
+
+    lockOnAt (0.2, 0.4);
+    wheelOn (7, 1.0f);
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_NEAR (bar.start, 0.2, 1.0e-3);
+    EXPECT_NEAR (bar.end, 0.4, 1.0e-3);
+
+    lockOnAt (0.5, 0.75);
+    dialogs().scriptReply (DialogReply::button (5));
+    click (scope(), buttonCentre (7));
+    pump();
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_EQ (scope().buttons[7].label, "beat");
+    EXPECT_NEAR (bar.start, 0.5, 1.0e-3);
+    EXPECT_NEAR (bar.end, 0.75, 1.0e-3);
+
+    lockOnAt (0.5, 0.75);
+    click (scope(), lockBox);
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_EQ (bar.start, 0.0);
+    EXPECT_EQ (bar.end, 1.0);
+}
+
+// The scale button's colour marks it as the hovered button only once a button acts (or at
+// layout), not while the mouse merely passes over it.
+TEST_F (Scope, TheScaleLabelTakesItsHoverColourWhenAButtonActs)
+{
+    const auto& palette = TSKIN::instance().palette.SCOPE;
+    ASSERT_NE (palette.Text_On, palette.Text_Off);
+    auto& sc = scope();
+    sc.mouseEnter (event (sc, buttonCentre (2), {}));
+    sc.mouseMove (event (sc, buttonCentre (2), {}));
+    ASSERT_EQ (sc.hoveredButton, 2);
+    EXPECT_EQ (sc.buttons[2].textColour, palette.Text_Off);
+    wheelOn (2, 1.0f);
+    EXPECT_EQ (sc.buttons[2].textColour, palette.Text_On);
 }
 
 // In sound mode the level line, ">0!" and the auto scale follow the sound's held peak: a loud
@@ -405,8 +461,11 @@ TEST_F (Scope, TheSoundLevelHoldsItsPeakAfterTheNote)
     const double held = e.sounds[0].render.peakHold;
     ASSERT_GT (held, 1.01);
     EXPECT_LT (e.sounds[0].level.peak, 0.01) << "the last blocks were silent";
+    // The followers step once a paint (a display frame that paints nothing leaves them).
+    frame();
+    EXPECT_EQ (s.scale, 1.0f);
     for (int i = 0; i < 25; ++i)
-        frame();
+        scope().createComponentSnapshot (scope().getLocalBounds(), true, 1.0f);
     EXPECT_NEAR (s.scale, (float) (1.0 / held), 1.0e-4f) << "auto scale glides to the held peak";
     EXPECT_EQ (scope().buttons[2].label, juce::String (1.0 / held, 2));
 
