@@ -212,7 +212,8 @@ void SCOPE::drawSpectrum (juce::Graphics& g)
     const auto& sk = skin->palette.SCOPE;
     auto& analyser = engine->spectrum;
     const int mode = engine->scopeSettings.spectrumMode.load();
-    analyser.analyse (mode, sk.Spectro_Hue, sk.Spectrogram_Sat);
+    const float hue = sk.Spectro_Hue, saturation = sk.Spectrogram_Sat;
+    analyser.analyse (mode, [hue, saturation] (float lightness) { return juce::Colour (hslArgb (1.0f, hue, saturation, lightness)); });
     if (infoArea.isEmpty())
         return;
     if (mode == 1)
@@ -233,12 +234,9 @@ void SCOPE::drawSpectrum (juce::Graphics& g)
     {
         g.setColour (sk.Spectrogram_Bg);
         g.fillRect (infoArea);
-        if (analyser.spectrogram.isValid())
-        {
-            g.setOpacity (0.7f);
-            g.drawImage (analyser.spectrogram, infoArea.toFloat());
-            g.setOpacity (1.0f);
-        }
+        g.setOpacity (0.7f);
+        g.drawImage (analyser.spectrogram, infoArea.toFloat());
+        g.setOpacity (1.0f);
     }
 }
 

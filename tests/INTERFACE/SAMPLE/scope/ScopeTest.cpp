@@ -8,6 +8,7 @@
 #include "EditorFixture.h"
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/SKIN/DrawingHelpers.h"
 
 namespace scope_test
 {
@@ -438,6 +439,52 @@ TEST_F (Scope, TheScaleLabelTakesItsHoverColourWhenAButtonActs)
     EXPECT_EQ (sc.buttons[2].textColour, palette.Text_Off);
     wheelOn (2, 1.0f);
     EXPECT_EQ (sc.buttons[2].textColour, palette.Text_On);
+}
+
+// The spectrogram is there, black, from the start: shown before any block has been analysed,
+// it darkens the info area. Each analysed block paints the newest column through the skin's
+// hue, saturation and lightness conversion; the top row stays black.
+TEST_F (Scope, TheSpectrogramStartsBlackAndPaintsItsNewestColumn)
+{
+    auto& e = engine();
+    auto& image = e.spectrum.spectrogram;
+    ASSERT_TRUE (image.isValid());
+    ASSERT_EQ (image.getWidth(), 128);
+    ASSERT_EQ (image.getHeight(), 75);
+    for (int y = 0; y < 75; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getARGB(), 0xff000000u) << x << ", " << y;
+
+    const auto& sk = TSKIN::instance().palette.SCOPE;
+    e.scopeSettings.spectrumMode = 2;
+    const auto& info = scope().infoArea;
+    const juce::Point<int> probe (info.getX() + 4, info.getBottom() - 4);
+    const auto before = screenshot (scope(), "scope_spectrogram_empty").getPixelAt (probe.x, probe.y);
+    EXPECT_LT (before.getBrightness(), sk.Spectrogram_Bg.getBrightness() * 0.6f) << "the black image over the background";
+
+    // A 1 kHz note: the waiting block, transformed as the analyser does, gives each row's lightness.
+    sineOf100Hz();
+    set (8, 12.0 * std::log2 (1000.0 / 440.0));
+    render (8192, noteOn());
+    ASSERT_TRUE (e.spectrum.scopeSnapshotTaken.load());
+    std::vector<float> waiting (e.spectrum.scopeSnapshot, e.spectrum.scopeSnapshot + 2048);
+    juce::dsp::FFT (10).performFrequencyOnlyForwardTransform (waiting.data());
+    float largest = 1.0e-5f;
+    for (int k = 0; k < 512; ++k)
+        largest = std::max (largest, waiting[(size_t) k]);
+    screenshot (scope(), "scope_spectrogram");
+    EXPECT_FALSE (e.spectrum.scopeSnapshotTaken.load()) << "the paint analysed the block";
+    int lit = 0;
+    for (int y = 1; y < 75; ++y)
+    {
+        const int bin = juce::jlimit (0, 512, (int) ((1.0 - std::exp (std::log (y / 75.0) * 0.2)) * 0.75 * 1024 * 0.5));
+        const float lightness = std::pow (waiting[(size_t) bin] / largest, 0.66f);
+        const auto expected = juce::Colour (hslToArgb ({ 1.0f, sk.Spectro_Hue, sk.Spectrogram_Sat, lightness }));
+        EXPECT_EQ (image.getPixelAt (127, y).getARGB(), expected.getARGB()) << "row " << y << ", lightness " << lightness;
+        lit += lightness > 0.1f ? 1 : 0;
+    }
+    EXPECT_GT (lit, 0);
+    EXPECT_EQ (image.getPixelAt (127, 0).getARGB(), 0xff000000u);
 }
 
 // In sound mode the level line, ">0!" and the auto scale follow the sound's held peak: a loud
