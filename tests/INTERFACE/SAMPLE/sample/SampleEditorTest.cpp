@@ -115,6 +115,27 @@ TEST_F (SampleEditorPage, ConvertOffsetAndTheMarkerLimits)
     EXPECT_FALSE (sampleEditor().isVisible());
 }
 
+// The read-out of a range of no length gives "inf" hz; of a reversed one (in past out, as the
+// parameters page or a host may set) a negative frequency. Neither has a note: "nan".
+TEST_F (SampleEditorPage, TheReadoutOfAnEmptyOrReversedRange)
+{
+    struct Case { double in, out; const char* durationLine; };
+    const Case cases[] {
+        { 0.5, 0.5, "0.00 ms | inf hz | " },
+        { 0.5, 0.25, "-24.99 ms | -40.02 hz | " },   // frames 2205 to 1103 of 4,410
+    };
+    set (107, 0.0);
+    for (const auto& c : cases)
+    {
+        set (108, c.in);
+        set (109, c.out);
+        const auto lines = juce::StringArray::fromLines (view().infoText());
+        EXPECT_EQ (lines[3], c.durationLine);
+        EXPECT_EQ (lines[4], "nan cents");
+    }
+    screenshot (view(), "sample_view_reversed_range");
+}
+
 TEST_F (SampleEditorPage, ToolbarConvertsTheSampleToTheOscillatorCurve)
 {
     pressTool ("calc bezier");
