@@ -238,7 +238,10 @@ public:
     float soundBlocks[numSounds][maxBlockSize];        // each sound's samples of the current block
     LazyFloats soundRenderRings[numSounds] { LazyFloats (captureLength), LazyFloats (captureLength),
                                             LazyFloats (captureLength), LazyFloats (captureLength) };  // rendered samples, reset at each trigger
-    LazyFloats scopeFreeze { captureLength };         // the oscilloscope's frozen window (this instance's own)
+    // The oscilloscope's frozen window, this instance's own: one buffer for the process would
+    // let a freeze (or a wavetable export, which renders here) in one instance replace what
+    // another shows frozen and bounces to a file.
+    LazyFloats scopeFreeze { captureLength };
 
     // Makes the master and the four sound capture rings (the oscilloscope, the editor), and the
     // four render rings (the note capture), where they are not made yet.

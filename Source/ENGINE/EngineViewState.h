@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -47,18 +48,22 @@ struct SpectrumAnalyser
     // scope once it analysed it. The audio side writes the snapshot only while it is clear.
     std::atomic<bool> scopeSnapshotTaken { false };
 
-    // The scope's side (message thread): bar heights, the spectrogram (made on first use).
+    // The scope's side (message thread): bar heights and the spectrogram, black until its
+    // first column is drawn.
     static constexpr int numBars = 512;
     float values[numBars] {};
     float previousValues[numBars] {};
-    juce::Image spectrogram;
     static constexpr int spectrogramWidth = 128, spectrogramHeight = 75;
+    juce::Image spectrogram { juce::Image::RGB, spectrogramWidth, spectrogramHeight, true, juce::SoftwareImageType() };
+
+    // The colour of a spectrogram pixel from its lightness 0..1 (the scope's skin colours).
+    using PixelColour = std::function<juce::Colour (float lightness)>;
 
     // Analyses the waiting block, if any, for the spectrum mode (1 bars, 2 spectrogram, whose
-    // newest column gets the given hue in degrees and saturation); clears the ready flag.
-    // Returns whether a block was analysed.
-    bool analyse (int mode, float hueDegrees, float saturation);
-    void drawNextSpectrogramLine (float hueDegrees, float saturation);
+    // newest column takes its colours from pixelColour); clears the ready flag. Returns
+    // whether a block was analysed.
+    bool analyse (int mode, const PixelColour& pixelColour);
+    void drawNextSpectrogramLine (const PixelColour& pixelColour);
 };
 
 // Curve editor view state; start-up gives each point list 1,024 zeroed entries.

@@ -16,6 +16,10 @@ namespace
 
 juce::String noteNumberToName (double x)
 {
+    // The note of no frequency, or of a negative one, has no number: converting it to an int
+    // is undefined.
+    if (! std::isfinite (x))
+        return "nan";
     const double r = std::round (x);                    // halves away from zero
     const int rounded = (int) r;
     const int octave = rounded / 12;                    // toward zero

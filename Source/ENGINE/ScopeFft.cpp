@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-bool SpectrumAnalyser::analyse (int mode, float hueDegrees, float saturation)
+bool SpectrumAnalyser::analyse (int mode, const PixelColour& pixelColour)
 {
     if (! scopeSnapshotTaken.load (std::memory_order_acquire))
         return false;
@@ -24,17 +24,15 @@ bool SpectrumAnalyser::analyse (int mode, float hueDegrees, float saturation)
     }
     else if (mode == 2)
     {
-        drawNextSpectrogramLine (hueDegrees, saturation);
+        drawNextSpectrogramLine (pixelColour);
     }
     scopeSnapshotTaken.store (false, std::memory_order_release);
     return true;
 }
 
-void SpectrumAnalyser::drawNextSpectrogramLine (float hueDegrees, float saturation)
+void SpectrumAnalyser::drawNextSpectrogramLine (const PixelColour& pixelColour)
 {
     constexpr int w = spectrogramWidth, h = spectrogramHeight;
-    if (! spectrogram.isValid())
-        spectrogram = juce::Image (juce::Image::RGB, w, h, true);
     spectrogram.moveImageSection (0, 0, 1, 0, w - 1, h);
 
     fft.performFrequencyOnlyForwardTransform (scopeSnapshot);
@@ -46,6 +44,6 @@ void SpectrumAnalyser::drawNextSpectrogramLine (float hueDegrees, float saturati
         const int bin = juce::jlimit (0, fftSize / 2,
                                       (int) ((1.0 - std::exp (std::log ((double) y / h) * 0.2)) * 0.75 * fftSize * 0.5));
         const float lightness = std::pow (scopeSnapshot[bin] / maximum, 0.66f);
-        spectrogram.setPixelAt (w - 1, y, juce::Colour::fromHSL (hueDegrees / 360.0f, saturation, juce::jlimit (0.0f, 1.0f, lightness), 1.0f));
+        spectrogram.setPixelAt (w - 1, y, pixelColour (lightness));
     }
 }

@@ -217,7 +217,7 @@ void Quorbel_AudioProcessorEditor::refresh()
     // The scope's curve lock changed.
     if (EditorLink::take (e.editorLink.scopeLockChanged))
         repaintAll (scope);
-    // The scope: its curve-locked view, auto scale and the strip around the play cursor.
+    // The scope: its curve-locked view and the strip around the play cursor.
     scope.refreshFrame();
 
     // 21. FPS read-out.

@@ -113,8 +113,7 @@ void Quorbel_AudioProcessorEditor::importKickFromSample (const juce::String& pat
         return;
     engine->appFolders.lastReferenceFolder = juce::File (path).getParentDirectory();
 
-    if (kickCropView == nullptr)
-        kickCropView = std::make_unique<WAV_CROP> (engine);
+    kickCropView.take (engine);
     kickCropView->setSize (819, 336);
     kickCropView->showFile (path);
 

@@ -124,8 +124,9 @@ public:
     //==========================================================================
     // Members in construction order (destroyed in reverse).
     TSKIN* skin;
-    // The kick range view, made at the first import; outlives the dialogs that show it.
-    std::unique_ptr<WAV_CROP> kickCropView;
+    // The process's kick range view, taken at the first import; it outlives the dialogs that
+    // show it and the editors that took it.
+    WavCropLink kickCropView;
     DialogService dialogs;
     juce::Rectangle<int> contentRect { 0, 0, 100, 100 };
 

@@ -135,10 +135,12 @@ namespace
 //==============================================================================
 void SampleConversion::setRange (const SampleFrames& f, double offset, double in, double out)
 {
+    // The range the view shows, past the sample's end when offset + out passes 1: the reads
+    // there take the last frame (SampleFrames::at).
     frames = f;
     const double n = juce::jmax (1, f.count);
-    startPosition = juce::jlimit (0.0, 1.0, roundHalfAway (n * (offset + in)) / n);
-    endPosition = juce::jlimit (0.0, 1.0, roundHalfAway (n * (offset + out)) / n);
+    startPosition = roundHalfAway (n * (offset + in)) / n;
+    endPosition = roundHalfAway (n * (offset + out)) / n;
 }
 
 bool SampleConversion::sampleRange()

@@ -44,7 +44,7 @@ public:
     static constexpr int maxOscCurvePoints = 1024; // "to osc cv" refuses this many points and more
 
     SampleFrames frames;
-    double startPosition = 0.0, endPosition = 1.0;   // fractions of the frames, whole samples
+    double startPosition = 0.0, endPosition = 1.0;   // fractions of the frames, whole samples (up to 2)
 
     std::vector<SamplePoint> rangeSamples, mainPoints, curvePoints, lastCurvePoints, dragStartPoints;
 

@@ -597,6 +597,7 @@ void SAMPLE_VIEW::paint (juce::Graphics& g)
     g.fillAll (c.Bg);
     g.setColour (c.ZeroDb_Lines);
     g.fillRect (0, 0, width, 1);
+    // One pixel up from the bottom edge: a line at y = height lies outside the view and never shows.
     g.fillRect (0, height - 1, width, 1);
     g.setColour (c.Median_Line);
     g.fillRect (0, height / 2, width, 1);
@@ -713,19 +714,17 @@ void SAMPLE_VIEW::drawMarkers (juce::Graphics& g)
     if (loopBoxDrag) g.fillRect (loopBox);
 }
 
-void SAMPLE_VIEW::drawInfos (juce::Graphics& g)
+juce::String SAMPLE_VIEW::infoText() const
 {
-    if (! showDatas)
-        return;
-    const auto& c = skin->palette.PE.SAMPLE_EDITOR;
     const double n = frameCount();
     const double S = startPosition(), E = endPosition(), I = loopInPosition(), O = loopOutPosition();
     const double ds = n * (E - S) / 44100.0, dl = n * (O - I) / 44100.0;
     const juce::String br ("\r\n");
     auto f2 = [] (double v) { return juce::String (v, 2); };
     auto r = [n] (double p) { return juce::String (roundHalfAway (n * p)); };
-    auto hz = [] (double d) { return d > 0.0 ? 1.0 / d : 0.0; };
-    auto note = [&] (double d) { return d > 0.0 ? NoteMaths::frequencyToNoteName (1.0 / d) : juce::String ("-"); };
+    // A range of no length reads "inf" hz, a reversed one (in past out) a negative frequency.
+    auto hz = [] (double d) { return 1.0 / d; };
+    auto note = [] (double d) { return NoteMaths::frequencyToNoteName (1.0 / d); };
     juce::String t;
     t << "start: " << f2 (100 * S) << "% - " << r (S) << " smp | " << br
       << "end: " << f2 (100 * E) << "% - " << r (E) << " smp | " << br
@@ -738,11 +737,20 @@ void SAMPLE_VIEW::drawInfos (juce::Graphics& g)
       << f2 (1000 * dl) << " ms | " << f2 (hz (dl)) << " hz | " << br
       << note (dl) << " cents" << br;
     const int N = (int) conversion.curvePoints.size();
-    const bool curvePart = N >= 3;
-    if (curvePart)
+    if (N >= 3)
         t << "-----------------------" << br << "curve main points: " << (N + 2) / 3 << br << "curve total points: " << N << br
           << "achieved reduction: " << juce::String (conversion.achievedReduction, 3) << " %" << br
           << "total deviation: " << f2 (conversion.totalDeviation) << br << "curve match: " << juce::String (conversion.curveMatch) << " %";
+    return t;
+}
+
+void SAMPLE_VIEW::drawInfos (juce::Graphics& g)
+{
+    if (! showDatas)
+        return;
+    const auto& c = skin->palette.PE.SAMPLE_EDITOR;
+    const auto t = infoText();
+    const bool curvePart = conversion.curvePoints.size() >= 3;
     const juce::Rectangle<float> box (0.85f * width, 0.025f * height, 0.15f * width, (curvePart ? 0.8f : 0.4f) * height);
     g.setColour (c.Datas_Bg);
     g.fillRect (box);

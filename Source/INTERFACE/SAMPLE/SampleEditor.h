@@ -89,6 +89,9 @@ public:
     juce::Rectangle<int> playCursorStrip (float x) const;
     float fontHeight = 12.0f;
     int width = 0, height = 0, side = 0;
+    // The read-out's text: positions, durations, frequencies and note names of the range and
+    // the loop, then the curve's statistics when there is a curve.
+    juce::String infoText() const;
     // Called when a finished refinement run changed the curve (tests wait on it).
     std::function<void()> onRefined = [] {};
 

@@ -169,7 +169,6 @@ void SCOPE::refreshFrame()
     if (! scopeShown() || ! isVisible())
         return;
     ensureBuffers();
-    auto& settings = engine->scopeSettings;
 
     // With the curve lock the zoom bar shows the curve view; a change of that view repaints all.
     if (curveLocked())
@@ -181,34 +180,6 @@ void SCOPE::refreshFrame()
         {
             seenCurveSpan = r.xSpan;
             seenCurveStart = r.xMin;
-            repaint();
-        }
-    }
-
-    // Auto scale: the peak followers glide to the new peak over 19 frames.
-    if (settings.autoScale)
-    {
-        float scale = 1.0f;
-        if (settings.sourceMode >= 2)
-        {
-            auto& level = engine->sounds[sound()].level;
-            level.step (engine->sounds[sound()].render.peakHold);
-            if (level.shown > 0.0)
-                scale = (float) (1.0 / level.shown);
-        }
-        else
-        {
-            for (auto* level : { &engine->master.left, &engine->master.right })
-            {
-                level->step();
-                if (level->shown > 0.0)
-                    scale = (float) (1.0 / level->shown);
-            }
-        }
-        if (scale != settings.scale)
-        {
-            settings.scale = scale;
-            updateButtonLabel (2);
             repaint();
         }
     }
@@ -402,8 +373,6 @@ void SCOPE::setCurveLock (bool on)
     engine->curvePage.scopeFollowsCurve = on ? 1 : 0;
     engine->curvePage.faderDirty = 1;
     engine->editorLink.scopeLockChanged = true;
-    if (! on)
-        zoomBar.resetZoom();
 }
 
 //==============================================================================
@@ -459,7 +428,6 @@ void SCOPE::mouseMove (const juce::MouseEvent& e)
             if (hoveredButton >= 0 && hoveredButton < numButtons)
             {
                 highlight = buttons[hoveredButton].bounds;
-                updateButtonLabel (2);
                 help (buttonHelp[hoveredButton]);
             }
             repaint();
@@ -501,7 +469,11 @@ void SCOPE::mouseDown (const juce::MouseEvent& e)
         return;
     }
     if (lockBox.contains (mousePos))
+    {
         setCurveLock (engine->curvePage.scopeFollowsCurve == 0);
+        if (engine->curvePage.scopeFollowsCurve == 0)
+            zoomBar.resetZoom();
+    }
     if (e.mods.isMiddleButtonDown())
     {
         panning = true;

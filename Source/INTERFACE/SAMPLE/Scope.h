@@ -46,9 +46,10 @@ public:
     // the cursor wrapped or a spectrum is shown).
     juce::Rectangle<int> updatePlayCursor();
     // The refresh cycle's step on each display frame: makes the buffers the scope reads,
-    // brings the zoom bar into line with the curve view (curve lock), steps the peak
-    // followers (auto scale), and repaints the strip around the play cursor.
+    // brings the zoom bar into line with the curve view (curve lock) and repaints the strip
+    // around the play cursor. (Auto scale steps its peak followers in paint.)
     void refreshFrame();
+    // Sets the curve lock and tells the views that show it; the zoom stays as it is.
     void setCurveLock (bool on);
     bool curveLocked() const;
     void resetZoom();

@@ -102,6 +102,33 @@ void SCOPE::drawTraces (juce::Graphics& g, const View& v)
         g.drawText ("Reference file", getLocalBounds(), juce::Justification::topLeft, false);
     }
 
+    // Auto scale: the peak followers step once a paint and glide to a new peak over 19.
+    if (settings.autoScale)
+    {
+        if (settings.sourceMode >= 2)
+        {
+            auto& level = engine->sounds[sound()].level;
+            level.step (engine->sounds[sound()].render.peakHold);
+            drawingScale = 1.0f;
+            if (level.shown > 0.0)
+                drawingScale = (float) (1.0 / level.shown);
+        }
+        else
+        {
+            for (auto* level : { &engine->master.left, &engine->master.right })
+            {
+                level->step();
+                if (level->shown > 0.0)
+                    drawingScale = (float) (1.0 / level->shown);
+            }
+        }
+        if (settings.scale != drawingScale)
+        {
+            engine->scopeSettings.scale = drawingScale;
+            updateButtonLabel (2);
+        }
+    }
+
     WaveformParams p;
     p.count = lastIndex;
     p.capacity = capacity;
@@ -185,7 +212,8 @@ void SCOPE::drawSpectrum (juce::Graphics& g)
     const auto& sk = skin->palette.SCOPE;
     auto& analyser = engine->spectrum;
     const int mode = engine->scopeSettings.spectrumMode.load();
-    analyser.analyse (mode, sk.Spectro_Hue, sk.Spectrogram_Sat);
+    const float hue = sk.Spectro_Hue, saturation = sk.Spectrogram_Sat;
+    analyser.analyse (mode, [hue, saturation] (float lightness) { return juce::Colour (hslArgb (1.0f, hue, saturation, lightness)); });
     if (infoArea.isEmpty())
         return;
     if (mode == 1)
@@ -206,12 +234,9 @@ void SCOPE::drawSpectrum (juce::Graphics& g)
     {
         g.setColour (sk.Spectrogram_Bg);
         g.fillRect (infoArea);
-        if (analyser.spectrogram.isValid())
-        {
-            g.setOpacity (0.7f);
-            g.drawImage (analyser.spectrogram, infoArea.toFloat());
-            g.setOpacity (1.0f);
-        }
+        g.setOpacity (0.7f);
+        g.drawImage (analyser.spectrogram, infoArea.toFloat());
+        g.setOpacity (1.0f);
     }
 }
 

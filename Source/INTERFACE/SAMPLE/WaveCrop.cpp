@@ -17,6 +17,16 @@ WAV_CROP::TWAVIEW::TWAVIEW (DataManager* e, DragTracker* t, SCOPE_ZOOM_HORIZONTA
 
 WAV_CROP::TWAVIEW::~TWAVIEW() { stopTimer(); }
 
+void WAV_CROP::TWAVIEW::setEngine (DataManager* e)
+{
+    engine = e;
+    if (engine == nullptr)
+    {
+        stopTimer();
+        playing = 0;
+    }
+}
+
 void WAV_CROP::TWAVIEW::resized()
 {
     width = getWidth();
@@ -269,6 +279,56 @@ WAV_CROP::~WAV_CROP()
 {
     view.removeMouseListener (this);
     zoomBar.removeMouseListener (this);
+}
+
+void WAV_CROP::setEngine (DataManager* e)
+{
+    engine = e;
+    view.setEngine (e);
+    zoomBar.engine = e;
+}
+
+namespace
+{
+    // The process's panel, deleted with JUCE's other leftovers when it shuts down.
+    class ProcessWavCrop : public WAV_CROP, private juce::DeletedAtShutdown
+    {
+    public:
+        explicit ProcessWavCrop (DataManager* e) : WAV_CROP (e) {}
+        ~ProcessWavCrop() override;
+    };
+
+    ProcessWavCrop* processWavCrop = nullptr;
+
+    ProcessWavCrop::~ProcessWavCrop()
+    {
+        if (processWavCrop == this)
+            processWavCrop = nullptr;
+    }
+}
+
+WAV_CROP& WAV_CROP::forProcess (DataManager* e)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (processWavCrop == nullptr)
+        processWavCrop = new ProcessWavCrop (e);
+    processWavCrop->setEngine (e);
+    return *processWavCrop;
+}
+
+//==============================================================================
+WavCropLink::~WavCropLink()
+{
+    if (auto* c = get(); c != nullptr && c->engine == engine)
+        c->setEngine (nullptr);
+}
+
+WAV_CROP& WavCropLink::take (DataManager* e)
+{
+    engine = e;
+    auto& c = WAV_CROP::forProcess (e);
+    crop = &c;
+    return c;
 }
 
 void WAV_CROP::showFile (const juce::String& path)

@@ -14,7 +14,8 @@ bool toggleReferencePlayback (DataManager& engine);
 // The "select kick range" panel: the loaded reference file with its selection boxes "L", "R"
 // and the range box between them, a listen button and a horizontal zoom. Every change of the
 // selection is written to the reference's play range (cropStart, cropEnd), which the kick
-// import reads after the window closes. Owned by whoever shows it; message thread only.
+// import reads after the window closes. The kick import shows the process's one panel
+// (forProcess), whose selection and zoom outlive the editors; message thread only.
 class WAV_CROP : public juce::Component
 {
 public:
@@ -24,6 +25,8 @@ public:
         TWAVIEW (DataManager* engine, DragTracker* tracker, SCOPE_ZOOM_HORIZONTAL* zoomBar);
         ~TWAVIEW() override;
 
+        // The engine whose reference the view shows (nullptr: none; listening stops).
+        void setEngine (DataManager* engine);
         void updateMarkers();
         // Puts the selection and the play range back to the whole file, and the zoom too.
         void resetSelection();
@@ -62,6 +65,12 @@ public:
     explicit WAV_CROP (DataManager* engine);
     ~WAV_CROP() override;
 
+    // The panel of the kick import: one for the whole process, made at the first import and
+    // kept (with its selection and zoom) until JUCE shuts down; each import gives it its engine.
+    static WAV_CROP& forProcess (DataManager* engine);
+    // Points the panel, its view and its zoom bar at an engine (nullptr: none).
+    void setEngine (DataManager* engine);
+
     // Points the panel at a newly loaded reference file; the selection and zoom are kept.
     void showFile (const juce::String& path);
 
@@ -75,4 +84,28 @@ public:
     TWAVIEW view { engine, &tracker, &zoomBar };
     juce::Rectangle<int> bounds, viewArea, zoomArea;
     int width = 640, height = 480;
+};
+
+// An editor's hold on the process's crop panel, taken at its first import. The panel may
+// outlive the editor's engine: when the editor goes, the panel lets go of that engine.
+class WavCropLink
+{
+public:
+    WavCropLink() = default;
+    ~WavCropLink();
+    WavCropLink (const WavCropLink&) = delete;
+    WavCropLink& operator= (const WavCropLink&) = delete;
+
+    // The process's panel, given this engine.
+    WAV_CROP& take (DataManager* engine);
+
+    WAV_CROP* get() const noexcept { return crop.getComponent(); }
+    WAV_CROP* operator->() const noexcept { return get(); }
+    WAV_CROP& operator*() const noexcept { return *get(); }
+    bool operator== (std::nullptr_t) const noexcept { return get() == nullptr; }
+    bool operator!= (std::nullptr_t) const noexcept { return get() != nullptr; }
+
+private:
+    juce::Component::SafePointer<WAV_CROP> crop;
+    DataManager* engine = nullptr;
 };

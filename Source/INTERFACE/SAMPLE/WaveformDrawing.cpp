@@ -160,11 +160,14 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
                 path.clear();
                 return t;
             }
-            // A dot on the first pixel at or after each sample's position.
+            // A dot on the first pixel at or after each sample's position: the pixel whose
+            // previous pixel lies before the sample. (Bounding x - k by the step alone put a
+            // second dot on the next pixel when rounding left x - k a hair under the step, as
+            // if another sample were there.)
             if (w.step < 0.25 && x >= 0.0)
             {
                 const double k = std::floor (x);
-                if (k <= (double) w.last && (i == 0 || std::floor (x - w.step) < k))
+                if (k <= (double) w.last && std::floor ((i - 1) * w.step + w.first) < k)
                 {
                     ++t.dots;
                     if (g != nullptr)
@@ -205,8 +208,10 @@ WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
     {
         // Many samples per pixel: the trace is a column per pixel from its minimum to its
         // maximum, joined to the column before, and the area a column from zero to both.
-        // (A stroked zigzag path of the same outline costs the rasteriser hundreds of
-        // crossings per scanline.) The columns are read once, before anything is drawn.
+        // Not the stroked zigzag path of the same outline: its crossings per scanline make a
+        // frame of the longest full-scale sample at the default size take over 80 ms, past the
+        // editor's 33 ms refresh, where the columns take under 9 ms (bench_waveform_frame).
+        // The columns are read once, before anything is drawn.
         WaveformTrace t;
         t.mode = WaveformTrace::minMax;
         t.samplesPerPixel = w.step;

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 
@@ -173,6 +174,10 @@ TEST (NoteMaths, NumberToName)
     };
     for (auto& c : cases)
         EXPECT_EQ (NoteMaths::noteNumberToName (c.number), c.name) << c.number;
+
+    // The frequencies of no length and of a reversed range (infinite, negative) have no note.
+    EXPECT_EQ (NoteMaths::frequencyToNoteName (std::numeric_limits<double>::infinity()), "nan");
+    EXPECT_EQ (NoteMaths::frequencyToNoteName (-40.0), "nan");
 }
 
 TEST (NoteMaths, NameToNumberReadsEveryLetterInItsOwnOctave)

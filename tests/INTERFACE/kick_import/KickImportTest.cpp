@@ -26,6 +26,18 @@ struct KickImport : EditorFixture
         editor->setSize (1280, 853);
         soundops::showSection (engine(), 0, 0, 0);        // the curve editor: the zones are offered
         kick = files.write ("kick.wav", { TestWavFiles::kick (rate, 0.5) }, rate);
+        // The range window is the process's, kept from test to test: each starts from the whole file.
+        editor->kickCropView.take (&engine()).view.resetSelection();
+    }
+
+    // The editor closes and a new one opens on the same processor.
+    void reopenEditor()
+    {
+        editor.reset();
+        editor.reset (dynamic_cast<Quorbel_AudioProcessorEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        editor->setSize (1280, 853);
+        soundops::showSection (engine(), 0, 0, 0);
     }
 
     // A point in zone `zone` clear of its frequency cells, and the centre of cell `cell`.
@@ -520,8 +532,8 @@ TEST_F (KickImport, PhaseMarkerTakesRisingCrossingsOnly)
     }
 }
 
-// The range window keeps its selection and zoom from one import to the next; only "crop and
-// re-save first" puts them back to the whole file.
+// The range window keeps its selection and zoom from one import to the next, also in a
+// reopened editor; only "crop and re-save first" puts them back to the whole file.
 TEST_F (KickImport, TheRangeWindowKeepsItsSelectionBetweenImports)
 {
     auto& e = engine();
@@ -545,6 +557,19 @@ TEST_F (KickImport, TheRangeWindowKeepsItsSelectionBetweenImports)
     EXPECT_NEAR (crop.zoomBar.start, 0.1, 1.0e-6);
     EXPECT_NEAR (crop.zoomBar.end, 0.9, 1.0e-6);
     screenshot (crop, "kick_import_kept_range");     // the view writes its selection as it paints
+    EXPECT_EQ (e.refFile.cropEnd, end);
+    pump (100);
+
+    reopenEditor();
+    dialogs().scriptReply (DialogReply::button (cancelRange));
+    drop (kick, zonePoint (0));
+    ASSERT_NE (editor->kickCropView, nullptr);
+    auto& again = *editor->kickCropView;
+    EXPECT_EQ (again.view.fileName, kick.getFullPathName());
+    EXPECT_EQ (again.view.end, end);
+    EXPECT_NEAR (again.zoomBar.start, 0.1, 1.0e-6);
+    EXPECT_NEAR (again.zoomBar.end, 0.9, 1.0e-6);
+    screenshot (again, "kick_import_kept_range_reopened");
     EXPECT_EQ (e.refFile.cropEnd, end);
     pump (100);
 }

@@ -115,6 +115,47 @@ TEST_F (SampleEditorPage, ConvertOffsetAndTheMarkerLimits)
     EXPECT_FALSE (sampleEditor().isVisible());
 }
 
+// The read-out of a range of no length gives "inf" hz; of a reversed one (in past out, as the
+// parameters page or a host may set) a negative frequency. Neither has a note: "nan".
+TEST_F (SampleEditorPage, TheReadoutOfAnEmptyOrReversedRange)
+{
+    struct Case { double in, out; const char* durationLine; };
+    const Case cases[] {
+        { 0.5, 0.5, "0.00 ms | inf hz | " },
+        { 0.5, 0.25, "-24.99 ms | -40.02 hz | " },   // frames 2205 to 1103 of 4,410
+    };
+    set (107, 0.0);
+    for (const auto& c : cases)
+    {
+        set (108, c.in);
+        set (109, c.out);
+        const auto lines = juce::StringArray::fromLines (view().infoText());
+        EXPECT_EQ (lines[3], c.durationLine);
+        EXPECT_EQ (lines[4], "nan cents");
+    }
+    screenshot (view(), "sample_view_reversed_range");
+}
+
+// With offset + out past 1 the conversion covers the range the view shows, to its end past the
+// sample's last frame: the sampling, the main points, the statistics and the curve's length.
+TEST_F (SampleEditorPage, AConversionCoversTheRangeTheViewShowsPastTheSampleEnd)
+{
+    set (107, 0.5);
+    set (108, 0.25);
+    set (109, 0.75);                     // frames 3,308 to 5,513 of 4,410
+    ASSERT_DOUBLE_EQ (view().endPosition(), 5513.0 / 4410.0);
+    pressTool ("calc bezier");
+    const auto& c = view().conversion;
+    EXPECT_EQ (c.rangeSamples.size(), 2205u);
+    ASSERT_GE (c.mainPoints.size(), 2u);
+    EXPECT_FLOAT_EQ (c.mainPoints.front().x, (float) view().startPosition());
+    EXPECT_FLOAT_EQ (c.mainPoints.back().x, (float) view().endPosition());
+    EXPECT_NEAR (c.achievedReduction, c.curvePoints.size() / 2205.0 * 100.0, 1.0e-3);
+    pressTool ("to osc cv");
+    EXPECT_NEAR (engine().sounds[s].curves.slots[4].settings.lengthMs,
+                 2205.0 / 44100.0 * 1000.0 * (engine().timing.sampleRate / 44100.0), 1.0e-6);
+}
+
 TEST_F (SampleEditorPage, ToolbarConvertsTheSampleToTheOscillatorCurve)
 {
     pressTool ("calc bezier");

@@ -98,6 +98,11 @@ TEST (Waveform, DotsMarkEverySampleWhenZoomedIn)
     EXPECT_EQ (trace (p).dots, 10);
     p.width = 30;                              // 0.33 per pixel: no dots
     EXPECT_EQ (trace (p).dots, 0);
+
+    // A view that starts between samples: sample 0 lies left of pixel 0 and gets no dot there.
+    p.width = 100;
+    p.viewStart = 0.055;                       // pixel 0 at 0.55 samples
+    EXPECT_EQ (trace (p).dots, 9);
 }
 
 TEST (Waveform, NotANumberAbortsAndWidthZeroDrawsOnlyTheClosingPoints)

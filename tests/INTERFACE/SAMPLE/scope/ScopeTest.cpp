@@ -8,6 +8,7 @@
 #include "EditorFixture.h"
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
+#include "INTERFACE/SKIN/DrawingHelpers.h"
 
 namespace scope_test
 {
@@ -371,8 +372,10 @@ TEST_F (Scope, WithTheLockTheScopeBarDrivesTheCurveView)
     EXPECT_EQ (view.xMin, curveStart);
     EXPECT_EQ (view.xMax, curveEnd);
 
-    // Off again: the scope bar returns to the full range; the crop view's kind of bar never links.
-    scope().setCurveLock (false);
+    // Off again from the lock box: the scope bar returns to the full range; the crop view's
+    // kind of bar never links.
+    click (scope(), scope().lockBox.getCentre().toFloat());
+    ASSERT_EQ (e.curvePage.scopeFollowsCurve, 0);
     EXPECT_EQ (bar.start, 0.0);
     EXPECT_EQ (bar.end, 1.0);
     SCOPE_ZOOM_HORIZONTAL crop;
@@ -382,6 +385,106 @@ TEST_F (Scope, WithTheLockTheScopeBarDrivesTheCurveView)
     e.curvePage.scopeFollowsCurve = 1;
     crop.setBounds (0, 0, 400, 16);
     crop.setVisibleRange (0.2, 0.3);
+}
+
+// The beat button (wheel or menu) only turns the curve lock off: the zoom the lock left stays.
+// The lock box turning it off resets the zoom.
+TEST_F (Scope, TheBeatButtonTurnsTheLockOffAndKeepsTheZoom)
+{
+    auto& e = engine();
+    auto& bar = scope().zoomBar;
+    const auto lockBox = scope().lockBox.getCentre().toFloat();
+    const auto lockOnAt = [&] (double start, double end)
+    {
+        click (scope(), lockBox);
+        ASSERT_EQ (e.curvePage.scopeFollowsCurve, 1);
+        scope().curveZoom->setVisibleRange (start, end);
+        frame();    // the scope's bar takes the curve view
+        ASSERT_NEAR (bar.start, start, 1.0e-3);
+        ASSERT_NEAR (bar.end, end, 1.0e-3);
+    };
+
+    lockOnAt (0.2, 0.4);
+    wheelOn (7, 1.0f);
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_NEAR (bar.start, 0.2, 1.0e-3);
+    EXPECT_NEAR (bar.end, 0.4, 1.0e-3);
+
+    lockOnAt (0.5, 0.75);
+    dialogs().scriptReply (DialogReply::button (5));
+    click (scope(), buttonCentre (7));
+    pump();
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_EQ (scope().buttons[7].label, "beat");
+    EXPECT_NEAR (bar.start, 0.5, 1.0e-3);
+    EXPECT_NEAR (bar.end, 0.75, 1.0e-3);
+
+    lockOnAt (0.5, 0.75);
+    click (scope(), lockBox);
+    EXPECT_EQ (e.curvePage.scopeFollowsCurve, 0);
+    EXPECT_EQ (bar.start, 0.0);
+    EXPECT_EQ (bar.end, 1.0);
+}
+
+// The scale button's colour marks it as the hovered button only once a button acts (or at
+// layout), not while the mouse merely passes over it.
+TEST_F (Scope, TheScaleLabelTakesItsHoverColourWhenAButtonActs)
+{
+    const auto& palette = TSKIN::instance().palette.SCOPE;
+    ASSERT_NE (palette.Text_On, palette.Text_Off);
+    auto& sc = scope();
+    sc.mouseEnter (event (sc, buttonCentre (2), {}));
+    sc.mouseMove (event (sc, buttonCentre (2), {}));
+    ASSERT_EQ (sc.hoveredButton, 2);
+    EXPECT_EQ (sc.buttons[2].textColour, palette.Text_Off);
+    wheelOn (2, 1.0f);
+    EXPECT_EQ (sc.buttons[2].textColour, palette.Text_On);
+}
+
+// The spectrogram is there, black, from the start: shown before any block has been analysed,
+// it darkens the info area. Each analysed block paints the newest column through the skin's
+// hue, saturation and lightness conversion; the top row stays black.
+TEST_F (Scope, TheSpectrogramStartsBlackAndPaintsItsNewestColumn)
+{
+    auto& e = engine();
+    auto& image = e.spectrum.spectrogram;
+    ASSERT_TRUE (image.isValid());
+    ASSERT_EQ (image.getWidth(), 128);
+    ASSERT_EQ (image.getHeight(), 75);
+    for (int y = 0; y < 75; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getARGB(), 0xff000000u) << x << ", " << y;
+
+    const auto& sk = TSKIN::instance().palette.SCOPE;
+    e.scopeSettings.spectrumMode = 2;
+    const auto& info = scope().infoArea;
+    const juce::Point<int> probe (info.getX() + 4, info.getBottom() - 4);
+    const auto before = screenshot (scope(), "scope_spectrogram_empty").getPixelAt (probe.x, probe.y);
+    EXPECT_LT (before.getBrightness(), sk.Spectrogram_Bg.getBrightness() * 0.6f) << "the black image over the background";
+
+    // A 1 kHz note: the waiting block, transformed as the analyser does, gives each row's lightness.
+    sineOf100Hz();
+    set (8, 12.0 * std::log2 (1000.0 / 440.0));
+    render (8192, noteOn());
+    ASSERT_TRUE (e.spectrum.scopeSnapshotTaken.load());
+    std::vector<float> waiting (e.spectrum.scopeSnapshot, e.spectrum.scopeSnapshot + 2048);
+    juce::dsp::FFT (10).performFrequencyOnlyForwardTransform (waiting.data());
+    float largest = 1.0e-5f;
+    for (int k = 0; k < 512; ++k)
+        largest = std::max (largest, waiting[(size_t) k]);
+    screenshot (scope(), "scope_spectrogram");
+    EXPECT_FALSE (e.spectrum.scopeSnapshotTaken.load()) << "the paint analysed the block";
+    int lit = 0;
+    for (int y = 1; y < 75; ++y)
+    {
+        const int bin = juce::jlimit (0, 512, (int) ((1.0 - std::exp (std::log (y / 75.0) * 0.2)) * 0.75 * 1024 * 0.5));
+        const float lightness = std::pow (waiting[(size_t) bin] / largest, 0.66f);
+        const auto expected = juce::Colour (hslToArgb ({ 1.0f, sk.Spectro_Hue, sk.Spectrogram_Sat, lightness }));
+        EXPECT_EQ (image.getPixelAt (127, y).getARGB(), expected.getARGB()) << "row " << y << ", lightness " << lightness;
+        lit += lightness > 0.1f ? 1 : 0;
+    }
+    EXPECT_GT (lit, 0);
+    EXPECT_EQ (image.getPixelAt (127, 0).getARGB(), 0xff000000u);
 }
 
 // In sound mode the level line, ">0!" and the auto scale follow the sound's held peak: a loud
@@ -405,8 +508,11 @@ TEST_F (Scope, TheSoundLevelHoldsItsPeakAfterTheNote)
     const double held = e.sounds[0].render.peakHold;
     ASSERT_GT (held, 1.01);
     EXPECT_LT (e.sounds[0].level.peak, 0.01) << "the last blocks were silent";
+    // The followers step once a paint (a display frame that paints nothing leaves them).
+    frame();
+    EXPECT_EQ (s.scale, 1.0f);
     for (int i = 0; i < 25; ++i)
-        frame();
+        scope().createComponentSnapshot (scope().getLocalBounds(), true, 1.0f);
     EXPECT_NEAR (s.scale, (float) (1.0 / held), 1.0e-4f) << "auto scale glides to the held peak";
     EXPECT_EQ (scope().buttons[2].label, juce::String (1.0 / held, 2));
 
