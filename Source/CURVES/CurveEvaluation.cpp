@@ -80,10 +80,11 @@ namespace
 
     inline float toFloat01 (double v) noexcept { return (float) clamp01 (v); }
 
-    // Fraction limited to 0..1; a zero-width fade counts as fully open.
+    // Fraction limited to 0..1. A fade of no width is fully open: at its own start it would
+    // read 0/0 and put a sample of NaN into the curve.
     inline double fade (double num, double den) noexcept
     {
-        if (! (den > 0.0))
+        if (den == 0.0)
             return 1.0;
         return std::min (std::max (num / den, 0.0), 1.0);
     }

@@ -53,8 +53,8 @@ void Curve::setSegmentType (int segment, int type, bool all)
             case segCSin:
                 H1.x = A.x + s / 2.0f;
                 H2.x = B.x - s / 2.0f;
-                if (std::abs (H1.y - A.y) < s / 2.0f) H1.y += s / 2.0f;
-                if (std::abs (H2.y - B.y) < s / 2.0f) H2.y += s / 2.0f;
+                if (std::abs (H1.y - A.y) <= s / 2.0f) H1.y += s / 2.0f;
+                if (std::abs (H2.y - B.y) <= s / 2.0f) H2.y += s / 2.0f;
                 break;
             case segCubicSp: case segHermite: case segThreeSteps:
                 H1.x = A.x + 0.333f * (B.x - A.x);

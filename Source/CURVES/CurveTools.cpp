@@ -216,10 +216,6 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
 
     auto& ws = *c.workspace;
     auto& P = ws.viewPoints;
-    // A tool is chosen from a menu: no point is under the pointer.
-    const int hovered = ws.hoveredPoint;
-    ws.hoveredPoint = -1;
-
     auto count = [&ws] { return std::min ((int) ws.pointCount, (int) ws.viewPoints.size()); };
     auto load = [&c] { c.copyPointsToWorkspace (c.settings.pointCount); c.refreshWorkspaceTables(); };
     auto warn = [&c] (const char* text) { if (c.onMessage) c.onMessage (text, true); };
@@ -505,7 +501,6 @@ void applyCurveTool (Curve& c, int tool, const Curve* other)
             break;
     }
 
-    ws.hoveredPoint = hovered;
     if (c.onChanged)
         c.onChanged (c.index);
 }

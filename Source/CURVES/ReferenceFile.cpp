@@ -142,6 +142,7 @@ bool T_REFFILE::loadWav (const juce::String& path, bool useCropRange)
         return false;
     }
     int kept = 0;
+    // A silent file keeps its samples at 0 (dividing by its peak would store 0/0).
     if (peak > 0.0)
     {
         for (int i = 0; i < m; ++i)

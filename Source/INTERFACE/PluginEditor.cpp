@@ -125,7 +125,10 @@ Quorbel_AudioProcessorEditor::Quorbel_AudioProcessorEditor (Quorbel_AudioProcess
     engine->gridSettings.setXDivision ((int) prefs.gridXChoice.getValue(), false);
     engine->gridSettings.setYDivision ((int) prefs.gridYChoice.getValue());
 
-    // 21. The current curve's time grid follows the grid choices.
+    // 21. The selection's two change callbacks do nothing; the current curve's time grid
+    // follows the grid choices.
+    engine->curveEditing.selection.onCleared = [] {};
+    engine->curveEditing.selection.onSelected = [] {};
     if (engine->gridSettingsChanged)
         engine->gridSettingsChanged();
 

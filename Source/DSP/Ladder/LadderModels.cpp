@@ -390,7 +390,7 @@ void StilsonMoog::process (float* samples, uint32_t count) noexcept
 {
     for (uint32_t s = 0; s < count; ++s)
     {
-        float out = (float) (0.25 * ((double) samples[s] * 0.65 - output));
+        double out = 0.25 * ((double) samples[s] * 0.65 - output);
 
         for (int j = 0; j < 4; ++j)
         {
@@ -400,11 +400,11 @@ void StilsonMoog::process (float* samples, uint32_t count) noexcept
             out = ladderSaturate ((float) (out + v));
         }
 
-        if (std::fabs (out) <= 1e-8f)
-            out = 0.0f;
+        if (std::fabs (out) <= 1e-8)
+            out = 0.0;
 
-        samples[s] = out;
-        output = (double) out * Q;
+        samples[s] = (float) out;
+        output = out * Q;
     }
 }
 

@@ -127,13 +127,11 @@ void DataManager::renderRingRedux (int s)
         if (holds)
         {
             // The hold length is counted at 44.1 kHz; it stays at least one sample at any rate.
+            // Values are taken at the multiples of the running count.
             const auto length = (int64_t) juce::jmax (1.0, std::floor ((double) fx.holdCount * rate / 44100.0));
             ++st.holdCounter;
             if (st.holdCounter % length == 0)
-            {
                 st.heldValue = x;
-                st.holdCounter = 0;
-            }
             x = st.heldValue;
         }
         if (bits)

@@ -81,6 +81,8 @@ void DataManager::prepare()
         slot.spectral.windowLength = (int) (ratio * 2048.0);
         slot.spectral.windowInverse = 1.0f / (float) juce::jmax (1, slot.spectral.windowLength);
 
+        // The portamento keeps its time in ms: its samples counted at the old rate would
+        // glide faster or slower after a rate change.
         slot.midiPlayer.setGlideTime (slot.midiPlayer.glideMs, rate);
         slot.settings.portamentoSamples = (int) (slot.settings.portamentoMs / 1000.0f * (float) (int) rate);
 

@@ -319,7 +319,8 @@ float WavetableBank::read (float p, float x, int mode) const noexcept
 double NoiseDifferenceFilter::process (double x, double rate) noexcept
 {
     // y = x - y[n-3] at 44.1 and 48 kHz, x - y[n-6] from 88.2 kHz; the rates between take the
-    // delay of the same length in time (4 or 5 samples) rather than going silent.
+    // delay of the same length in time (3 x rate / 44,100 rounded, 3 to 6) rather than going
+    // silent.
     const int delay = juce::jlimit (3, 6, (int) std::lround (3.0 * rate / 44100.0));
     const double y = juce::jlimit (-1.0, 1.0, x - history[delay - 1]);
     std::memmove (history + 1, history, sizeof (double) * 5);

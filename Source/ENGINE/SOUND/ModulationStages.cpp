@@ -37,9 +37,10 @@ void DataManager::applyAutomationLanes (int s, int j, int stage)
         {
             soundParamValues[s][target] = juce::jlimit (0.0f, 1.0f, e);
             applyParameter (s, target, false, 0.0, false, true);
-            // The page's refresh reads the mark (and rebuilds the target's cell); while no
-            // editor is open the mark waits for the next one.
-            if (s == currentSound)
+            // The open editor's refresh reads the mark (and rebuilds the target's cell). The
+            // editor-open flag stands for the view refresh, which only undo applies would raise:
+            // the page would never follow a lane. A new editor draws every cell anyway.
+            if (s == currentSound && editorOpen.load (std::memory_order_relaxed))
                 lane.changed = 1;
         }
     }

@@ -31,8 +31,9 @@ namespace
             return 0.0;
         if (cv->settings.beatLoop != 0)
         {
-            const double beats = cv->settings.lengthBeats;
-            return beats > 0.0 ? frac (c.engine.beatPositionLane[n] / beats) : 0.0;
+            // The part after the point, as every beat-looped curve reading takes it.
+            const double q = cv->settings.lengthBeats > 0.0 ? c.engine.beatPositionLane[n] / cv->settings.lengthBeats : 0.0;
+            return q - std::trunc (q);
         }
         const double length = (double) cv->settings.lengthSamples * c.factor;
         return length > 0.0 ? (double) c.render.stepCounter / length : 0.0;
@@ -110,6 +111,8 @@ namespace
         const int64_t steps = c.render.stepCounter;
         switch (v.syncType)
         {
+            // An oscillator switched off keeps its last wrap flag: it syncs nothing, or this
+            // one would restart at every step.
             case 1: return other.on && other.wrapped;
             case 2: return v.syncValue > 0 && c.slot.midiPlayer.countLane[n] % v.syncValue == 0;
             case 3:
@@ -254,6 +257,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
 
     if (! v.modOn)
     {
+        // A modulator switched off adds nothing to the warps (its last output would hold them bent).
         v.m = v.mu = 0.0;
         advance (c, v, f, noteStartStep, true);
         advanceVoices (c, v, 1.0, 0.0, true);
@@ -420,6 +424,7 @@ double stepOutput (OscillatorContext& c, int osc, int n)
         for (auto& voice : v.voices)
             voice.warpedPhase *= cycles;
 
+    // Read within one cycle: the waveforms are defined on 0..1, the multiplied phase runs to Cycles.
     double out = 2.0 * gen.sampleAt (frac (warped), v.kind, v.waveform, s, v.seed, v.phaseDelta, false, n, 4) - 1.0;
 
     if (v.modOn && v.rmAm != 0.0)

@@ -359,11 +359,12 @@ void DataManager::takeGeneratorOutput (int s)
 
 void DataManager::updateCurveBeatLengths (int s)
 {
-    // A curve set in milliseconds keeps its duration: its length in beats follows the tempo.
-    // One set in beats keeps its beats (the tempo setter recomputes its milliseconds).
+    // Every curve's beats are its milliseconds at the running tempo. A curve set in beats had
+    // its milliseconds recomputed by the tempo setter, so it keeps its beats unless they ran
+    // past 40 s; the oscillator wave lanes keep their milliseconds.
     const double msPerBeat = timing.tempo > 0.0 ? 60000.0 / timing.tempo : 0.0;
     for (int k = 0; k < SoundSlot::numCurves; ++k)
-        if (auto* curve = sounds[s].curves.find (k); curve != nullptr && ! curve->lengthFollowsTempo())
+        if (auto* curve = sounds[s].curves.find (k))
             curve->settings.lengthBeats = msPerBeat > 0.0 ? curve->settings.lengthMs / msPerBeat : 0.0;
 }
 
@@ -452,7 +453,11 @@ void DataManager::renderAmp (int s)
         {
             double x;
             if (ampCurve->settings.beatLoop != 0)
-                x = ampCurve->settings.lengthBeats > 0.0 ? frac (beatPositionLane[i] / ampCurve->settings.lengthBeats) : 0.0;
+            {
+                // The part after the point, as every beat-looped curve reading takes it.
+                const double q = ampCurve->settings.lengthBeats > 0.0 ? beatPositionLane[i] / ampCurve->settings.lengthBeats : 0.0;
+                x = q - std::trunc (q);
+            }
             else
             {
                 ++r.ampCurveCounter;

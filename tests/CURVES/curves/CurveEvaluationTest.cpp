@@ -222,6 +222,10 @@ TEST (CurveEvaluation, SpecialSegmentCases)
     rig.setPoints ({ { 0.0f, 0.2f }, { 0.2f, 0.1f }, { 0.8f, 0.6f }, { 1.0f, 0.6f } }, { 8 });
     for (double X = 0.05; X < 1.0; X += 0.05)
         EXPECT_NEAR (evaluateCurveData (rig.curve, X, false), 1.0 - (0.2 + 0.4 * X), 1e-6) << X;
+    // A first handle left of its anchor (a stored curve) is a fade-in that never opens: the line.
+    rig.setPoints ({ { 0.2f, 0.5f }, { 0.1f, 0.2f }, { 0.8f, 0.6f }, { 1.0f, 0.5f } }, { 8 });
+    for (double X = 0.25; X < 1.0; X += 0.05)
+        EXPECT_NEAR (evaluateCurveData (rig.curve, X, false), 0.5, 1e-6) << X;
 
     // Fx segment with equal anchor heights returns the anchors' value whatever its handles.
     rig.setPoints ({ { 0.0f, 0.4f }, { 0.7f, 0.1f }, { 0.7f, 0.1f }, { 1.0f, 0.4f } }, { 15 });

@@ -359,6 +359,21 @@ TEST (ModuleTransfer, RingModulatorAndReducer)
         }
         EXPECT_EQ (longest, c.run) << c.rate << " Hz, hold " << c.hold;
     }
+
+    // A new hold length takes values at the multiples of the running count: 10 for the first
+    // block, then 7 (the first value of the second block at count 518, not 7 after count 510).
+    rig.at (44100.0, 512);
+    rig.set (0, 415, 10.0);
+    rig.e.sounds[0].render.ringMod.holdCounter = 0;
+    std::vector<float> ramp (1024);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) (i + 1) / 1024.0f;
+    const auto held = rig.run (0, ring, ramp, [&rig] (int block) { if (block == 1) rig.set (0, 415, 7.0); });
+    for (size_t i = 1; i < held.size(); ++i)
+    {
+        const size_t count = i + 1, length = i < 512 ? 10 : 7;
+        EXPECT_EQ (held[i] != held[i - 1], count % length == 0) << "sample " << i;
+    }
 }
 
 TEST (ModuleTransfer, FormantFilterAtAnotherRateHasNoBlockEdges)

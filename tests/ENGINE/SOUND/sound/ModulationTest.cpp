@@ -145,11 +145,15 @@ TEST (Modulation, AutomationLanesActInTheirStage)
     std::fill (std::begin (lane.blockValues), std::end (lane.blockValues), 0.5f);
 
     rig.e.currentSound = 0;
-    rig.e.editorOpen = false;     // no editor: the mark waits for the next one
+    rig.e.editorOpen = false;     // no editor: the lane writes and marks nothing
     rig.e.applyAutomationLanes (0, 10, 0);
     EXPECT_FLOAT_EQ (rig.e.soundParamValues[0][semitonesA], 0.4f);           // min + v (max - min)
     EXPECT_EQ (rig.e.sounds[0].render.osc[0].semitones, rig.e.soundParams[semitonesA].fromNormalised (0.4));
-    EXPECT_EQ (lane.changed, 1) << "the current sound's lane marks what it wrote";
+    EXPECT_EQ (lane.changed, 0);
+    rig.e.editorOpen = true;
+    rig.e.soundParamValues[0][semitonesA] = 0.5f;
+    rig.e.applyAutomationLanes (0, 10, 0);
+    EXPECT_EQ (lane.changed, 1) << "the current sound's lane marks what it wrote for the open editor";
 
     // Another sound's lanes write without marking.
     lane.changed = 0;

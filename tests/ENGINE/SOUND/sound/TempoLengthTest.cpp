@@ -153,3 +153,100 @@ TEST (TempoLength, PresetsStoredAt44kPlayTheirCurvesAt48kInTheSameMilliseconds)
         }
     }
 }
+
+namespace
+{
+    // A plain sine on sound 0 with the host standing still at `beat` (its samples at the
+    // tempo), row 0 of the matrix feeding curve `curve` into oscillator A's semitones at half
+    // depth: a curve value v plays 12 v semitones above A4, in whole semitones.
+    struct HeldHost
+    {
+        Rig rig { 48000.0, 512 };
+        HostClock clock;
+
+        HeldHost (double bpm, double beat, int curve)
+        {
+            rig.processor->forceOwnTransport = false;
+            clock.info.setBpm (bpm);
+            clock.info.setIsPlaying (true);
+            clock.info.setTimeInSamples ((int64_t) std::llround (beat * 60.0 / bpm * rig.rate));
+            rig.processor->setPlayHead (&clock);
+
+            rig.set (0, oscId (1, 0), 0.0);
+            rig.set (0, MatrixLayout::onId, 1.0);
+            rig.set (0, MatrixLayout::rateId, 1);
+            rig.set (0, MatrixLayout::sourceId (0), 34 + curve);
+            rig.set (0, MatrixLayout::targetId (0), oscId (0, 11));
+            rig.set (0, MatrixLayout::amountId (0), 0.5);
+        }
+        ~HeldHost() { rig.processor->setPlayHead (nullptr); }
+
+        // The curve falling from 1 to 0 over its length, read by beats.
+        Curve& fallingBeatLoop (int curve)
+        {
+            auto& c = rig.e.sounds[0].curves.slots[curve];
+            c.reset (false);
+            c.settings.beatLoop = 1;
+            return c;
+        }
+    };
+}
+
+// A curve set in beats never runs longer than 40 s: set to 250 beats at 300 bpm (50 s) it
+// loops every 200 beats. At beat 210 it reads 5 % in (value 0.95, 11 semitones up), not 84 %
+// (0.16, 2 semitones up).
+TEST (TempoLength, ACurveSetInBeatsLoopsWithinTheLengthLimit)
+{
+    HeldHost host (300.0, 210.0, 3);
+    host.rig.e.setTempo (300.0, false);
+    auto& curve = host.fallingBeatLoop (3);
+    curve.setLengthFromBeats (250.0);
+    EXPECT_EQ (curve.settings.lengthMs, 40000.0);
+
+    const auto out = host.rig.play (9600);
+    const double v = 2.0 - (210.0 + 511.0 / 9600.0) / 200.0;
+    EXPECT_NEAR (host.rig.e.soundMatrices[0].rows[0].lastContribution, 0.5 * v, 1e-4);
+    const double semitones = host.rig.e.soundParams[oscId (0, 11)].fromNormalised (0.5 + 0.5 * v);
+    EXPECT_NEAR (measureFrequency (out, 48000.0, 2400, 9600), 440.0 * std::pow (2.0, semitones / 12.0), 1.0);
+    EXPECT_NEAR (curve.settings.lengthBeats, 200.0, 1e-9);
+}
+
+// The oscillator wave lanes keep their milliseconds at a tempo change, so their beats follow
+// the tempo: one beat at 150 bpm (400 ms) is 0.4 beats at 60 bpm.
+TEST (TempoLength, TheWaveLanesKeepTheirMillisecondsAtATempoChange)
+{
+    for (const int lane : { 4, 5 })
+    {
+        HeldHost host (60.0, 0.3, lane);
+        host.rig.e.setTempo (150.0, false);
+        auto& curve = host.fallingBeatLoop (lane);
+        curve.setLengthFromBeats (1.0);
+        EXPECT_EQ (curve.settings.lengthMs, 400.0);
+
+        host.rig.play (512);                 // the host's 60 bpm arrives with the block
+        EXPECT_EQ (curve.settings.lengthMs, 400.0) << lane;
+        EXPECT_NEAR (curve.settings.lengthBeats, 0.4, 1e-12) << lane;
+        // At beat 0.3 + 511 samples the lane reads 3/4 of its 0.4 beats and a little more.
+        const double q = (0.3 + 511.0 / 48000.0) / 0.4;
+        EXPECT_NEAR (host.rig.e.soundMatrices[0].rows[0].lastContribution, 0.5 * (1.0 - q), 1e-4) << lane;
+    }
+}
+
+// Before the host's transport reaches its start a beat-looped amplitude curve holds its first
+// value (the part after the point of a negative position is negative), as at the start itself.
+TEST (TempoLength, ABeatLoopedAmplitudeCurveHoldsItsStartInThePreRoll)
+{
+    const auto levelAt = [] (double beat)
+    {
+        HeldHost host (120.0, beat, 3);
+        host.rig.set (0, MatrixLayout::onId, 0.0);
+        host.rig.set (0, 35, 0.0);           // no amplitude envelope: the curve alone
+        host.rig.set (0, 36, 1.0);
+        host.fallingBeatLoop (1).setLengthFromBeats (1.0);
+        const auto out = host.rig.play (4800);
+        return peakOf (out, 2400, 4800);
+    };
+    const float start = levelAt (0.0);
+    EXPECT_GT (start, 0.1f);
+    EXPECT_NEAR (levelAt (-0.25), start, start * 0.01f);
+}
