@@ -56,7 +56,7 @@ double quadraticSegmentValue (const double x[4], const double y[4], double X) no
 
     double u;
     if (a == 0.0f)
-        u = b != 0.0f ? -c / (double) b : 0.0;   // the x polynomial is linear here
+        u = b != 0.0f ? -c / (double) b : 0.0;   // linear: the root formula would divide by 0 (NaN)
     else
         u = quadraticRoot (a, b, c);
     return quadraticBezierValue (u, y);
