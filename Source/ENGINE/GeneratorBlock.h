@@ -261,7 +261,7 @@ public:
     void fillHarmonics() noexcept;
     void buildHybridBank (int waveform) noexcept;
     float readAdditiveTable (double phase, bool preview) noexcept;
-    float readHybridTable (double tablePosition, double phase, int waveform) noexcept;
+    float readHybridTable (double tablePosition, double phase, int waveform, bool preview) noexcept;
     void updateDisplaySpectrum() noexcept;
     double readSampler (double x, int mode) const noexcept;
     double oneShotPosition (double shape, double lengthSamples) const noexcept;

@@ -20,7 +20,7 @@ void MidiPlayer::setChannelChoice (int choice)
 
 void MidiPlayer::setPortamentoMode (int mode)
 {
-    legato = mode == portamentoOn || mode == portamentoGlide;
+    legato = mode >= portamentoOn;
     glideStepped = mode == portamentoGlide;
 }
 

@@ -128,7 +128,8 @@ JovParam::JovParam (DataManager& e, int s, int i, const juce::String& hostName)
       id (i),
       automatable (e.soundParams[i].automatable != 0)
 {
-    // The host's first look shows the engine's value, not the descriptor default.
+    // The host's first look shows the engine's value, not the descriptor default: a host that
+    // wrote back what it first read would otherwise switch on sounds 1..3, which start off.
     takeEngineValueQuietly();
 }
 

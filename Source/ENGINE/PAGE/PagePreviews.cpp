@@ -253,6 +253,10 @@ void DataManager::refreshShapePreviews (int s)
         return;
     const float* values = soundParamValues[s];
     const ParamGroups::SoundView view { &soundParams, values };
+    // The previews are marked by the bend's current value, not its target: built once when the
+    // target changes, a preview would keep the bend from before the glide. They are built
+    // here, by the editor's refresh, never by the audio thread's apply, which would rewrite
+    // the values the page is painting.
     const auto rebuild = [this, s] (ShapePreview& preview, bool enabled)
     {
         if (enabled && preview.shape.load() != 0 && preview.dirty.load())

@@ -110,6 +110,8 @@ void DataManager::showAutomationAssignDialog (int lane, juce::Component* parent)
 
     const int sound = juce::jlimit (0, numSounds - 1, currentSound);
     const int laneIndex = juce::jlimit (0, seq::numAutomationLanes - 1, lane);
+    // Asked through the editor's dialogs, not a modal loop (a plug-in must not run one): the
+    // answer lands later on the message thread and redraws the lane and the page itself.
     UserRequests::of (*this).ask (std::move (request), [this, sound, laneIndex, ids] (const DialogReply& reply)
     {
         auto& target = sequencer.slots[sound].lanes[laneIndex];
@@ -148,6 +150,9 @@ void DataManager::stepOscillatorSource (int s, int o, int direction)
 
     const int p = generatorFirst[o] + waveOffset;
     auto* values = soundParamValues[s];
+    // Only a poly follower copies, and from the sound it follows: sounds that follow no one
+    // (2 and 3 under "01 | 2 | 3 |", 2 under "01 | 23") keep their link bits, and copying
+    // sound 0's wave would stop their buttons from stepping.
     if (isPolyFollower (s) && polyLinks[s].isLinked (p))
     {
         values[p] = soundParamValues[polyMasterOf (s)][p];

@@ -124,8 +124,10 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
             v.waveform = whole;
             if ((v.kind == 7 || v.kind == 8) && whole < 3)
                 gen.wave.samplerChannel = whole;
-            // A new noise starts from a clear pink filter; the additive kind rebuilds for its
-            // weighting.
+            // A new noise starts from a clear pink filter (its seven doubles). Not the sampler
+            // slot's speed, fractions and positions: zeroed, they would lose the in, out and
+            // offset points the page shows, and a sampler chosen later would play the whole
+            // file. The additive kind rebuilds for its weighting.
             if (v.kind == 1)
                 gen.wave.pink[0] = {};
             if (v.kind == 4)

@@ -442,7 +442,7 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
         case 3:
             if (w < 0 || w > 5)
                 return 0.5;
-            y = readHybridTable (s, p, w);
+            y = readHybridTable (s, p, w, preview);
             break;
 
         case 4:
@@ -509,6 +509,8 @@ double Generator::sampleAt (double p, int kind, int w, double s, int seed, doubl
             const auto& loop = samplerLoop;
             if (loop.mode != 0)
                 x = wrapIntoLoop (x, loop.relativeIn, loop.relativeOut, loop.width);
+            // Only what plays moves the sample editor's play cursor: a preview draw would make
+            // it jump to wherever the page's wave picture reads.
             if (! preview)
                 samplerSlot.playPosition.store ((float) x, std::memory_order_relaxed);
             y = readSampler (juce::jmax (x, 0.0), wave.samplerInterpolation);
@@ -563,7 +565,7 @@ double Generator::readSampler (double x, int mode) const noexcept
     const int i = (int) b;
     if (i >= endBound)
         return 0.5;
-    const auto at = [&] (int k) { return frames[juce::jlimit (0, endBound, k)]; };
+    const auto at = [&] (int k) { return frames[juce::jlimit (0, SamplerSlot::lastFrameIndex, k)]; };
     double v;
     switch (mode)
     {

@@ -250,10 +250,10 @@ float Generator::readAdditiveTable (double p, bool preview) noexcept
     return w.cycle()[juce::jlimit (0, N - 1, i)];
 }
 
-float Generator::readHybridTable (double s, double p, int waveform) noexcept
+float Generator::readHybridTable (double s, double p, int waveform, bool preview) noexcept
 {
     auto& w = wave;
-    if (w.rebuildRequested.load (std::memory_order_acquire) && ((int) (2048.0 * p)) % N == 0
+    if (! preview && w.rebuildRequested.load (std::memory_order_acquire) && ((int) (2048.0 * p)) % N == 0
         && ! w.building.load (std::memory_order_acquire))
     {
         if (waveform == 4 || waveform == 5)

@@ -366,13 +366,17 @@ namespace
             case 598: case 599: case 600: case 607:
                 return applySequencerRow (e, c);
 
-            case 601: e.altPitchCurve = juce::jlimit (0, 15, c.integer()); break;
+            case 601:   // kept to the 16 curves: the list's last slot names no curve
+                e.altPitchCurve = juce::jlimit (0, 15, c.integer());
+                break;
             case 602: e.phaseRealigns[s].secondFlag = v == 1.0; break;   // stored with the realign marker
             case 603: return applyPolyType (e, c);
             case 604: slot.pan.setTargetValue ((float) v); break;
 
             case 605:
-                e.dispatchCode = c.integer();
+                // Kept to the named modes, as the page shows it: a code past them would give
+                // live notes to no sound at all in poly mode.
+                e.dispatchCode = juce::jlimit ((int) MidiDispatch::perMidiChannel, (int) MidiDispatch::oldest, c.integer());
                 e.stopAllPlayersFromAnyThread();
                 break;
 
@@ -450,7 +454,7 @@ void DataManager::applyParameter (int s, int id, bool fromInterface, double offs
         c.glide = glide;
         const double stored = (double) soundParamValues[s][id] + offset;
         c.n = std::isnan (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
-        c.v = ParameterApply::unitsOf (soundParams[id], c.n);
+        c.v = soundParams[id].fromNormalised (c.n);   // a choice past its named entries keeps its index
 
         if (id >= effectFirst && id <= effectLast)
             end = ParameterApply::applyEffectRow (*this, c);

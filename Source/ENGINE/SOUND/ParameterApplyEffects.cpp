@@ -246,6 +246,8 @@ ParameterApply::End ParameterApply::applyEffectRow (DataManager& e, const Call& 
     auto& rv = slot.reverb;
     const auto reverbLowPass = [n, ratio] { return (float) (0.995 * (1.0 - std::exp (-6.0 * n * ratio)) / (1.0 - std::exp (-6.0))); };
 
+    // Sound and curve numbers (285, 296, 297, 319, 401) are kept to the sounds and curves there
+    // are: a choice list's slots past its named entries name none, and these index arrays.
     switch (c.id)
     {
         // Compressor.

@@ -602,6 +602,38 @@ TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
     EXPECT_FLOAT_EQ (params[4096 + 3]->getValue(), 0.0f);
 }
 
+// A learnt controller at its top reaches a choice list's last slot, past the named entries:
+// the row takes that index as it stands ("Portamento mode" glides unstepped, "AB Mode" and
+// "Spectralizer Mode" keep the number, which their renderers play as their first mode or dry).
+TEST (ProcessBlock, LearntControllersAtTheTopGiveTheChoiceIndexAsItStands)
+{
+    Harness h (44100.0, 256);
+    if (h.processor->getParameters().size() < 4096 + 256)
+        GTEST_SKIP() << "host parameters are not created yet";
+
+    constexpr int s = 1;
+    const int ids[] = { 31, 50, 410 };
+    for (int k = 0; k < (int) std::size (ids); ++k)
+    {
+        h.e.midiLearnArmed = h.e.midiLearnMode = true;
+        h.e.midiLearnSound = s;
+        h.e.midiLearnId = ids[k];
+        juce::MidiBuffer learn;
+        learn.addEvent (juce::MidiMessage::controllerEvent (1, 20 + k, 0), 0);
+        h.run (learn);
+    }
+    juce::MidiBuffer top;
+    for (int k = 0; k < (int) std::size (ids); ++k)
+        top.addEvent (juce::MidiMessage::controllerEvent (1, 20 + k, 127), 0);
+    h.run (top);
+
+    auto& slot = h.e.sounds[s];
+    EXPECT_TRUE (slot.midiPlayer.legato);
+    EXPECT_FALSE (slot.midiPlayer.glideStepped);
+    EXPECT_EQ (slot.render.abMode, 127);
+    EXPECT_EQ (slot.effects.spectralMode, 127);
+}
+
 TEST (ProcessBlock, EdgeStatesLeaveTheOutputSound)
 {
     Harness h (44100.0, 256);

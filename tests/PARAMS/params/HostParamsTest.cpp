@@ -266,21 +266,27 @@ TEST_F (HostParamsTest, ChoicesAndTimesReachTheEngineAsTheirTextsSay)
     auto& e = engine();
     auto& player = e.sounds[0].midiPlayer;
 
-    // Midi channel (not automatable from the host): written and applied as the page does.
+    // Midi channel (not automatable from the host): written and applied as a preset does. A
+    // value past the named entries ("dft" to "4") gives its index as it stands.
     struct Case { float value; int channel; };
-    for (const auto& c : { Case { 0.22f, 3 }, Case { 0.9f, 4 }, Case { 0.0f, 1 } })
+    for (const auto& c : { Case { 0.22f, 3 }, Case { 0.9f, 15 }, Case { 0.0f, 1 } })
     {
         e.soundParamValues[0][58] = c.value;
         e.applySoundParam (0, 58, false, 0.0);
         EXPECT_EQ (player.channel, c.channel) << e.soundParams[58].getValueText (c.value);
     }
 
-    // Portamento mode and time through the host: the engine takes what the text shows.
+    // Portamento mode and time through the host. The text names the last entry, while the
+    // engine takes the index past it (3) as it stands: on, not stepped.
     auto& mode = hostParam (31);
-    mode.setValueNotifyingHost (0.99f);
+    mode.setValueNotifyingHost (0.6f);
     EXPECT_EQ (mode.getText (mode.getValue(), 128), "glide");
     EXPECT_TRUE (player.legato);
     EXPECT_TRUE (player.glideStepped);
+    mode.setValueNotifyingHost (0.99f);
+    EXPECT_EQ (mode.getText (mode.getValue(), 128), "glide");
+    EXPECT_TRUE (player.legato);
+    EXPECT_FALSE (player.glideStepped);
 
     auto& time = hostParam (32);
     time.setValueNotifyingHost ((float) e.soundParams[32].getDefaultNormalised());

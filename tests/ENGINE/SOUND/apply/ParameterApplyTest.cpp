@@ -86,6 +86,17 @@ TEST_F (ApplyTest, GlobalRowsKeepTheirRules)
     EXPECT_NEAR (e.soundHues[2], 0.7f, 1e-6);
     set (2, 609, 2.0);
     EXPECT_EQ (slot.settings.softClipModes[1], 2);
+
+    // A stored value past a choice list's named entries gives its index as it stands.
+    setNormalised (2, 57, 1.0f);                         // 127: factor 1, the switch stays on
+    EXPECT_EQ (slot.decimation.factor, 1);
+    EXPECT_TRUE (slot.decimation.enabled);
+    setNormalised (2, 58, 1.0f);
+    EXPECT_EQ (slot.midiPlayer.channel, 16);
+    setNormalised (2, 608, 1.0f);
+    EXPECT_EQ (slot.settings.softClipModes[0], 0);
+    setNormalised (2, 602, 1.0f);
+    EXPECT_FALSE (e.phaseRealigns[2].secondFlag);
 }
 
 // The sequencer ids of a sound that is not the current one move that sound's own pattern and
@@ -253,8 +264,12 @@ TEST_F (ApplyTest, IndexValuesStayInTheirRanges)
     // Every value of every index-like setting, top of its range included.
     for (float n : { 0.0f, 0.3f, 0.7f, 1.0f })
     {
-        for (int id : { 285, 296, 297, 319, 401, 463, 174 })
+        for (int id : { 285, 296, 297, 319, 401, 463, 174, 601, 605 })
             setNormalised (3, id, n);
+        EXPECT_GE (e.altPitchCurve, 0);
+        EXPECT_LT (e.altPitchCurve, 16);
+        EXPECT_GE (e.dispatchCode, 0);
+        EXPECT_LE (e.dispatchCode, 2);
         EXPECT_GE (slot.dynamics[0].sidechainSource, 0);
         EXPECT_LE (slot.dynamics[0].sidechainSource, DataManager::numSounds);
         EXPECT_GE (slot.render.ducking.sourceSound, -1);

@@ -67,3 +67,23 @@ TEST (ModuleSmoke, EveryModuleAndFilterTypeStaysFiniteAndBounded)
         }
     }
 }
+
+// A mode value past its list's named entries (a learnt controller at its top, the matrix) is
+// taken as it stands: every such module still plays finite and bounded.
+TEST (ModuleSmoke, ModesPastTheirListsStayFiniteAndBounded)
+{
+    Rig rig;
+    rig.at (44100.0, 512);
+    const auto input = noise (44100);
+    const struct { int type, modeId; } modes[] = { { 0, 416 }, { 2, 316 }, { 6, 398 }, { 12, 405 }, { 19, 410 } };
+    for (const auto& m : modes)
+    {
+        rig.e.initAllSounds (false);
+        rig.set (0, 0, 1.0);
+        rig.switchOn (0, m.type);
+        rig.setNormalised (0, m.modeId, 1.0f);
+        const auto out = rig.run (0, m.type, input);
+        ASSERT_TRUE (allFinite (out)) << m.modeId;
+        EXPECT_LT (peakOf (out), bound) << m.modeId;
+    }
+}
