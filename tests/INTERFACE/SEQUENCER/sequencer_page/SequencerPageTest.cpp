@@ -1177,7 +1177,7 @@ TEST_F (SequencerPageFixture, ASoundingNoteTakesTheLanesFlashColourOnly)
 TEST_F (SequencerPageFixture, FlashBarIsOutlinedInItsColourBrightened)
 {
     ScopedColours colours;
-    colours.set (TSKIN::instance().palette.SEQ.TRIGG.Flash, 0xff204a73);
+    colours.set (TSKIN::instance().palette.SEQ.TRIGG.Flash, 0xff00644b);
     page().setBounds (0, 0, 1000, 1000);
     auto& t = slot().trigger;
     t.on[0][4] = 1.0f;
