@@ -51,7 +51,10 @@ namespace
     }
 
     // A chain cell double-clicked on the page: on the own transport the play position moves
-    // to the start of that cell (four beats each); a host's transport is left alone.
+    // to the start of that cell (four beats each); a host's transport is left alone. Served
+    // here, before the block, because the page moving the transport would race the block
+    // that advances it. The bar counters take the cell itself: counted back from the floored
+    // sample position they would land one bar early at most tempos.
     void carryOutChainJumps (DataManager& e) noexcept
     {
         for (auto& slot : e.sequencer.slots)
@@ -260,7 +263,9 @@ namespace SequencerStep
         auto& m = e.sequencer;
         m.playing = 1;
         for (auto& slot : m.slots)
-            slot.chain.previousValue = -1.0f;   // the chain picks up its cell at once
+            // The chain picks up its cell at once: a chain switched on while stopped would
+            // otherwise play the pattern chosen before until a cell value changes.
+            slot.chain.previousValue = -1.0f;
         m.rebuildAllNoteEvents();
         m.redraw = 1;
     }
@@ -323,18 +328,9 @@ namespace SequencerStep
                                                    [done] (int item) { if (done) done (XyPad::laneOfMenuItem (item)); });
             };
 
-        // Start-up state of every sequence (cleared with its sound before the page's default
-        // layout, which leaves the steps without gates): notes at 64, every chain cell on
-        // pattern 0.
-        auto& m = e.sequencer;
-        for (int s = 0; s < seq::numSounds; ++s)
-        {
-            for (auto& pattern : m.slots[s].pianoRoll.notes)
-                std::fill (std::begin (pattern), std::end (pattern), (juce::uint8) 64);
-            std::fill (std::begin (m.slots[s].chain.cells), std::end (m.slots[s].chain.cells), 0.0f);
-            m.slots[s].pianoRoll.fitNoteRange();
-        }
-        m.selectSoundView (e.currentSound);
+        // The page's default layout gave every sequence its start-up state (steps off, notes at
+        // 64, lanes at 0, every chain cell on pattern 0).
+        e.sequencer.selectSoundView (e.currentSound);
 
         if (juce::JUCEApplicationBase::isStandaloneApp())
             start (e);

@@ -211,7 +211,8 @@ void Quorbel_AudioProcessorEditor::refresh()
             repaintAll (sequencerPage);
         sequencerCursorToggle = ! sequencerCursorToggle;
         if (sequencerCursorToggle && take (e.sequencer.stepChanged))
-            repaintAll (sequencerPage);
+            for (const auto& part : sequencerPage.movingParts())
+                requestRepaint (sequencerPage, part);
     }
 
     // The scope's curve lock changed.

@@ -269,8 +269,7 @@ void GatorLane::press (float x, float y, bool doubleClick, bool right)
     {
         resetState = resetState == 0 ? 1 : 0;
         auto& row = volume[seq::clampPattern (currentPattern)];
-        for (auto& v : row)
-            v = (float) resetState;
+        std::fill (row, row + juce::jlimit (1, seq::stepsPerPattern, stepCount), (float) resetState);
     }
     refresh();
 }

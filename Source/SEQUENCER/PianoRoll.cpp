@@ -22,6 +22,8 @@ void PianoRoll::setBounds (float l, float r, float t, float b)
     scrollerTrack = { r + 0.005f, t, r + 0.005f + scrollerWidth, b };
     scrollerHandle = scrollerTrack;
     highlight = { l, t, r, b };
+    for (auto& pattern : notes)
+        std::fill (std::begin (pattern), std::end (pattern), (juce::uint8) 64);
     fitNoteRange();
 }
 
@@ -55,7 +57,7 @@ void PianoRoll::fitNoteRange()
     zoom = juce::jlimit ((float) minimumRows, (float) maximumRows, (float) (highest - lowest + 1));
     visibleSpan = previousVisible = (int) zoom;
     const int first = lowest - juce::jmax (0, visibleSpan - (highest - lowest)) / 2;
-    lowestNote = previousLowest = juce::jlimit (0, maximumRows - visibleSpan, first);
+    lowestNote = juce::jlimit (0, maximumRows - visibleSpan, first);
     scrollRange = (int) ((float) maximumRows - zoom);
     scrollPosition = scrollRange > 0 ? (float) lowestNote / (float) scrollRange : 0.0f;
     layoutScroller();
@@ -463,7 +465,6 @@ bool PianoRoll::mouseMove (float x, float y, float dxH, float dy, bool rightButt
         }
         scrollPosition = juce::jlimit (0.0f, 1.0f, scrollPosition);
         setView ((int) ((float) scrollRange * scrollPosition));
-        layoutScroller();
     }
     else if (creating && lane != nullptr)
     {

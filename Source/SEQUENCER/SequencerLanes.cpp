@@ -267,6 +267,7 @@ void AutomationLane::layout (int index, float l, float r, float t, float b)
     fader.inset = 0.03;
     fader.setBounds (l, r, b + 0.001f, b + recordExtension);
     recordFaderY = b;
+    recordCursorY = -1.0f;
     layoutBoxes();
 }
 
@@ -465,6 +466,7 @@ void AutomationLane::recordFaderValue (float y) noexcept
     y = juce::jlimit (top, lowest, y);
     recordValue = juce::jlimit (0.0f, 1.0f, 1.0f - (y - top) / (lowest - top));
     writeRecordValue (recordValue);
+    recordCursorY = y;
     if (stopAtLoopEnd && currentPoint == stopPoint)
         recording = 0;
 }

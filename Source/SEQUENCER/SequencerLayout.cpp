@@ -24,11 +24,11 @@ void SequencerModel::initLayout()
             std::fill (std::begin (pattern), std::end (pattern), 1.0f);
         trigger.layoutSteps();
         slot.volume.refresh();
-        slot.pianoRoll.fitNoteRange();
+        // A new sequence's notes are 64, its lanes' points 0 and every chain cell plays pattern 0.
+        slot.pianoRoll.setBounds (0.035f, 0.55f, 0.35f, 0.95f);
         slot.loop.layout();
-        slot.chain.range.layout();
-        for (auto& lane : slot.lanes)
-            lane.fader.layout();
+        slot.layoutLanes();
+        slot.chain.setBounds (0.293f, 0.46f, 0.05f, 0.09f);
         slot.layoutDone = true;
     }
     redraw = 1;

@@ -86,26 +86,42 @@ void ChainorLane::resetCells()
     std::copy (std::begin (defaults), std::end (defaults), cells);
 }
 
+void ChainorLane::setBounds (float left, float right, float top, float bottomEdge)
+{
+    static const int chainCells = seq::numChainCells;
+    x0 = left;
+    x1 = right;
+    y0 = top;
+    y1 = bottomEdge;
+    std::fill (std::begin (cells), std::end (cells), 0.0f);
+    range.handleWidth = 0.01f;
+    range.minimumGap = 0.02f;
+    range.setBounds (left, right, top - 0.015f, top, &chainCells);
+}
+
 //==============================================================================
 SeqSoundSlot::SeqSoundSlot()
 {
     std::fill (std::begin (rates), std::end (rates), seq::defaultRate);
-    static const int chainCells = seq::numChainCells;
-    chain.range.handleWidth = 0.01f;
-    chain.range.minimumGap = 0.02f;
-    chain.range.setBounds (0.293f, 0.46f, 0.035f, 0.05f, &chainCells);
+    chain.setBounds (0.293f, 0.46f, 0.05f, 0.09f);
     loop.setBounds (0.035f, 0.55f, 0.955f, 0.99f, &trigger.stepCount);
     trigger.clear();
     volume.fillAll (1.0f);
     pianoRoll.lane = &trigger;
     pianoRoll.setBounds (0.035f, 0.55f, 0.35f, 0.95f);
     chain.resetCells();
+    layoutLanes();
+    for (auto& lane : lanes)
+        lane.fillValues (0.5f);
+}
+
+void SeqSoundSlot::layoutLanes()
+{
     for (int j = 0; j < seq::numAutomationLanes; ++j)
     {
         const float d = j < 4 ? 0.0f : 0.21f;
         const float t = 0.35f + 0.162f * (float) (j % 4);
         lanes[j].layout (j, 0.61f + d, 0.77f + d, t, t + 0.13f);
-        lanes[j].fillValues (0.5f);
     }
 }
 
@@ -435,8 +451,11 @@ void SequencerModel::clearSound (int sound)
     sound = seq::clampSound (sound);
     auto& slot = slots[sound];
     std::fill (std::begin (slot.rates), std::end (slot.rates), seq::defaultRate);
+    // The shown rate is the current sound's: clearing another sound leaves it, or the selector
+    // would mark rate 6 while the shown sound plays another rate (and the next rate edit would
+    // store 6 in it).
     if (currentSound != nullptr && *currentSound == sound)
-        shownRate = seq::defaultRate;       // the shown rate is the current sound's
+        shownRate = seq::defaultRate;
 
     slot.trigger.clear();
     slot.volume.fillAll (1.0f);
@@ -463,7 +482,9 @@ void SequencerModel::clearSound (int sound)
     // Lay the lanes out for rate 6 even when the sound was at a triplet rate.
     applyRateMode (sound);
     selectPattern (sound, 0, true);
-    // A press on the pattern selector is dropped; it shows the current sound's pattern.
+    // A press on the pattern selector is dropped. Selecting pattern 0 does not move the shown
+    // pattern, so it is set here: the selector would otherwise mark the old pattern while
+    // pattern 0 plays.
     patternSelector.mouseUp();
     if (currentSound != nullptr && *currentSound == sound)
         shownPattern = 0;

@@ -95,7 +95,7 @@ struct TrigorLane
     double position = 0.0;
     int currentStep = 0, previousStep = 0, stepDifference = 0;
     float onValue = 0.0f, onChange = 0.0f, onAhead = 0.0f;
-    int lastOnStep = 0;
+    int lastOnStep = -1;                // -1 until a step has played: nothing flashes
     float lastOnLength = 0.0f, lastOnVelocity = 0.0f;
     double blockAdvance = 0.0;
 
@@ -291,6 +291,8 @@ struct ChainorLane
     int endPattern = 0;
 
     void resetCells();
+    // Places the cells and the chain range above them; every cell becomes 0 (pattern 0).
+    void setBounds (float left, float right, float top, float bottomEdge);
 
     // Page gestures (message thread).
     float x0 = 0.293f, x1 = 0.46f, y0 = 0.05f, y1 = 0.09f;
@@ -327,6 +329,7 @@ struct AutomationLane
     juce::uint8 stopAtLoopEnd = 0;
     int stopPoint = 0;
     std::atomic<float> recordFaderY { 0.0f };   // the fader's pointer, moved by the page, read by the audio thread
+    std::atomic<float> recordCursorY { -1.0f }; // the fader cursor's centre as last recorded; -1 at rest
     double blockAdvance = 0.0, loopLength = 0.0, loopStart = 0.0, loopEnd = 0.0, position = 0.0;
     int currentPoint = 0, previousPoint = 0;
     float currentValue = 0.0f, previousValue = 0.0f, valueChange = 0.0f;
@@ -450,6 +453,8 @@ struct SeqSoundSlot
 
     SeqSoundSlot();
     void resetSwingSettings();
+    // The eight automation lanes in two columns of four; every point becomes 0.
+    void layoutLanes();
 };
 
 struct PatternClipboard
@@ -495,7 +500,8 @@ public:
     seq::CursorCallback onCursor;
 
     // One sound's messages of the block; written only by the stepping, which clears it before
-    // each sound (other threads never touch it).
+    // each sound. Resets and sound changes leave it alone: cleared from the message thread it
+    // would race the block that fills it.
     juce::MidiBuffer midiBuffer;
     // Player stops and an own-transport restart asked for from any thread; the engine's
     // stepping carries them out at the start of its next block (bit s: sound s).

@@ -294,7 +294,11 @@ void CellGridSelector::build (int* value, float l, float r, float t, float b, in
     columns = juce::jmax (1, cols);
     rows = juce::jmax (1, rowCount);
     cellCount = columns * rows;
-    cells.assign ((size_t) cellCount, {});
+    // A selector's own cells start darker than a lone cell record.
+    Cell blank;
+    blank.borderColour = 0xff000000;
+    blank.textColour = 0xff666666;
+    cells.assign ((size_t) cellCount, blank);
     for (int i = 0; i < cellCount; ++i)
     {
         cells[(size_t) i].label = labels[i];

@@ -111,7 +111,7 @@ struct CellGridSelector
         juce::String label;
         juce::uint8* ownFlag = nullptr;
         const CellGridSelector* grid = nullptr;
-        juce::uint32 fillColour = 0xff252525, borderColour = 0xff000000, textColour = 0xff666666;
+        juce::uint32 fillColour = 0xff252525, borderColour = 0xff555555, textColour = 0xff707070;
         juce::uint8 chosen = 0;          // drawn in the "on" colours
     };
 

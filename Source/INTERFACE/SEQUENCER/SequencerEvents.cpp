@@ -50,6 +50,9 @@ void SEQUENCER::mouseMove (const juce::MouseEvent& e)
     dispatchSequencerMouse (2, pointerX, pointerY, false, e.mods.isRightButtonDown(), 0.0f, t != nullptr && t->horizontal, false);
     applyCursor();
     engine->sequencer.stepChanged = 1;
+    // The step refresh repaints only what moves while playing; hover outlines (tool cells,
+    // selectors, XY pads) anywhere on the page would wait for the next full redraw.
+    repaint();
 }
 
 void SEQUENCER::mouseDrag (const juce::MouseEvent& e)

@@ -32,6 +32,27 @@ void SEQUENCER::updateVisibility()
         setVisible (engine->pageShown[3]);
 }
 
+juce::RectangleList<int> SEQUENCER::movingParts() const
+{
+    juce::RectangleList<int> parts;
+    if (engine == nullptr)
+        return parts;
+    const auto& m = engine->sequencer;
+    const auto& slot = m.slots[m.currentSoundIndex()];
+    // Outlines reach a pixel or two past their boxes.
+    auto addBox = [&] (float x0, float y0, float x1, float y1) { parts.add (relativeToPixelRect (box (x0, y0, x1, y1), area).expanded (2)); };
+
+    const auto& roll = slot.pianoRoll;
+    addBox (roll.left, roll.top, juce::jmax (roll.right, roll.scrollerTrack.right), roll.bottom);
+    addBox (slot.trigger.x0, TrigorLane::rowTop, slot.trigger.x1, slot.volume.y1);
+    if (slot.chain.chainOn)
+        addBox (slot.chain.x0, slot.chain.y0, slot.chain.x1, slot.chain.y1);
+    for (const auto& lane : slot.lanes)
+        if (lane.enabled || lane.recording.load() || lane.xyRecording)
+            addBox (lane.laneBox.left, lane.laneBox.top, lane.laneBox.right, lane.laneBox.bottom);
+    return parts;
+}
+
 void SEQUENCER::resized()
 {
     relativeTextHeight = 0.01f;
@@ -252,19 +273,19 @@ void SEQUENCER::paintTrigger (juce::Graphics& g)
         const float cx0 = lane.x0 + ((float) lane.currentStep / (float) n) * lane.width;
         const auto cursorBox = box (cx0, TrigorLane::rowTop, cx0 + lane.stepWidth, TrigorLane::gateBottom);
 
-        // The last triggered step's gate bar flashes and fades as the cursor moves on.
+        // The last triggered step's gate bar flashes and fades as the cursor moves on; before
+        // any step has played there is nothing to flash.
+        const bool played = lane.lastOnStep >= 0;
         const int f = juce::jlimit (0, n - 1, lane.lastOnStep);
         const float flashLeft = lane.dotLeft[f];
         const float flashRight = juce::jmin (flashLeft + lane.length[p][f] * lane.width * lane.on[p][f], lane.x1);
-        const float fade = juce::jlimit (0.0f, 1.0f, 0.6f - (cx0 - flashLeft) * 0.6f / 0.3f);
+        const float fade = played ? juce::jlimit (0.0f, 1.0f, 0.6f - (cx0 - flashLeft) * 0.6f / 0.3f) : 0.0f;
         const auto flash = juce::Colour (sk.Flash).withAlpha ((juce::uint8) juce::roundToInt (fade * 255.0f));
         lane.flashColour = flash.getARGB();
-        if (lane.on[p][f] == 1.0f && cx0 <= flashRight)
+        if (played && lane.on[p][f] == 1.0f && cx0 <= flashRight)
         {
-            const auto bright = juce::Colour::fromRGBA ((juce::uint8) (255 - (255 - flash.getRed()) * 5 / 7), (juce::uint8) (255 - (255 - flash.getGreen()) * 5 / 7),
-                                                        (juce::uint8) (255 - (255 - flash.getBlue()) * 5 / 7), flash.getAlpha());
             fillRelativeRoundedBox (g, box (flashLeft, TrigorLane::gateBottom - lane.velocity[p][f] * 2.0f * rowH, flashRight, TrigorLane::gateBottom),
-                                    lane.flashColour, 4.0f, bright.getARGB(), 2.0f, true, area);
+                                    lane.flashColour, 4.0f, flash.brighter (0.4f).getARGB(), 2.0f, true, area);
         }
         g.setColour (juce::Colour (0x7788EE88u));
         g.drawLine (cursorBox.x1 * w, cursorBox.y0 * h, cursorBox.x1 * w, cursorBox.y1 * h, 1.0f);
@@ -420,7 +441,7 @@ void SEQUENCER::paintPianoRoll (juce::Graphics& g)
             roll.highlight = block.box;
         }
         g.setColour (sk.Note_Name);
-        g.drawText (block.text(), r.reduced (2, 0), juce::Justification::centredLeft, true);
+        g.drawText (block.text(), r, juce::Justification::centredLeft, true);
     }
     if (roll.dragging && roll.hoveredBlock >= 0 && roll.hoveredBlock < roll.blockCount)
     {
@@ -496,8 +517,11 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         // Record fader and its cursor.
         fillRelativeRoundedBox (g, box (lane.recordFader), argb (sk.Fader_Bg), 4.0f, argb (recordingFader ? sk.Fader_Border_Rec : sk.Fader_Border),
                                 recordingFader ? 1.0f : 0.0f, true, area);
-        const float faderY = juce::jlimit (lane.top, lane.bottom + AutomationLane::recordExtension, lane.recordFaderY.load());
-        fillRelativeRoundedBox (g, box (lane.recordFader.left, faderY - 0.002f, lane.recordFader.right, faderY),
+        // At rest the cursor sits on the lane's bottom; a recording centres it on the height it records.
+        const float cursorY = lane.recordCursorY.load();
+        const float cursorTop = cursorY < 0.0f ? lane.bottom - 0.002f : cursorY - 0.001f;
+        const float cursorBottom = cursorY < 0.0f ? lane.bottom : cursorY + 0.001f;
+        fillRelativeRoundedBox (g, box (lane.recordFader.left, cursorTop, lane.recordFader.right, cursorBottom),
                                 argb (recordingFader ? sk.Fader_Cursor_Rec : sk.Fader_Cursor), 0.0f,
                                 argb (recordingFader ? sk.Fader_Cursor_Border_Rec : sk.Fader_Cursor_Border), 2.0f, true, area);
 
@@ -602,8 +626,8 @@ void SEQUENCER::paintButtons (juce::Graphics& g)
     fillRelativeRoundedBox (g, swingGridBox, 0, 4.0f, border, 1.0f, true, area);
     fillRelativeRoundedBox (g, swingAmountBox, 0, 4.0f, border, 1.0f, true, area);
     drawRelativeText (g, swingBox, "swing", text, relativeTextHeight, false, false, 0, 1, area);
-    drawRelativeText (g, swingGridBox, swing.gridLabel, swingGridDrag && swingDragged ? text - 0xDFDFE0u : text, relativeTextHeight, false, false, 0, 0, area);
-    drawRelativeText (g, swingAmountBox, swing.amountText, swingAmountDrag && swingDragged ? text - 0xDFDFE0u : text, relativeTextHeight, false, false, 0, 0, area);
+    drawRelativeText (g, swingGridBox, swing.gridLabel, swingGridDrag ? text - 0xDFDFE0u : text, relativeTextHeight, false, false, 0, 0, area);
+    drawRelativeText (g, swingAmountBox, swing.amountText, swingAmountDrag ? text - 0xDFDFE0u : text, relativeTextHeight, false, false, 0, 0, area);
 
     const bool seqOn = slot.sequencerOn != 0;
     fillRelativeRoundedBox (g, onOffButton, argb (seqOn ? sk.ONOFF.BG_On : sk.ONOFF.BG_Off), 8.0f,

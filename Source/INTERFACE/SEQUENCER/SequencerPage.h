@@ -24,6 +24,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     void updateVisibility();
+    // What moves while the sequencer plays, in pixels: the piano roll, the trigger and volume
+    // lanes, the chain lane while its chain is on and every automation lane that is on or
+    // recording.
+    juce::RectangleList<int> movingParts() const;
 
     // Kind 0 press (also a double click), 1 release, 2 move or drag, 3 wheel; x and y are
     // relative to the page.

@@ -169,6 +169,22 @@ TEST (SequencerPlayback, ChainSwitchesPatternsAtTheBar)
     }
 }
 
+// A new instance's chain names pattern 0 in every cell: switched on, it stays on pattern 0.
+TEST (SequencerPlayback, ANewInstancesChainStaysOnPatternZero)
+{
+    Rig r (44100.0, 256);
+    for (int p = 0; p < seq::numPatterns; ++p)
+    {
+        r.slot().pianoRoll.notes[p][0] = (juce::uint8) (60 + p);
+        r.steps (p, { 0 });
+    }
+    r.slot().chain.chainOn = 1;
+    const auto hits = r.playUntil ((juce::int64) (3 * 88200.0));
+    ASSERT_EQ (hits.size(), 3u);
+    for (const auto& h : hits)
+        EXPECT_EQ (h.note, 60) << h;
+}
+
 TEST (SequencerPlayback, SwingDelaysTheOddEighths)
 {
     Rig r (44100.0, 512);

@@ -134,6 +134,16 @@ namespace sequencer_page_test
                 processor->processBlock (buffer, midi);
             }
         }
+        // Whether any pixel inside the relative box differs between two shots.
+        bool differs (const juce::Image& a, const juce::Image& b, float x0, float y0, float x1, float y1)
+        {
+            const float w = (float) page().getWidth(), h = (float) page().getHeight();
+            for (int y = (int) (y0 * h); y < (int) (y1 * h); ++y)
+                for (int x = (int) (x0 * w); x < (int) (x1 * w); ++x)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        return true;
+            return false;
+        }
         juce::String undoLabel() { return e().undo.working.label; }
         int undoDepth() { return e().undo.latestSequence; }
     };
@@ -202,6 +212,28 @@ TEST_F (SequencerPageFixture, AStepFirstSwitchedOnInANewInstanceGetsANewStepsGat
     EXPECT_EQ (t.on[0][4], 1.0f);
     EXPECT_FLOAT_EQ (t.length[0][4], 0.9f / 32.0f);
     EXPECT_EQ (t.velocity[0][4], 1.0f);
+}
+
+// A new instance's sequences start blank: every note 64, every automation point 0 (each
+// lane's path lies on its floor) and every chain cell on pattern 0.
+TEST_F (SequencerPageFixture, ANewInstancesSequencesStartBlank)
+{
+    editor.reset();
+    processor.reset();
+    open();
+    for (int s = 0; s < seq::numSounds; ++s)
+    {
+        const auto& sl = slot (s);
+        for (const auto& pattern : sl.pianoRoll.notes)
+            for (auto note : pattern)
+                ASSERT_EQ (note, 64) << s;
+        for (const auto& lane : sl.lanes)
+            for (const auto& pattern : lane.values)
+                for (float v : pattern)
+                    ASSERT_EQ (v, 0.0f) << s << " lane " << lane.laneIndex;
+        for (float cell : sl.chain.cells)
+            ASSERT_EQ (cell, 0.0f) << s;
+    }
 }
 
 TEST_F (SequencerPageFixture, PressesThatChangeNothingPushNoUndo)
@@ -277,6 +309,15 @@ TEST_F (SequencerPageFixture, SwingClickTogglesAndAnUpwardDragRaisesTheAmount)
     page().mouseUp (event (0.48f, 0.07f, {}));
     EXPECT_NEAR (sw.amount, amount + 0.1f, 1e-4f);
     EXPECT_EQ (sw.on, onAfterClick);
+
+    // A press starts its drag at once: the grid label darkens before any movement, the
+    // amount beside it does not.
+    const auto before = shot();
+    page().mouseDown (event (0.48f, 0.045f));
+    const auto pressed = shot();
+    page().mouseUp (event (0.48f, 0.045f, {}));
+    EXPECT_TRUE (differs (before, pressed, 0.465f, 0.03f, 0.5f, 0.06f));
+    EXPECT_FALSE (differs (before, pressed, 0.465f, 0.06f, 0.5f, 0.09f));
 }
 
 TEST_F (SequencerPageFixture, RateClickWithMidiLearnArmedPicksTheTargetAndKeepsTheRate)
@@ -317,6 +358,17 @@ TEST_F (SequencerPageFixture, VolumeAndChainGestures)
 
     slot().chain.cells[2] = 0.99f;
     EXPECT_EQ ((int) (slot().chain.cells[2] * 7.0f), 6);
+
+    // At a triplet rate a right press resets the pattern's 24 steps; the slots after them
+    // keep their values for a straight rate.
+    const auto& rate12 = e().sequencer.rateSelector.cells[7].box;
+    click (centreX (rate12), centreY (rate12));
+    ASSERT_EQ (slot().volume.stepCount, 24);
+    auto& row = slot().volume.volume[0];
+    std::fill (std::begin (row), std::end (row), 0.25f);
+    click (0.3f, 0.27f, juce::ModifierKeys::rightButtonModifier);
+    for (int i = 0; i < seq::stepsPerPattern; ++i)
+        EXPECT_EQ (row[i], i < 24 ? (float) slot().volume.resetState : 0.25f) << i;
 }
 
 TEST_F (SequencerPageFixture, PianoRollCreatesMovesAndDeletesNotes)
@@ -1111,6 +1163,50 @@ TEST_F (SequencerPageFixture, ASoundingNoteTakesTheLanesFlashColourOnly)
     ASSERT_EQ (roll.soundingBlock, 0);
     const auto b = roll.blocks[0].box;
     EXPECT_EQ (pixel (image, b.left + 0.7f * (b.right - b.left), centreY (b)), juce::Colour (0xff0000ff));
+
+    // Switched on, a lane that has played nothing yet flashes nothing either.
+    e().soundParamValues[0][AudioPathIds::patchOnOff] = 1.0f;
+    e().applyParameter (0, AudioPathIds::patchOnOff, false, 0.0, false, true);
+    ASSERT_TRUE (e().sounds[0].soundOn);
+    EXPECT_EQ (pixel (shot(), b.left + 0.7f * (b.right - b.left), centreY (b)), juce::Colour (0xff0000ff));
+}
+
+// The last played step's gate bar flashes, outlined in its flash colour brightened as the
+// framework brightens by 0.4. Measured on a row that the bar's fill and outline both cover
+// whole, against the page without the flash (its sound off).
+TEST_F (SequencerPageFixture, FlashBarIsOutlinedInItsColourBrightened)
+{
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.SEQ.TRIGG.Flash, 0xff00644b);
+    page().setBounds (0, 0, 1000, 1000);
+    auto& t = slot().trigger;
+    t.on[0][4] = 1.0f;
+    t.length[0][4] = 0.25f;
+    t.velocity[0][4] = 1.0f;
+    playUntil ((juce::int64) (4.5 * rate * 2.0 / 32.0));     // the cursor on step 4
+    ASSERT_EQ (t.lastOnStep, 4);
+    ASSERT_EQ (t.currentStep, 4);
+
+    const auto flashed = shot();
+    const auto flash = juce::Colour (t.flashColour);
+    ASSERT_GT (flash.getAlpha(), 100);
+    e().soundParamValues[0][AudioPathIds::patchOnOff] = 0.0f;
+    e().applyParameter (0, AudioPathIds::patchOnOff, false, 0.0, false, true);
+    const auto plain = shot();
+
+    // The bar's top edge lies on pixel row 149: that row is under the fill and the outline.
+    for (int step : { 7, 9, 11 })
+    {
+        const int x = (int) (stepX (step) * 1000.0f), y = 149;
+        juce::Image expected (juce::Image::ARGB, 1, 1, true);
+        expected.setPixelAt (0, 0, plain.getPixelAt (x, y));
+        {
+            juce::Graphics g (expected);
+            g.fillAll (flash);
+            g.fillAll (flash.brighter (0.4f));
+        }
+        EXPECT_EQ (flashed.getPixelAt (x, y), expected.getPixelAt (0, 0)) << step;
+    }
 }
 
 // The RF loop takes the pointer on its left and top edges, not on its right and bottom ones.
@@ -1131,4 +1227,88 @@ TEST_F (SequencerPageFixture, RfLoopEdges)
         EXPECT_EQ (editor->bubble.text.startsWith ("RF Loop"), edge.inside) << edge.edge;
         EXPECT_EQ (loop.hover != 0, edge.inside) << edge.edge;
     }
+}
+
+// The scroller's handle moves only when the first visible row changes. A fit leaves the row
+// it starts from to the next scroll, which then names it in the info text.
+TEST_F (SequencerPageFixture, ScrollerHandleFollowsTheFirstVisibleRow)
+{
+    auto& roll = slot().pianoRoll;
+    roll.fitNoteRange();
+    page().mouseWheelMove (event (0.3f, 0.6f, {}), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    ASSERT_NE (roll.lowestNote, 58);
+    click (centreX (roll.scrollerHandle), centreY (roll.scrollerHandle), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ (roll.lowestNote, 58);
+
+    const auto handle = roll.scrollerHandle;
+    press (centreX (handle), centreY (handle));
+    ASSERT_EQ (roll.scrollerGrabbed, 1);
+    dragTo (centreX (handle), centreY (handle), 0.0f, -0.001f);
+    EXPECT_EQ (roll.lowestNote, 58);
+    EXPECT_EQ (roll.infoText, "Scrolling : 58 | Zooming : 12");
+
+    const auto kept = roll.scrollerHandle;
+    dragTo (centreX (handle), centreY (handle), 0.0f, -0.001f);
+    ASSERT_EQ (roll.lowestNote, 58);
+    EXPECT_EQ (roll.scrollerHandle.top, kept.top);
+    EXPECT_EQ (roll.scrollerHandle.bottom, kept.bottom);
+
+    dragTo (centreX (handle), centreY (handle), 0.0f, -0.02f);
+    EXPECT_GT (roll.lowestNote, 58);
+    EXPECT_LT (roll.scrollerHandle.top, kept.top);
+    release (centreX (handle), centreY (handle));
+}
+
+// A note's name starts at its block's left edge.
+TEST_F (SequencerPageFixture, NoteNamesStartAtTheBlocksLeftEdge)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.PIANO_ROLL;
+    colours.set (pal.Note_Name, 0xffff00ff);
+    colours.set (pal.Note_Current, 0xff000000);
+    colours.set (pal.Note_Current_Border, 0xff000000);
+    auto& roll = slot().pianoRoll;
+    click (stepX (4), noteY (64));
+    slot().trigger.length[0][4] = 8.0f / 32.0f;
+    shot();                                    // the blocks follow the longer gate
+    const auto image = shot();
+    ASSERT_EQ (roll.blockCount, 1);
+    const auto r = relativeToPixelRect (RelativeBox { roll.blocks[0].box.left, roll.blocks[0].box.top,
+                                                      roll.blocks[0].box.right, roll.blocks[0].box.bottom }, page().getLocalBounds());
+    int first = -1;
+    for (int x = r.getX(); x < r.getRight() && first < 0; ++x)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getRed() > 60 && c.getBlue() > 60 && c.getGreen() < 40)
+            {
+                first = x;
+                break;
+            }
+        }
+    ASSERT_GE (first, 0);
+    EXPECT_LT (first - r.getX(), 2);
+}
+
+// While it records, the record fader's cursor is centred on the height it records.
+TEST_F (SequencerPageFixture, RecordFaderCursorCentresOnTheRecordedHeight)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.LANE;
+    colours.set (pal.Fader_Cursor_Rec, 0xffff0000);
+    colours.set (pal.Fader_Cursor_Border_Rec, 0xffff0000);
+    colours.set (pal.Fader_Bg, 0xff000000);
+    colours.set (pal.Fader_Border_Rec, 0xff000000);
+    page().setBounds (0, 0, 1000, 2000);      // a thousandth of the height is two pixels
+    auto& lane = slot().lanes[0];
+    const float x = centreX (lane.recordFader), y = lane.top + 0.5f * (lane.bottom - lane.top);
+    playUntil (2 * block);
+    press (x, y);
+    playUntil (played + 4 * block);
+    ASSERT_EQ (lane.recording.load(), 1);
+    const auto image = shot();
+    auto isCursor = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60; };
+    EXPECT_TRUE (isCursor (pixel (image, x, y + 0.0008f)));
+    EXPECT_FALSE (isCursor (pixel (image, x, y - 0.0018f)));
+    release (x, y);
 }
