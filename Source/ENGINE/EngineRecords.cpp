@@ -274,6 +274,8 @@ namespace quorbel::records
         e.soundApplied = true;
         e.paramsChanged = true;
         e.curveChanged = true;
+        // The host hears of the sound's values with or without an editor, silent or not:
+        // otherwise its parameters would go on showing the previous sound's.
         if (e.postHostValuesRefresh)
             e.postHostValuesRefresh();
     }
