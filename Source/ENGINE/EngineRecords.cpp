@@ -411,6 +411,7 @@ namespace quorbel::records
             e.masterMidiLearnList.rebuild (-1, e.masterMidiLearn);
         }
 
+        // A record that stores fewer than six master values holds no tempo: the tempo stays.
         if (juce::JUCEApplicationBase::isStandaloneApp() && loadBpm && n > tempoId)
         {
             auto bpm = e.masterParams[tempoId].fromNormalised (e.masterParamValues[tempoId]);
