@@ -575,6 +575,7 @@ bool Curve::takeFittedPoints (const std::vector<CurvePoint>& fit, double lengthS
 
 bool Curve::takeEnvelopeDots (const std::vector<std::pair<int, float>>& dots)
 {
+    // A single dot would make a curve of one point and no segment.
     const int d = (int) dots.size();
     if (d < 2)
         return false;
@@ -585,12 +586,17 @@ bool Curve::takeEnvelopeDots (const std::vector<std::pair<int, float>>& dots)
             onMessage ("would go over max allowed points", true);
         return false;
     }
+    // A last dot at index 0 leaves no length to divide the dots' places by.
     const int lastIndex = dots.back().first;
     if (lastIndex <= 0)
         return false;
 
     clearSegmentTypes();
-    setLengthMs ((double) lastIndex * 1000.0 / sampleRate());
+    // The length is the last dot's index exactly; its milliseconds follow from it.
+    settings.lengthUnit = lengthInMs;
+    settings.lengthSamples = lastIndex;
+    settings.lengthMs = (double) lastIndex * 1000.0 / sampleRate();
+    settings.lengthBeats = settings.lengthMs / msPerBeat();
     setPointCount (p);
     for (int j = 0; j < d; ++j)
     {

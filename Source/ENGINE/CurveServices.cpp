@@ -212,6 +212,8 @@ void DataManager::applyComputedCurve (const P2CV& fit, int curve, int lengthSamp
         currentCurvePtr->takeFittedPoints (points, lengthSamples);
     }
     setCurrentCurve (curve);
+    // As after any other curve change: poly followers take the fitted curve and the spectral
+    // rebuilds are marked now, not at the next edit.
     onCurveChanged (currentCurve);
 
     if (currentCurve == 0)
@@ -240,7 +242,7 @@ void DataManager::refEnvelopeToCurve()
         const StateGate::ReplaceScope replace (stateGate);
         curve.takeEnvelopeDots (dots);
     }
-    onCurveChanged (curve.index);
+    onCurveChanged (curve.index);   // as after any curve change (poly followers, spectral rebuilds)
 }
 
 //==============================================================================

@@ -153,9 +153,10 @@ void DataManager::writeLogHeader()
 
 void DataManager::installMissingDatabaseTree()
 {
-    // The instrument plays from its built-in templates without the tree; the user's presets,
-    // skins and preferences need it. The installer step's tree goes into the recorded folder,
-    // or the default one when none is recorded; once there, later starts find it complete.
+    // The instrument plays from its built-in templates without the tree, but with no installer
+    // on Linux nothing else makes it, and every preset, skin and preferences save would fail.
+    // The installer step's tree goes into the recorded folder, or the default one when none is
+    // recorded; once there, later starts find it complete.
     const auto root = DatabaseInstaller::chooseDatabaseFolder();
     if (DatabaseInstaller::isComplete (root))
         return;

@@ -643,14 +643,12 @@ public:
     std::function<void()> onCurveComputed = [] {};
     std::function<void()> onParamApplied = [] {};
     std::function<void()> onPresetListRefresh = [] {};
-    std::function<void()> onCurveToolsCommand = [] {};
-    std::function<void()> onShowVectorizer = [] {};        // the curve tools' "Vectorize"
+    std::function<void()> onCurveToolsCommand = [] {};     // the curve tools' "Vectorize"
 
     bool configReloaded = false;
     bool presetLoaded = false;
     bool soundApplied = false;
 
-    std::function<void (bool program)> onLoadDialog = [] (bool) {};
     std::function<void()> onPresetLoaded = [] {};
 
     bool paramsChanged = false;

@@ -274,6 +274,8 @@ namespace quorbel::records
         e.soundApplied = true;
         e.paramsChanged = true;
         e.curveChanged = true;
+        // The host hears of the sound's values with or without an editor, silent or not:
+        // otherwise its parameters would go on showing the previous sound's.
         if (e.postHostValuesRefresh)
             e.postHostValuesRefresh();
     }
@@ -409,6 +411,7 @@ namespace quorbel::records
             e.masterMidiLearnList.rebuild (-1, e.masterMidiLearn);
         }
 
+        // A record that stores fewer than six master values holds no tempo: the tempo stays.
         if (juce::JUCEApplicationBase::isStandaloneApp() && loadBpm && n > tempoId)
         {
             auto bpm = e.masterParams[tempoId].fromNormalised (e.masterParamValues[tempoId]);

@@ -76,7 +76,8 @@ void GeneratorBandFilter::design()
     const double rate = (double) (int) (sampleRate * oversampling);
     if (rate <= 0.0 || type < lowPass || type > allPass)
         return;
-    // Keep the section below Nyquist and above 0, where every design is defined.
+    // Keep the section below Nyquist and above 0, where every design is defined: " flt freq"
+    // reaches 18.5 kHz, past Nyquist at rates below 37 kHz, where the section could be unstable.
     const double f = juce::jlimit (1.0, rate * 0.499, (double) frequency);
     const double qq = juce::jmax (0.001, (double) q);
     const bool shelfOrPeak = type == lowShelf || type == highShelf || type == peak;

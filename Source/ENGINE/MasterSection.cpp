@@ -16,6 +16,8 @@ namespace MasterMix
     {
         constexpr uint32_t last = (uint32_t) captureLength - 1;
         double x = j + (std::isfinite (scopePhase) ? scopePhase : 0.0);
+        // A window of no length (or not a number) would make fmod NaN, whose cast is undefined:
+        // positions then count from the block start.
         if (std::isfinite (scopeLoopSamples) && scopeLoopSamples > 0.0)
             x = std::fmod (x, scopeLoopSamples);
         x = std::round (x);

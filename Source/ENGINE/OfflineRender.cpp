@@ -218,6 +218,8 @@ void Quorbel_AudioProcessor::writeSoundMidi (int sound, unsigned length, const j
     resetOfflineTransport();
 
     auto& player = e.sounds[s].midiPlayer;
+    // The factor by which the pattern's steps run against the beat: 1 at "16" (four beats a
+    // pattern), 2 at "32", 0.5 at "8".
     const double speed = e.sequencer.rateBeats[e.sequencer.currentRate (s)] > 0.0f
                              ? 4.0 / e.sequencer.rateBeats[e.sequencer.currentRate (s)] : 1.0;
     juce::MidiMessageSequence sequence;

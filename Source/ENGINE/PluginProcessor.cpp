@@ -36,6 +36,8 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
     heldMidi.ensureSize (heldMidiBytes);
 
     installRenderCallbacks();
+    // The host's program list is filled now, not at the first editor's opening: a host or MIDI
+    // program change in a session whose editor is never opened would otherwise load nothing.
     engine.programList.scanFolder (engine.appFolders.pgmFolder);
 
     // A first launch starts from the template kick, loaded here, before the host parameters take

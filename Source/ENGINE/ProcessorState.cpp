@@ -59,14 +59,18 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
     if (data != nullptr && sizeInBytes > 0)
         result = presetfiles::decodeHostChunk (data, (size_t) sizeInBytes, recordSize, record);
 
+    // An entry of the record's size is read even when it is then refused (cut short, or its
+    // CRC does not match): a half-read record would mix the new program with the old one.
+    if (result.zipEntryOfSize)
+        engine.logMessage ("_Reading as compressed data");
     switch (result.packing)
     {
         case presetfiles::Packing::raw:
             engine.logMessage ("size mattes...");
             engine.logMessage ("_Reading uncompressed chunk");
             break;
-        case presetfiles::Packing::zip:  engine.logMessage ("_Reading as compressed data"); break;
         case presetfiles::Packing::zlib: engine.logMessage ("_Reading zlib compressed chunk"); break;
+        case presetfiles::Packing::zip:
         case presetfiles::Packing::none: break;
     }
 

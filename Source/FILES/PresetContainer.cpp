@@ -130,6 +130,7 @@ namespace quorbel::presetfiles
             const auto e = findFirstZipEntry (static_cast<const juce::uint8*> (data), size);
             if (! e.found || e.uncompressedSize != expected)
                 return r;
+            r.zipEntryOfSize = true;
 
             juce::MemoryBlock inflated;
             if (e.method == 0)
@@ -248,7 +249,9 @@ namespace quorbel::presetfiles
         auto r = decodeZip (data, size, expected, out);
         if (r.ok)
             return r;
-        return decodeZlib (data, size, expected, out);
+        auto z = decodeZlib (data, size, expected, out);
+        z.zipEntryOfSize = r.zipEntryOfSize;
+        return z;
     }
 
     juce::MemoryBlock encodeZlib (const void* record, size_t size, int level)

@@ -15,6 +15,8 @@ namespace quorbel::presetfiles
         Packing packing = Packing::none;
         // Bytes obtained from the last form tried (for the "NOT a valid preset file" report).
         juce::int64 count = 0;
+        // The first ZIP entry declared the expected size (read, whether or not it was taken).
+        bool zipEntryOfSize = false;
     };
 
     // Files larger than this are refused before they are read.

@@ -75,7 +75,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
         processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
     };
     e.onSkinChanged = [this] { skinRefresh(); };
-    e.onShowVectorizer = [this] { showVectorizerDialog(); };
+    e.onCurveToolsCommand = [this] { showVectorizerDialog(); };
 
     // Curve jobs and engine warnings reach the user through this editor's dialogs.
     e.onCurveJobStarted = [this] (CurveJob& job) { showCurveJobProgress (job); };
@@ -155,7 +155,7 @@ void Quorbel_AudioProcessorEditor::removeEngineCallbacks()
     for (auto* callback : { &e.onViewCommand, &e.onSoundChanged, &e.onCurrentSoundRefreshed, &e.onGridChanged,
                             &e.onProgramApplied, &e.onEffectOrderChanged, &e.onUndoChanged, &e.onPanelToggle,
                             &e.onGeneratorChanged, &e.onCurveComputed, &e.onParamApplied, &e.onPresetListRefresh,
-                            &e.onPresetLoaded, &e.onSkinChanged, &e.onShowVectorizer })
+                            &e.onPresetLoaded, &e.onSkinChanged, &e.onCurveToolsCommand })
         *callback = [] {};
     e.onCurveJobStarted = [] (CurveJob&) {};
     if (engineAlert)

@@ -224,5 +224,14 @@ void JovMasterParam::updateFromEngine()
     const float m = engine->masterParamValues[index];
     if (m == get())
         return;
+    if (automatable)
+    {
+        setValueNotifyingHost (m);
+        return;
+    }
+    // Quietly: valueChanged would clear hostChangedMasterParam, and a host change of the volume
+    // or the limiter still waiting for its redraw would lose it.
+    suppressEcho = true;
     setValueNotifyingHost (m);
+    suppressEcho = false;
 }

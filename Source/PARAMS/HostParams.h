@@ -50,8 +50,8 @@ public:
     DataManager* const engine;
     const int index;
     const bool automatable;
-    // Set only while a value is taken quietly (at creation, and when values from the audio
-    // thread are handed over); updateFromEngine does not use it.
+    // Set only while a value is taken quietly: at creation, when values from the audio thread
+    // are handed over, and when updateFromEngine pushes the tempo, which is not automatable.
     bool suppressEcho = false;
 };
 

@@ -92,7 +92,7 @@ void DataManager::applyGeneratorParam (int s, int id, bool fromInterface, double
         {
             soundParamValues[s][id - 1] = 0.0f;
             applyParameter (s, id - 1, true, 0.0, false, true);
-            paramsChanged = true;
+            refreshParamPage (id - 1);
         }
     };
 

@@ -275,7 +275,7 @@ void CV_TOOLS::applyMenuTool (int code, bool fromProcessMenu)
         return;
     if (fromProcessMenu && code == vectorizeCode)
     {
-        engine->fireEditor (engine->onShowVectorizer);
+        engine->fireEditor (engine->onCurveToolsCommand);
         return;
     }
     if (fromProcessMenu && code == laneImportCode)

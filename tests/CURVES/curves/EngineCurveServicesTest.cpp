@@ -498,6 +498,19 @@ TEST (EngineCurveServices, ReferenceEnvelopeToCurve)
     EXPECT_EQ (c.x[0], 0.0f);
     EXPECT_NEAR (c.y[3 * 100], (1.0f - rig.e.refFile.sampleAt (dots[100].index)) * 0.5f, 1e-6f);
 
+    // The curve lasts exactly up to the last dot, however short the envelope.
+    EXPECT_EQ (c.settings.lengthSamples, dots.back().index);
+    for (const int last : { 13, 300 })
+    {
+        auto end = dots[1];
+        end.index = last;
+        dots = { dots.front(), end };
+        rig.e.refEnvelopeToCurve();
+        EXPECT_EQ (c.settings.pointCount, 4);
+        EXPECT_EQ (c.settings.lengthSamples, last);
+        EXPECT_DOUBLE_EQ (c.settings.lengthMs, last * 1000.0 / 44100.0);
+    }
+
     rig.e.refFile.resampleAmplitudeGuide (342);
     rig.setCurve (7, standard);
     const CurveBytes kept (rig.curve (7));

@@ -109,11 +109,14 @@ TEST (HostState, BadChunksAreRefusedAndLeaveTheProgramIntact)
     records::SqpRecord foreignRecord;
     const auto foreignZip = presetfiles::encodeZip (&foreignRecord, sizeof (foreignRecord));
     const juce::String text ("this is not a program");
+    auto corruptEntry = otherChunk;                   // a byte of the deflated record changed
+    static_cast<char*> (corruptEntry.getData())[200] ^= 0x5a;
 
     struct Case { const char* name; const void* data; int size; };
     for (const auto& c : { Case { "oversized", oversized.getData(), (int) oversized.getSize() },
                            Case { "truncated", truncated.getData(), (int) truncated.getSize() },
                            Case { "short entry", shortZip.getData(), (int) shortZip.getSize() },
+                           Case { "corrupt entry", corruptEntry.getData(), (int) corruptEntry.getSize() },
                            Case { "foreign entry", foreignZip.getData(), (int) foreignZip.getSize() },
                            Case { "text", text.toRawUTF8(), (int) text.getNumBytesAsUTF8() },
                            Case { "empty", nullptr, 0 } })
@@ -122,6 +125,14 @@ TEST (HostState, BadChunksAreRefusedAndLeaveTheProgramIntact)
         EXPECT_TRUE (stateOf (*p) == good) << c.name;
         EXPECT_TRUE (logText (p->getEngine()).contains ("_Parsing Chunk error or invalid file")) << c.name;
     }
+
+    // An entry of the record's size is read, then refused: the log says both.
+    p->setStateInformation (corruptEntry.getData(), (int) corruptEntry.getSize());
+    const auto restoreLog = logText (p->getEngine()).fromLastOccurrenceOf ("_Receiving chunk from host..", false, false);
+    EXPECT_TRUE (restoreLog.contains ("_Reading as compressed data")) << restoreLog;
+    EXPECT_TRUE (restoreLog.fromFirstOccurrenceOf ("_Reading as compressed data", false, false)
+                     .contains ("_Parsing Chunk error or invalid file")) << restoreLog;
+    EXPECT_FALSE (restoreLog.contains ("_Decompressing Chunk success"));
 }
 
 TEST (HostState, RestoreWhileTheAudioThreadRuns)

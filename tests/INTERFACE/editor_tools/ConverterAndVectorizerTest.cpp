@@ -127,7 +127,7 @@ TEST_F (Tools, VectorizerCancelChangesNothingApplyAddsOneUndoStep)
     // The slider keeps its last value; apply with the second algorithm: one undo step, fewer points.
     slider.setValue (0.05, juce::dontSendNotification);
     dialogs().scriptReply (DialogReply::entry (1, {}, { 1 }));
-    e.onShowVectorizer();      // the curve tools' "Vectorize"
+    e.onCurveToolsCommand();      // the curve tools' "Vectorize"
     pump (200);
     EXPECT_DOUBLE_EQ (vectorizer::toleranceSlider().getValue(), 0.05);
     EXPECT_EQ (vectorizer::lastAlgorithm(), 1);

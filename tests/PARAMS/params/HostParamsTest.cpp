@@ -207,13 +207,16 @@ TEST_F (HostParamsTest, EngineValuesGoBackWithoutEcho)
     EXPECT_FLOAT_EQ (e.masterParamValues[2], 0.3f);
     EXPECT_NEAR (e.limiterLeft.threshold, 20.0 * std::log10 (e.masterParams[2].fromNormalised (0.3)), 1e-3);
 
-    // The tempo is shown to the host from the engine, never taken back.
-    e.hostNotify.hostChangedMasterParam = false;
+    // The tempo is shown to the host from the engine, never taken back, and a host change of
+    // the limiter still waiting for its redraw keeps its mark.
+    e.hostNotify.hostChangedMasterParam = true;
     const float tempo = e.masterParamValues[5];
     e.masterParamValues[5] = 0.75f;
     processor->hostMasterParams[5]->updateFromEngine();
     EXPECT_FLOAT_EQ (hostParam (4096 + 5).getValue(), 0.75f);
-    EXPECT_FALSE (e.hostNotify.hostChangedMasterParam);
+    EXPECT_TRUE (e.hostNotify.hostChangedMasterParam);
+    EXPECT_EQ (e.hostNotify.lastHostMasterIndex, 2);
+    EXPECT_FLOAT_EQ (e.masterParamValues[5], 0.75f);
     e.masterParamValues[5] = tempo;
     processor->hostMasterParams[5]->updateFromEngine();
 
