@@ -796,6 +796,53 @@ TEST_F (ParamsPage, TheChoiceListPlacesItsCellsInColumns)
     EXPECT_GE (tested, 2);
 }
 
+// A choice text wider than its cell is cut plainly: the cell ends in the last letter that
+// fits (a full-height "I"), not in dots on the baseline.
+TEST_F (ParamsPage, AChoiceTooWideForItsCellIsCutPlainly)
+{
+    auto& e = engine();
+    int id = -1;
+    for (int p = 0; p < e.soundParams.definedParamCount && id < 0; ++p)
+    {
+        const auto& d = e.soundParams[p];
+        const auto& r = e.layoutRects.paramControls[p];
+        if (d.typeCode == (int) ParamType::Choice && d.getLastChoiceIndex() >= 1 && e.paramPage.hidden[p] == 0
+            && r.right > r.left && e.choiceText (0, p, 0) == juce::String (d.getChoiceText (0)))
+            id = p;
+    }
+    ASSERT_GE (id, 0);
+    auto& text = e.soundParams[id].choices[0];
+    const auto kept = text;
+    e.paramInteraction.pressedParam = id;
+    e.paramInteraction.choicePopupOpen = true;
+    const auto shot = [&] (const std::string& t)
+    {
+        text = t;
+        return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    };
+    const auto blank = shot (" ");
+    const auto cut = shot (std::string (200, 'I'));
+    text = kept;
+    e.paramInteraction.choicePopupOpen = false;
+
+    const auto& item = e.paramPage.rects.choiceItems[0];
+    const float W = (float) page().getWidth(), H = (float) page().getHeight();
+    const auto r = juce::Rectangle<int> (juce::roundToInt (W * item.left), juce::roundToInt (H * item.top),
+                                         juce::roundToInt (W * (item.right - item.left)), juce::roundToInt (H * (item.bottom - item.top)))
+                       .reduced (2);
+    const auto ink = [&] (int x, int y) { return blank.getPixelAt (x, y) != cut.getPixelAt (x, y); };
+    int last = -1;
+    for (int x = r.getX(); x < r.getRight(); ++x)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            if (ink (x, y))
+                last = x;
+    ASSERT_GE (last, 0) << "no text drawn";
+    int rows = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        rows += ink (last, y) || ink (last - 1, y) ? 1 : 0;
+    EXPECT_GE (rows, 5) << e.soundParams[id].name;
+}
+
 TEST_F (ParamsPage, TheEqPreviewSaysWhenTheEqIsOff)
 {
     auto& e = engine();
