@@ -566,6 +566,7 @@ bool Curve::takeFittedPoints (const std::vector<CurvePoint>& fit, double lengthS
     for (int i = 0; i < n; ++i)
     {
         x[i] = spread ? (float) i / (float) (n - 1) : (float) clamp01 ((fit[(size_t) i].x - x0) / span);
+        // A curve holds values in 0..1: a sample past full scale would put its point outside.
         y[i] = (float) clamp01 (fit[(size_t) i].y);
     }
     copyPointsToWorkspace (n);

@@ -316,7 +316,8 @@ void DialogService::launchChooser (DialogRequest request, DialogCallback done)
     }
     chooserRequest = pending.empty() ? nullptr : pending.back();   // the request just guarded
 
-    chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, false);
+    // A request placed over a component opens its browser inside that component.
+    chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, false, false, request.over);
     chooser->launchAsync (request.chooserFlags, [done] (const juce::FileChooser& fc)
     {
         DialogReply reply;

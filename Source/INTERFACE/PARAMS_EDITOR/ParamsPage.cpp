@@ -227,6 +227,7 @@ void PARAMS_EDITOR::mouseMove (const juce::MouseEvent& event)
     hover (foldButton, overFold, helpFold, "(un)-fold all active groups parameters. ( Can also double clic in empty background )");
     hover (panicButton, overPanic, helpPanic, " Sends a midi all notes off event to clear all stuck notes if any.");
 
+    engine->paramPage.pageMouseDown = false;
     if (soundOn())
     {
         forward (move, event, false);
@@ -276,25 +277,22 @@ void PARAMS_EDITOR::mouseDown (const juce::MouseEvent& event)
     const auto p = event.getPosition();
     buttonPressed = true;
 
+    // A top-strip button acts, and the press then goes on as a press on the page.
     if (showButton.contains (p))
     {
         repaint (showButton);
         showDisplayMenu();
-        return;
     }
-    if (foldButton.contains (p))
+    else if (foldButton.contains (p))
     {
         repaint (foldButton);
         e.toggleMarkedParams();
-        changed();
-        return;
     }
-    if (panicButton.contains (p))
+    else if (panicButton.contains (p))
     {
         e.sequencer.notifySoundChanged (s);
         e.sequencer.buildNoteEvents (s, -1);
         repaint (panicButton);
-        return;
     }
 
     // With the sample editor open the page stays at its top and a drag never scrolls it.
@@ -415,6 +413,12 @@ void PARAMS_EDITOR::mouseUp (const juce::MouseEvent& event)
     auto& e = *engine;
     buttonPressed = false;
     e.paramPage.pageCtrlHeld = e.paramPage.pageShiftHeld = false;
+    // Whether or not the sound is on: a press that switched it off must not leave the button
+    // held for the page's hover marks and pressed colours.
+    e.paramPage.pageMouseDown = false;
+    for (const auto* r : { &showButton, &foldButton, &panicButton })
+        if (r->contains (event.getPosition()))
+            repaint (*r);
     setMouseCursor (juce::MouseCursor::NormalCursor);
 
     auto& drag = e.paramPage.modDrag;
@@ -490,7 +494,7 @@ void PARAMS_EDITOR::openValuePopup (int p)
     if (engine == nullptr || p < 0 || p >= juce::jmin (1024, engine->soundParams.definedParamCount))
         return;
     const auto& d = engine->soundParams[p];
-    if (d.headerStyle || d.groupHeader || d.typeCode == (int) ParamType::Switch)
+    if (d.groupHeader || d.typeCode == (int) ParamType::Switch)
         return;
 
     const int s = juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound);
@@ -629,6 +633,8 @@ void PARAMS_EDITOR::applyDisplayMenuItem (int item)
     show.changed();
 
     fxOrder.setVisible (show.showFxChain);
+    // The options decide which cells the page shows: without a new layout the menu would seem
+    // to do nothing until some later one.
     engine->refreshParamPage (true, -1, false, false);
     changed();
 }

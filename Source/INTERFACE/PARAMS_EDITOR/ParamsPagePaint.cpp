@@ -211,7 +211,7 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
 
         if (d.displayFlag (3))
         {
-            g.setColour (fill.withMultipliedAlpha (0.75f));
+            g.setColour (fill.withAlpha (0.75f));     // an opacity of its own, whatever the fill's alpha
             g.fillRoundedRectangle (cell.toFloat(), 4.0f);
         }
         if (d.displayFlag (5))
@@ -409,7 +409,7 @@ void PARAMS_EDITOR::drawTopButtons (juce::Graphics& g)
         g.drawText (juce::String::fromUTF8 (buttons[i].second), r, juce::Justification::centred, false);
         if (over[i])
         {
-            g.setColour (skin->palette.BASE_PALETTE.Grey5.withMultipliedAlpha (0.5f));
+            g.setColour (skin->palette.BASE_PALETTE.Grey5.withAlpha (0.5f));
             if (buttonPressed)
                 g.fillRect (r);
             g.drawRect (r, 1);
@@ -478,7 +478,7 @@ void PARAMS_EDITOR::drawChoiceList (juce::Graphics& g)
         g.setColour (pe.LB.Border);
         g.drawRect (r.toFloat(), 0.5f);
         g.setColour (pe.LB.Text);
-        g.drawText (text, r, juce::Justification::centred, true);
+        g.drawText (text, r, juce::Justification::centred, false);
         if (r.contains (mouse))
         {
             g.setColour (pe.LB.Over_Fill);
@@ -504,6 +504,8 @@ juce::String PARAMS_EDITOR::pitchReadoutText() const
     const auto& slot = e.sounds[s];
     double p = slot.totalPitch;
     const int note = slot.midiPlayer.currentNote;
+    // The player's note is 0 until a note plays: until then the read-out names the sound's own
+    // pitch, not one 69 semitones down that no note has played.
     if (PageShared::isOn (e.soundParamValues[s], keytrackId) && note > 0)
         p += note - 69;
     const double f = e.tuningA4 * std::pow (1.0594630943592953, p);
@@ -646,12 +648,14 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
         return;
     }
 
-    // One cycle as the oscillator makes it, a point per pixel column.
+    // One cycle as the oscillator makes it, a point per pixel column of the cell (its width
+    // truncated), placed in the cell's own page coordinates rather than its rounded box.
     const auto& curves = e.sounds[s].curves;
-    const int n = juce::jmax (1, box.getWidth());
-    const float x0 = (float) box.getX(), w = (float) box.getWidth();
-    const float top = (float) box.getY() + 0.01f * (float) getHeight();
-    const float height = juce::jmax (1.0f, (float) box.getHeight() - 0.02f * (float) getHeight());
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const int n = (int) (W * (rel.right - rel.left));
+    const float x0 = W * rel.left, w = W * (rel.right - rel.left);
+    const float top = H * (rel.top + 0.01f);
+    const float height = H * (rel.bottom - rel.top - 0.02f);
     const float yc = top + 0.5f * height;
     const double phaseBend = (double) v.phaseMod.getCurrentValue(), ampBend = (double) v.ampMod.getCurrentValue();
     const double preGain = (double) v.preGain.getCurrentValue();
@@ -726,9 +730,9 @@ void PARAMS_EDITOR::drawOscillatorPreview (juce::Graphics& g, int o)
     trace.closeSubPath();
     const float alpha = juce::jmax (0.0f, 0.5f - 0.5f * (float) (variation - 1.0) / 14.0f) * pe.OSC.Grad_Alpha;
     const auto c = juce::Colour (hslToArgb ({ alpha, hue * 360.0f, pe.OSC.Grad_Sat, pe.OSC.Grad_Lum }));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, (float) box.getY(), c, 0.0f, yc, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, H * rel.top, c, 0.0f, yc, false));
     g.fillPath (trace);
-    g.setGradientFill (juce::ColourGradient (c, 0.0f, yc, juce::Colours::transparentBlack, 0.0f, (float) box.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (c, 0.0f, yc, juce::Colours::transparentBlack, 0.0f, H * rel.bottom, false));
     g.fillPath (trace);
 
     const float left = (float) outer.getX() + 2.0f, right = (float) outer.getRight() - 2.0f;
@@ -1004,8 +1008,8 @@ void PARAMS_EDITOR::drawShapePreview (juce::Graphics& g, int id, const float* ta
     g.fillRect (cell);
 
     // A one-point curve is a flat line at the table's first value.
-    const int n = cell.getWidth();
     const float W = (float) getWidth(), H = (float) getHeight();
+    const int n = (int) (W * (rel.right - rel.left));     // the cell's width, truncated
     juce::Path path;
     path.startNewSubPath (W * rel.left, H * rel.bottom);
     for (int i = 0; i < n; ++i)
@@ -1083,6 +1087,7 @@ void PARAMS_EDITOR::drawFilterPreview (juce::Graphics& g)
     filterPreviewBounds = {};
     if (! isOn (values, 60) || ! isOn (values, 61))
         return;
+    e.paramPage.filterPreviewRect = e.layoutRects.paramControls[62];
     const auto box = cellPixels (62);
     if (box.isEmpty())
         return;
@@ -1308,7 +1313,8 @@ juce::String PARAMS_EDITOR::envelopeValueText (int envelope, int id) const
     const int firsts[] = { 37, 77, 16, 433 };
     const int multiplierId = firsts[envelope] + 10;
 
-    // Stage times as the envelope runs them: scaled by its global multiplier.
+    // Stage times as the envelope runs them: scaled by its global multiplier (not the
+    // multiplier itself, which would read as its square).
     double value = d.fromNormalised ((double) values[id]);
     if (d.typeCode == (int32_t) ParamType::FastExponential && id != multiplierId)
         value *= t[multiplierId].fromNormalised ((double) values[multiplierId]);

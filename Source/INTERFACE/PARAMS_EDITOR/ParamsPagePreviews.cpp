@@ -333,9 +333,9 @@ void PARAMS_EDITOR::drawWire (juce::Graphics& g, juce::Point<float> from, juce::
         g.strokePath (stroked, juce::PathStrokeType (1.0f));
     }
 
-    // The arrow along the last tenth of the wire.
-    const auto tip = path.getCurrentPosition();
-    const auto base = path.getPointAlongPath (0.9f * path.getLength());
+    // The arrow along the last tenth of the path stroked (its dashes' outlines in the normal style).
+    const auto tip = stroked.getCurrentPosition();
+    const auto base = stroked.getPointAlongPath (0.9f * stroked.getLength());
     const juce::Line<float> arrow (base, tip);
     if (! shadow)
     {

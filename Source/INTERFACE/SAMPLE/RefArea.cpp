@@ -121,8 +121,8 @@ void REF_AREA::mouseDrag (const juce::MouseEvent&)
 
 void REF_AREA::mouseUp (const juce::MouseEvent& e)
 {
-    // The right button opened the menu on its press already.
-    if (engine == nullptr || e.mods.isRightButtonDown() || quietBand.contains (e.getPosition()) || volumeDragged)
+    // The right button opened the menu on its press already; the middle button does nothing.
+    if (engine == nullptr || ! e.mods.isLeftButtonDown() || quietBand.contains (e.getPosition()) || volumeDragged)
         return;
     if (engine->refFile.loaded.load())
         toggleReferencePlayback (*engine);

@@ -112,7 +112,7 @@ namespace
         if (onX)
         {
             const float lo = pts[(size_t) (3 * k)].x + 0.00001f, hi = pts[(size_t) (3 * k + 3)].x - 0.00001f;
-            v = lo <= hi ? juce::jlimit (lo, hi, best) : best;
+            v = juce::jmax (lo, juce::jmin (hi, best));
         }
         else
         {

@@ -116,6 +116,8 @@ void SAMPLE_VIEW::findZeroCrossingTargets()
                 target = (float) ((std::abs (frames[b]) <= std::abs (frames[a]) ? b : a) / (double) n);
                 return;
             }
+            // Both frames inside the sample: a seed at or past its end (out at 1, or offset +
+            // out above 1) would read past the sample and past the buffer.
             const int c = s - d - 1, e = s - d;
             if (c >= 0 && e < n && signOf (frames[c]) != signOf (frames[e]))
             {
@@ -178,7 +180,9 @@ juce::RectangleList<int> SAMPLE_VIEW::followPlayPosition (bool cursorOn)
         const auto& slot = engine->sounds[soundIndex].generators[oscillatorIndex & 1].samplerSlot;
         const double q = (double) slot.playPosition.load (std::memory_order_relaxed);
         const double start = startPosition(), end = endPosition();
-        // Past either edge the cursor waits just outside the view.
+        // Mapped through the view's zoom (a plain fraction of the width would put the cursor
+        // off the played sample once the view is zoomed); past either edge the cursor waits
+        // just outside the view.
         x = juce::jlimit (-4.0f, (float) width + 4.0f, std::round (xOf (start + (end - start) * q)));
     }
     if (cursorOn == showPlayCursor && x == playPositionX)
@@ -328,24 +332,6 @@ void SAMPLE_VIEW::updateMouseLine (float mouseX)
     mouseLineStrip = strip;
 }
 
-void SAMPLE_VIEW::beginGesture()
-{
-    if (engine == nullptr || gestureOpen)
-        return;
-    gestureOpen = true;
-    for (int id : ids)
-        engine->fireEditor (engine->onParamGestureBegin, soundIndex, id);
-}
-
-void SAMPLE_VIEW::endGesture()
-{
-    if (engine == nullptr || ! gestureOpen)
-        return;
-    gestureOpen = false;
-    for (int id : ids)
-        engine->fireEditor (engine->onParamGestureEnd, soundIndex, id);
-}
-
 void SAMPLE_VIEW::mouseDown (const juce::MouseEvent& e)
 {
     if (engine == nullptr)
@@ -370,7 +356,6 @@ void SAMPLE_VIEW::mouseDown (const juce::MouseEvent& e)
             if (b.box.contains (p))
             {
                 b.group = b.flag = true;
-                beginGesture();
                 repaint();
                 return;
             }
@@ -531,7 +516,6 @@ void SAMPLE_VIEW::mouseUp (const juce::MouseEvent&)
     rangeDrag = inDrag = outDrag = rangeBoxDrag = false;
     loopDrag = loopInDrag = loopOutDrag = loopBoxDrag = false;
     panZoomDrag = false;
-    endGesture();
     repaint();
 }
 
@@ -983,6 +967,7 @@ void SAMPLE_TOOLS::exportWavetable()
         choose.pattern = "*.wav";
         choose.chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting;
+        choose.over = safe->findParentComponentOfClass<juce::AudioProcessorEditor>();     // the browser opens inside the editor
         DialogService::of (*engineRef).open (choose, [safe, engineRef, answer] (const DialogReply& picked)
             {
                 // A cancelled chooser ends the export quietly; a chosen result without a path says so.

@@ -100,14 +100,11 @@ private:
     double positionOf (float x) const;
     float yOf (double v) const { return (float) ((1.0 - (v + 1.0) * 0.5) * height); }
     void layoutBoxes();
-    void beginGesture();
-    void endGesture();
     void drawMarkers (juce::Graphics&);
     void drawInfos (juce::Graphics&);
     void drawCurve (juce::Graphics&);
     void drawSample (juce::Graphics&);
     double step = 0.0;
-    bool gestureOpen = false;
 };
 
 // The sample editor's button strip.

@@ -289,6 +289,8 @@ void SCOPE_ZOOM_HORIZONTAL::setVisibleRange (double s, double e)
 
 void SCOPE_ZOOM_HORIZONTAL::followRange (double s, double e)
 {
+    // The range taken from the curve view is not sent back over the link: echoed, this bar's
+    // pixel steps and 8-pixel minimum would rewrite the curve view's own zoom at every frame.
     const juce::ScopedValueSetter<bool> guard (following, true);
     setVisibleRange (s, e);
 }
@@ -342,6 +344,7 @@ void SCOPE_ZOOM_HORIZONTAL::resized()
     if (((int) length) % 2 != 0)
         length += 1.0f;
     layoutGeometry (length, false);
+    // A new layout keeps the range; the curve view is left as it is (see followRange).
     const juce::ScopedValueSetter<bool> guard (following, true);
     setVisibleRange (start, end);
 }

@@ -207,11 +207,8 @@ void SCOPE::freezeCurrentBuffer()
 
 void SCOPE::clearCurrentSource()
 {
-    const auto wipe = [] (LazyFloats& ring)
-    {
-        if (float* data = ring.get())
-            std::fill (data, data + ring.size(), 0.0f);
-    };
+    // The ring's pages go back to the system and read as zero: nothing is made resident.
+    const auto wipe = [] (LazyFloats& ring) { ring.clear(); };
     switch (engine->scopeSettings.sourceMode)
     {
         case 1: for (auto& ring : engine->soundCaptures) wipe (ring); break;
@@ -428,7 +425,8 @@ void SCOPE::mouseMove (const juce::MouseEvent& e)
             if (hoveredButton >= 0 && hoveredButton < numButtons)
             {
                 highlight = buttons[hoveredButton].bounds;
-                help (buttonHelp[hoveredButton]);
+                if (hoveredButton != 10)     // the size button has no help line
+                    help (buttonHelp[hoveredButton]);
             }
             repaint();
         }

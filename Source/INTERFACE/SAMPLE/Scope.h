@@ -116,6 +116,10 @@ public:
     CV_ZOOM_HORIZONTAL* curveZoom = nullptr;
     double seenCurveSpan = -1.0, seenCurveStart = -1.0;
 
+    // The level line's peak and DC for the source shown, and its text.
+    struct LevelInfo { double peak = 0.0, dc = 0.0; juce::String text; };
+    LevelInfo levelInfo() const;
+
 private:
     void drawBackground (juce::Graphics&, const View&);
     void drawTraces (juce::Graphics&, const View&);

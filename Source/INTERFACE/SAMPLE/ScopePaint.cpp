@@ -172,27 +172,36 @@ void SCOPE::drawLengthWarning (juce::Graphics& g, const View& v)
                 juce::Justification::centred, false);
 }
 
-void SCOPE::drawLevelInfo (juce::Graphics& g)
+SCOPE::LevelInfo SCOPE::levelInfo() const
 {
-    const auto& sk = skin->palette.SCOPE;
-    double peak, dc;
+    LevelInfo info;
     if (engine->scopeSettings.sourceMode >= 2)
     {
         // The held peak and the note's running DC the renderer keeps for the current sound.
         const auto& render = engine->sounds[sound()].render;
-        peak = render.peakHold;
-        dc = render.dcEstimate.load (std::memory_order_relaxed);
+        info.peak = render.peakHold;
+        info.dc = render.dcEstimate.load (std::memory_order_relaxed);
     }
     else
     {
-        peak = juce::jmax (engine->master.left.peak, engine->master.right.peak);
-        dc = juce::jmax (engine->master.left.average, engine->master.right.average);
+        info.peak = juce::jmax (engine->master.left.peak, engine->master.right.peak);
+        info.dc = juce::jmax (engine->master.left.average, engine->master.right.average);
     }
-    auto dcText = juce::String (std::abs (dc), 2);
+    auto dcText = juce::String (std::abs (info.dc), 2);
     while (dcText.length() < 4)
         dcText << "0";
-    const auto text = juce::String (20.0 * std::log10 (juce::jmax (1.0e-9, peak)), 2) + " dB" + " | dc " + dcText + " | "
-                      + juce::String (engine->timing.blockSize) + " ";
+    // A silent source reads "-inf".
+    info.text = juce::String (20.0 * std::log10 (info.peak), 2) + " dB" + " | dc " + dcText + " | "
+                + juce::String (engine->timing.blockSize) + " ";
+    return info;
+}
+
+void SCOPE::drawLevelInfo (juce::Graphics& g)
+{
+    const auto& sk = skin->palette.SCOPE;
+    const auto info = levelInfo();
+    const double peak = info.peak, dc = info.dc;
+    const auto& text = info.text;
     const auto colour = peak < 0.7 ? sk.Infos_A : sk.Infos_B;
     g.setFont (juce::Font (skin->fontName, fontHeight, juce::Font::bold));
     g.setColour (colour);

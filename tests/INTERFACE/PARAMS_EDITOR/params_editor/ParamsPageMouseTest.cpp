@@ -534,11 +534,18 @@ TEST_F (ParamsPage, TheValuePopupReadsANumberClampsAndReports)
         EXPECT_NEAR (value (417), expected, 1e-5) << mode;
     }
 
-    // Switches and headers open nothing.
+    // Switches and headers open nothing; a choice drawn as a header line ("FLT Filter Type")
+    // is no group header and opens one.
     const auto asked = dialogs.requests().size();
     page().openValuePopup (0);
     pumpMessages();
     EXPECT_EQ (dialogs.requests().size(), asked);
+    const auto& filterType = e.soundParams[64];
+    ASSERT_TRUE (filterType.headerStyle && ! filterType.groupHeader && filterType.typeCode == (int) ParamType::Choice);
+    dialogs.scriptReply (DialogReply::entry (0, { "" }));
+    page().openValuePopup (64);
+    pumpMessages();
+    EXPECT_EQ (dialogs.requests().size(), asked + 1);
 }
 
 TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
@@ -671,6 +678,51 @@ TEST_F (ParamsPage, FoldButtonAndRightClickOnEmptySpace)
     juce::ignoreUnused (e);
 }
 
+// A press on a top-strip button does the button's job and then goes on as a press on the
+// page: the right button on the fold button also swaps the view, as on empty space, and the
+// left button on "panic" starts a pan that its release ends.
+TEST_F (ParamsPage, ATopStripButtonActsAndThePressGoesOn)
+{
+    auto& e = engine();
+    auto& view = e.paramPage.views[0];
+    view.zoom = 1.5f;
+    view.scrollBy (0.0f, 0.0f);
+    e.refreshParamPage (-1);
+    const bool deployedBefore = groupsDeployed();
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto fold = page().foldButton.getCentre().toFloat();
+    press (fold, right);
+    release (fold, right);
+    EXPECT_NE (groupsDeployed(), deployedBefore) << "the button acts";
+    EXPECT_EQ (view.zoom, 1.0f) << "the press swaps the view";
+
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto panic = page().panicButton.getCentre().toFloat();
+    press (panic, held);
+    EXPECT_TRUE (view.panDragging);
+    release (panic, held);
+    EXPECT_FALSE (view.panDragging);
+}
+
+// A press on "Patch on-off" switches the sound off, so its release reaches no parameter: the
+// button is up again all the same, and the cell is not left in its pressed colours.
+TEST_F (ParamsPage, ReleasedWithTheSoundOffTheButtonIsUp)
+{
+    auto& e = engine();
+    ASSERT_TRUE (reachable (0));
+    ASSERT_GE (value (0), 0.5f);
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    press (centreOf (0), held);
+    ASSERT_LT (value (0), 0.5f) << "the press switched the sound off";
+    release (centreOf (0), held);
+    EXPECT_FALSE (e.paramPage.pageMouseDown);
+    e.refreshParamPage (0);
+    const auto shown = e.paramPage.baseColours[0];
+    e.paramInteraction.pressedParam = -1;
+    e.refreshParamPage (0);
+    EXPECT_EQ (shown, e.paramPage.baseColours[0]) << "drawn as pressed";
+}
+
 TEST_F (ParamsPage, ItDrawsItsGridAndPreviews)
 {
     auto& e = engine();
@@ -742,6 +794,53 @@ TEST_F (ParamsPage, TheChoiceListPlacesItsCellsInColumns)
         e.paramInteraction.choicePopupOpen = false;
     }
     EXPECT_GE (tested, 2);
+}
+
+// A choice text wider than its cell is cut plainly: the cell ends in the last letter that
+// fits (a full-height "I"), not in dots on the baseline.
+TEST_F (ParamsPage, AChoiceTooWideForItsCellIsCutPlainly)
+{
+    auto& e = engine();
+    int id = -1;
+    for (int p = 0; p < e.soundParams.definedParamCount && id < 0; ++p)
+    {
+        const auto& d = e.soundParams[p];
+        const auto& r = e.layoutRects.paramControls[p];
+        if (d.typeCode == (int) ParamType::Choice && d.getLastChoiceIndex() >= 1 && e.paramPage.hidden[p] == 0
+            && r.right > r.left && e.choiceText (0, p, 0) == juce::String (d.getChoiceText (0)))
+            id = p;
+    }
+    ASSERT_GE (id, 0);
+    auto& text = e.soundParams[id].choices[0];
+    const auto kept = text;
+    e.paramInteraction.pressedParam = id;
+    e.paramInteraction.choicePopupOpen = true;
+    const auto shot = [&] (const std::string& t)
+    {
+        text = t;
+        return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    };
+    const auto blank = shot (" ");
+    const auto cut = shot (std::string (200, 'I'));
+    text = kept;
+    e.paramInteraction.choicePopupOpen = false;
+
+    const auto& item = e.paramPage.rects.choiceItems[0];
+    const float W = (float) page().getWidth(), H = (float) page().getHeight();
+    const auto r = juce::Rectangle<int> (juce::roundToInt (W * item.left), juce::roundToInt (H * item.top),
+                                         juce::roundToInt (W * (item.right - item.left)), juce::roundToInt (H * (item.bottom - item.top)))
+                       .reduced (2);
+    const auto ink = [&] (int x, int y) { return blank.getPixelAt (x, y) != cut.getPixelAt (x, y); };
+    int last = -1;
+    for (int x = r.getX(); x < r.getRight(); ++x)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            if (ink (x, y))
+                last = x;
+    ASSERT_GE (last, 0) << "no text drawn";
+    int rows = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        rows += ink (last, y) || ink (last - 1, y) ? 1 : 0;
+    EXPECT_GE (rows, 5) << e.soundParams[id].name;
 }
 
 TEST_F (ParamsPage, TheEqPreviewSaysWhenTheEqIsOff)

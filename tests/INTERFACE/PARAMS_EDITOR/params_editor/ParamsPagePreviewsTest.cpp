@@ -742,6 +742,35 @@ TEST_F (PagePreviews, TheModulationBarGoesWithTheMatrix)
     EXPECT_EQ (barRows (shot()), 0);
 }
 
+// A cell's background is drawn at an opacity of 0.75 whatever the alpha of its own colour: the
+// cells of an unused matrix row, laid out at half alpha, fill as they would at full alpha.
+TEST_F (PagePreviews, CellBackgroundsTakeAnOpacityOfTheirOwn)
+{
+    auto& e = engine();
+    editor->refresh();
+    e.pageSwitches.maximalMode();
+    set (MatrixLayout::firstId, 1.0f);                // the matrix unfolded
+    set (MatrixLayout::onId, 1.0f);
+    shot();                                           // laid out
+    auto& pg = e.paramPage;
+    int id = -1;
+    for (int p = MatrixLayout::firstId; p < 610 && id < 0; ++p)
+        if (e.soundParams[p].displayFlag (3) && pg.hidden[p] == 0 && (pg.baseColours[p] >> 24) == 0x7f
+            && cellOf (p).getWidth() > 12 && cellOf (p).getHeight() > 6)
+            id = p;
+    ASSERT_GE (id, 0);
+    const auto cell = cellOf (id);
+    const juce::Rectangle<int> left { cell.getX() + 2, cell.getY() + 2, cell.getWidth() / 2 - 2, cell.getHeight() - 4 };
+    const auto halfAlpha = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    pg.baseColours[id] |= 0xff000000u;
+    const auto fullAlpha = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    int differ = 0;
+    for (int y = left.getY(); y < left.getBottom(); ++y)
+        for (int x = left.getX(); x < left.getRight(); ++x)
+            differ += halfAlpha.getPixelAt (x, y) != fullAlpha.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differ, 0) << e.soundParams[id].name;
+}
+
 // Texts and pixel boxes as the page computes them: silence reads "-inf", and a box takes its
 // rounded corner and its rounded size.
 TEST_F (PagePreviews, SilenceReadsMinusInfinityAndBoxesRoundTheirSize)

@@ -51,6 +51,20 @@ TEST_F (RefArea, ClicksPlayStopOrOpenTheMenu)
     EXPECT_EQ (dialogs().requests().size(), before + 1);
     EXPECT_TRUE (ref.playing.load());
 
+    // The middle button neither toggles nor opens the menu, loaded or not.
+    const Mods middle { Mods::middleButtonModifier };
+    click (area(), lower, middle);
+    EXPECT_TRUE (ref.playing.load());
+    engine().refFile.clear();
+    ASSERT_FALSE (ref.loaded.load());
+    const auto unloaded = dialogs().requests().size();
+    click (area(), lower, middle);
+    pump (30);
+    EXPECT_EQ (dialogs().requests().size(), unloaded);
+    loadReference();
+    click (area(), lower);
+    ASSERT_TRUE (ref.playing.load());
+
     // A volume drag stays in 0.1..1 and does not toggle on release.
     auto& tracker = editor->dragTracker;
     down (area(), lower);

@@ -264,6 +264,45 @@ TEST_F (SampleEditorPage, WtRenderWritesTheTableAndReloadsIt)
     EXPECT_TRUE (sampleEditor().isVisible());
 }
 
+// The save chooser of a wavetable export opens the framework's browser inside the editor.
+TEST_F (SampleEditorPage, TheWavetableChooserOpensInsideTheEditor)
+{
+    pressTool ("wt grid");
+    dialogs().scriptReply (DialogReply::button (1));     // "OK"; the chooser itself is shown
+    pressTool ("wt render");
+    pump (100);
+    ASSERT_EQ (dialogs().requests().back().kind, DialogKind::fileChooser);
+    bool inside = false;
+    for (auto* child : editor->getChildren())
+        inside = inside || dynamic_cast<juce::FileChooserDialogBox*> (child) != nullptr;
+    EXPECT_TRUE (inside);
+    dialogs().closeAll();
+    pump (30);
+}
+
+// Marker drags write the sound's parameters as any edit does; they open no host gestures.
+TEST_F (SampleEditorPage, MarkerDragsOpenNoHostGestures)
+{
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        int count = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool) override { ++count; }
+    } gestures;
+    const int ids[] = { 107, 108, 109, 177, 178, 179 };
+    for (int id : ids)
+        static_cast<juce::AudioProcessorParameter*> (processor->hostSoundParams[s][id])->addListener (&gestures);
+    set (107, 0.0);
+    set (108, 0.1);
+    set (109, 0.5);
+    screenshot (sampleEditor(), "sample_editor_markers");
+    dragBox (view().inBox, 4.0f, 12);
+    EXPECT_GT (value (108), 0.1f);
+    EXPECT_EQ (gestures.count, 0);
+    for (int id : ids)
+        static_cast<juce::AudioProcessorParameter*> (processor->hostSoundParams[s][id])->removeListener (&gestures);
+}
+
 // The mouse line and its dot follow the pointer while it drags, not only while it moves.
 TEST_F (SampleEditorPage, TheMouseLineFollowsDrags)
 {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "EditorFixture.h"
+#include "ResidentPages.h"
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
@@ -577,4 +578,53 @@ TEST_F (Scope, TheMouseReadout)
     ASSERT_LT (sc.readoutBox.getY(), (int) low - 5);
     EXPECT_EQ (sc.levelLabel.getY(), sc.readoutBox.getY() - 12);
     EXPECT_LE (sc.levelLabel.getBottom(), sc.readoutBox.getY());
+}
+
+// Over the gaps of the button row the button hovered before stays; the size button has no
+// help line, so leaving it into a gap sends none either.
+TEST_F (Scope, TheGapsBesideTheSizeButtonSendNoHelpLine)
+{
+    auto& sc = scope();
+    ASSERT_TRUE (sc.buttonsVisible);
+    juce::StringArray lines;
+    engine().onHelpText = [&lines] (const juce::String& text, bool) { lines.add (text); };
+    const auto b9 = sc.buttons[9].bounds, b10 = sc.buttons[10].bounds;
+    ASSERT_GT (b10.getX(), b9.getRight());
+    sc.mouseEnter (event (sc, b9.getCentre().toFloat(), {}));
+    sc.mouseMove (event (sc, b9.getCentre().toFloat(), {}));
+    ASSERT_TRUE (! lines.isEmpty() && lines[lines.size() - 1].isNotEmpty());     // the close button's line
+    sc.mouseMove (event (sc, { (float) b10.getX() + 1.0f, (float) b10.getCentreY() }, {}));     // beside the size handle
+    ASSERT_EQ (sc.hoveredButton, 10);
+    const int sent = lines.size();
+    sc.mouseMove (event (sc, { (float) b10.getX() - 1.0f, (float) b10.getCentreY() }, {}));
+    EXPECT_EQ (sc.hoveredButton, 10);
+    EXPECT_EQ (lines.size(), sent) << lines.joinIntoString ("|");
+}
+
+// A held peak of 0 (a sound's renderer starts with one) reads minus infinity on the level line.
+TEST_F (Scope, ASilentSoundsLevelReadsMinusInfinity)
+{
+    auto& s = engine().scopeSettings;
+    wheelOn (6, -1.0f);
+    wheelOn (6, -1.0f);
+    ASSERT_EQ (s.sourceLabel, "sound");
+    engine().sounds[0].render.peakHold = 0.0;
+    EXPECT_TRUE (scope().levelInfo().text.startsWith ("-inf dB | dc ")) << scope().levelInfo().text;
+}
+
+// Clearing the shown source gives its ring's pages back to the system: it reads as zeros
+// again and holds no memory.
+TEST_F (Scope, ClearGivesTheRingsPagesBack)
+{
+    auto& e = engine();
+    sineOf100Hz();
+    frame();                                         // the scope makes the rings it reads
+    render (4 * 48000, noteOn());
+    const float* ring = e.masterCapture.get();
+    ASSERT_NE (ring, nullptr);
+    const auto bytes = e.masterCapture.bytes();
+    ASSERT_GT (residentPages (ring, bytes), 8);
+    click (scope(), buttonCentre (4));               // "clear", source "sum"
+    EXPECT_LE (residentPages (ring, bytes), 2);      // (before any read maps pages again)
+    EXPECT_TRUE (std::all_of (ring, ring + e.masterCapture.size(), [] (float v) { return v == 0.0f; }));
 }
