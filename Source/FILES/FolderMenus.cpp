@@ -141,9 +141,9 @@ namespace foldermenu
 
         if (id == 2)
         {
-            UserRequests::of (e).pickFile ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
-                                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                           [&e, context] (const juce::File& file) { loadChosenFile (e, file, context); });
+            UserRequests::of (e).pickFileOverEditor ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
+                                                     juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                                     [&e, context] (const juce::File& file) { loadChosenFile (e, file, context); });
         }
         else if (id == 3)
         {

@@ -406,7 +406,7 @@ void Quorbel_AudioProcessorEditor::chooseCropFile (const juce::String& path)
     const auto proposed = source.getParentDirectory().getChildFile (source.getFileNameWithoutExtension() + "_crop.wav");
     dialogs.chooseFile (" Save wav to file: ", proposed, "*.wav",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                        [this, path] (const juce::File& chosen) { saveCroppedReference (path, chosen); });
+                        [this, path] (const juce::File& chosen) { saveCroppedReference (path, chosen); }, this);
 }
 
 void Quorbel_AudioProcessorEditor::saveCroppedReference (const juce::String&, const juce::File& chosen)
@@ -435,7 +435,8 @@ void Quorbel_AudioProcessorEditor::chooseHighPassFile (const juce::String& path,
     const juce::Range<float> crop (engine->refFile.cropStart, engine->refFile.cropEnd);
     dialogs.chooseFile (" Save wav to file: ", proposed, "*.wav",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                        [this, path, s, crop] (const juce::File& chosen) { onHighPassFileChosen (path, chosen, s, crop); });
+                        [this, path, s, crop] (const juce::File& chosen) { onHighPassFileChosen (path, chosen, s, crop); },
+                        this);
 }
 
 void Quorbel_AudioProcessorEditor::onHighPassFileChosen (const juce::String& sourcePath, const juce::File& chosen,

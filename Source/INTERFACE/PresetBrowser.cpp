@@ -136,7 +136,8 @@ void LIST_PRESETS::chooseFolder()
             self->handler->scanFolder (chosen);
             self->open();
             self->dirty = true;
-        });
+        },
+        this);
 }
 
 void LIST_PRESETS::stampClick()
