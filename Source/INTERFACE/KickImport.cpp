@@ -106,12 +106,12 @@ void Quorbel_AudioProcessorEditor::importKickFromSample (const juce::String& pat
     ref.cropEnd = 1.0f;
     const KickImportSettings kept { dropZone, dropChoice, dropOnCell };
 
-    // "Load ref file" keeps the reference for the current sound; the kicks fit sound 0's pitch.
-    ref.ownerSound = kept.mode == loadRef ? juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound) : 0;
+    // The reference keeps the sound it was chosen for, and its chooser its folder: a dropped
+    // file is not a choice made there.
     quietReference (*engine);
+    // A file that fails to load leaves the older reference loaded: no kick is built from that.
     if (! ref.loadWav (path, false) || ! ref.loaded)
         return;
-    engine->appFolders.lastReferenceFolder = juce::File (path).getParentDirectory();
 
     kickCropView.take (engine);
     kickCropView->setSize (819, 336);
@@ -419,6 +419,7 @@ void Quorbel_AudioProcessorEditor::saveCroppedReference (const juce::String&, co
             : juce::Result::fail ("no reference samples");
         if (written.failed())
         {
+            // Nothing was written: importing the target would pass off a failed save as done.
             engine->logMessage ("_Error " + written.getErrorMessage());
             showKickSaveError();
             return;
