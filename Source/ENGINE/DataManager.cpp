@@ -156,6 +156,8 @@ void DataManager::installMissingDatabaseTree()
     // The instrument plays from its built-in templates without the tree; the user's presets,
     // skins and preferences need it. The installer step's tree goes into the recorded folder,
     // or the default one when none is recorded; once there, later starts find it complete.
+    // Made here because nothing installs it on Linux: without the folders and their recorded
+    // path every preset and preferences save would fail.
     const auto root = DatabaseInstaller::chooseDatabaseFolder();
     if (DatabaseInstaller::isComplete (root))
         return;
