@@ -107,6 +107,12 @@ public:
     // A file or folder chooser (juce::FileBrowserComponent flags); an empty file when dismissed.
     virtual void pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                            int chooserFlags, std::function<void (const juce::File&)> chosen) = 0;
+    // The same chooser opened inside the editor's main component where an editor is open.
+    virtual void pickFileOverEditor (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                                     int chooserFlags, std::function<void (const juce::File&)> chosen)
+    {
+        pickFile (title, startFolder, pattern, chooserFlags, std::move (chosen));
+    }
 
     // The open editor's requests, else the requests of no editor: unanswered() (every request
     // dismissed at once), or the interface's headless dialog service once it exists, which

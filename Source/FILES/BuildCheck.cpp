@@ -159,6 +159,7 @@ void BuildCheck::checkOnlineVersion (const juce::URL& endpoint, int timeoutMs, C
             return;
     }
 
+    // An error status is no version reply, whatever its body holds.
     if (! connected || status < 200 || status >= 300 || stream.isError() || reply.getDataSize() > (size_t) maxReplyBytes)
     {
         fail();

@@ -33,10 +33,7 @@ bool loadSnpTemplate (DataManager& e, const juce::String& fileName, const Embedd
 {
     const auto* resource = findEmbeddedResource (fileName.replaceCharacter ('.', '_'), table);
     if (resource == nullptr)
-    {
-        e.logMessage ("_Error template not found: " + fileName);
         return false;
-    }
 
     constexpr size_t recordSize = sizeof (quorbel::records::SoundRecord);
     juce::MemoryBlock record;

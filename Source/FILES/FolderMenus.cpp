@@ -117,10 +117,9 @@ namespace foldermenu
         UserRequests::of (e).pickMenuItem (record.menu, [&e] (int id) { e.folderMenu.onResult (id); });
     }
 
+    // A file gone since the menu was built goes to the preset load too, which reports it.
     void loadChosenFile (DataManager& e, const juce::File& file, int contextValue)
     {
-        if (! file.existsAsFile())
-            return;
         const int kind = fileTypeFromExtension (file.getFileExtension());
         if (kind != presetSound)
         {
@@ -141,9 +140,14 @@ namespace foldermenu
 
         if (id == 2)
         {
-            UserRequests::of (e).pickFile ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
-                                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                           [&e, context] (const juce::File& file) { loadChosenFile (e, file, context); });
+            UserRequests::of (e).pickFileOverEditor ("Choose  file ", e.appFolders.databaseFolder, loadFilter,
+                                                     juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                                     [&e, context] (const juce::File& file)
+            {
+                // A dismissed chooser gives no file; a folder is not loaded.
+                if (file.existsAsFile())
+                    loadChosenFile (e, file, context);
+            });
         }
         else if (id == 3)
         {

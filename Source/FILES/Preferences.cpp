@@ -369,7 +369,7 @@ bool DataManager::writeConfig (bool showMessages)
     appFolders.readDatabasePath();
     const auto database = appFolders.databaseFolder;
     if (database.getFullPathName().isEmpty() || (! database.isDirectory() && ! database.createDirectory().wasOk()))
-        return failed (database.getFullPathName());
+        return failed (Platform::joinPath (database.getFullPathName(), AppFolders::configFileName));   // the file it would hold
 
     appFolders.checkConfigFile();
     const auto file = appFolders.configFile;
@@ -381,6 +381,7 @@ bool DataManager::writeConfig (bool showMessages)
     // A file that already holds these exact bytes is not rewritten.
     juce::MemoryOutputStream text;
     xml->writeTo (text);
+    // A write that fails shows the warning, not the saved box.
     if (! quorbel::presetfiles::fileHolds (file, text.getData(), text.getDataSize()) && ! xml->writeTo (file))
         return failed (file.getFullPathName());
 

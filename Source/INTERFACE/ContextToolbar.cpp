@@ -187,7 +187,12 @@ void CVP_TOOLS::mouseDown (const juce::MouseEvent& event)
             // For sounds CTRL leaves the sequencer out; for sequences it loads the current pattern only.
             frame::stepPresets (e, kind, pressedCell == 2 ? -1 : 1, ! event.mods.isCtrlDown());
             break;
-        case 4: frame::askLoadPreset (e, kind); break;
+        case 4:
+        {
+            auto* holder = getParentComponent();
+            frame::askLoadPreset (e, kind, holder != nullptr ? holder->getParentComponent() : nullptr);
+            break;
+        }
         case 5: frame::askSavePreset (e, kind); break;
         case 6: initContext (contextAtPress); break;
         case 7: copyContext (contextAtPress); break;

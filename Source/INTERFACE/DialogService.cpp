@@ -35,6 +35,25 @@ namespace
         r.chooserFlags = chooserFlags;
         return r;
     }
+
+    // Keeps every key from going past the chooser it listens to; Tab moves the focus, as it
+    // does when no component takes it.
+    struct ChooserKeys final : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            if (key.isKeyCode (juce::KeyPress::tabKey))
+                if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                    focused->moveKeyboardFocusToSibling (! key.getModifiers().isShiftDown());
+            return true;
+        }
+    };
+
+    juce::KeyListener& chooserKeys()
+    {
+        static ChooserKeys keys;
+        return keys;
+    }
 }
 
 //==============================================================================
@@ -316,8 +335,8 @@ void DialogService::launchChooser (DialogRequest request, DialogCallback done)
     }
     chooserRequest = pending.empty() ? nullptr : pending.back();   // the request just guarded
 
-    // A request placed over a component opens its browser inside that component.
-    chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, false, false, request.over);
+    chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern, false, false,
+                                                   request.parent);
     chooser->launchAsync (request.chooserFlags, [done] (const juce::FileChooser& fc)
     {
         DialogReply reply;
@@ -327,6 +346,13 @@ void DialogService::launchChooser (DialogRequest request, DialogCallback done)
         reply.result = reply.files.isEmpty() ? 0 : 1;
         done (reply);
     });
+
+    // A chooser inside a component passes the keys it leaves unused up to that component:
+    // they would reach the editor's shortcuts behind the modal chooser. It keeps them (its
+    // Escape shortcut works on key state, which still goes up).
+    if (request.parent != nullptr)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+            box->addKeyListener (&chooserKeys());
 }
 
 //==============================================================================
@@ -369,9 +395,11 @@ void DialogService::showMenu (juce::PopupMenu menu, std::function<void (int)> ch
 }
 
 void DialogService::chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
-                                int chooserFlags, std::function<void (const juce::File&)> chosen)
+                                int chooserFlags, std::function<void (const juce::File&)> chosen, juce::Component* parent)
 {
-    open (fileRequest (title, startFolder, pattern, chooserFlags),
+    auto request = fileRequest (title, startFolder, pattern, chooserFlags);
+    request.parent = parent;
+    open (std::move (request),
           [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); });
 }
 
@@ -403,6 +431,16 @@ void DialogService::pickFile (const juce::String& title, const juce::File& start
 {
     auto onClose = [chosen] { if (chosen) chosen (juce::File()); };
     openRequest (fileRequest (title, startFolder, pattern, chooserFlags),
+                 [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); }, onClose);
+}
+
+void DialogService::pickFileOverEditor (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                                        int chooserFlags, std::function<void (const juce::File&)> chosen)
+{
+    auto onClose = [chosen] { if (chosen) chosen (juce::File()); };
+    auto request = fileRequest (title, startFolder, pattern, chooserFlags);
+    request.parent = owner;
+    openRequest (std::move (request),
                  [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.file()); }, onClose);
 }
 

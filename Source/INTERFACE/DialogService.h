@@ -53,6 +53,7 @@ struct DialogRequest : UserQuestion
     bool combosFirst = false;
     juce::File startFolder;                     // file chooser
     juce::String pattern { "*" };               // file chooser wildcard
+    juce::Component* parent = nullptr;          // file chooser: opens inside it (null: a window of its own)
     int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     // Shown windows only (not scripted replies): components placed right under the text
     // fields (above the lists unless those come first), in this order; the window owns none.
@@ -108,9 +109,11 @@ public:
     // A pop-up menu at the mouse, in the skin's look; chosen item id, 0 when dismissed.
     void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen);
     // The framework's own file browser; one chooser at a time (a new one replaces the
-    // previous, whose callback then never runs). An empty file when dismissed.
+    // previous, whose callback then never runs). An empty file when dismissed. With a
+    // parent it opens inside that component, else in a window of its own.
     void chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
-                     int chooserFlags, std::function<void (const juce::File&)> chosen);
+                     int chooserFlags, std::function<void (const juce::File&)> chosen,
+                     juce::Component* parent = nullptr);
     // Runs work on a worker thread behind a progress window with a cancel button; finished
     // (cancelled) follows on the message thread.
     void runWithProgress (const juce::String& title, std::function<void (ProgressJob&)> work,
@@ -122,6 +125,9 @@ public:
 
     // A dialog, menu, chooser or progress window is up.
     bool isOpen() const noexcept { return ! pending.empty(); }
+
+    // The component the dialogs belong to (the editor); null for the headless service.
+    juce::Component* getOwner() const noexcept { return owner; }
 
     // Closes every window, menu and chooser of this service (the editor closing): engine
     // requests are answered with a dismissal, page requests run their `cancelled` hook, and
@@ -135,6 +141,8 @@ public:
     void pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, std::function<void (int item)> chosen) override;
     void pickFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                    int chooserFlags, std::function<void (const juce::File&)> chosen) override;
+    void pickFileOverEditor (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+                             int chooserFlags, std::function<void (const juce::File&)> chosen) override;
 
     //==========================================================================
     // Tests.

@@ -106,12 +106,12 @@ void Quorbel_AudioProcessorEditor::importKickFromSample (const juce::String& pat
     ref.cropEnd = 1.0f;
     const KickImportSettings kept { dropZone, dropChoice, dropOnCell };
 
-    // "Load ref file" keeps the reference for the current sound; the kicks fit sound 0's pitch.
-    ref.ownerSound = kept.mode == loadRef ? juce::jlimit (0, DataManager::numSounds - 1, engine->currentSound) : 0;
+    // The reference keeps the sound it was chosen for, and its chooser its folder: a dropped
+    // file is not a choice made there.
     quietReference (*engine);
+    // A file that fails to load leaves the older reference loaded: no kick is built from that.
     if (! ref.loadWav (path, false) || ! ref.loaded)
         return;
-    engine->appFolders.lastReferenceFolder = juce::File (path).getParentDirectory();
 
     kickCropView.take (engine);
     kickCropView->setSize (819, 336);
@@ -406,7 +406,7 @@ void Quorbel_AudioProcessorEditor::chooseCropFile (const juce::String& path)
     const auto proposed = source.getParentDirectory().getChildFile (source.getFileNameWithoutExtension() + "_crop.wav");
     dialogs.chooseFile (" Save wav to file: ", proposed, "*.wav",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                        [this, path] (const juce::File& chosen) { saveCroppedReference (path, chosen); });
+                        [this, path] (const juce::File& chosen) { saveCroppedReference (path, chosen); }, this);
 }
 
 void Quorbel_AudioProcessorEditor::saveCroppedReference (const juce::String&, const juce::File& chosen)
@@ -419,6 +419,7 @@ void Quorbel_AudioProcessorEditor::saveCroppedReference (const juce::String&, co
             : juce::Result::fail ("no reference samples");
         if (written.failed())
         {
+            // Nothing was written: importing the target would pass off a failed save as done.
             engine->logMessage ("_Error " + written.getErrorMessage());
             showKickSaveError();
             return;
@@ -435,7 +436,8 @@ void Quorbel_AudioProcessorEditor::chooseHighPassFile (const juce::String& path,
     const juce::Range<float> crop (engine->refFile.cropStart, engine->refFile.cropEnd);
     dialogs.chooseFile (" Save wav to file: ", proposed, "*.wav",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                        [this, path, s, crop] (const juce::File& chosen) { onHighPassFileChosen (path, chosen, s, crop); });
+                        [this, path, s, crop] (const juce::File& chosen) { onHighPassFileChosen (path, chosen, s, crop); },
+                        this);
 }
 
 void Quorbel_AudioProcessorEditor::onHighPassFileChosen (const juce::String& sourcePath, const juce::File& chosen,

@@ -12,6 +12,7 @@ namespace
     constexpr double animationMs = 200.0;
 
     juce::Colour plus (juce::Colour c, juce::uint32 added) noexcept { return juce::Colour (c.getARGB() + added); }
+    // Stops at 0: a colour whose alpha is below the fade would wrap round into another colour.
     juce::Colour minusTop (juce::Colour c, juce::uint32 fade) noexcept
     {
         const auto argb = c.getARGB();
@@ -136,7 +137,8 @@ void LIST_PRESETS::chooseFolder()
             self->handler->scanFolder (chosen);
             self->open();
             self->dirty = true;
-        });
+        },
+        this);
 }
 
 void LIST_PRESETS::stampClick()
@@ -258,6 +260,8 @@ void LIST_PRESETS::resized()
     rowHeight = juce::jmax (1, (int) ((float) baseRowHeight * s));
     visibleFolderRows = (H - T) / rowHeight;
     scrollBar = { folderWidth, T, 20, H - T };
+    // The scroll state follows the new row count, and the thumb the offset: left as they
+    // were, they would not match the rows shown.
     scrollBarShown = visibleFolderRows < folderEntries.size();
     largestScrollOffset = scrollBarShown ? folderEntries.size() - visibleFolderRows : 0;
     scrollOffset = juce::jlimit (0, largestScrollOffset, scrollOffset);
@@ -592,11 +596,7 @@ void LIST_PRESETS::paintFiles (juce::Graphics& g, float k, double p, float revea
         g.setFont (14.0f);
         const auto folder = handler != nullptr ? handler->getScannedFolder().getFullPathName() : juce::String();
         const juce::String lines = " List is empty.. \n This folder contains no valid " + extension + " preset files: \n " + folder;
-        juce::AttributedString message;
-        message.append (lines, juce::Font (14.0f), pl.Info_Text);
-        juce::TextLayout layout;
-        layout.createLayout (message, 0.5f * W);
-        layout.draw (g, { 0.17f * W, 0.1f * H - 14.0f, 0.5f * W, H });
+        g.drawMultiLineText (lines, (int) (0.17f * W), (int) (0.1f * H), (int) (0.5f * W));
     }
     else
         empty = true;

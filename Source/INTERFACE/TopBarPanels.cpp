@@ -101,7 +101,7 @@ namespace frame
         }
     }
 
-    void askLoadPreset (DataManager& e, int kind)
+    void askLoadPreset (DataManager& e, int kind, juce::Component* parent)
     {
         auto* handler = e.presetHandlerFor (kind);
         if (handler == nullptr)
@@ -130,7 +130,8 @@ namespace frame
                 if (auto* sounds = e.presetHandlerFor (presetSound))
                     sounds->loadChosen (file, reply.result == 1);
             });
-        });
+        },
+        parent);
     }
 
     void askSavePreset (DataManager& e, int kind)
@@ -323,7 +324,10 @@ void PGM_TOOLS::mouseDown (const juce::MouseEvent& event)
             break;
         case 2: frame::loadNeighbourProgram (e, -1); break;
         case 3: frame::loadNeighbourProgram (e, 1); break;
-        case 4: askKind (e, "what do you want to load ?", [&e] (int kind) { frame::askLoadPreset (e, kind); }); break;
+        case 4:
+            askKind (e, "what do you want to load ?",
+                     [&e] (int kind) { frame::askLoadPreset (e, kind, DialogService::of (e).getOwner()); });
+            break;
         case 5:
             if (left)
                 askKind (e, "what do you want to save ?", [&e] (int kind) { frame::askSavePreset (e, kind); });

@@ -15,7 +15,8 @@ namespace frame
     void loadNeighbourProgram (DataManager& engine, int step);
     // The previous (step < 0) or next preset file of a kind, through the kind's handler.
     void stepPresets (DataManager& engine, int kind, int step, bool whole);
-    void askLoadPreset (DataManager& engine, int kind);
+    // The load chooser opens inside parent (null: a window of its own).
+    void askLoadPreset (DataManager& engine, int kind, juce::Component* parent);
     void askSavePreset (DataManager& engine, int kind);
     // The folder a kind's presets live in (0 curve, 1 sound, 2 sequencer, 3 program).
     juce::File presetFolder (DataManager& engine, int kind);

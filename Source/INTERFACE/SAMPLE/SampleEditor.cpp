@@ -967,7 +967,7 @@ void SAMPLE_TOOLS::exportWavetable()
         choose.pattern = "*.wav";
         choose.chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting;
-        choose.over = safe->findParentComponentOfClass<juce::AudioProcessorEditor>();     // the browser opens inside the editor
+        choose.parent = DialogService::of (*engineRef).getOwner();
         DialogService::of (*engineRef).open (choose, [safe, engineRef, answer] (const DialogReply& picked)
             {
                 // A cancelled chooser ends the export quietly; a chosen result without a path says so.

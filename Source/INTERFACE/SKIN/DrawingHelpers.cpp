@@ -124,9 +124,10 @@ ArgbFloats hslToRgbFloats (HslColour& colour)
     gr = juce::jmin (gr, 1.0f);
     b = juce::jmin (b, 1.0f);
 
-    // Saturation and lightness within 0..1: painters scale them by skin multipliers (the
-    // parameters page's saturation multiplier goes up to 3), and past 1 a channel leaves 0..1.
-    const float s = unitLimited (colour.saturation);
+    // Saturation at most 1 and lightness within 0..1: painters scale them by skin multipliers
+    // (the parameters page's saturation multiplier goes up to 3), and past them a channel
+    // leaves 0..1. A negative saturation is taken as given: it makes a valid colour.
+    const float s = juce::jmin (colour.saturation, 1.0f);
     const float l = unitLimited (colour.lightness);
     auto saturate = [s] (float c) { return 2.0f * s * c + (1.0f - s); };
     auto lighten = [l] (float c) { return l < 0.5f ? c * l : c * (1.0f - l) + 2.0f * l - 1.0f; };

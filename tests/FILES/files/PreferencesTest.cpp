@@ -354,6 +354,24 @@ TEST (Preferences, FailuresChangeNothingAndAreReported)
     EXPECT_TRUE (e->writeConfig (false));
     EXPECT_FALSE (db.logLines().contains (error));
     EXPECT_TRUE (db.config().existsAsFile());
+
+    // A database folder that cannot be created (its parent is a file): the box names the
+    // preferences file that folder would hold.
+    {
+        const auto blocker = db.temp.folder.getChildFile ("blocker");
+        ASSERT_TRUE (blocker.replaceWithText ("x"));
+        const auto moved = blocker.getChildFile ("Quorbel");
+        ScopedEnv movedPath { Platform::databasePathEnvVar, moved.getFullPathName() };
+        RecordedRequests requests;
+        UserRequests::setNoEditorRequests (&requests);
+        EXPECT_FALSE (e->writeConfig (true));
+        UserRequests::forgetNoEditorRequests (&requests);
+        ASSERT_EQ (requests.questions.size(), 1u);
+        EXPECT_EQ (requests.questions[0].title, "error writting config file");
+        EXPECT_EQ (requests.questions[0].message,
+                   "check write permissions:" + moved.getChildFile ("quorbel_config.xml").getFullPathName());
+        EXPECT_EQ (requests.questions[0].icon, juce::MessageBoxIconType::WarningIcon);
+    }
 }
 
 TEST (Preferences, ResetPutsValuesAndEngineCopiesBack)

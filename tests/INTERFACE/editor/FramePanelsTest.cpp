@@ -1210,6 +1210,12 @@ TEST_F (FramePanels, FolderMenuShowsTheTreeAndLoadsByKind)
     pumpMessages (60);
     EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.7f);
     EXPECT_NEAR (step, 0.7f, 1.0f / 255.0f);     // steps are stored as bytes
+    // A file gone since the menu was built goes to the preset load all the same, which says so.
+    openMenu ({ DialogReply::button (4), DialogReply::button (1) });
+    ASSERT_TRUE (inner.getChildFile ("two.snp").deleteFile());
+    pumpMessages (60);
+    EXPECT_EQ (console().helpText, " ERROR: ----- two.snp is NOT a valid preset file ! ----- #0");
+    EXPECT_FLOAT_EQ (e.soundParamValues[s][2], 0.7f);
 
     // Oscillator B's file strip on the parameters page opens the WAV folder's menu; the ".wav"
     // chosen there lands in B, not in A.

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "FILES/PresetTypeHandler.h"
 #include "INTERFACE/HeaderPanels.h"
+#include "ImageChecks.h"
 
 namespace preset_browser_test
 {
@@ -225,8 +226,31 @@ TEST_F (PresetBrowser, FolderColumnChooserAndEmptyFolder)
     EXPECT_EQ (h.getScannedFolder(), folder.getChildFile ("sub05"));
     EXPECT_EQ (engine().appFolders.snpFolder, kindFolder);
     now += 1000;
-    screenshot (list, "preset_browser_empty");
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.PRESETS_LIST.Info_Text, 0xffff00ff);
+    const auto image = screenshot (list, "preset_browser_empty");
     EXPECT_TRUE (list.empty);
+
+    // The message's first line stands on the baseline 0.1 x height: the stem of its "L" (the
+    // first ink right of x = 0.17 x width) ends just above that row.
+    const int x0 = (int) (0.17f * (float) list.getWidth()), baseline = (int) (0.1f * (float) list.getHeight());
+    auto ink = [&] (int x, int y)
+    {
+        const auto p = image.getPixelAt (x, y);
+        return p.getRed() - p.getGreen() > 100 && p.getBlue() - p.getGreen() > 100;
+    };
+    int stem = -1;
+    for (int x = x0; x < x0 + 40 && stem < 0; ++x)
+        for (int y = baseline - 20; y < baseline + 4 && stem < 0; ++y)
+            if (ink (x, y))
+                stem = x;
+    ASSERT_GE (stem, 0) << "no text right of x = " << x0;
+    int bottom = -1;
+    for (int y = baseline - 20; y < baseline + 4; ++y)
+        if (ink (stem, y) || ink (stem + 1, y))
+            bottom = y;
+    EXPECT_NEAR (bottom, baseline - 1, 1);
+
     click (list, { 600.0f, 400.0f });
     EXPECT_TRUE (list.closing);
 }

@@ -592,3 +592,23 @@ TEST_F (KickImport, LinearPhaseLoadsNoLayerThatWasNotWritten)
     EXPECT_EQ (e.sounds[1].generators[0].samplerSlot.filePath, sample1);
     EXPECT_FALSE (e.curveFit.isBusy());
 }
+
+// A dropped file is not a reference chosen for a sound: the reference area keeps the sound it
+// was last chosen for ("ref |N"), and its chooser the folder it was last opened in.
+TEST_F (KickImport, TheReferenceKeepsItsChoosersSoundAndFolder)
+{
+    auto& e = engine();
+    const auto refFolder = files.folder.getChildFile ("refs");
+    soundops::selectSound (e, 1);
+    for (int mode : { 0, 5 })
+    {
+        e.refFile.ownerSound = 2;
+        e.appFolders.lastReferenceFolder = refFolder;
+        dialogs().scriptReply (DialogReply::button (okImport));
+        drop (kick, zonePoint (mode));
+        pump (100);
+        ASSERT_TRUE (e.refFile.loaded.load()) << mode;
+        EXPECT_EQ (e.refFile.ownerSound, 2) << mode;
+        EXPECT_EQ (e.appFolders.lastReferenceFolder, refFolder) << mode;
+    }
+}

@@ -21,6 +21,8 @@ TEST (Hsl, ConversionExamplesWrapsAndClamps)
         { { 1.7f, 0.0f, 1.0f, 0.5f }, 0xffff0000 },
         { { 1.0f, 0.0f, 3.0f, 0.5f }, 0xffff0000 },
         { { 1.0f, 120.0f, 1.0f, 1.8f }, 0xffffffff },
+        // A negative saturation is taken as given: red turns to its complement's side.
+        { { 1.0f, 0.0f, -0.5f, 0.5f }, 0xff3fbfbf },
     };
     for (const auto& c : cases)
         EXPECT_EQ (hslToArgb (c.in), c.argb) << "hue " << c.in.hue << " s " << c.in.saturation << " l " << c.in.lightness;
