@@ -34,15 +34,17 @@ namespace
                && (key.getTextCharacter() == character || key.getKeyCode() == (int) character);
     }
 
-    // The pattern a key chooses on the sequencer page (-1 none).
+    // The pattern a key chooses on the sequencer page (-1 none): the keypad's digits, and the
+    // "+" and "-" keys themselves (the keypad's + and - are other keys).
     int patternForKey (const juce::KeyPress& key, int current)
     {
         for (int p = 0; p < 8; ++p)
             if (key == keyTable[p])
                 return p;
-        if (isPlain (key, '+') || key == juce::KeyPress (juce::KeyPress::numberPadAdd))
+        const bool plain = key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
+        if (plain && key.getKeyCode() == '+')
             return (current + 1) % 8;
-        if (isPlain (key, '-') || key == juce::KeyPress (juce::KeyPress::numberPadSubtract))
+        if (plain && key.getKeyCode() == '-')
             return (current + 7) % 8;
         return -1;
     }
@@ -75,7 +77,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     // 2. The standalone program's own transport and sample names.
-    if (e.ownTransport)
+    if (frame::isStandalone())
     {
         if (is (key, juce::KeyPress::spaceKey))
         {
@@ -162,7 +164,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
                     return;
                 soundops::pushUndo (*engine, UndoSnapshot::paramsKind, "sound paste");
                 soundops::pasteSound (*engine, answer == 1);
-            });
+            }, getTopLevelComponent());
             used = true;
         }
         else if (sequencerShown)
