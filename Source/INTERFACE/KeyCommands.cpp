@@ -42,6 +42,12 @@ namespace
             if (key == keyTable[p])
                 return p;
         const bool plain = key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
+       #if JUCE_LINUX
+        // The framework reports the keypad's digits as the digit keys on X11 (the keypad
+        // codes never arrive), so those stand for them: the keypad would choose nothing.
+        if (plain && key.getKeyCode() >= '0' && key.getKeyCode() <= '7')
+            return key.getKeyCode() - '0';
+       #endif
         if (plain && key.getKeyCode() == '+')
             return (current + 1) % 8;
         if (plain && key.getKeyCode() == '-')

@@ -90,6 +90,9 @@ TEST_F (KeyCommands, SequencerPatternsNotesAndArrows)
         { 7, KP ('+', {}, '+'), 0 },
         { 0, KP ('-', {}, '-'), 7 },
         { 2, KP (KP::numberPad5), 5 },
+        { 1, KP ('6', {}, '6'), 6 },            // the keypad's 6 as X11 reports it
+        { 1, KP ('8', {}, '8'), 1 },
+        { 1, KP ('6', Mods (Mods::shiftModifier), '^'), 1 },
         { 3, KP (KP::numberPadAdd, {}, '+'), 3 },          // the keypad's + and - are other keys
         { 3, KP (KP::numberPadSubtract, {}, '-'), 3 },
         { 4, KP ('q', {}, 'q'), 4 },            // not a pattern key
