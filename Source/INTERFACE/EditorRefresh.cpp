@@ -98,11 +98,7 @@ void Quorbel_AudioProcessorEditor::refresh()
         repaintAll (topBar.pgmTools);
     }
     if (e.lastMidiMessageNew.load (std::memory_order_relaxed) && e.lastMidiMessageNew.exchange (false))
-    {
         repaintAll (leftSide.midiMonitor);
-        if (midiMenu.isVisible())
-            repaintAll (midiMenu);     // a learnt controller shows in the map
-    }
     if (valueOn (prefs.keyCurrent))
         leftSide.keyboard.updateCurrentKey();
     if (take (e.cpuLoad.loadChanged))

@@ -35,7 +35,7 @@ namespace
     }
 
     // The pattern a key chooses on the sequencer page (-1 none): the keypad's digits, and the
-    // "+" and "-" keys themselves (the keypad's + and - are other keys).
+    // "+" and "-" key codes with no modifier (not the keypad's own codes for + and -).
     int patternForKey (const juce::KeyPress& key, int current)
     {
         for (int p = 0; p < 8; ++p)
