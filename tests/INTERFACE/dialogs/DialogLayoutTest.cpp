@@ -101,6 +101,13 @@ TEST_F (DialogLayout, TextDialogsFocusTheirFieldAndQuestionsSitWhereTheyBelong)
         { "Pitch min ", "text", onTopLevel, [&] { doubleClick (ed.cvEditor.options.minMax, ed.cvEditor.options.minMax.minBox); } },
         { "Edit curve name", "text", onEditor, [&] { doubleClick (ed.cvSelector, ed.cvSelector.getLocalBounds()); } },
         { "INIT PGM patch", nullptr, onTopLevel, [&] { auto& t = ed.topBar.pgmTools; down (t, centreOf (t.buttons[6])); up (t, centreOf (t.buttons[6])); } },
+        { "Init Sound", nullptr, onTopLevel, [&]
+          {
+              soundops::showSection (engine(), 0, 0, 2);
+              auto& t = ed.bottomSide.contextTools;
+              down (t, centreOf (t.cells[6]));
+              up (t, centreOf (t.cells[6]));
+          } },
         { "Also paste Sequencer ?", nullptr, onTopLevel, [&]
           {
               soundops::showSection (engine(), 0, 0, 2);
