@@ -343,13 +343,11 @@ void DataManager::copyCurrentCurve()
 
 void DataManager::pasteCurve()
 {
-    if (slotFlags.clipboardCurveEmpty)
-    {
-        showWarning (" no cv in memory");
-        return;
-    }
     Curve& c = editedCurve();
     soundops::pushUndo (*this, UndoSnapshot::curveKind, "cv paste");
+    // An empty clipboard pastes nothing (it would put a blank curve over this one).
+    if (slotFlags.clipboardCurveEmpty)
+        return;
     const StateGate::ReplaceScope replace (stateGate);
     c.pasteFrom (curveClipboard);
 }

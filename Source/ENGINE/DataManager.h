@@ -487,7 +487,7 @@ public:
     void quantizeCurrentCurve (bool alongX, bool alongY); // "Quantize X", "Quantize Y", "Quantize XY"
     void fuseCurrentCurve();
     void copyCurrentCurve();
-    void pasteCurve();                                    // " no cv in memory" while the clipboard is empty
+    void pasteCurve();                                    // the paste key: "cv paste"; nothing while the clipboard is empty
     // The vectorizer: a preview (apply false) or the result written into the edited curve.
     void reduceCurrentCurve (float tolerance, bool apply, bool cubicFit);
     // "to bezier curves lo/med/hi/very hi": the reference's guides into curves 0 and 1.

@@ -244,7 +244,7 @@ void CVP_TOOLS::initContext (int page)
                 e.editorLink.flashCounter = 0;
                 e.undo.clear();
                 e.fireEditor (e.onUndoChanged);
-            });
+            }, getTopLevelComponent());
             break;
         case presetSequencer:
             soundops::pushUndo (e, 3, "init seq");

@@ -106,6 +106,8 @@ void SQUARE_TOP_LEFT::restartTransport()
     auto& e = *engine;
     for (int s = 0; s < DataManager::numSounds; ++s)
         e.stopPlayerHook (s);
+    // The audio thread resets the position at its next block: written from here it would
+    // change under a block that is running.
     e.sequencer.transportRestartRequest = true;
 }
 
@@ -275,6 +277,7 @@ void SQUARE_TOP_RIGHT::mouseExit (const juce::MouseEvent&)
 
 void SQUARE_TOP_RIGHT::send (int sound, int channel, bool on, int noteNumber, int velocity)
 {
+    // Queued for the audio thread, which owns the player's note buffer and reads it mid-block.
     engine->uiNotes.push (sound, UiNoteQueue::noteStatus (on, channel), (juce::uint8) (noteNumber & 0x7f),
                           (juce::uint8) juce::jlimit (0, 127, velocity));
 }
@@ -285,7 +288,7 @@ void SQUARE_TOP_RIGHT::mouseDown (const juce::MouseEvent& event)
         return;
     pressed = true;
     lastPress = event.getPosition();
-    const float v = (1.0f - (float) event.position.y / (float) juce::jmax (1, getHeight())) * 127.0f;
+    const float v = (1.0f - (float) lastPress.y / (float) juce::jmax (1, getHeight())) * 127.0f;
     int velocity;
     if (event.mods.isRightButtonDown())
     {

@@ -287,6 +287,11 @@ void DialogService::showAlertWindow (DialogRequest request, DialogCallback done)
     }
     for (const auto& button : request.buttons)
         window->addButton (button.text, button.result, button.key);
+    // The first text field takes the keys when the window opens (its text selected): the
+    // window gives its buttons a focus order, so they would come first otherwise.
+    if (! request.fields.empty())
+        if (auto* field = window->getTextEditor (request.fields.front().name))
+            field->setExplicitFocusOrder (1);
     if (request.customise)
         request.customise (*window);
 
@@ -369,19 +374,22 @@ void DialogService::showOkAlert (const juce::String& title, const juce::String& 
 }
 
 void DialogService::askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
-                                    std::function<void (int)> answered)
+                                    std::function<void (int)> answered, juce::Component* over)
 {
-    open (requestFrom (UserQuestion::yesNoCancel (title, text, withNo), DialogKind::question),
+    auto question = UserQuestion::yesNoCancel (title, text, withNo);
+    question.over = over;
+    open (requestFrom (std::move (question), DialogKind::question),
           [answered] (const DialogReply& reply) { if (answered) answered (reply.result); });
 }
 
 void DialogService::askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
-                             DialogCallback answered, std::vector<DialogButton> buttons)
+                             DialogCallback answered, std::vector<DialogButton> buttons, juce::Component* over)
 {
     DialogRequest r;
     r.kind = DialogKind::textEntry;
     r.title = title;
     r.message = message;
+    r.over = over;
     r.fields = std::move (fields);
     r.buttons = buttons.empty() ? std::vector<DialogButton> { { "Apply", 1, juce::KeyPress (juce::KeyPress::returnKey) },
                                                               { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } }

@@ -100,12 +100,14 @@ public:
                       const juce::String& buttonText = "ok", std::function<void()> closed = {});
     // Warning icon, one button "Ok" on Return.
     void showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed = {});
-    // Question icon, "Yup" (1, Return), "Nope" (2, only withNo), "Cancel" (0, Escape).
+    // Question icon, "Yup" (1, Return), "Nope" (2, only withNo), "Cancel" (0, Escape); centred
+    // on `over` (null: the editor).
     void askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
-                         std::function<void (int answer)> answered);
-    // Text fields with buttons (default "Apply" 1 on Return, "Cancel" 0 on Escape).
+                         std::function<void (int answer)> answered, juce::Component* over = nullptr);
+    // Text fields with buttons (default "Apply" 1 on Return, "Cancel" 0 on Escape); the first
+    // field takes the keyboard focus. Centred on `over` (null: the editor).
     void askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
-                  DialogCallback answered, std::vector<DialogButton> buttons = {});
+                  DialogCallback answered, std::vector<DialogButton> buttons = {}, juce::Component* over = nullptr);
     // A pop-up menu at the mouse, in the skin's look; chosen item id, 0 when dismissed.
     void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen);
     // The framework's own file browser; one chooser at a time (a new one replaces the

@@ -268,9 +268,13 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
         paramsEditor.refreshSoundName (false);
         engine->sequencer.collectAutomationTargets (engine->currentSound);
         paramsEditor.fxOrder.reloadFromSound();
-        // The sample editor showed another sound's sampler.
+        // The sample editor showed another sound's sampler: hidden (the sound change has
+        // already rebuilt the page), and the page scrolls on drags again.
         if (paramsEditor.sampleEditor.isVisible() && engine->currentSound != paramsEditor.shownSound)
-            paramsEditor.sampleEditor.close();
+        {
+            paramsEditor.sampleEditor.setVisible (false);
+            paramsEditor.sampleEditor.onClosed();
+        }
         repaintAll (paramsEditor);
     }
     else if (engine->pageShown[0])

@@ -54,6 +54,8 @@ void Quorbel_AudioProcessorEditor::resized()
     {
         prefs.lastSizeX = W;
         prefs.lastSizeY = H;
+        e.lastWidth = W;
+        e.lastHeight = H;
     }
     e.uiScale = (float) H / 720.0f;
     if (auto* sizeLimits = getConstrainer())
@@ -506,6 +508,9 @@ void Quorbel_AudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
     const auto e = event.getEventRelativeTo (this);
     const auto p = e.getPosition();
+    // A splitter that is not shown (params off the Dual page, scope switched off) takes no
+    // press: its last hit area lies over other panels, and a drag there would move the
+    // hidden ratio under the user's hand.
     if (engine->pageShown[2] && paramsSplitterRect.contains (p))
     {
         engine->cvParamsSplit.dragging = true;
@@ -664,6 +669,8 @@ void Quorbel_AudioProcessorEditor::filesDropped (const juce::StringArray& files,
     const auto extension = extensionOf (path);
     const juce::File file (path);
 
+    // A drop while the range dialog of the previous one is up is ignored: both would import
+    // into the same sounds.
     if (extension == ".wav" && dropZone != -1 && ! dropProcessing)
         importKickFromSample (file.getFullPathName());
     else if (! dropProcessing)

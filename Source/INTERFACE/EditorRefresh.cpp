@@ -10,6 +10,9 @@ namespace
 {
     bool valueOn (const juce::Value& v) { return (bool) v.getValue(); }
 
+    // The sequencer cursor's every-second-refresh toggle, one for the process.
+    bool sequencerCursorToggle = false;
+
     // Reads and clears a plain mark.
     template <typename Flag> bool take (Flag& mark)
     {
@@ -95,11 +98,7 @@ void Quorbel_AudioProcessorEditor::refresh()
         repaintAll (topBar.pgmTools);
     }
     if (e.lastMidiMessageNew.load (std::memory_order_relaxed) && e.lastMidiMessageNew.exchange (false))
-    {
         repaintAll (leftSide.midiMonitor);
-        if (midiMenu.isVisible())
-            repaintAll (midiMenu);     // a learnt controller shows in the map
-    }
     if (valueOn (prefs.keyCurrent))
         leftSide.keyboard.updateCurrentKey();
     if (take (e.cpuLoad.loadChanged))
@@ -121,7 +120,13 @@ void Quorbel_AudioProcessorEditor::refresh()
         if (e.hostNotify.lastHostMasterIndex >= 0 && e.hostNotify.lastHostMasterIndex <= 4)
             refreshMaster (true);
 
-    // Meters: the master pair, the limiter's reduction, the sounds' meters and MIDI lights.
+    // 13. The scope's curve lock changed; the scope's curve-locked view, auto scale and the
+    // strip around the play cursor.
+    if (EditorLink::take (e.editorLink.scopeLockChanged))
+        repaintAll (scope);
+    scope.refreshFrame();
+
+    // 14. Meters: the master pair, the limiter's reduction, the sounds' meters and MIDI lights.
     refreshMeters();
 
     // A warning over the curve window goes after a while.
@@ -165,61 +170,55 @@ void Quorbel_AudioProcessorEditor::refresh()
     // 19. Parameters page: each host change of the current sound rebuilds its entry; then the
     // page's own refresh (entries asked for off the message thread, a sound change, previews),
     // and the parts that move while a note plays, cell by cell (refreshParamsLive).
-    // While the sample editor covers the page, the page draws only its header: its marks wait
-    // untaken (a level strip stays unrequested) until the editor closes, and only the editor's
-    // play cursor moves.
     if (shown[1])
     {
-        const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
-        const bool covered = paramsEditor.sampleEditor.isVisible();
-        bool changed = false;
-        if (! covered)
+        // While the sample editor covers the page the refresh ends here: the page draws only
+        // its header, its marks wait untaken (a level strip stays unrequested) until the editor
+        // closes, and only the editor's play cursor moves (the strips it leaves and enters).
+        if (paramsEditor.sampleEditor.isVisible())
         {
-            if (take (e.hostNotify.hostChangedParam))
-                for (int id = 0; id < HostParams::soundParams; ++id)
-                    if (auto* p = processor.hostSoundParams[sound][id]; p != nullptr && take (p->hostTouched))
-                    {
-                        e.refreshParamPage (id);
-                        changed = true;
-                    }
-            changed |= e.runPageRefresh();
-            // A note or a new layout: the pitch read-out follows the played note.
-            if (EditorLink::take (e.editorLink.pitchReadoutDirty[sound]))
-                requestRepaint (paramsEditor, paramsEditor.pitchReadoutArea());
-            changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
+            for (const auto& strip : paramsEditor.refreshSampleCursor())
+                requestRepaint (paramsEditor.sampleEditor.view, strip);
+            return;
         }
-        // While a target is being picked the marked cells blink with the banner.
+        const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+        bool changed = false;
+        if (take (e.hostNotify.hostChangedParam))
+            for (int id = 0; id < HostParams::soundParams; ++id)
+                if (auto* p = processor.hostSoundParams[sound][id]; p != nullptr && take (p->hostTouched))
+                {
+                    e.refreshParamPage (id);
+                    changed = true;
+                }
+        changed |= e.runPageRefresh();
+        // A note or a new layout: the pitch read-out follows the played note.
+        if (EditorLink::take (e.editorLink.pitchReadoutDirty[sound]))
+            requestRepaint (paramsEditor, paramsEditor.pitchReadoutArea());
+        changed |= EditorLink::take (e.editorLink.spectralDisplayDirty);
+        // While a target is being picked the marked cells blink with the banner; MIDI learn
+        // repaints the whole editor too.
         const bool picking = learnBannerText().isNotEmpty();
-        if (picking && ! covered && frameCounter % 20u == 0)
+        if (picking && frameCounter % 20u == 0)
             changed = true;
-        if (picking || learnBannerShown)
-            repaint();
+        if (picking || learnBannerShown || e.midiLearnMode)
+            repaintAll (*this);
         learnBannerShown = picking;
-        if (! covered)
-            refreshParamsLive (sound);
+        refreshParamsLive (sound);
         if (changed)
             repaintAll (paramsEditor);
-        // The sample editor's play cursor: only the strips it leaves and enters.
-        for (const auto& strip : paramsEditor.refreshSampleCursor())
-            requestRepaint (paramsEditor.sampleEditor.view, strip);
     }
 
-    // 20. Sequencer: whole page on a redraw, its moving parts every second refresh.
+    // 20. Sequencer: whole page on a redraw, its moving parts every second refresh (the toggle
+    // belongs to the process and flips at every refresh that gets this far).
+    sequencerCursorToggle = ! sequencerCursorToggle;
     if (shown[3])
     {
         if (take (e.sequencer.redraw))
             repaintAll (sequencerPage);
-        sequencerCursorToggle = ! sequencerCursorToggle;
         if (sequencerCursorToggle && take (e.sequencer.stepChanged))
             for (const auto& part : sequencerPage.movingParts())
                 requestRepaint (sequencerPage, part);
     }
-
-    // The scope's curve lock changed.
-    if (EditorLink::take (e.editorLink.scopeLockChanged))
-        repaintAll (scope);
-    // The scope: its curve-locked view and the strip around the play cursor.
-    scope.refreshFrame();
 
     // 21. FPS read-out.
     if (valueOn (prefs.showFps))

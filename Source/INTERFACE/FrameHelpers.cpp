@@ -137,13 +137,6 @@ namespace frame
                     button->setBounds (button->getBounds().translated (0, 5).withHeight (juce::jmax (0, button->getHeight() - 10)));
             if (auto* top = panel != nullptr ? panel->getTopLevelComponent() : nullptr)
                 window.centreAroundComponent (top, window.getWidth(), window.getHeight());
-            // The field goes first when the window takes the focus (the buttons come first
-            // otherwise), and a focused field selects its whole text.
-            if (auto* field = window.getTextEditor ("text"))
-            {
-                field->setExplicitFocusOrder (1);
-                field->setSelectAllWhenFocused (true);
-            }
         };
         DialogService::of (engine).open (std::move (r), [apply, minimum, maximum] (const DialogReply& reply)
         {

@@ -296,7 +296,7 @@ void SOUND_SELECTOR::paint (juce::Graphics& g)
         }
         g.setColour (frame::darkened (background).withAlpha (0.25f));
         g.fillRect (grips[i]);
-        g.setColour (border.withMultipliedAlpha (0.5f));
+        g.setColour (border.withAlpha (0.5f));
         g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1")), grips[i], juce::Justification::centredBottom, false);
 
         if (current)
@@ -537,7 +537,7 @@ void SOUND_SELECTOR::renameSound (int sound)
             e.soundNameCurrent = name;
         e.fireEditor (e.onSoundChanged);
         selector->repaint();
-    });
+    }, {}, getTopLevelComponent());
 }
 
 //==============================================================================

@@ -34,15 +34,23 @@ namespace
                && (key.getTextCharacter() == character || key.getKeyCode() == (int) character);
     }
 
-    // The pattern a key chooses on the sequencer page (-1 none).
+    // The pattern a key chooses on the sequencer page (-1 none): the keypad's digits, and the
+    // "+" and "-" key codes with no modifier (not the keypad's own codes for + and -).
     int patternForKey (const juce::KeyPress& key, int current)
     {
         for (int p = 0; p < 8; ++p)
             if (key == keyTable[p])
                 return p;
-        if (isPlain (key, '+') || key == juce::KeyPress (juce::KeyPress::numberPadAdd))
+        const bool plain = key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
+       #if JUCE_LINUX
+        // The framework reports the keypad's digits as the digit keys on X11 (the keypad
+        // codes never arrive), so those stand for them: the keypad would choose nothing.
+        if (plain && key.getKeyCode() >= '0' && key.getKeyCode() <= '7')
+            return key.getKeyCode() - '0';
+       #endif
+        if (plain && key.getKeyCode() == '+')
             return (current + 1) % 8;
-        if (isPlain (key, '-') || key == juce::KeyPress (juce::KeyPress::numberPadSubtract))
+        if (plain && key.getKeyCode() == '-')
             return (current + 7) % 8;
         return -1;
     }
@@ -75,7 +83,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     // 2. The standalone program's own transport and sample names.
-    if (e.ownTransport)
+    if (frame::isStandalone())
     {
         if (is (key, juce::KeyPress::spaceKey))
         {
@@ -162,7 +170,7 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
                     return;
                 soundops::pushUndo (*engine, UndoSnapshot::paramsKind, "sound paste");
                 soundops::pasteSound (*engine, answer == 1);
-            });
+            }, getTopLevelComponent());
             used = true;
         }
         else if (sequencerShown)

@@ -586,6 +586,7 @@ void LIMITER_PARAMS::mouseDown (const juce::MouseEvent& event)
     pressed = true;
     soundops::pushUndo (e, 4, "master limiter settings");
     const bool right = event.mods.isRightButtonDown();
+    const bool left = event.mods.isLeftButtonDown();
     auto resetToDefault = [&e, this] (int index)
     {
         e.masterParamValues[index] = (float) e.masterParams[index].getDefaultNormalised();
@@ -595,15 +596,15 @@ void LIMITER_PARAMS::mouseDown (const juce::MouseEvent& event)
     {
         case 0:
             if (right) { toggleArmed = false; resetToDefault (2); }
-            else { toggleArmed = true; thresholdDrag = true; learnPick (2); }
+            else if (left) { toggleArmed = true; thresholdDrag = true; learnPick (2); }
             break;
         case 1:
             if (right) resetToDefault (3);
-            else { attackDrag = true; learnPick (3); }
+            else if (left) { attackDrag = true; learnPick (3); }
             break;
         case 2:
             if (right) resetToDefault (4);
-            else { releaseDrag = true; learnPick (4); }
+            else if (left) { releaseDrag = true; learnPick (4); }
             break;
         case 3:
             GroupEngine::resetMasterMeters (e);
@@ -650,6 +651,8 @@ void LIMITER_PARAMS::mouseUp (const juce::MouseEvent& event)
             parent->repaint();
         learnPick (1);
     }
+    // Every release disarms the toggle: an armed flag left from an earlier click on "Limit"
+    // would switch the limiter when a press on attack, release or "peak" is released over it.
     toggleArmed = false;
     repaint();
 }

@@ -410,9 +410,10 @@ void KEYBOARD::sendNote (bool on, int key)
 
 void KEYBOARD::setInfoTexts (int key)
 {
+    // No key (a press below the keys) has no name; its other texts are never drawn.
+    noteName = juce::MidiMessage::getMidiNoteName (key, true, true, 3);
     if (key < 0 || engine == nullptr)
         return;
-    noteName = juce::MidiMessage::getMidiNoteName (key, true, true, 3);
     const double f = std::pow (2.0, (key - 69) / 12.0) * engine->tuningA4;
     frequencyText = juce::String (f, 1) + " Hz";
     periodText = juce::String (1000.0 / f, 2) + " ms";

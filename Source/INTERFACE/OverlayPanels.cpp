@@ -321,6 +321,8 @@ void UNDO_LIST::mouseDown (const juce::MouseEvent& event)
         setVisible (false);
         return;
     }
+    if (! event.mods.isLeftButtonDown())
+        return;
     for (int k = 0; k < 30; ++k)
         if (slots[k].rect.contains (event.position))
         {

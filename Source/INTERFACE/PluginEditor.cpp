@@ -150,7 +150,8 @@ Quorbel_AudioProcessorEditor::~Quorbel_AudioProcessorEditor()
 {
     vblank.reset();
 
-    // The engine forgets this editor: no callback, dialog or pointer is left behind.
+    // The engine forgets this editor: no callback, dialog or pointer is left behind that a
+    // later engine call would follow into a destroyed editor.
     engine->editorOpen = false;
     removeEngineCallbacks();
     engine->dialogs = nullptr;
@@ -160,9 +161,12 @@ Quorbel_AudioProcessorEditor::~Quorbel_AudioProcessorEditor()
     // answered as dismissed while the pages they may touch still exist.
     dialogs.closeAll();
 
+    // The size the user left goes to the engine's stored size, which the preferences file keeps.
     auto& prefs = engine->appFolders.prefs;
     prefs.lastSizeX = storedWidth;
     prefs.lastSizeY = storedHeight;
+    engine->lastWidth = storedWidth;
+    engine->lastHeight = storedHeight;
     prefs.gridXChoice = (int) engine->gridSettings.xIndex;
     prefs.gridYChoice = (int) engine->gridSettings.yIndex;
 

@@ -198,7 +198,6 @@ public:
     void paintWarning (juce::Graphics&);
     // The engine's alert sink before this editor replaced it; put back when it closes.
     std::function<void (const juce::String&, const juce::String&, const juce::String&)> engineAlert;
-    bool sequencerCursorToggle = false;
     bool splashPending = false;        // the splash shows once this editor is on screen
 
 private:

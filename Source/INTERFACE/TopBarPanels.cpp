@@ -347,7 +347,7 @@ void PGM_TOOLS::mouseDown (const juce::MouseEvent& event)
                 e.programList.currentName = "INIT";
                 e.presetLoaded = true;
                 e.fireEditor (e.onViewCommand);
-            });
+            }, getTopLevelComponent());
             break;
         case 7: memory (1, memoryEmptyA, "A"); break;
         case 8: memory (2, memoryEmptyB, "B"); break;

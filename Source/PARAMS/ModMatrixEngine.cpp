@@ -190,8 +190,8 @@ void resetGroupParams (DataManager& e, int sound, int headerId)
 
 float vuMeterStep (const DataManager& e, float level, float input)
 {
-    // A rising meter takes "Vu release" (0.8) of the way to its input, a falling one
-    // "Vu attack" (0.1).
+    // Called with the new level first and the shown one second: a rising meter keeps
+    // "Vu attack" (0.1) of the level it showed, a falling one "Vu release" (0.8).
     return ParamGroups::vuMeterStep (level, input, (double) e.appFolders.prefs.vuAttack.getValue(),
                                      (double) e.appFolders.prefs.vuRelease.getValue());
 }

@@ -124,7 +124,8 @@ void computeSamplerLevels (Generator& gen) noexcept
         if (bin >= 1 && frames != nullptr)
             for (int64_t k = start + i * bin; k < start + (i + 1) * bin; ++k)
             {
-                // Reads stay in the mono frames, whose last place holds the last frame.
+                // Reads stay in the sampler's frames, whose last place holds the last frame
+                // (capped at a render buffer's last place, a start offset reads past them).
                 const float x = frames[std::min (k, (int64_t) SamplerSlot::lastFrameIndex)];
                 peak = std::max (peak, std::abs (x));
                 const int sign = (x > 0.0f) - (x < 0.0f);

@@ -433,7 +433,7 @@ void FaderPTR::mouseDoubleClick (const juce::MouseEvent& e)
                     self->onHelpText ("invalid value");
                 break;
         }
-    }, buttons);
+    }, buttons, getTopLevelComponent());
 }
 
 void FaderPTR::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -270,6 +270,7 @@ void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& event)
                   { "Hz", 2, juce::KeyPress (juce::KeyPress::numberPad2) },
                   { "NoteName", 3, juce::KeyPress (juce::KeyPress::numberPad3) },
                   { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
+    r.over = getTopLevelComponent();
 
     // Pushed before the dialog: a cancelled one leaves it too.
     soundops::pushUndo (*engine, UndoSnapshot::paramsKind, "cv_min_max");

@@ -808,6 +808,7 @@ void SEG_Manager::editPointValues (int p)
     request.title = "Enter point values:";
     request.fields = { { "text_editor_Y", yText, yLabel }, { "text_editor_X", xText, timeKind ? "X ms value:" : "X01 value" } };
     request.buttons = buttons;
+    request.over = getTopLevelComponent();
 
     juce::Component::SafePointer<SEG_Manager> self (this);
     DialogService::of (*engine).open (std::move (request), [self, p, s, pitch, oscB, amplitude, timeKind, length, low, high,

@@ -1,5 +1,6 @@
 // Dialog windows as laid out on the display: what sits where, and where typed keys go.
 #include "EditorFixture.h"
+#include "ENGINE/SoundOperations.h"
 #include "INTERFACE/VectorizerDialog.h"
 #include "WindowManagerAtoms.h"
 
@@ -68,4 +69,73 @@ TEST_F (DialogLayout, MasterValueDialogTakesTypedDigits)
     window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     pump();
     EXPECT_NEAR (20.0f * std::log10 (e.master.volume.getTargetValue()), -12.0f, 0.02f);
+}
+
+// Every text dialog gives its first field the keys when it opens, and each window is centred
+// where its panel asks: on the top-level window (the standalone's, with its title bar) or on
+// the editor inside it.
+TEST_F (DialogLayout, TextDialogsFocusTheirFieldAndQuestionsSitWhereTheyBelong)
+{
+    juce::Component window;
+    window.setBounds (0, 0, editor->getWidth(), editor->getHeight() + 30);
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 30);
+    struct StandaloneProgram     // the tempo entry is the standalone program's
+    {
+        const juce::AudioProcessor::WrapperType kept = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+        StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone; }
+        ~StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = kept; }
+    } standalone;
+
+    auto doubleClick = [this] (juce::Component& c, juce::Rectangle<int> area)
+    {
+        c.mouseDoubleClick (event (c, centreOf (area), left, 2));
+    };
+    auto& ed = *editor;
+    enum Over { onEditor, onTopLevel, notSaid };
+    struct Case { const char* title; const char* field; Over over; std::function<void()> open; };
+    const Case cases[] {
+        { "Edit sound name", "text", onTopLevel, [&] { ed.topHeader.soundSelector.renameSound (0); } },
+        { "Master tempo", "text", notSaid, [&] { doubleClick (ed.squareTopLeft, ed.squareTopLeft.topHalf); } },
+        { "Enter curve duration: ", "text", onTopLevel, [&] { doubleClick (ed.cvEditor.options.fader, ed.cvEditor.options.fader.trackArea); } },
+        { "Pitch min ", "text", onTopLevel, [&] { doubleClick (ed.cvEditor.options.minMax, ed.cvEditor.options.minMax.minBox); } },
+        { "Edit curve name", "text", onEditor, [&] { doubleClick (ed.cvSelector, ed.cvSelector.getLocalBounds()); } },
+        { "INIT PGM patch", nullptr, onTopLevel, [&] { auto& t = ed.topBar.pgmTools; down (t, centreOf (t.buttons[6])); up (t, centreOf (t.buttons[6])); } },
+        { "Init Sound", nullptr, onTopLevel, [&]
+          {
+              soundops::showSection (engine(), 0, 0, 2);
+              auto& t = ed.bottomSide.contextTools;
+              down (t, centreOf (t.cells[6]));
+              up (t, centreOf (t.cells[6]));
+          } },
+        { "Also paste Sequencer ?", nullptr, onTopLevel, [&]
+          {
+              soundops::showSection (engine(), 0, 0, 2);
+              key ('V', Mods (Mods::commandModifier));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        c.open();
+        pump();
+        auto* alert = topWindow();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), c.title);
+        if (c.field != nullptr)
+        {
+            auto* field = alert->getTextEditor (c.field);
+            ASSERT_NE (field, nullptr);
+            EXPECT_EQ (alert->createKeyboardFocusTraverser()->getDefaultComponent (alert), field);
+            EXPECT_TRUE (field->hasKeyboardFocus (false)) << "typed keys go to the field";
+        }
+        if (c.over != notSaid)
+        {
+            const auto& target = c.over == onTopLevel ? window : static_cast<juce::Component&> (ed);
+            EXPECT_EQ (alert->getBounds().getCentre(), target.getScreenBounds().getCentre());
+        }
+        alert->exitModalState (0);
+        pump();
+        ASSERT_EQ (topWindow(), nullptr);
+    }
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ENGINE/PluginProcessor.h"
+#include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PLATFORM/Platform.h"
@@ -225,6 +226,58 @@ TEST_F (EditorShell, TheRefreshRepaintsWhatTheMarksSayAndNothingElse)
     for (int i = 0; i < 10; ++i)
         refreshes += tick (16).empty() ? 0 : 1;
     EXPECT_EQ (refreshes, 1) << "the mark waits for the next refresh, every fifth tick";
+}
+
+// While the sample editor covers the parameters page the refresh ends there: the FPS
+// read-out (and all after the page) waits until it closes.
+TEST_F (EditorShell, TheRefreshEndsAtTheSampleEditor)
+{
+    auto& e = engine();
+    auto& prefs = e.appFolders.prefs;
+    prefs.showFps = true;
+    prefs.showBubble = false;
+    prefs.fps = 1;
+    soundops::showSection (e, 0, 0, 2);
+    int64_t now = 100000;
+    editor->clock = [&now] { return now; };
+    bool editorRepainted = false;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int>) { editorRepainted |= &c == editor.get(); };
+    auto tick = [&]
+    {
+        editorRepainted = false;
+        now += 16;
+        editor->onVBlank();
+        return editorRepainted;
+    };
+    EXPECT_TRUE (tick()) << "the FPS read-out";
+    editor->paramsEditor.openSampleEditor (0);
+    ASSERT_TRUE (editor->paramsEditor.sampleEditor.isVisible());
+    EXPECT_FALSE (tick());
+    editor->paramsEditor.sampleEditor.close();
+    EXPECT_TRUE (tick());
+}
+
+// The size the user leaves the editor at comes back at the next start: the state request
+// (a host's save, the standalone program's quit) writes it into the preferences file. The
+// standalone program keeps every size at once.
+TEST_F (EditorShell, TheSizeTheUserLeavesComesBackAtTheNextStart)
+{
+    editor->setSize (1500, 1000);
+    editor.reset();
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor.reset();
+    processor = std::make_unique<Quorbel_AudioProcessor>();
+    openEditor();
+    EXPECT_EQ (editor->getWidth(), 1500);
+    EXPECT_EQ (editor->getHeight(), 1000);
+
+    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    editor->setSize (1200, 800);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+    EXPECT_EQ (engine().lastWidth, 1200);
+    EXPECT_EQ (engine().lastHeight, 800);
 }
 
 TEST_F (EditorShell, OpensAndClosesWhileTheAudioThreadRunsAndLeavesNoCallbackBehind)

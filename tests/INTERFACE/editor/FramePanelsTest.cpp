@@ -231,6 +231,19 @@ TEST_F (FramePanels, LimiterClickTogglesAndADragOnlyMovesTheThreshold)
     click (params, zone0);
     EXPECT_EQ (e.limiterLeft.enabled, wasOn);
 
+    // Only the left button switches and drags: a middle click on "Limit" or drag on the attack
+    // changes nothing. A press on the attack released over "Limit" does not switch either.
+    const Mods middle { Mods::middleButtonModifier };
+    const float attack = e.masterParamValues[3];
+    click (params, zone0, middle);
+    down (params, centreOf (params.zones[1]), middle);
+    drag (params, centreOf (params.zones[1]).translated (0.0f, -20.0f), middle);
+    up (params, centreOf (params.zones[1]).translated (0.0f, -20.0f), middle);
+    down (params, centreOf (params.zones[1]));
+    up (params, zone0);
+    EXPECT_EQ (e.limiterLeft.enabled, wasOn);
+    EXPECT_FLOAT_EQ (e.masterParamValues[3], attack);
+
     // Press and drag upward: the threshold rises, the switch stays.
     const float threshold = e.masterParamValues[2];
     down (params, zone0);
@@ -938,12 +951,17 @@ TEST_F (FramePanels, PlayNoteQueuesANoteForTheAudioThreadAndTheSoundRenders)
                      { if ((status & 0xf0) == 0x80) offNote = d1; });
     EXPECT_EQ (offNote, 63);
 
-    // A left press plays the chosen note at the height's velocity; the wheel stops at 127.
-    down (square, { 5.0f, 0.0f });
-    int velocity = -1;
-    e.uiNotes.drain ([&velocity] (int, juce::uint8, juce::uint8, juce::uint8 d2) { velocity = d2; });
-    EXPECT_EQ (velocity, 127);
-    up (square, { 5.0f, 0.0f });
+    // A left press plays the chosen note at the height's velocity, taken from the whole pixel
+    // row of the press; the wheel stops at 127.
+    for (const auto& [y, expected] : { std::pair { 0.0f, 127 }, { H - 1.4f, (int) ((1.0f - (H - 1.0f) / H) * 127.0f) } })
+    {
+        down (square, { 5.0f, y });
+        int velocity = -1;
+        e.uiNotes.drain ([&velocity] (int, juce::uint8, juce::uint8, juce::uint8 d2) { velocity = d2; });
+        EXPECT_EQ (velocity, expected) << y;
+        up (square, { 5.0f, y });
+        e.uiNotes.drain ([] (int, juce::uint8, juce::uint8, juce::uint8) {});
+    }
     for (int i = 0; i < 100; ++i)
         wheel (square, { 5.0f, 5.0f }, 1.0f);
     EXPECT_EQ (square.note, 127);

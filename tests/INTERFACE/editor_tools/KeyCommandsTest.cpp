@@ -28,11 +28,17 @@ TEST_F (KeyCommands, CopyAndPasteFollowThePage)
 {
     auto& e = engine();
 
-    // Dual page: Ctrl+C and Ctrl+V act on the curve, not on the sound.
+    // Dual page: Ctrl+C and Ctrl+V act on the curve, not on the sound. With nothing copied
+    // yet the paste records its undo step and pastes nothing, silently.
     soundops::showSection (e, 0, 0, 1);
     ASSERT_TRUE (e.pageShown[0] && e.pageShown[1]);
     e.insertCurvePoint (0.3f, 0.4f);
     const auto copied = pointsOf (e.editedCurve());
+    editor->bottomSide.console.setHelpText ({}, false);
+    EXPECT_TRUE (key ('V', ctrl));
+    EXPECT_EQ (pointsOf (e.editedCurve()), copied);
+    EXPECT_EQ (undoEntries ("cv paste"), 1);
+    EXPECT_TRUE (editor->bottomSide.console.helpText.isEmpty()) << editor->bottomSide.console.helpText;
     EXPECT_TRUE (key ('C', ctrl));
     EXPECT_FALSE (e.slotFlags.clipboardCurveEmpty) << "a curve copy marks the clipboard full";
     EXPECT_TRUE (e.slotFlags.clipboardSoundEmpty);
@@ -40,7 +46,7 @@ TEST_F (KeyCommands, CopyAndPasteFollowThePage)
     ASSERT_NE (pointsOf (e.editedCurve()), copied);
     EXPECT_TRUE (key ('V', ctrl));
     EXPECT_EQ (pointsOf (e.editedCurve()), copied);
-    EXPECT_EQ (undoEntries ("cv paste"), 1);
+    EXPECT_EQ (undoEntries ("cv paste"), 2);
 
     // Parameters page: the sound; the question's "Cancel" pastes nothing and records no undo step.
     soundops::showSection (e, 0, 0, 3);
@@ -84,7 +90,11 @@ TEST_F (KeyCommands, SequencerPatternsNotesAndArrows)
         { 7, KP ('+', {}, '+'), 0 },
         { 0, KP ('-', {}, '-'), 7 },
         { 2, KP (KP::numberPad5), 5 },
-        { 3, KP (KP::numberPadAdd), 4 },
+        { 1, KP ('6', {}, '6'), 6 },            // the keypad's 6 as X11 reports it
+        { 1, KP ('8', {}, '8'), 1 },
+        { 1, KP ('6', Mods (Mods::shiftModifier), '^'), 1 },
+        { 3, KP (KP::numberPadAdd, {}, '+'), 3 },          // the keypad's + and - are other keys
+        { 3, KP (KP::numberPadSubtract, {}, '-'), 3 },
         { 4, KP ('q', {}, 'q'), 4 },            // not a pattern key
     };
     for (const auto& c : cases)
@@ -117,6 +127,36 @@ TEST_F (KeyCommands, SequencerPatternsNotesAndArrows)
     e.sequencer.selectPattern (0, 1, true);
     EXPECT_FALSE (editor->keyPressed (KP ('+', {}, '+')));
     EXPECT_EQ (slot.currentPattern, 1);
+}
+
+// Space and Ctrl+F belong to the standalone program: in the plug-in they do nothing, even
+// after the own transport has run (an offline render runs it too).
+TEST_F (KeyCommands, SpaceAndCtrlFActInTheStandaloneOnly)
+{
+    auto& e = engine();
+    render (block);
+    ASSERT_TRUE (e.ownTransport);
+    auto& sampler = e.sounds[1].generators[0].samplerSlot;
+    sampler.filePath = "kept.wav";
+    EXPECT_FALSE (key (KP::spaceKey));
+    EXPECT_EQ (e.sequencer.playing, 0);
+    EXPECT_FALSE (key ('F', ctrl));
+    EXPECT_EQ (sampler.filePath, "kept.wav");
+
+    // The standalone program, before its audio device has run a block.
+    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    e.ownTransport = false;
+    const bool started = key (KP::spaceKey) && e.sequencer.playing != 0;
+    key (KP::spaceKey);
+    const bool stopped = e.sequencer.playing == 0;
+    key ('F', ctrl);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+    EXPECT_TRUE (started);
+    EXPECT_TRUE (stopped);
+    EXPECT_TRUE (sampler.filePath.isEmpty());
+    EXPECT_EQ (editor->bottomSide.console.helpText, "cleared filenames");
+    EXPECT_TRUE (editor->bottomSide.console.errorFlag);
 }
 
 TEST_F (KeyCommands, CurvePointsMuteDeleteAndAltSnap)

@@ -223,4 +223,12 @@ TEST_F (MidiPanels, KeyboardPlaysTheCurrentSoundAndADragLeavesNoNoteOn)
     up (keyboard, centreOf (keyboard.keyRects[65]));
     render (block);
     EXPECT_EQ (e.sounds[1].midiPlayer.heldNoteCount(), 0);
+
+    // A press below the keys plays nothing and leaves no name for the current key's label.
+    keyboard.setBounds (0, 0, 40, 75 * k + 40);
+    ASSERT_TRUE (keyboard.noteName.isNotEmpty());
+    down (keyboard, { 20.0f, (float) (75 * k + 30) });
+    EXPECT_EQ (keyboard.heldKey, -1);
+    EXPECT_TRUE (keyboard.noteName.isEmpty()) << keyboard.noteName;
+    up (keyboard, { 20.0f, (float) (75 * k + 30) });
 }

@@ -42,7 +42,11 @@ TEST_F (Overlays, UndoListClickWalksTheRingBackByteForByte)
     list.updateSlots();
     EXPECT_TRUE (list.slots[27].text.endsWith ("| a"));
 
-    // A click on the oldest row recalls it: the values are those it stored, byte for byte.
+    // Only a left click recalls: a middle click leaves the values as they are.
+    click (list, list.slots[27].rect.getCentre(), Mods (Mods::middleButtonModifier));
+    EXPECT_EQ (std::memcmp (e.soundParamValues[0], states[3].data(), compared * sizeof (float)), 0);
+
+    // A left click on the oldest row recalls it: the values are those it stored, byte for byte.
     click (list, list.slots[27].rect.getCentre());
     EXPECT_EQ (std::memcmp (e.soundParamValues[0], states[0].data(), compared * sizeof (float)), 0);
 
