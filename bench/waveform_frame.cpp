@@ -128,16 +128,7 @@ namespace
             return;
         const float mid = (float) (p.top + p.bottom) * 0.5f;
         const float yScale = -(float) (p.bottom - p.top) * p.verticalScale * 0.5f;
-        const auto toScreen = juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid);
-        if (p.stroke && p.strokeColour != 0)
-            g.strokePath (path, juce::PathStrokeType (p.strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toScreen);
-        if (p.fill)
-        {
-            path.closeSubPath();
-            g.setColour (juce::Colour (p.fillColour));
-            if (p.fillColour != 0)
-                g.fillPath (path, toScreen);
-        }
+        paintTracedOutline (g, p, path, juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid));
     }
 
     template <typename Paint>

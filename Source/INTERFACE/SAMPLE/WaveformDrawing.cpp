@@ -260,7 +260,12 @@ WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
     const auto t = traceWaveform (p, path, &g, from, to);
     if (t.mode == WaveformTrace::nothing || t.aborted)
         return t;
-    const auto toScreen = juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid);
+    paintTracedOutline (g, p, path, juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid));
+    return t;
+}
+
+void paintTracedOutline (juce::Graphics& g, const WaveformParams& p, juce::Path& path, const juce::AffineTransform& toScreen)
+{
     if (p.stroke && p.strokeColour != 0)
         g.strokePath (path, juce::PathStrokeType (p.strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toScreen);
     if (p.fill)
@@ -270,5 +275,4 @@ WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
         if (p.fillColour != 0)
             g.fillPath (path, toScreen);
     }
-    return t;
 }

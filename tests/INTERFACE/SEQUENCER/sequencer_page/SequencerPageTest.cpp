@@ -55,6 +55,23 @@ namespace sequencer_page_test
             editor->sequencerPage.setVisible (true);
             page().setBounds (0, 0, 1000, 500);
         }
+        // Plays the first `samples` samples from the start and returns where sound 0 triggered.
+        std::vector<juce::int64> triggerHits (double samples)
+        {
+            std::vector<juce::int64> hits;
+            for (juce::int64 sample = 0; sample < (juce::int64) samples; sample += block)
+            {
+                head.info.setTimeInSamples (sample);
+                juce::AudioBuffer<float> buffer (6, block);
+                juce::MidiBuffer midi;
+                processor->processBlock (buffer, midi);
+                const auto& p = e().sounds[0].midiPlayer;
+                for (int i = 0; i < block; ++i)
+                    if (p.triggerLane[i] != 0)
+                        hits.push_back (sample + i);
+            }
+            return hits;
+        }
         void TearDown() override
         {
             processor->setPlayHead (nullptr);
@@ -175,18 +192,7 @@ TEST_F (SequencerPageFixture, TriggerRowDragSetsStepsThatPlayAtTheirSamples)
     head.info.setBpm (120.0);
     head.info.setIsPlaying (true);
     const double spp = rate * 2.0;
-    std::vector<juce::int64> hits;
-    for (juce::int64 sample = 0; sample < (juce::int64) spp; sample += block)
-    {
-        head.info.setTimeInSamples (sample);
-        juce::AudioBuffer<float> buffer (6, block);
-        juce::MidiBuffer midi;
-        processor->processBlock (buffer, midi);
-        const auto& p = e().sounds[0].midiPlayer;
-        for (int i = 0; i < block; ++i)
-            if (p.triggerLane[i] != 0)
-                hits.push_back (sample + i);
-    }
+    const auto hits = triggerHits (spp);
     std::vector<juce::int64> expected;
     for (int s : { 4, 5, 6 })
         expected.push_back ((juce::int64) std::floor ((s / 32.0 + 5.0e-6) * spp));
@@ -1072,22 +1078,11 @@ TEST_F (SequencerPageFixture, ARateChangeRequantisesTheLoopFromItsHandles)
         t.length[0][s] = 0.5f / 24.0f;
     }
     e().sequencer.buildNoteEvents (0);
-    std::vector<juce::int64> hits;
     processor->setPlayHead (&head);
     head.info.setBpm (120.0);
     head.info.setIsPlaying (true);
     const double spp = rate * 2.0;              // rate 7: a pattern is four beats
-    for (juce::int64 sample = 0; sample < (juce::int64) spp; sample += block)
-    {
-        head.info.setTimeInSamples (sample);
-        juce::AudioBuffer<float> buffer (6, block);
-        juce::MidiBuffer midi;
-        processor->processBlock (buffer, midi);
-        const auto& p = e().sounds[0].midiPlayer;
-        for (int i = 0; i < block; ++i)
-            if (p.triggerLane[i] != 0)
-                hits.push_back (sample + i);
-    }
+    const auto hits = triggerHits (spp);
     // Step 7 opens the loop at its start and again when it comes round, 17 steps later.
     ASSERT_EQ (hits.size(), 2u);
     EXPECT_LT (hits[0], 4);
