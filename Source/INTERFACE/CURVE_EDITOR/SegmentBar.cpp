@@ -175,7 +175,8 @@ bool SEG_Manager::pressAt (float x, float y, bool doubleClick, bool shift)
                 editPointValues (pickedPoint);
                 return false;
             }
-            // Touching markers: the nearer centre wins, an exact tie keeps the lower one.
+            // Touching markers: the nearer centre wins, an exact tie keeps the lower one. Only
+            // an existing anchor: boxes past the last keep a longer curve's extents.
             if (k + 1 < anchors && inside (markerBoxes[(size_t) k + 1], x, y)
                 && std::abs (x - centreX (markerBoxes[(size_t) k + 1])) < std::abs (x - centreX (markerBoxes[(size_t) k])))
             {
@@ -556,7 +557,8 @@ void SEG_Manager::mouseDown (const juce::MouseEvent& e)
         if (draggingStart) resetStartOnRelease = true;
         if (draggingEnd) resetEndOnRelease = true;
         Curve& c = *engine->currentCurvePtr;
-        engine->curveEditing.selection.clear();
+        if (engine->curveEditing.selection.hasSelection)
+            engine->curveEditing.selection.clear();
         if (markerPicked && pickedMarker >= 0)
         {
             pushUndo ("cv delete marker");
