@@ -345,7 +345,8 @@ void SEG_Manager::dragSpan (float x, bool ctrl, float pointerTravelX)
     }
     if (draggingStart || draggingEnd)
     {
-        // An empty span at the press cannot be stretched: nothing to scale.
+        // An empty span at the press (first and last point at one x) cannot be stretched: the
+        // division by its width would write NaN into the curve.
         const double saved = (double) savedLastX - (double) savedFirstX;
         if (saved > 0.0)
             for (int i = 0; i < n; ++i)
