@@ -43,6 +43,15 @@ namespace
 }
 
 //==============================================================================
+namespace
+{
+    // The X label as the grid selector shows it: the part after its "/" ("1/16T" gives "16T").
+    juce::String xLabelText (const juce::String& label)
+    {
+        return label.containsChar ('/') ? label.fromFirstOccurrenceOf ("/", false, false) : label;
+    }
+}
+
 GridSettings::GridSettings (std::function<void()> changeFunction)
 {
     for (int i = 0; i < numDivisions; ++i)
@@ -55,7 +64,7 @@ GridSettings::GridSettings (std::function<void()> changeFunction)
     }
     xValue = xValues[xIndex];
     yValue = yValues[yIndex];
-    xLabel = xLabels[xIndex];
+    xLabel = xLabelText (xLabels[xIndex]);
     yLabel = yLabels[yIndex];
     onChange = std::move (changeFunction);
 }
@@ -73,8 +82,7 @@ void GridSettings::setXDivision (int index, bool keepFamily)
     xIndex = i;
     xIndexF = (float) i;
     xValue = xValues[i];
-    const auto label = xLabels[i];
-    xLabel = label.containsChar ('/') ? label.fromFirstOccurrenceOf ("/", false, false) : label;
+    xLabel = xLabelText (xLabels[i]);
     if (i > 1)
         straightFamily = ! xTriplet[i];
     if (onChange)

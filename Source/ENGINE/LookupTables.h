@@ -87,7 +87,7 @@ struct GridSettings
     float xIndexF = 10.0f;
     float yIndexF = 4.0f;
     bool straightFamily = true;        // wheel steps visit straight (true) or triplet (false) divisions
-    juce::String xLabel { "1/64" };
+    juce::String xLabel { "64" };
     juce::String yLabel { "4" };
 
     uint8_t snap = 0;                  // snapping of moves and selections to the grid

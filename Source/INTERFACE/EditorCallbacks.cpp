@@ -51,7 +51,8 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     };
     e.onSoundChanged = [this] { soundChangeRefresh(); };
     e.onCurrentSoundRefreshed = [this] { pageRefresh(); };
-    e.onGridChanged = [this] { repaintAll (cvEditor); };
+    // The grid layer keeps its picture: only its own repaint redraws the new grid.
+    e.onGridChanged = [this] { repaintAll (cvEditor.mainWindow.background); };
     e.onProgramApplied = [this]
     {
         refreshMaster();

@@ -160,7 +160,10 @@ void Quorbel_AudioProcessorEditor::refresh()
             cvEditor.options.minMax.updatePitchRange();
             repaintAll (cvEditor.options.minMax);
         }
-        if (curve | EditorLink::take (e.editorLink.editorRefreshRequest) | display)
+        // The curve-display mark: a loop-marker drag, a curve selector drag's label, a curve
+        // loaded into the workspace.
+        const bool shownCurve = take (e.curveEditing.dirtyFlags[0]);
+        if (curve | shownCurve | EditorLink::take (e.editorLink.editorRefreshRequest) | display)
             repaintAll (cvEditor);
         // The time cursor follows the playing note (only its strip is repainted), the bins
         // over curves 6 and 7 their rebuilt values.

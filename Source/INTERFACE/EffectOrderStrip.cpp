@@ -2,6 +2,7 @@
 #include "INTERFACE/FrameHelpers.h"
 #include "ENGINE/DataManager.h"
 #include "ENGINE/SoundOperations.h"
+#include "ENGINE/SOUND/ModuleRenderers.h"
 #include "PARAMS/Vocabulary.h"
 
 #include <algorithm>
@@ -22,15 +23,23 @@ namespace
 
 FXORDER::FXORDER() : FramePanel ("FXORDER") {}
 
+// Whether the module runs in the current sound: its engine state, which a matrix row driving
+// the switch sets while the stored switch value stays as it is.
 bool FXORDER::isModuleOn (int type) const
 {
+    using namespace ModuleRender;
     if (type == 4)
         return true;
     if (engine == nullptr || type < 0 || type > 19)
         return false;
-    const int id = engine->soundParams.moduleSwitchIds[type];
-    const int s = juce::jlimit (0, 3, engine->currentSound);
-    return id >= 0 && engine->soundParamValues[s][id] > 0.5f;
+    const auto& slot = engine->sounds[juce::jlimit (0, 3, engine->currentSound)];
+    if (type == 3)
+        return slot.filterUnit.on;
+    // The engine's module of each order type (the AMP and the filter unit apart).
+    constexpr EffectModule modules[20] { ringRedux, resonator, drivePre, compressor, compressor, equaliser, drivePost,
+                                         softClipPre, distortion, flanger, phaser, compressor, smoothFilter, delay, reverb,
+                                         dcFilter, limiter, softClipPost, midiSidechain, spectraliser };
+    return slot.effects.on[modules[type]];
 }
 
 void FXORDER::resized()

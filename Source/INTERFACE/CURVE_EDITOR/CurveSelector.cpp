@@ -91,10 +91,9 @@ void CV_SELECTOR::repaintCell (int k)
     repaint (cells[juce::jlimit (0, numCells - 1, k)].expanded (1));
 }
 
-void CV_SELECTOR::mouseEnter (const juce::MouseEvent& event)
+void CV_SELECTOR::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
-    hoverCell = cellAt (event.position.x);
     repaintCell (hoverCell);
     if (engine != nullptr)
         engine->fireEditor (engine->onHelpText,

@@ -163,6 +163,9 @@ void CV_TOOLS::mouseDown (const juce::MouseEvent& e)
         runButton (index, e.mods.isRightButtonDown());
         if (index == 5 || index == 12)
             return;
+        // The shape and process menus go on when their answer comes (applyMenuTool).
+        if (index == 8 || index == 10)
+            return;
         refreshCellColours();
     }
     closingSteps();
@@ -269,10 +272,9 @@ void CV_TOOLS::closingSteps()
 //==============================================================================
 void CV_TOOLS::applyMenuTool (int code, bool fromProcessMenu)
 {
-    // Only a dismissed menu does nothing: " --- Cancel --- " (99) reaches the curve tool,
-    // which pushes its undo step and clears the selection but moves no point.
-    if (engine == nullptr || code == 0)
+    if (engine == nullptr)
         return;
+    // The vectorizer and the lane import end the press: no closing steps after them.
     if (fromProcessMenu && code == vectorizeCode)
     {
         engine->fireEditor (engine->onCurveToolsCommand);
@@ -283,10 +285,12 @@ void CV_TOOLS::applyMenuTool (int code, bool fromProcessMenu)
         importSeqLaneToCurve (*engine);
         return;
     }
-    engine->applyCurveTool (code);
+    // Only a dismissed menu runs no tool: " --- Cancel --- " (99) reaches the curve tool,
+    // which pushes its undo step and clears the selection but moves no point.
+    if (code != 0)
+        engine->applyCurveTool (code);
     refreshCellColours();
-    repaint();
-    onChanged();
+    closingSteps();
 }
 
 juce::PopupMenu CV_TOOLS::buildShapeMenu() const

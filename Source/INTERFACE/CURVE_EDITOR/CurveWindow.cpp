@@ -1144,6 +1144,8 @@ void CV_MAIN_WINDOW::dragLoopMarkers()
         engine->soundParamValues[s][ids[k]] = juce::jlimit (0.0f, 1.0f, values[k]);
         engine->applyParameter (s, ids[k], true, 0.0, false, true);
         engine->refreshParamPage (ids[k]);
+        // The host hears of the new loop too: left with the old values it would put them back
+        // at its next write.
         engine->fireEditor (engine->onParamChanged, s, ids[k]);
     }
     engine->curveEditing.dirtyFlags[0] = 1;
@@ -1233,10 +1235,10 @@ void CV_MAIN_WINDOW::dragPointTo (int index, int pixelX, int pixelY, bool fine)
     if (index < 0 || index >= std::min ((int) ws.pointCount, (int) ws.viewPoints.size()))
         return;
     ws.fineFactor = fine ? 0.1f : 1.0f;
-    // The relative step a fine move takes: the pointer's last movement in window fractions.
+    // The relative step a fine move takes: the pointer's last movement in editor fractions.
     auto& lock = engine->curveEditing.axisLock;
-    lock.fineDelta[0] = tracker != nullptr ? tracker->dx / (double) juce::jmax (1, width) : 0.0;
-    lock.fineDelta[1] = tracker != nullptr ? tracker->dy / (double) juce::jmax (1, height) : 0.0;
+    lock.fineDelta[0] = tracker != nullptr ? tracker->normalisedDx : 0.0;
+    lock.fineDelta[1] = tracker != nullptr ? tracker->normalisedDy : 0.0;
     snapshotForRepaint();
     c->movePoint (index, x, y, true, true, fine);
     c->constrainPoint (index);
@@ -1383,6 +1385,12 @@ namespace curvewindow
         auto b = juce::Point<float> (x1 * (float) width, y1 * (float) height).transformedBy (t);
         return juce::Rectangle<float> (a, b).getSmallestIntegerContainer().expanded (margin);
     }
+
+    // A pixel rectangle the overlay draws under the layers' transform, as it lands on screen.
+    static juce::Rectangle<int> drawnBox (juce::Rectangle<int> r, int width, int height, int margin)
+    {
+        return r.toFloat().transformedBy (layerTransform (width, height)).getSmallestIntegerContainer().expanded (margin);
+    }
 }
 
 bool CURVE_OVERLAY::marksArea (juce::RectangleList<int>& area) const
@@ -1417,12 +1425,12 @@ bool CURVE_OVERLAY::marksArea (juce::RectangleList<int>& area) const
         area.add (markBox (0.0f, sy, 1.0f, sy, width, height, 3));
         area.add (markBox (px, py, px, py, width, height, 3));
     }
-    area.add (juce::Rectangle<int> ((int) std::min (W * px, 0.95f * W), height - 20, 55, 20).expanded (6));
-    area.add (juce::Rectangle<int> (width - 55, (int) (H * py), 55, 20).expanded (6));
+    area.add (drawnBox ({ (int) std::min (W * px, 0.95f * W), height - 20, 55, 20 }, width, height, 6));
+    area.add (drawnBox ({ width - 55, (int) (H * py), 55, 20 }, width, height, 6));
     {
         const int by = (int) std::min (H - 80.0f, std::max (lastPointer.y - 80.0f, 20.0f));
         const int bx = (int) std::max (0.0f, std::min (lastPointer.x + 30.0f, W - 80.0f));
-        area.add (juce::Rectangle<int> (bx, by - 15, 102, 82).expanded (8));
+        area.add (drawnBox ({ bx, by - 15, 102, 82 }, width, height, 8));
     }
     // The hovered point with the neighbours its handle links reach, the edited point.
     const auto around = [&] (int i, int reach, int margin)

@@ -514,13 +514,13 @@ void CV_DURATION_BUTTONS::paint (juce::Graphics& g)
     {
         const auto& r = buttons[(size_t) i];
         const bool down = mouseIsDown && pressedButton == i;
-        g.setColour (down ? curvepage::lightened (d.Buttons) : d.Buttons);
-        g.fillRect (r);
         if (down)
         {
             g.setColour (curvepage::lightened (d.Buttons_Border));
             g.drawRect (r, 1);
         }
+        g.setColour (down ? curvepage::lightened (d.Buttons) : d.Buttons);
+        g.fillRect (r);
         g.setColour (text);
         const juce::String label = i < 4 ? juce::String (curvepage::durationButtons[i].name)
                                          : juce::String (juce::CharPointer_UTF8 ("\xe2\x89\xa1"));

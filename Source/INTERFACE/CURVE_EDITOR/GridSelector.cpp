@@ -51,7 +51,6 @@ void GRID_SELECTOR::mouseDown (const juce::MouseEvent& event)
     {
         engine->gridSettings.snap = engine->gridSettings.snap != 0 ? 0 : 1;
         repaint();
-        onChanged();
         return;
     }
     showDivisionMenu (p);
@@ -92,7 +91,6 @@ void GRID_SELECTOR::showDivisionMenu (juce::Point<int> at)
         else
             grid.setXDivision (id - 1, false);
         selector->repaint();
-        selector->onChanged();
     });
 }
 
@@ -114,5 +112,4 @@ void GRID_SELECTOR::mouseWheelMove (const juce::MouseEvent& event, const juce::M
         grid.xIndexF = kept;   // a step refused for its family still counts
     }
     repaint();
-    onChanged();
 }

@@ -109,6 +109,8 @@ void CURVE_OVERLAY::paintGuide (juce::Graphics& g, bool pitch)
             }
             else if (i == n - 1)
                 f = frequencyOf (n - 2);
+            // An entry at 0 Hz (a reference without crossings) goes on the range's lowest line:
+            // ln 0 would put the path at minus infinity.
             const double value = f > 0.0 ? std::log (f / r) / span : 0.0;
             const auto y = toY (value);
             if (i == 0)

@@ -225,6 +225,7 @@ void CV_MIN_MAX::mouseUp (const juce::MouseEvent&)
 {
     pressingMax = pressingMin = false;
     mouseIsDown = false;
+    // Not left to the next move: the press colour and the note name would go on showing.
     repaint();
 }
 
@@ -307,11 +308,16 @@ void CV_MIN_MAX::mouseDoubleClick (const juce::MouseEvent& event)
         // push: without it the curve could not be brought back.
         if (compensate)
             soundops::pushUndo (e, UndoSnapshot::curveKind, "cv_min_max");
+        // Re-mapped to the end the parameter applies, g to its nearest semitone (the
+        // parameter holds whole ones): re-mapped to g itself (or g truncated) the compensated
+        // curve would play up to a semitone off the pitches it kept.
+        const float stored = (float) e.soundParams[id].toNormalised (g);
+        const int applied = (int) e.soundParams[id].fromNormalised (stored);
         if (isMin)
-            self->rescaleCurve ((int) g, (int) self->semitones (maxId), compensate);
+            self->rescaleCurve (applied, (int) self->semitones (maxId), compensate);
         else
-            self->rescaleCurve ((int) self->semitones (minId), (int) g, compensate);
-        self->storeParam (id, (float) e.soundParams[id].toNormalised (g), true);
+            self->rescaleCurve ((int) self->semitones (minId), applied, compensate);
+        self->storeParam (id, stored, true);
         self->repaint();
         e.fireEditor (e.onHelpText, title + " set to: " + juce::String (g, 2), false);
     });

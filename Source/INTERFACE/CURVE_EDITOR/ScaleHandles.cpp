@@ -40,6 +40,7 @@ void BIRF::updateGeometry()
     middleBar = { wholeBox.x0 + 0.003f, t + handleHeight + 0.005f, wholeBox.x1 - 0.003f, b - handleHeight - 0.005f };
     topShift = rangeTop - topAtPress;
     middleY = (middleBar.y0 + middleBar.y1) * 0.5f;
+    // No width at the press (only before the first layout): 100 %, not a division by zero.
     const float pressWidth = topAtPress - bottomAtPress;
     rangePercent = pressWidth > 0.0f ? (rangeTop - rangeBottom) / pressWidth * 100.0f : 100.0f;
 

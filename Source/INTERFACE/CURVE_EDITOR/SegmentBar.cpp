@@ -175,7 +175,8 @@ bool SEG_Manager::pressAt (float x, float y, bool doubleClick, bool shift)
                 editPointValues (pickedPoint);
                 return false;
             }
-            // Touching markers: the nearer centre wins, an exact tie keeps the lower one.
+            // Touching markers: the nearer centre wins, an exact tie keeps the lower one. Only
+            // an existing anchor: boxes past the last keep a longer curve's extents.
             if (k + 1 < anchors && inside (markerBoxes[(size_t) k + 1], x, y)
                 && std::abs (x - centreX (markerBoxes[(size_t) k + 1])) < std::abs (x - centreX (markerBoxes[(size_t) k])))
             {
@@ -344,7 +345,8 @@ void SEG_Manager::dragSpan (float x, bool ctrl, float pointerTravelX)
     }
     if (draggingStart || draggingEnd)
     {
-        // An empty span at the press cannot be stretched: nothing to scale.
+        // An empty span at the press (first and last point at one x) cannot be stretched: the
+        // division by its width would write NaN into the curve.
         const double saved = (double) savedLastX - (double) savedFirstX;
         if (saved > 0.0)
             for (int i = 0; i < n; ++i)
@@ -556,7 +558,8 @@ void SEG_Manager::mouseDown (const juce::MouseEvent& e)
         if (draggingStart) resetStartOnRelease = true;
         if (draggingEnd) resetEndOnRelease = true;
         Curve& c = *engine->currentCurvePtr;
-        engine->curveEditing.selection.clear();
+        if (engine->curveEditing.selection.hasSelection)
+            engine->curveEditing.selection.clear();
         if (markerPicked && pickedMarker >= 0)
         {
             pushUndo ("cv delete marker");

@@ -131,6 +131,9 @@ void ZoomBar::placeHandles()
 
 void ZoomBar::applyHandles()
 {
+    // A bar of no track (not laid out yet, or on a page too small) would divide by zero and
+    // store NaN as the view range: the range stays. A bar too short for its minimum body
+    // keeps the range within 0..1.
     if (track <= 0.0)
         return;
     const double minBody = (double) minimumHandleWidth;

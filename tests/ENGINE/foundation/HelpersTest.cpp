@@ -139,7 +139,7 @@ TEST (GridSettings, DefaultsAndDivisionTables)
 
     EXPECT_EQ (grid.xIndex, 10);
     EXPECT_EQ (grid.xValue, 64);
-    EXPECT_EQ (grid.xLabel, "1/64");
+    EXPECT_EQ (grid.xLabel, "64") << "shown after its \"/\", as every other division";
     EXPECT_EQ (grid.yIndex, 4);
     EXPECT_EQ (grid.yValue, 4);
     EXPECT_EQ (grid.yLabel, "4");

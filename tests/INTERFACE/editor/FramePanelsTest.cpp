@@ -1330,6 +1330,37 @@ TEST_F (FramePanels, EffectOrderStripGesturesAndModuleOrders)
     EXPECT_EQ (order(), identity());
 }
 
+// A cell shows whether its module runs: a matrix row that switches the compressor or the
+// filter on lights its cell, though the switch's stored value stays 0.
+TEST_F (FramePanels, EffectOrderStripShowsTheModulesThatRun)
+{
+    auto& e = engine();
+    click (editor->topHeader.tabSelector, centreOf (editor->topHeader.tabSelector.tabs[2]));
+    auto& strip = editor->paramsEditor.fxOrder;
+    const int s = e.currentSound;
+    auto cellOn = [&] (int type)
+    {
+        for (const auto& item : strip.items)
+            if (item.type == type)
+                return item.on;
+        ADD_FAILURE() << "no cell for module " << type;
+        return false;
+    };
+    for (const int type : { 11, 3 })
+    {
+        const int id = e.soundParams.moduleSwitchIds[type];
+        ASSERT_GT (id, 0);
+        e.soundParamValues[s][id] = 0.0f;
+        e.applyParameter (s, id, false, 0.0, false, true);
+        strip.reloadFromSound();
+        EXPECT_FALSE (cellOn (type)) << type;
+        e.applyParameter (s, id, false, 1.0, true, false);     // as the matrix applies a row's sum
+        strip.reloadFromSound();
+        EXPECT_TRUE (cellOn (type)) << type;
+        EXPECT_EQ (e.soundParamValues[s][id], 0.0f);
+    }
+}
+
 //==============================================================================
 TEST_F (FramePanels, ScreenshotWhileANotePlays)
 {

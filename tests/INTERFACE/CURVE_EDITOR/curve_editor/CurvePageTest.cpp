@@ -285,6 +285,25 @@ TEST_F (CurvePage, DurationButtonsMenuAndTempoClamps)
     EXPECT_EQ (e().undo.slots[e().undo.current].label, "cv duration buttons");
 }
 
+// A held button is lightened whole: its lightened outline lies under the fill, so its edge
+// shows the fill (under the hover outline's half-transparent grey) like the inside.
+TEST_F (CurvePage, AHeldDurationButtonShowsNoOutlineOfItsOwn)
+{
+    auto& panel = page().options.durationButtons;
+    press (durationButton (1));
+    pumpMessages (5);
+    const auto r = panel.buttons[1];
+    ASSERT_GT (r.getWidth(), 4);
+    ASSERT_GT (r.getHeight(), 4);
+    const auto shot = panel.createComponentSnapshot (panel.getLocalBounds(), false);
+    const auto edge = shot.getPixelAt (r.getX() + 2, r.getY());
+    const auto expected = shot.getPixelAt (r.getX() + 2, r.getY() + 1).overlaidWith (juce::Colour (0x80808080));
+    EXPECT_NEAR (edge.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR (edge.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR (edge.getBlue(), expected.getBlue(), 2);
+    release (durationButton (1));
+}
+
 TEST_F (CurvePage, HalvingTheAmplitudeCurveSilencesTheNoteFromTheNewLength)
 {
     // Sound 0 with one plain oscillator whose level follows curve 1, a ramp from 1 to 0.
@@ -400,6 +419,42 @@ TEST_F (CurvePage, PitchRangeExtendedWithShiftFromZeroWidth)
         EXPECT_FLOAT_EQ (c.y[i], 1.0f) << "point " << i << " at 0 semitones of 0..12";
 }
 
+// "compensate cv scale" re-maps the pitch curve to the range the parameter applies (a typed
+// value goes to its nearest semitone): every point goes on sounding the pitch it had.
+TEST_F (CurvePage, PitchRangeDialogCompensationKeepsEveryPointsPitch)
+{
+    e().setCurrentCurve (0);
+    refresh();
+    auto& minMax = page().options.minMax;
+    ASSERT_TRUE (minMax.isVisible());
+    auto& c = curve();
+    for (int i = 0; i < c.pointCount(); ++i)
+        c.y[i] = 0.35f + 0.3f * (float) i / (float) juce::jmax (1, c.pointCount() - 1);
+    e().setCurrentCurve (0);
+    const auto& range = e().sounds[0].render;
+    const auto sounding = [&]
+    {
+        std::vector<double> semitones;
+        for (int i = 0; i < c.pointCount(); ++i)
+            semitones.push_back ((1.0 - c.y[i]) * (range.pitchEnvMax - range.pitchEnvMin) + range.pitchEnvMin);
+        return semitones;
+    };
+    struct Case { float fx; const char* typed; double min, max; };
+    const Case cases[] = { { 0.25f, "-30.6", -31.0, 48.0 }, { 0.75f, "30.5", -31.0, 31.0 } };
+    for (const auto& k : cases)
+    {
+        const auto before = sounding();
+        answerNext (DialogReply::entry (1, { k.typed }, { 1 }));
+        doubleClick (at (minMax, k.fx, 0.5f));
+        pumpMessages (40);
+        ASSERT_DOUBLE_EQ (range.pitchEnvMin, k.min) << k.typed;
+        ASSERT_DOUBLE_EQ (range.pitchEnvMax, k.max) << k.typed;
+        const auto after = sounding();
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_NEAR (after[i], before[i], 1.0e-3) << k.typed << ", point " << i;
+    }
+}
+
 //==============================================================================
 TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
 {
@@ -490,6 +545,34 @@ TEST_F (CurvePage, EveryToolButtonAndMenuEntry)
     }
     EXPECT_EQ (CV_TOOLS::cellAt (5000.0f, 700), 13);
     EXPECT_EQ (CV_TOOLS::cellAt (-3.0f, 700), 0);
+}
+
+// The lane import ends the tools' press: in draw mode it leaves the selection, which every
+// other process result, a dismissed menu too, clears.
+TEST_F (CurvePage, TheLaneImportLeavesTheSelectionInDrawMode)
+{
+    e().setCurrentCurve (3);
+    refresh();
+    move (toolButton (9));
+    click (toolButton (9));
+    ASSERT_EQ (e().curvePage.drawMode, 1);
+    struct Case { const char* name; std::vector<DialogReply> replies; bool kept; };
+    const Case cases[] = {
+        { "lane import, its menu dismissed", { DialogReply::button (97), DialogReply::dismissal() }, true },
+        { "process menu dismissed", { DialogReply::dismissal() }, false },
+    };
+    for (const auto& k : cases)
+    {
+        const float rect[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+        curve().setSelectionRect (rect);
+        ASSERT_TRUE (e().curveEditing.selection.hasSelection);
+        for (const auto& r : k.replies)
+            answerNext (r);
+        click (toolButton (10));
+        pumpMessages (40);
+        EXPECT_EQ (e().curveEditing.selection.hasSelection != 0, k.kept) << k.name;
+        EXPECT_EQ (e().curvePage.drawMode, 1) << k.name;
+    }
 }
 
 TEST_F (CurvePage, TheLaneImportGivesTheLanesSixtyFourValues)

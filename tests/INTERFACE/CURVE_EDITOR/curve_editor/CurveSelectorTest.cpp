@@ -44,6 +44,23 @@ TEST_F (CurveSelector, ClicksSelectTheCurveAndBringUpTheCurvePage)
     EXPECT_EQ (e().currentCurve, 2);
 }
 
+// The hovered cell follows the pointer's moves only: an enter with no move after it (a strip
+// shown under a still pointer) outlines the cell hovered last.
+TEST_F (CurveSelector, AnEnterKeepsTheCellHoveredLast)
+{
+    auto& strip = editor->cvSelector;
+    move (cell (3));
+    ASSERT_EQ (strip.hoverCell, 3);
+    move (at (*editor, 0.5f, 0.5f));
+    ASSERT_FALSE (strip.hovered);
+    const auto p = strip.getLocalPoint (editor.get(), cell (9));
+    const auto now = juce::Time::getCurrentTime();
+    strip.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                         0.0f, &strip, &strip, now, p, now, 0, false));
+    EXPECT_TRUE (strip.hovered);
+    EXPECT_EQ (strip.hoverCell, 3);
+}
+
 TEST_F (CurveSelector, RenameThroughTheDialog)
 {
     click (cell (3));

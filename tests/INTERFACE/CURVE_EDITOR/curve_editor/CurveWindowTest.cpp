@@ -180,6 +180,21 @@ TEST_F (CurveWindow, GestureTableRowByRow)
 }
 
 // Shift keeps a selection drag on the axis the pointer mostly follows; the release lets go.
+// With CTRL a point moves by a tenth of the pointer's steps, each a fraction of the editor
+// (not of the smaller window): 25 steps count, the tracker's first four are still.
+TEST_F (CurveWindow, AFineDragStepsInFractionsOfTheEditor)
+{
+    rampOf (3);
+    ASSERT_GT (std::abs ((double) window().getHeight() - (double) editor->getHeight()), 0.05 * editor->getHeight());
+    const float before = e().curveEditing.workspace.viewPoints[3].y;
+    const float stepPixels = 4.0f;
+    juce::ModifierKeys::currentModifiers = Mods::ctrlModifier;
+    drag (pointAt (3), pointAt (3) + juce::Point<float> (0.0f, 30.0f * stepPixels), 30, Mods::leftButtonModifier, Mods::ctrlModifier);
+    juce::ModifierKeys::currentModifiers = {};
+    const double expected = 25.0 * stepPixels / (double) editor->getHeight() * 0.1;
+    EXPECT_NEAR ((double) e().curveEditing.workspace.viewPoints[3].y - before, expected, 0.01 * expected);
+}
+
 TEST_F (CurveWindow, ShiftRestrictsASelectionDragToItsMainAxis)
 {
     for (bool shift : { true, false })

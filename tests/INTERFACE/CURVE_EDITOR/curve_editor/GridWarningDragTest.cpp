@@ -96,6 +96,52 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
 // A curve edit the curve refuses (deleting one of its last two anchors) writes its warning
 // over the curve window in the skin's warning colour, beside the help line; it goes after
 // a few seconds.
+// The grid layer keeps its picture between repaints: a choice made through the selector's
+// menu or its wheel redraws it (the window shows what a full redraw would).
+TEST_F (GridChoice, AChoiceRedrawsTheGridLayer)
+{
+    auto& window = page().mainWindow;
+    e().gridSettings.setXDivision (10, false);   // "1/64" and "4", whatever earlier tests chose
+    e().gridSettings.setYDivision (4);
+    window.background.repaint();
+    const auto shoot = [&] { return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f); };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    struct Step { const char* what; std::function<void()> act; };
+    const Step steps[] = {
+        { "X menu: 1/8", [&] { answerNext (DialogReply::button (5)); click (rowOf (grid().xRow)); } },
+        { "Y menu: 16", [&] { answerNext (DialogReply::button (9)); click (rowOf (grid().yRow)); } },
+        { "X wheel", [&]
+          {
+              juce::MouseWheelDetails wheel {};
+              wheel.deltaY = 1.0f;
+              // Two steps: the first reaches a triplet division, which the straight family skips.
+              for (int i = 0; i < 2; ++i)
+                  editor->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, rowOf (grid().xRow),
+                                                       juce::Time::currentTimeMillis() + i, wheel);
+          } },
+    };
+    for (const auto& step : steps)
+    {
+        pumpMessages (5);
+        const auto before = shoot();
+        step.act();
+        pumpMessages (5);
+        const auto shown = shoot();
+        window.background.repaint();
+        window.curveLayer.repaint();
+        const auto redrawn = shoot();
+        EXPECT_GT (differing (before, redrawn), 0) << step.what << ": the choice changes the grid";
+        EXPECT_EQ (differing (shown, redrawn), 0) << step.what;
+    }
+}
+
 TEST_F (CurveWarnings, ARefusedEditIsWrittenOverTheCurveWindowUntilItTimesOut)
 {
     ScopedColours colours;

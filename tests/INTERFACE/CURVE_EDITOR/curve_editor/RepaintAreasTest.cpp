@@ -68,6 +68,36 @@ TEST_F (RepaintAreas, HoverAndDragRepaintOnlyWhatChanged)
     EXPECT_EQ (differing, 0);
 }
 
+// On a tall window the layers' scale puts the pointer's read-outs some twenty pixels from
+// where they would stand unscaled: a hover still repaints every pixel it changes.
+TEST_F (RepaintAreas, AHoverRepaintsEveryChangedPixelOfATallWindow)
+{
+    flatLine();
+    e().displaySwitches[27] = 0;
+    window().setBounds (window().getBounds().withHeight (2600));
+    pumpMessages (5);
+    auto& overlay = window().overlay;
+    const auto shoot = [&] { return overlay.createComponentSnapshot (overlay.getLocalBounds(), false); };
+    juce::RectangleList<int> repainted, now;
+    move (at (window(), 0.31f, 0.02f));
+    ASSERT_TRUE (overlay.marksArea (repainted));
+    const auto before = shoot();
+    move (at (window(), 0.52f, 0.04f));
+    ASSERT_TRUE (overlay.marksArea (now));
+    const auto after = shoot();
+    repainted.add (now);
+    int changed = 0, outside = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+            {
+                ++changed;
+                outside += repainted.containsPoint ({ x, y }) ? 0 : 1;
+            }
+    EXPECT_GT (changed, 0);
+    EXPECT_EQ (outside, 0);
+}
+
 // The sound displays: the rendered note in the waveform band, and the DC read-out of the
 // oscillator waveform curves.
 TEST_F (RepaintAreas, SoundDisplaysShowTheNoteAndTheWaveformSum)
