@@ -73,6 +73,11 @@ void SPLASH::readLog()
     lines.addLines (logText);
 }
 
+juce::Font SPLASH::textFont() const
+{
+    return SkinFonts::font ("Lucida Console", lineHeight);
+}
+
 void SPLASH::paint (juce::Graphics& g)
 {
     if (engine != nullptr)
@@ -83,7 +88,7 @@ void SPLASH::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xaa101010), (float) textLeft, (float) top,
                                              juce::Colour (0x05101010), (float) getWidth() * 0.7f, (float) top, false));
     g.fillAll();
-    g.setFont (SkinFonts::font ("Lucida Console", lineHeight));
+    g.setFont (textFont());
 
     if (logText == "-")
         readLog();

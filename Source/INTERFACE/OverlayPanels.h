@@ -22,6 +22,9 @@ public:
     void start();
     void onVBlank();
 
+    // The face the log is written in: "Lucida Console" as this platform has it (fixed-pitch).
+    juce::Font textFont() const;
+
     juce::ToggleButton showAtStartup { "show at startup" };
     juce::String logText { "-" }, shownText;
     juce::StringArray lines;

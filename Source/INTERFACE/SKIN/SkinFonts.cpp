@@ -23,7 +23,7 @@ namespace
         return juce::Font::getDefaultSansSerifFontName();
     }
 
-    // Fixed-pitch faces of other platforms: their stand-in must be fixed-pitch too.
+    // Fixed-pitch faces of other platforms: the installed face drawn for them is fixed-pitch too.
     bool isMonospacedFamily (const juce::String& family)
     {
         for (auto* name : { "Lucida Console", "Courier New", "Courier", "Consolas", "Monaco", "Menlo",

@@ -2,7 +2,6 @@
 #include "EditorFixture.h"
 #include "TestWavFiles.h"
 #include "ENGINE/SoundOperations.h"
-#include "INTERFACE/SKIN/SkinFonts.h"
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -157,9 +156,6 @@ TEST_F (Overlays, SplashReplaysTheLogAndAClickDismissesIt)
 TEST_F (Overlays, SplashFaceAndAnUnreadableLog)
 {
     auto& e = engine();
-    const auto font = SkinFonts::font ("Lucida Console", 13.0f);
-    EXPECT_FLOAT_EQ (font.getStringWidthFloat ("iiiiii"), font.getStringWidthFloat ("WWWWWW")) << font.getTypefaceName();
-
     const auto log = e.logger->getLogFile();
     const auto path = log.getFullPathName();
     struct stat st {};
@@ -167,6 +163,8 @@ TEST_F (Overlays, SplashFaceAndAnUnreadableLog)
     SPLASH splash;
     splash.engine = &e;
     splash.setBounds (0, 0, 800, 600);
+    const auto font = splash.textFont();
+    EXPECT_FLOAT_EQ (font.getStringWidthFloat ("iiiiii"), font.getStringWidthFloat ("WWWWWW")) << font.getTypefaceName();
     {
         // No read permission; root reads anyway, so this thread reads as nobody meanwhile.
         struct Unreadable

@@ -156,7 +156,7 @@ TEST (TempoLength, PresetsStoredAt44kPlayTheirCurvesAt48kInTheSameMilliseconds)
 
 namespace
 {
-    // A plain sine on sound 0 with the host standing still at `beat` (its samples at the
+    // A plain sine on sound 0 with the host's play head holding still at `beat` (its samples at the
     // tempo), row 0 of the matrix feeding curve `curve` into oscillator A's semitones at half
     // depth: a curve value v plays 12 v semitones above A4, in whole semitones.
     struct HeldHost
