@@ -11,6 +11,15 @@ namespace EngineMaths
 
     // The part of x above the whole number below it (0 <= result < 1).
     inline double frac (double x) noexcept   { return x - std::floor (x); }
+    // A beat-looped curve's position: the part after the point of beats / lengthBeats (toward
+    // zero, as every beat-looped reading takes it); 0 for a curve of no beat length.
+    inline double beatLoopPosition (double beats, double lengthBeats) noexcept
+    {
+        if (! (lengthBeats > 0.0))
+            return 0.0;
+        const double q = beats / lengthBeats;
+        return q - std::trunc (q);
+    }
     inline double dbGain (double db)         { return std::pow (10.0, db / 20.0); }
 
     // Fader law: 0 gives 0; g = 10^(2x - 2); up to x = 0.2 a straight fade g * 5x, above it g

@@ -3,6 +3,7 @@
 // sources read at the note position.
 
 #include "ENGINE/DataManager.h"
+#include "ENGINE/SOUND/EngineMaths.h"
 #include "PARAMS/ModMatrixEngine.h"
 
 #include <cmath>
@@ -94,12 +95,7 @@ float DataManager::curveSourceValue (int s, int curve, int j) const
     double x = 0.0;
     if (c->settings.beatLoop != 0)
     {
-        const double beats = c->settings.lengthBeats;
-        if (beats > 0.0)
-        {
-            const double q = beatPositionLane[sample] / beats;
-            x = q - std::trunc (q);
-        }
+        x = EngineMaths::beatLoopPosition (beatPositionLane[sample], c->settings.lengthBeats);
     }
     else if (c->settings.lengthSamples > 0)
     {

@@ -30,11 +30,7 @@ namespace
         if (cv == nullptr)
             return 0.0;
         if (cv->settings.beatLoop != 0)
-        {
-            // The part after the point, as every beat-looped curve reading takes it.
-            const double q = cv->settings.lengthBeats > 0.0 ? c.engine.beatPositionLane[n] / cv->settings.lengthBeats : 0.0;
-            return q - std::trunc (q);
-        }
+            return EngineMaths::beatLoopPosition (c.engine.beatPositionLane[n], cv->settings.lengthBeats);
         const double length = (double) cv->settings.lengthSamples * c.factor;
         return length > 0.0 ? (double) c.render.stepCounter / length : 0.0;
     }

@@ -453,11 +453,7 @@ void DataManager::renderAmp (int s)
         {
             double x;
             if (ampCurve->settings.beatLoop != 0)
-            {
-                // The part after the point, as every beat-looped curve reading takes it.
-                const double q = ampCurve->settings.lengthBeats > 0.0 ? beatPositionLane[i] / ampCurve->settings.lengthBeats : 0.0;
-                x = q - std::trunc (q);
-            }
+                x = EngineMaths::beatLoopPosition (beatPositionLane[i], ampCurve->settings.lengthBeats);
             else
             {
                 ++r.ampCurveCounter;
