@@ -202,9 +202,8 @@ void CV_TOOLS::runButton (int index, bool rightButton)
         case 2:
             if (rightButton)
             {
-                // The captured wave of the current sound, when one was ever made.
-                if (float* wave = e.soundRenderRings[juce::jlimit (0, 3, e.currentSound)].get())
-                    std::fill (wave, wave + DataManager::captureLength, 0.0f);
+                // The captured wave of the current sound; its pages go back to the system.
+                e.soundRenderRings[juce::jlimit (0, 3, e.currentSound)].clear();
             }
             else
             {
