@@ -10,9 +10,6 @@ namespace
 {
     bool valueOn (const juce::Value& v) { return (bool) v.getValue(); }
 
-    // The sequencer cursor's every-second-refresh toggle, one for the process.
-    bool sequencerCursorToggle = false;
-
     // Reads and clears a plain mark.
     template <typename Flag> bool take (Flag& mark)
     {
@@ -211,8 +208,9 @@ void Quorbel_AudioProcessorEditor::refresh()
             repaintAll (paramsEditor);
     }
 
-    // 20. Sequencer: whole page on a redraw, its moving parts every second refresh (the toggle
-    // belongs to the process and flips at every refresh that gets this far).
+    // 20. Sequencer: whole page on a redraw, its moving parts every second refresh. The toggle
+    // is this editor's: one for the process, flipped by every open editor's refresh, would
+    // leave a second instance's editor always on the off beat, its cursors never moving.
     sequencerCursorToggle = ! sequencerCursorToggle;
     if (shown[3])
     {
@@ -355,7 +353,7 @@ void Quorbel_AudioProcessorEditor::refreshParamsLive (int s)
         for (int k = 0; k < seq::numAutomationLanes; ++k)
         {
             auto& lane = slot.lanes[k];
-            if (lane.changed == 0)
+            if (lane.changed.exchange (0) == 0)
                 continue;
             const int target = lane.targetId;
             if (lane.enabled != 0 && target > 0 && target < defined)
@@ -364,6 +362,5 @@ void Quorbel_AudioProcessorEditor::refreshParamsLive (int s)
                 repaintArea (page.automationCells[k].getUnion (cell (target)));
                 repaintEnvelopeOf (target);
             }
-            lane.changed = 0;
         }
 }

@@ -158,6 +158,7 @@ public:
 
     bool mouseInside = false;
     uint32_t frameCounter = 0;
+    bool sequencerCursorToggle = false;     // the sequencer's moving parts every second refresh
     bool learnBannerShown = false;
     bool windowExpanded = false;
 

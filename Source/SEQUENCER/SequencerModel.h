@@ -321,7 +321,7 @@ struct AutomationLane
     double minimum = 0.0, maximum = 1.0;
     juce::uint8 halfClock = 0;
     juce::uint8 force = 0;
-    juce::uint8 changed = 0;            // set when the lane wrote its target (the page reads it)
+    std::atomic<juce::uint8> changed { 0 };   // set when the lane wrote its target (the audio thread sets it, the page takes it)
     std::atomic<juce::uint8> recording { 0 };   // the record fader writes into the lane (the audio thread may end it)
     float recordValue = 0.0f;
     juce::uint8 xyRecording = 0;        // an XY pad writes into the lane

@@ -1307,3 +1307,26 @@ TEST_F (SequencerPageFixture, RecordFaderCursorCentresOnTheRecordedHeight)
     EXPECT_FALSE (isCursor (pixel (image, x, y - 0.0018f)));
     release (x, y);
 }
+
+// Two instances' editors refreshing in turn each take their sequencer's step mark within two
+// refreshes: the every-second-refresh toggle is each editor's own.
+TEST_F (SequencerPageFixture, TwoEditorsRefreshingInTurnBothMoveTheirCursors)
+{
+    auto second = std::make_unique<Quorbel_AudioProcessor>();
+    std::unique_ptr<Quorbel_AudioProcessorEditor> secondEditor (dynamic_cast<Quorbel_AudioProcessorEditor*> (second->createEditor()));
+    ASSERT_NE (secondEditor, nullptr);
+    auto& other = second->getEngine();
+    soundops::showSection (other, 0, 0, 3);
+    ASSERT_TRUE (other.pageShown[3]);
+
+    e().sequencer.stepChanged = 1;
+    other.sequencer.stepChanged = 1;
+    for (int round = 0; round < 2; ++round)
+    {
+        editor->refresh();
+        secondEditor->refresh();
+    }
+    EXPECT_EQ (e().sequencer.stepChanged, 0);
+    EXPECT_EQ (other.sequencer.stepChanged, 0);
+    secondEditor.reset();
+}
