@@ -237,6 +237,14 @@ namespace Preferences
         e.samplerQuality = (int) v.qualitySampler.getValue();
         e.paramDragMode = (int) v.paramsDragMode.getValue();
         e.updateDeclick();
+        // The generators read with the two qualities. A mode outside the lists (a hand-edited
+        // file) would read every sample as silence: it takes the nearest listed one.
+        for (auto& sound : e.sounds)
+            for (auto& generator : sound.generators)
+            {
+                generator.wave.tableInterpolation = juce::jlimit (0, maxWavetableQuality, (int) e.wavetableQuality);
+                generator.wave.samplerInterpolation = juce::jlimit (0, maxSamplerQuality, e.samplerQuality);
+            }
     }
 }
 

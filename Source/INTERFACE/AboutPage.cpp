@@ -58,8 +58,6 @@ namespace
     // USE_OPENGL_UI asks for OpenGL only when it reads as the integer 1.
     bool wantsOpenGl (const juce::Value& v) { return (int) v.getValue() == 1; }
 
-    int clampedInt (const juce::Value& v, int lo, int hi) { return juce::jlimit (lo, hi, (int) v.getValue()); }
-
     // The maker's pages, under the configured address; empty while none is set.
     juce::URL makerPage (DataManager& e, const char* page)
     {
@@ -195,7 +193,7 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
     params.add (choice (v.paramsDragMode, "Parameters drag mode ", { "XY", "X", "Y" }, { 0, 1, 2 }, [this]
     {
         if (engine != nullptr)
-            engine->paramDragMode = clampedInt (engine->appFolders.prefs.paramsDragMode, 0, Preferences::maxDragMode);
+            Preferences::applyEngineCopies (*engine);
     }));
 
     // Audio Engine
@@ -219,13 +217,13 @@ void ABOUT::buildPreferencesPanel (DataManager& e)
                          "4_VERY HI: Bi-Cubic interpolation" }, { 0, 1, 2, 3, 4 }, [this]
     {
         if (engine != nullptr)
-            engine->wavetableQuality = (float) clampedInt (engine->appFolders.prefs.qualityWt, 0, Preferences::maxWavetableQuality);
+            Preferences::applyEngineCopies (*engine);
     }));
     audio.add (choice (v.qualitySampler, "Sampler engine quality ",
                        { "0_VERY LOW: truncated ", "1_MID : Linear interpolation", "2_HI: Cubic interpolation" }, { 0, 1, 2 }, [this]
     {
         if (engine != nullptr)
-            engine->samplerQuality = clampedInt (engine->appFolders.prefs.qualitySampler, 0, Preferences::maxSamplerQuality);
+            Preferences::applyEngineCopies (*engine);
     }));
     audio.add (toggle (v.samplerNormalize, "Sampler normalize ", " (Normalize .wav samples at load.) "));
     audio.add (toggle (v.samplerStereoReduceVol, "Sampler stereo -6db ", " (Reduce -6db when suming stereo to mono) "));

@@ -65,8 +65,9 @@ public:
     static const juce::StringArray sectionNames;
 
 private:
-    // The rows' own handlers: they run when the user changes the row, not when the value is
-    // set from outside ("reset", "read xml").
+    // The rows' own handlers. A switch's runs on its click only, not when its value is set from
+    // outside ("reset", "read xml"); a choice row's runs when its box changes, which such a
+    // value also does (the box follows its value).
     void repaintEditor();
     void switchRenderer();              // "Use openGL"
     void applySequencerSwitch();        // "Disable sequencer in vst"

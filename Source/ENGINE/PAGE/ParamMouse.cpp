@@ -397,7 +397,7 @@ namespace
 
             const float fine = pg.pageCtrlHeld ? 0.1f : 1.0f;
             e.paramDrag.speed = fine;
-            const int mode = juce::jlimit (0, 2, (int) e.appFolders.prefs.paramsDragMode.getValue());
+            const int mode = e.paramDragMode;     // the engine's copy of PARAMS_DRAG_MODE
             const double dx = pg.dragDx, dy = pg.dragDy;
             const double g0 = mode >= 2 ? -dy : mode == 1 ? dx : dx - dy;
             const float g = (float) (g0 * d.dragScale * fine * 6.0);

@@ -139,6 +139,17 @@ TEST_F (AboutPage, RowsKeysAndDefaultsAndTheEngineCopiesFollow)
     EXPECT_EQ (e.samplerQuality, 0);
     EXPECT_EQ (e.paramDragMode, 2);
     EXPECT_EQ ((int) v.fps.getValue(), 5);
+    // ... and the generators read with the two qualities.
+    const auto generatorModes = [&e] (int wavetableMode, int samplerMode)
+    {
+        for (auto& sound : e.sounds)
+            for (auto& generator : sound.generators)
+            {
+                EXPECT_EQ (generator.wave.tableInterpolation, wavetableMode);
+                EXPECT_EQ (generator.wave.samplerInterpolation, samplerMode);
+            }
+    };
+    generatorModes (1, 0);
 
     // Skin rows move their own skin number only.
     auto& scopeSkin = TSKIN::instance().palette.SCOPE;
@@ -159,6 +170,7 @@ TEST_F (AboutPage, RowsKeysAndDefaultsAndTheEngineCopiesFollow)
     EXPECT_FLOAT_EQ (e.wavetableQuality, 4.0f);
     EXPECT_EQ (e.samplerQuality, 2);
     EXPECT_EQ (e.paramDragMode, 0);
+    generatorModes (4, 2);
     EXPECT_FLOAT_EQ (scopeSkin.Stroke_Sat, 0.33f);
 }
 

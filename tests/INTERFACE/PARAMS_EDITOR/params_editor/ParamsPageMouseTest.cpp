@@ -9,6 +9,7 @@
 #include "ENGINE/PluginProcessor.h"
 #include "ENGINE/SoundOperations.h"
 #include "FILES/DatabaseInstaller.h"
+#include "FILES/Preferences.h"
 #include "INTERFACE/PluginEditor.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamVisibility.h"
@@ -52,6 +53,7 @@ namespace params_page_mouse_test
 
             auto& e = engine();
             e.appFolders.prefs.paramsDragMode = 0;
+            Preferences::applyEngineCopies (e);     // as the preferences page does
             soundops::showSection (e, 0, 0, 2);     // the parameters page alone
             ASSERT_TRUE (editor->paramsEditor.isVisible() && editor->jovView.isVisible());
             e.refreshParamPage (true, -1, false, false);
@@ -208,6 +210,7 @@ TEST_F (ParamsPage, DragEditsTheEngineTheHostAndTheUndoRingOnce)
     {
         set (abMix, 0.2f);
         e.appFolders.prefs.paramsDragMode = c.dragMode;
+        Preferences::applyEngineCopies (e);
         HostSide listener;
         host->addListener (&listener);
         const int undoBefore = undoCount();
