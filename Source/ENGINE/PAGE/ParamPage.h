@@ -145,7 +145,7 @@ struct ParamPageState
     EdgeRect oscPreviewRects[2];
     EdgeRect lfoPreviewRects[4];
     EdgeRect lfoBarRects[4];
-    EdgeRect filterPreviewRect;     // the filter preview's cell (62) as last drawn, for hit tests
+    EdgeRect filterPreviewRect;     // the filter preview's cell (62) as last drawn: its hover test
 
     ModulationDrag modDrag;
 

@@ -1146,7 +1146,11 @@ void PARAMS_EDITOR::drawFilterPreview (juce::Graphics& g)
     g.setColour (pe.FILTER.Border2);
     g.drawRect (box.expanded (1), 1);
     g.drawRect (box, 1);
-    if (box.contains (getMouseXYRelative()) && ! e.paramPage.pageMouseDown)
+    // Hover: the mouse's position in units of the page, inside the preview's cell.
+    const auto mouse = getMouseXYRelative().toFloat();
+    const auto& cell = e.paramPage.filterPreviewRect;
+    const float mx = mouse.x / (float) juce::jmax (1, getWidth()), my = mouse.y / (float) juce::jmax (1, getHeight());
+    if (cell.left <= mx && mx < cell.right && cell.top <= my && my < cell.bottom && ! e.paramPage.pageMouseDown)
     {
         g.setColour (pe.FILTER.Over_Border);
         g.drawRect (box, 1);
