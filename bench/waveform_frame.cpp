@@ -126,9 +126,7 @@ namespace
         const auto t = traceWaveform (p, path, &g);
         if (t.mode == WaveformTrace::nothing || t.aborted)
             return;
-        const float mid = (float) (p.top + p.bottom) * 0.5f;
-        const float yScale = -(float) (p.bottom - p.top) * p.verticalScale * 0.5f;
-        paintTracedOutline (g, p, path, juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid));
+        paintTracedOutline (g, p, path);
     }
 
     template <typename Paint>

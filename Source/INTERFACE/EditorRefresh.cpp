@@ -296,8 +296,7 @@ void Quorbel_AudioProcessorEditor::refreshParamsLive (int s)
     // A parameter of an envelope's group (kinds 20, 21, 27, 22) also redraws that envelope.
     const auto repaintEnvelopeOf = [&] (int id)
     {
-        const int kind = t[id].groupKind;
-        const int display = kind == 20 ? 35 : kind == 21 ? 76 : kind == 27 ? 15 : kind == 22 ? 432 : -1;
+        const int display = EnvelopePreviews::cellOfGroupKind (t[id].groupKind);
         if (display < 0)
             return;
         const auto r = cell (display);

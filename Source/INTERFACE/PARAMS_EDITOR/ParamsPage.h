@@ -182,3 +182,28 @@ private:
     juce::Rectangle<int> oscInfoStrips[2], oscOuterBoxes[2];
     juce::Path lastFilterPath;
 };
+
+// Shades of the page's container colour. The framework's withLightness drops the alpha: the
+// first keeps the container's, the second makes it opaque unless the container is transparent.
+namespace PageColours
+{
+    juce::Colour containerLightness (juce::Colour container, float factor);
+    juce::Colour containerShade (juce::Colour container, float factor);
+}
+
+// The four envelope previews (amplitude, filter, pitch, auxiliary): their cells and the group
+// kinds of their parameters.
+namespace EnvelopePreviews
+{
+    inline constexpr int cells[4] = { 35, 76, 15, 432 };
+    inline constexpr int groupKinds[4] = { 20, 21, 27, 22 };
+
+    // The preview cell of an envelope's group kind, or -1.
+    inline int cellOfGroupKind (int kind)
+    {
+        for (int k = 0; k < 4; ++k)
+            if (groupKinds[k] == kind)
+                return cells[k];
+        return -1;
+    }
+}

@@ -144,11 +144,7 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
     const float W = (float) getWidth();
 
     textBrightness = pe.BASE.Global_Lum_Mult_Text * 1.35f;
-    // (The framework's withLightness returns the colour opaque: the alpha is taken back.)
-    auto bg = pe.BASE.Container.withLightness (juce::jmin (1.0f, pe.BASE.Container.getLightness() * 0.7f))
-                  .withAlpha (pe.BASE.Container.getAlpha());
-    if (pe.BASE.Container.getAlpha() != 0)
-        bg = bg.withAlpha (1.0f);
+    const auto bg = PageColours::containerShade (pe.BASE.Container, 0.7f);
     g.fillAll (bg);
 
     if (! pg.pageReady)
@@ -1227,7 +1223,9 @@ void PARAMS_EDITOR::drawEnvelopePreview (juce::Graphics& g, int envelope)
     // Per envelope: its preview cell, first knob (attack; then hold, decay, sustain, release,
     // attack shape, peak, decay shape, release shape, initial, multiplier, release value),
     // group kind and hue.
-    const int cells[] = { 35, 76, 15, 432 }, firsts[] = { 37, 77, 16, 433 }, kinds[] = { 20, 21, 27, 22 };
+    const auto& cells = EnvelopePreviews::cells;
+    const auto& kinds = EnvelopePreviews::groupKinds;
+    const int firsts[] = { 37, 77, 16, 433 };
     const float hues[] = { pe.ADSR.Hue_Amp, pe.ADSR.Hue_Filter, pe.ADSR.Hue_Pitch, pe.ADSR.Hue_Aux };
     const auto& rel = e.layoutRects.paramControls[cells[envelope]];
     const auto box = pixels (rel.left, rel.top, rel.right, rel.bottom);

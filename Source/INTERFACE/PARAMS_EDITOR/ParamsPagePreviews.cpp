@@ -19,26 +19,23 @@ namespace
     int currentSoundOf (const DataManager& e) { return juce::jlimit (0, DataManager::numSounds - 1, e.currentSound); }
     using PageShared::isOn;
 
-    // The container colour with its HSL lightness scaled, keeping its alpha (the framework's
-    // withLightness returns it opaque).
-    juce::Colour containerLightness (juce::Colour container, float factor)
-    {
-        return container.withLightness (juce::jmin (1.0f, container.getLightness() * factor)).withAlpha (container.getAlpha());
-    }
-
-    // The same, opaque unless the container is transparent.
-    juce::Colour containerShade (juce::Colour container, float factor)
-    {
-        auto c = containerLightness (container, factor);
-        return container.getAlpha() != 0 ? c.withAlpha (1.0f) : c;
-    }
-
     // A ring 2 pixels thick inscribed in the square.
     void drawDot (juce::Graphics& g, juce::Rectangle<float> square, juce::Colour colour)
     {
         g.setColour (colour);
         g.drawEllipse (square.reduced (1.0f), 2.0f);
     }
+}
+
+juce::Colour PageColours::containerLightness (juce::Colour container, float factor)
+{
+    return container.withLightness (juce::jmin (1.0f, container.getLightness() * factor)).withAlpha (container.getAlpha());
+}
+
+juce::Colour PageColours::containerShade (juce::Colour container, float factor)
+{
+    auto c = containerLightness (container, factor);
+    return container.getAlpha() != 0 ? c.withAlpha (1.0f) : c;
 }
 
 //==============================================================================
@@ -227,9 +224,9 @@ void PARAMS_EDITOR::drawGroupShadows (juce::Graphics& g)
     const float W = (float) getWidth(), H = (float) getHeight();
     const float minimumWidth = 0.115625f * e.paramPage.views[0].zoom;
     const auto container = skin->palette.PE.BASE.Container;
-    const auto shadow = containerShade (container, 0.65f);
+    const auto shadow = PageColours::containerShade (container, 0.65f);
     // The box keeps the container's alpha: a translucent container gives translucent boxes.
-    const auto boxBase = containerLightness (container, 0.8f);
+    const auto boxBase = PageColours::containerLightness (container, 0.8f);
     const float corner = skin->palette.PE.GROUPS.Corner_Size;
     const auto& headers = e.soundParams.groupHeaderIds;
     const auto& lasts = e.soundParams.groupLastIds;

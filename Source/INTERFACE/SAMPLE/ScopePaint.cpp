@@ -191,7 +191,7 @@ SCOPE::LevelInfo SCOPE::levelInfo() const
     while (dcText.length() < 4)
         dcText << "0";
     // A silent source reads "-inf".
-    info.text = juce::String (20.0 * std::log10 (info.peak), 2) + " dB" + " | dc " + dcText + " | "
+    info.text = juce::String (levelDb (info.peak), 2) + " dB" + " | dc " + dcText + " | "
                 + juce::String (engine->timing.blockSize) + " ";
     return info;
 }

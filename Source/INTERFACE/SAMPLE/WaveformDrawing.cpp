@@ -260,12 +260,15 @@ WaveformTrace drawWaveform (juce::Graphics& g, const WaveformParams& p)
     const auto t = traceWaveform (p, path, &g, from, to);
     if (t.mode == WaveformTrace::nothing || t.aborted)
         return t;
-    paintTracedOutline (g, p, path, juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid));
+    paintTracedOutline (g, p, path);
     return t;
 }
 
-void paintTracedOutline (juce::Graphics& g, const WaveformParams& p, juce::Path& path, const juce::AffineTransform& toScreen)
+void paintTracedOutline (juce::Graphics& g, const WaveformParams& p, juce::Path& path)
 {
+    const float mid = (float) (p.top + p.bottom) * 0.5f;
+    const float yScale = -(float) (p.bottom - p.top) * p.verticalScale * 0.5f;
+    const auto toScreen = juce::AffineTransform::scale (1.0f, yScale).translated (0.0f, mid);
     if (p.stroke && p.strokeColour != 0)
         g.strokePath (path, juce::PathStrokeType (p.strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toScreen);
     if (p.fill)

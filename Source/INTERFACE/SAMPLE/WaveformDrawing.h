@@ -42,8 +42,8 @@ WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Gr
 WaveformTrace traceWaveform (const WaveformParams& p, juce::Path& path, juce::Graphics* g, int fromPixel, int toPixel);
 
 // Strokes a traced outline (mitered joints, flat ends), then closes it along the zero line and
-// fills it, mapped to the screen by toScreen.
-void paintTracedOutline (juce::Graphics& g, const WaveformParams& p, juce::Path& path, const juce::AffineTransform& toScreen);
+// fills it, mapped from (pixel, sample value) to the window's height and vertical scale.
+void paintTracedOutline (juce::Graphics& g, const WaveformParams& p, juce::Path& path);
 
 // Draws the window (only the part inside the context's clip). Message thread only: one
 // shared path serves every call.
