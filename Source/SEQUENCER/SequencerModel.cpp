@@ -247,9 +247,9 @@ void SequencerModel::notifySoundChanged (int sound)
 
 void SequencerModel::dropSoundingNote (int sound)
 {
-    // The edits call this after they rebuilt the events: emptying the list here, as a
-    // sound change does, would leave the pattern's other notes silent until the next edit.
-    // The player stops the sounding note and the list is rebuilt from the pattern as it is.
+    // Before or after an edit rebuilt the events, this only asks for a rebuild from the
+    // pattern as it is: emptying the list here, as a sound change does, would leave the
+    // pattern's other notes silent until the next edit. The player stops the sounding note.
     post (seq::clampSound (sound), -1);
     if (onSoundChanged)
         onSoundChanged (sound);
