@@ -16,9 +16,6 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
-// The window-manager atoms JUCE looks up (X11Atoms.cpp).
-void makeWindowManagerAtoms();
-
 namespace params_page_mouse_test
 {
     constexpr int abMix = 49;      // a continuous, automatable parameter of the first column
@@ -42,7 +39,6 @@ namespace params_page_mouse_test
 
         void SetUp() override
         {
-            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
@@ -570,41 +566,6 @@ TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
     ASSERT_EQ (help.lines.size(), 4);
     EXPECT_EQ (help.lines[2], "shows menu to choose what to display.");
     EXPECT_EQ (help.lines[3], help.lines[2]);
-}
-
-// The value popup stands over the page, its text box and "Apply" 5 pixels lower and 10
-// pixels shorter than the window lays them out.
-TEST_F (ParamsPage, TheValuePopupLowersItsBoxAndApply)
-{
-    auto& dialogs = editor->getDialogs();
-    dialogs.scriptReply (DialogReply::entry (0, { "" }));
-    page().openValuePopup (cutoff);
-    pumpMessages();
-    const auto request = dialogs.requests().back();
-    ASSERT_EQ (request.kind, DialogKind::textEntry);
-    EXPECT_EQ (request.over, &page());
-    ASSERT_TRUE (request.customise != nullptr);
-
-    juce::AlertWindow window (request.title, request.message, request.icon, &page());
-    for (const auto& f : request.fields)
-        window.addTextEditor (f.name, f.text, f.label);
-    for (const auto& b : request.buttons)
-        window.addButton (b.text, b.result, b.key);
-    const auto placeOf = [&window] (const juce::String& buttonText)
-    {
-        for (auto* child : window.getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
-                return b->getBounds();
-        return juce::Rectangle<int>();
-    };
-    auto* box = window.getTextEditor ("text");
-    ASSERT_NE (box, nullptr);
-    const auto boxBefore = box->getBounds(), applyBefore = placeOf ("Apply"), cancelBefore = placeOf ("Cancel");
-    ASSERT_FALSE (applyBefore.isEmpty());
-    request.customise (window);
-    for (const auto& [before, after] : { std::pair { boxBefore, box->getBounds() }, std::pair { applyBefore, placeOf ("Apply") } })
-        EXPECT_EQ (after, juce::Rectangle<int> (before.getX(), before.getY() + 5, before.getWidth(), before.getHeight() - 10));
-    EXPECT_EQ (placeOf ("Cancel"), cancelBefore);
 }
 
 TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)

@@ -17,9 +17,6 @@
 #include "TestWavFiles.h"
 #include "ImageChecks.h"
 
-// The window-manager atoms JUCE looks up (X11Atoms.cpp).
-void makeWindowManagerAtoms();
-
 namespace params_page_previews_test
 {
     constexpr int abMix = 49;
@@ -32,7 +29,6 @@ namespace params_page_previews_test
 
         void SetUp() override
         {
-            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install (false));
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
