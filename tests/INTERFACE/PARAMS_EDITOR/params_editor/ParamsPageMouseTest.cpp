@@ -627,6 +627,50 @@ TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
     EXPECT_EQ (std::vector<float> (v, v + 1024), before);
 }
 
+// A click on a matrix row's source opens the source menu on the row's current source:
+// that item coloured (not ticked) and asked to be in view; the choice sets the source.
+TEST_F (ParamsPage, TheMatrixSourceMenuOpensOnTheCurrentSource)
+{
+    auto& e = engine();
+    auto& dialogs = editor->getDialogs();
+    dialogs.scriptReply (DialogReply::button (9));     // the show menu's "Matrix"
+    page().showDisplayMenu();
+    pumpMessages();
+    ASSERT_TRUE (e.pageSwitches.showMatrix);
+    // The page shows one row past the last with a target: rows 0 and 1 get one, so row 2 shows.
+    for (int r : { 0, 1 })
+        set (MatrixLayout::targetId (r), (float) e.soundParams[MatrixLayout::targetId (r)].toNormalised ((double) abMix));
+    const int source = MatrixLayout::sourceId (2);
+    set (source, (float) e.soundParams[source].toNormalised (21.0));     // "Macro 0"
+    click (MatrixLayout::firstId, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));     // its header unfolds it
+    ASSERT_EQ (e.paramPage.hidden[source], 0);
+    ASSERT_TRUE (reachable (source));
+
+    juce::String help;
+    const auto previous = e.onHelpText;
+    e.onHelpText = [&help] (const juce::String& text, bool) { help = text; };
+    dialogs.scriptReply (DialogReply::button (5));                     // "Eg pitch"
+    click (source, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    const DialogRequest asked = dialogs.requests().back();
+    pumpMessages();
+    e.onHelpText = previous;
+
+    ASSERT_EQ (asked.kind, DialogKind::menu);
+    EXPECT_EQ (asked.menuVisibleItem, 22);
+    juce::PopupMenu::MenuItemIterator it (asked.menu, true);
+    int coloured = 0, ticked = 0;
+    while (it.next())
+    {
+        const auto& item = it.getItem();
+        coloured += item.colour == juce::Colour (0xFF00FF80) && item.itemID == 22 ? 1 : 0;
+        ticked += item.isTicked ? 1 : 0;
+    }
+    EXPECT_EQ (coloured, 1);
+    EXPECT_EQ (ticked, 0);
+    EXPECT_EQ (e.soundMatrices[0].rows[2].source, 4);
+    EXPECT_EQ (help, "src set to: Eg pitch");
+}
+
 TEST_F (ParamsPage, FoldButtonAndRightClickOnEmptySpace)
 {
     auto& e = engine();
