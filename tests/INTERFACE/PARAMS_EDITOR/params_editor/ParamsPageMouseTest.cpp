@@ -126,6 +126,12 @@ namespace params_page_mouse_test
             press (at, mods);
             release (at, mods);
         }
+        void doubleClick (int id)
+        {
+            const auto e = eventAt (centreOf (id), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+            page().mouseDoubleClick (e);
+            editor->mouseDoubleClick (e);
+        }
 
         // A drag of (dx, dy) times the editor's size. The editor's drag tracker ignores the
         // first four steps of a gesture and the page reads the step of the previous event,
@@ -531,17 +537,26 @@ TEST_F (ParamsPage, TheValuePopupReadsANumberClampsAndReports)
     }
 
     // Switches and headers open nothing; a choice drawn as a header line ("FLT Filter Type")
-    // is no group header and opens one.
+    // is no group header and opens one: the filter shown through the show menu, its group
+    // unfolded by a click on its header, and the cell double-clicked.
     const auto asked = dialogs.requests().size();
     page().openValuePopup (0);
     pumpMessages();
     EXPECT_EQ (dialogs.requests().size(), asked);
     const auto& filterType = e.soundParams[64];
     ASSERT_TRUE (filterType.headerStyle && ! filterType.groupHeader && filterType.typeCode == (int) ParamType::Choice);
-    dialogs.scriptReply (DialogReply::entry (0, { "" }));
-    page().openValuePopup (64);
+    dialogs.scriptReply (DialogReply::button (7));     // the show menu's "Filter"
+    page().showDisplayMenu();
     pumpMessages();
-    EXPECT_EQ (dialogs.requests().size(), asked + 1);
+    click (60, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));     // the filter group's header
+    ASSERT_EQ (e.paramPage.hidden[64], 0);
+    ASSERT_TRUE (reachable (64));
+    const auto shownAndUnfolded = dialogs.requests().size();
+    dialogs.scriptReply (DialogReply::entry (0, { "" }));
+    doubleClick (64);
+    pumpMessages();
+    ASSERT_EQ (dialogs.requests().size(), shownAndUnfolded + 1);
+    EXPECT_EQ (dialogs.requests().back().title, juce::String::fromUTF8 (filterType.name.c_str()));
 }
 
 TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
