@@ -92,10 +92,6 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
     EXPECT_EQ (e().gridSettings.yIndex, 7);
 }
 
-//==============================================================================
-// A curve edit the curve refuses (deleting one of its last two anchors) writes its warning
-// over the curve window in the skin's warning colour, beside the help line; it goes after
-// a few seconds.
 // The grid layer keeps its picture between repaints: a choice made through the selector's
 // menu or its wheel redraws it (the window shows what a full redraw would).
 TEST_F (GridChoice, AChoiceRedrawsTheGridLayer)
@@ -142,6 +138,10 @@ TEST_F (GridChoice, AChoiceRedrawsTheGridLayer)
     }
 }
 
+//==============================================================================
+// A curve edit the curve refuses (deleting one of its last two anchors) writes its warning
+// over the curve window in the skin's warning colour, beside the help line; it goes after
+// a few seconds.
 TEST_F (CurveWarnings, ARefusedEditIsWrittenOverTheCurveWindowUntilItTimesOut)
 {
     ScopedColours colours;
