@@ -547,8 +547,7 @@ TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
 {
     Harness h (44100.0, 256);
     const auto& params = h.processor->getParameters();
-    if (params.size() < 4096 + 256)
-        GTEST_SKIP() << "host parameters are not created yet";
+    ASSERT_GE (params.size(), 4096 + 256);
 
     int viewCommands = 0;
     h.e.onViewCommand = [&] { ++viewCommands; };
@@ -608,8 +607,7 @@ TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
 TEST (ProcessBlock, LearntControllersAtTheTopGiveTheChoiceIndexAsItStands)
 {
     Harness h (44100.0, 256);
-    if (h.processor->getParameters().size() < 4096 + 256)
-        GTEST_SKIP() << "host parameters are not created yet";
+    ASSERT_GE (h.processor->getParameters().size(), 4096 + 256);
 
     constexpr int s = 1;
     const int ids[] = { 31, 50, 410 };
