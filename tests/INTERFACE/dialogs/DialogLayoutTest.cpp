@@ -128,12 +128,7 @@ TEST_F (DialogLayout, TextDialogsFocusTheirFieldAndQuestionsSitWhereTheyBelong)
     window.setBounds (0, 0, editor->getWidth(), editor->getHeight() + 30);
     window.addAndMakeVisible (*editor);
     editor->setTopLeftPosition (0, 30);
-    struct StandaloneProgram     // the tempo entry is the standalone program's
-    {
-        const juce::AudioProcessor::WrapperType kept = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-        StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone; }
-        ~StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = kept; }
-    } standalone;
+    const StandaloneProgram standalone;     // the tempo entry is the standalone program's
 
     auto doubleClick = [this] (juce::Component& c, juce::Rectangle<int> area)
     {
