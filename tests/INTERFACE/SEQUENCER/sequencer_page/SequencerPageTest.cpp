@@ -155,11 +155,8 @@ namespace sequencer_page_test
         bool differs (const juce::Image& a, const juce::Image& b, float x0, float y0, float x1, float y1)
         {
             const float w = (float) page().getWidth(), h = (float) page().getHeight();
-            for (int y = (int) (y0 * h); y < (int) (y1 * h); ++y)
-                for (int x = (int) (x0 * w); x < (int) (x1 * w); ++x)
-                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                        return true;
-            return false;
+            const auto box = juce::Rectangle<int>::leftTopRightBottom ((int) (x0 * w), (int) (y0 * h), (int) (x1 * w), (int) (y1 * h));
+            return differingPixels (a, b, box) > 0;
         }
         juce::String undoLabel() { return e().undo.working.label; }
         int undoDepth() { return e().undo.latestSequence; }
