@@ -22,6 +22,17 @@ inline int pixelsCloseTo (const juce::Image& image, juce::Rectangle<int> area, j
     return count;
 }
 
+// How many pixels inside the area differ between two images (the area is cut to both).
+inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
 // Skin colours set for one test and put back after it, also when an assertion ends it early.
 struct ScopedColours
 {

@@ -33,6 +33,17 @@ bool waitUntil (Condition done, int guardMs = hangGuardMs)
     return true;
 }
 
+// The editor believes it runs in the standalone program for the life of the object, then
+// goes back to the wrapper it had.
+struct StandaloneProgram
+{
+    const juce::AudioProcessor::WrapperType kept = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone; }
+    ~StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = kept; }
+    StandaloneProgram (const StandaloneProgram&) = delete;
+    StandaloneProgram& operator= (const StandaloneProgram&) = delete;
+};
+
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv
 {

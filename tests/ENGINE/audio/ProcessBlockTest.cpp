@@ -6,6 +6,7 @@
 #include "ENGINE/AudioPathIds.h"
 #include "PARAMS/ModMatrix.h"
 #include "FILES/PresetFiles.h"
+#include "TestEnvironment.h"
 
 namespace
 {
@@ -106,9 +107,9 @@ TEST (ProcessBlock, NotesReachTheirSoundAtTheirSampleOffset)
 TEST (ProcessBlock, NotesAfterAProgramChangeInTheSameBlockPlay)
 {
     Harness h (44100.0, 256);
-    juce::TemporaryFile folderName;
-    const auto folder = folderName.getFile();
-    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const ScopedTempFolder temp;
+    const auto& folder = temp.folder;
+    ASSERT_TRUE (folder.isDirectory());
     ASSERT_TRUE (presets::writePreset (h.e, folder.getChildFile ("p0.pgm"), presetProgram));
     h.e.programList.scanFolder (folder);
     ASSERT_EQ (h.e.programList.size(), 1);
@@ -155,7 +156,6 @@ TEST (ProcessBlock, NotesAfterAProgramChangeInTheSameBlockPlay)
     h.run (block);
     EXPECT_EQ (player.triggerLane[100], 0);
     EXPECT_EQ (player.heldNoteCount(), 0);
-    folder.deleteRecursively();
 }
 
 TEST (ProcessBlock, ABlockSkippedWhileASoundIsCopiedInKeepsItsMidiAndTime)
@@ -547,8 +547,7 @@ TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
 {
     Harness h (44100.0, 256);
     const auto& params = h.processor->getParameters();
-    if (params.size() < 4096 + 256)
-        GTEST_SKIP() << "host parameters are not created yet";
+    ASSERT_GE (params.size(), 4096 + 256);
 
     int viewCommands = 0;
     h.e.onViewCommand = [&] { ++viewCommands; };
@@ -608,8 +607,7 @@ TEST (ProcessBlock, MidiLearnBindsAControllerToAHostParameter)
 TEST (ProcessBlock, LearntControllersAtTheTopGiveTheChoiceIndexAsItStands)
 {
     Harness h (44100.0, 256);
-    if (h.processor->getParameters().size() < 4096 + 256)
-        GTEST_SKIP() << "host parameters are not created yet";
+    ASSERT_GE (h.processor->getParameters().size(), 4096 + 256);
 
     constexpr int s = 1;
     const int ids[] = { 31, 50, 410 };

@@ -7,13 +7,13 @@
 #include "EditorFixture.h"
 #include "MessagePump.h"
 #include "TestWavFiles.h"
+#include "WindowManagerAtoms.h"
 
 struct CurveJobDialogs : EditorFixture
 {
     void SetUp() override
     {
-        void makeWindowManagerAtoms();   // X11Atoms.cpp: the progress window goes on the display
-        makeWindowManagerAtoms();
+        makeWindowManagerAtoms();   // the progress window goes on the display
         EditorFixture::SetUp();
     }
 };

@@ -71,6 +71,54 @@ TEST_F (DialogLayout, MasterValueDialogTakesTypedDigits)
     EXPECT_NEAR (20.0f * std::log10 (e.master.volume.getTargetValue()), -12.0f, 0.02f);
 }
 
+// A double-click on a parameter cell opens its value popup over the parameters page, with
+// its text box and "Apply" 5 pixels lower and 10 pixels shorter than the window lays them
+// out: the box against the window's own layout, "Apply" against "Cancel", which stays.
+TEST_F (DialogLayout, TheValuePopupLowersItsBoxAndApply)
+{
+    auto& e = engine();
+    auto& page = editor->paramsEditor;
+    soundops::showSection (e, 0, 0, 2);     // the parameters page alone
+    e.refreshParamPage (true, -1, false, false);
+    constexpr int abMix = 49;     // a continuous parameter the page shows from the start
+    const auto r = e.layoutRects.paramControls[abMix];
+    ASSERT_GT (r.right, r.left);
+    const juce::Point<float> cell { (r.left + r.right) * 0.5f * (float) page.getWidth(), (r.top + r.bottom) * 0.5f * (float) page.getHeight() };
+    page.mouseDoubleClick (event (page, cell, left, 2));
+    pump();
+    const auto& request = dialogs().requests().back();
+    ASSERT_EQ (request.kind, DialogKind::textEntry);
+    EXPECT_EQ (request.over, &page);
+    auto* window = topWindow();
+    ASSERT_NE (window, nullptr);
+
+    const auto placeOf = [window] (const juce::String& buttonText)
+    {
+        for (auto* child : window->getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
+                return b->getBounds();
+        return juce::Rectangle<int>();
+    };
+    auto* box = window->getTextEditor ("text");
+    ASSERT_NE (box, nullptr);
+    const auto boxShown = box->getBounds(), applyShown = placeOf ("Apply"), cancelShown = placeOf ("Cancel");
+    ASSERT_FALSE (applyShown.isEmpty());
+    ASSERT_FALSE (cancelShown.isEmpty());
+    // "Cancel" sits where the window puts its buttons; "Apply" beside it, lowered.
+    EXPECT_EQ (cancelShown.getBottom(), window->proportionOfHeight (0.95f));
+    EXPECT_EQ (applyShown.getY(), cancelShown.getY() + 5);
+    EXPECT_EQ (applyShown.getHeight(), cancelShown.getHeight() - 10);
+
+    // The window lays itself out afresh, as it does on a change of look: the box goes back to
+    // the place the window gives it, 5 pixels above and 10 taller than it was shown.
+    window->sendLookAndFeelChange();
+    const auto laidOut = box->getBounds();
+    EXPECT_EQ (boxShown, juce::Rectangle<int> (laidOut.getX(), laidOut.getY() + 5, laidOut.getWidth(), laidOut.getHeight() - 10));
+    window->exitModalState (0);
+    pump();
+    EXPECT_EQ (topWindow(), nullptr);
+}
+
 // Every text dialog gives its first field the keys when it opens, and each window is centred
 // where its panel asks: on the top-level window (the standalone's, with its title bar) or on
 // the editor inside it.
@@ -80,12 +128,7 @@ TEST_F (DialogLayout, TextDialogsFocusTheirFieldAndQuestionsSitWhereTheyBelong)
     window.setBounds (0, 0, editor->getWidth(), editor->getHeight() + 30);
     window.addAndMakeVisible (*editor);
     editor->setTopLeftPosition (0, 30);
-    struct StandaloneProgram     // the tempo entry is the standalone program's
-    {
-        const juce::AudioProcessor::WrapperType kept = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-        StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone; }
-        ~StandaloneProgram() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = kept; }
-    } standalone;
+    const StandaloneProgram standalone;     // the tempo entry is the standalone program's
 
     auto doubleClick = [this] (juce::Component& c, juce::Rectangle<int> area)
     {

@@ -3,9 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "EditorFixture.h"
 #include "INTERFACE/DialogService.h"
-#include "PARAMS/ModMatrix.h"
 #include "MessagePump.h"
 
 TEST (DialogService, ScriptedRepliesReachTheCallbackOfEachKind)
@@ -106,38 +104,4 @@ TEST (DialogService, ProgressJobsRunOrAreCancelledByTheReply)
     ASSERT_TRUE (pumpUntil ([&] { return finished == 2; }));
     EXPECT_EQ (runs.load(), 1);
     EXPECT_TRUE (wasCancelled);
-}
-
-// A click on a matrix row's source opens the source menu on the row's current source:
-// that item coloured (not ticked) and asked to be in view; the choice sets the source.
-using DialogServiceMenus = EditorFixture;
-
-TEST_F (DialogServiceMenus, TheMatrixSourceMenuOpensOnTheCurrentSource)
-{
-    auto& e = engine();
-    const int source = MatrixLayout::sourceId (2);
-    e.soundParamValues[0][source] = (float) e.soundParams[source].toNormalised (21.0);     // "Macro 0"
-    e.applyParameter (0, source, false, 0.0, false, false);
-
-    juce::String help;
-    e.onHelpText = [&help] (const juce::String& text, bool) { help = text; };
-    dialogs().scriptReply (DialogReply::button (5));                                      // "Eg pitch"
-    e.applyParameter (0, source, true, 0.0, false, false);
-    const DialogRequest asked = dialogs().requests().back();
-    pump();
-
-    ASSERT_EQ (asked.kind, DialogKind::menu);
-    EXPECT_EQ (asked.menuVisibleItem, 22);
-    juce::PopupMenu::MenuItemIterator it (asked.menu, true);
-    int coloured = 0, ticked = 0;
-    while (it.next())
-    {
-        const auto& item = it.getItem();
-        coloured += item.colour == juce::Colour (0xFF00FF80) && item.itemID == 22 ? 1 : 0;
-        ticked += item.isTicked ? 1 : 0;
-    }
-    EXPECT_EQ (coloured, 1);
-    EXPECT_EQ (ticked, 0);
-    EXPECT_EQ (e.soundMatrices[0].rows[2].source, 4);
-    EXPECT_EQ (help, "src set to: Eg pitch");
 }

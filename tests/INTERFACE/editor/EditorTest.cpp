@@ -272,10 +272,10 @@ TEST_F (EditorShell, TheSizeTheUserLeavesComesBackAtTheNextStart)
     EXPECT_EQ (editor->getWidth(), 1500);
     EXPECT_EQ (editor->getHeight(), 1000);
 
-    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
-    editor->setSize (1200, 800);
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+    {
+        const StandaloneProgram standalone;
+        editor->setSize (1200, 800);
+    }
     EXPECT_EQ (engine().lastWidth, 1200);
     EXPECT_EQ (engine().lastHeight, 800);
 }

@@ -988,16 +988,16 @@ TEST_F (FramePanels, TransportSquareStartsStopsAndSetsTheTempo)
     EXPECT_NEAR (e.timing.tempo, 150.1, 1.0e-9) << "only the top half takes the wheel";
 
     // Standalone: a drag after a right press goes on from the tempo before the reset.
-    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
-    e.setTempo (120.0, false);
-    const auto top = centreOf (square.topHalf);
-    down (square, top, right);
-    EXPECT_DOUBLE_EQ (e.timing.tempo, 150.0);
-    for (int i = 1; i <= 10; ++i)
-        drag (square, top.translated (0.0f, -6.0f * (float) i), right);
-    up (square, top.translated (0.0f, -60.0f), right);
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+    {
+        const StandaloneProgram standalone;
+        e.setTempo (120.0, false);
+        const auto top = centreOf (square.topHalf);
+        down (square, top, right);
+        EXPECT_DOUBLE_EQ (e.timing.tempo, 150.0);
+        for (int i = 1; i <= 10; ++i)
+            drag (square, top.translated (0.0f, -6.0f * (float) i), right);
+        up (square, top.translated (0.0f, -60.0f), right);
+    }
     EXPECT_GT (e.timing.tempo, 120.0);
     EXPECT_LT (e.timing.tempo, 140.0);
 }

@@ -1,6 +1,7 @@
 // The units converter's thirty conversions, the converter opened from the context toolbar,
 // and the vectorizer dialog's preview, cancel and apply on the current curve.
 #include "EditorFixture.h"
+#include "ImageChecks.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/UnitsConverter.h"
 #include "INTERFACE/VectorizerDialog.h"
@@ -221,9 +222,5 @@ TEST_F (Tools, VectorizerReportIsPaintedOnTheParametersPageToo)
     e.editorLink.flashCounter = -1;
     const auto shown = editor->createComponentSnapshot (editor->getLocalBounds());
     pump();
-    int changed = 0;
-    for (int y = area.getY(); y < area.getBottom(); y += 2)
-        for (int x = area.getX(); x < area.getRight(); x += 2)
-            changed += shown.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_GT (changed, 0) << "the report lies over the curve layer's place";
+    EXPECT_GT (differingPixels (shown, before, area), 0) << "the report lies over the curve layer's place";
 }

@@ -144,16 +144,14 @@ TEST_F (KeyCommands, SpaceAndCtrlFActInTheStandaloneOnly)
     EXPECT_EQ (sampler.filePath, "kept.wav");
 
     // The standalone program, before its audio device has run a block.
-    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
-    e.ownTransport = false;
-    const bool started = key (KP::spaceKey) && e.sequencer.playing != 0;
-    key (KP::spaceKey);
-    const bool stopped = e.sequencer.playing == 0;
-    key ('F', ctrl);
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
-    EXPECT_TRUE (started);
-    EXPECT_TRUE (stopped);
+    {
+        const StandaloneProgram standalone;
+        e.ownTransport = false;
+        EXPECT_TRUE (key (KP::spaceKey) && e.sequencer.playing != 0) << "started";
+        key (KP::spaceKey);
+        EXPECT_EQ (e.sequencer.playing, 0) << "stopped";
+        key ('F', ctrl);
+    }
     EXPECT_TRUE (sampler.filePath.isEmpty());
     EXPECT_EQ (editor->bottomSide.console.helpText, "cleared filenames");
     EXPECT_TRUE (editor->bottomSide.console.errorFlag);

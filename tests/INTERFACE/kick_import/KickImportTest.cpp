@@ -2,12 +2,11 @@
 // the range dialog and the save choosers answered through the dialog service's script.
 #include "EditorFixture.h"
 #include "TestWavFiles.h"
+#include "WindowManagerAtoms.h"
 #include "ENGINE/SoundOperations.h"
 
 #include <algorithm>
 #include <cmath>
-
-void makeWindowManagerAtoms();
 
 namespace
 {

@@ -18,9 +18,7 @@
 #include "PLATFORM/Platform.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
-
-// Makes the window-manager atoms JUCE looks up (X11Atoms.cpp).
-void makeWindowManagerAtoms();
+#include "WindowManagerAtoms.h"
 
 namespace curve_page_fixture
 {

@@ -92,10 +92,6 @@ TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)
     EXPECT_EQ (e().gridSettings.yIndex, 7);
 }
 
-//==============================================================================
-// A curve edit the curve refuses (deleting one of its last two anchors) writes its warning
-// over the curve window in the skin's warning colour, beside the help line; it goes after
-// a few seconds.
 // The grid layer keeps its picture between repaints: a choice made through the selector's
 // menu or its wheel redraws it (the window shows what a full redraw would).
 TEST_F (GridChoice, AChoiceRedrawsTheGridLayer)
@@ -105,14 +101,6 @@ TEST_F (GridChoice, AChoiceRedrawsTheGridLayer)
     e().gridSettings.setYDivision (4);
     window.background.repaint();
     const auto shoot = [&] { return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f); };
-    const auto differing = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return n;
-    };
     struct Step { const char* what; std::function<void()> act; };
     const Step steps[] = {
         { "X menu: 1/8", [&] { answerNext (DialogReply::button (5)); click (rowOf (grid().xRow)); } },
@@ -137,11 +125,15 @@ TEST_F (GridChoice, AChoiceRedrawsTheGridLayer)
         window.background.repaint();
         window.curveLayer.repaint();
         const auto redrawn = shoot();
-        EXPECT_GT (differing (before, redrawn), 0) << step.what << ": the choice changes the grid";
-        EXPECT_EQ (differing (shown, redrawn), 0) << step.what;
+        EXPECT_GT (differingPixels (before, redrawn, before.getBounds()), 0) << step.what << ": the choice changes the grid";
+        EXPECT_EQ (differingPixels (shown, redrawn, shown.getBounds()), 0) << step.what;
     }
 }
 
+//==============================================================================
+// A curve edit the curve refuses (deleting one of its last two anchors) writes its warning
+// over the curve window in the skin's warning colour, beside the help line; it goes after
+// a few seconds.
 TEST_F (CurveWarnings, ARefusedEditIsWrittenOverTheCurveWindowUntilItTimesOut)
 {
     ScopedColours colours;

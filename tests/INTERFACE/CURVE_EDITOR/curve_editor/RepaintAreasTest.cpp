@@ -1,6 +1,7 @@
 // What a hover and a point drag repaint: the overlay's marks and the changed band of the
 // curve, never the whole window, and the picture stays that of a whole repaint.
 #include "CurvePageFixture.h"
+#include "ImageChecks.h"
 
 namespace repaint_areas_test
 {
@@ -86,16 +87,13 @@ TEST_F (RepaintAreas, AHoverRepaintsEveryChangedPixelOfATallWindow)
     ASSERT_TRUE (overlay.marksArea (now));
     const auto after = shoot();
     repainted.add (now);
-    int changed = 0, outside = 0;
-    for (int y = 0; y < before.getHeight(); ++y)
-        for (int x = 0; x < before.getWidth(); ++x)
-            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
-            {
-                ++changed;
-                outside += repainted.containsPoint ({ x, y }) ? 0 : 1;
-            }
+    // The list keeps its rectangles apart: what changed inside them adds up to all that changed.
+    const int changed = differingPixels (before, after, before.getBounds());
+    int inside = 0;
+    for (const auto& r : repainted)
+        inside += differingPixels (before, after, r);
     EXPECT_GT (changed, 0);
-    EXPECT_EQ (outside, 0);
+    EXPECT_EQ (changed - inside, 0) << "pixels changed outside the marked areas";
 }
 
 // The sound displays: the rendered note in the waveform band, and the DC read-out of the

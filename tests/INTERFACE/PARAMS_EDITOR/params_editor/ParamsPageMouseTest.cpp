@@ -17,9 +17,6 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
-// The window-manager atoms JUCE looks up (X11Atoms.cpp).
-void makeWindowManagerAtoms();
-
 namespace params_page_mouse_test
 {
     constexpr int abMix = 49;      // a continuous, automatable parameter of the first column
@@ -43,7 +40,6 @@ namespace params_page_mouse_test
 
         void SetUp() override
         {
-            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install());     // the default sounds, not the template kick
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
@@ -131,6 +127,12 @@ namespace params_page_mouse_test
             const auto at = centreOf (id);
             press (at, mods);
             release (at, mods);
+        }
+        void doubleClick (int id)
+        {
+            const auto e = eventAt (centreOf (id), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+            page().mouseDoubleClick (e);
+            editor->mouseDoubleClick (e);
         }
 
         // A drag of (dx, dy) times the editor's size. The editor's drag tracker ignores the
@@ -538,17 +540,26 @@ TEST_F (ParamsPage, TheValuePopupReadsANumberClampsAndReports)
     }
 
     // Switches and headers open nothing; a choice drawn as a header line ("FLT Filter Type")
-    // is no group header and opens one.
+    // is no group header and opens one: the filter shown through the show menu, its group
+    // unfolded by a click on its header, and the cell double-clicked.
     const auto asked = dialogs.requests().size();
     page().openValuePopup (0);
     pumpMessages();
     EXPECT_EQ (dialogs.requests().size(), asked);
     const auto& filterType = e.soundParams[64];
     ASSERT_TRUE (filterType.headerStyle && ! filterType.groupHeader && filterType.typeCode == (int) ParamType::Choice);
-    dialogs.scriptReply (DialogReply::entry (0, { "" }));
-    page().openValuePopup (64);
+    dialogs.scriptReply (DialogReply::button (7));     // the show menu's "Filter"
+    page().showDisplayMenu();
     pumpMessages();
-    EXPECT_EQ (dialogs.requests().size(), asked + 1);
+    click (60, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));     // the filter group's header
+    ASSERT_EQ (e.paramPage.hidden[64], 0);
+    ASSERT_TRUE (reachable (64));
+    const auto shownAndUnfolded = dialogs.requests().size();
+    dialogs.scriptReply (DialogReply::entry (0, { "" }));
+    doubleClick (64);
+    pumpMessages();
+    ASSERT_EQ (dialogs.requests().size(), shownAndUnfolded + 1);
+    EXPECT_EQ (dialogs.requests().back().title, juce::String::fromUTF8 (filterType.name.c_str()));
 }
 
 TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
@@ -573,41 +584,6 @@ TEST_F (ParamsPage, HoverSendsOneHelpLinePerChange)
     ASSERT_EQ (help.lines.size(), 4);
     EXPECT_EQ (help.lines[2], "shows menu to choose what to display.");
     EXPECT_EQ (help.lines[3], help.lines[2]);
-}
-
-// The value popup stands over the page, its text box and "Apply" 5 pixels lower and 10
-// pixels shorter than the window lays them out.
-TEST_F (ParamsPage, TheValuePopupLowersItsBoxAndApply)
-{
-    auto& dialogs = editor->getDialogs();
-    dialogs.scriptReply (DialogReply::entry (0, { "" }));
-    page().openValuePopup (cutoff);
-    pumpMessages();
-    const auto request = dialogs.requests().back();
-    ASSERT_EQ (request.kind, DialogKind::textEntry);
-    EXPECT_EQ (request.over, &page());
-    ASSERT_TRUE (request.customise != nullptr);
-
-    juce::AlertWindow window (request.title, request.message, request.icon, &page());
-    for (const auto& f : request.fields)
-        window.addTextEditor (f.name, f.text, f.label);
-    for (const auto& b : request.buttons)
-        window.addButton (b.text, b.result, b.key);
-    const auto placeOf = [&window] (const juce::String& buttonText)
-    {
-        for (auto* child : window.getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
-                return b->getBounds();
-        return juce::Rectangle<int>();
-    };
-    auto* box = window.getTextEditor ("text");
-    ASSERT_NE (box, nullptr);
-    const auto boxBefore = box->getBounds(), applyBefore = placeOf ("Apply"), cancelBefore = placeOf ("Cancel");
-    ASSERT_FALSE (applyBefore.isEmpty());
-    request.customise (window);
-    for (const auto& [before, after] : { std::pair { boxBefore, box->getBounds() }, std::pair { applyBefore, placeOf ("Apply") } })
-        EXPECT_EQ (after, juce::Rectangle<int> (before.getX(), before.getY() + 5, before.getWidth(), before.getHeight() - 10));
-    EXPECT_EQ (placeOf ("Cancel"), cancelBefore);
 }
 
 TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
@@ -667,6 +643,50 @@ TEST_F (ParamsPage, ModulationDragsWriteTheFirstFreeRow)
     drag.sourceIndex = 34;
     EXPECT_FALSE (page().dropModulation (centreOf (target)));
     EXPECT_EQ (std::vector<float> (v, v + 1024), before);
+}
+
+// A click on a matrix row's source opens the source menu on the row's current source:
+// that item coloured (not ticked) and asked to be in view; the choice sets the source.
+TEST_F (ParamsPage, TheMatrixSourceMenuOpensOnTheCurrentSource)
+{
+    auto& e = engine();
+    auto& dialogs = editor->getDialogs();
+    dialogs.scriptReply (DialogReply::button (9));     // the show menu's "Matrix"
+    page().showDisplayMenu();
+    pumpMessages();
+    ASSERT_TRUE (e.pageSwitches.showMatrix);
+    // The page shows one row past the last with a target: rows 0 and 1 get one, so row 2 shows.
+    for (int r : { 0, 1 })
+        set (MatrixLayout::targetId (r), (float) e.soundParams[MatrixLayout::targetId (r)].toNormalised ((double) abMix));
+    const int source = MatrixLayout::sourceId (2);
+    set (source, (float) e.soundParams[source].toNormalised (21.0));     // "Macro 0"
+    click (MatrixLayout::firstId, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));     // its header unfolds it
+    ASSERT_EQ (e.paramPage.hidden[source], 0);
+    ASSERT_TRUE (reachable (source));
+
+    juce::String help;
+    const auto previous = e.onHelpText;
+    e.onHelpText = [&help] (const juce::String& text, bool) { help = text; };
+    dialogs.scriptReply (DialogReply::button (5));                     // "Eg pitch"
+    click (source, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    const DialogRequest asked = dialogs.requests().back();
+    pumpMessages();
+    e.onHelpText = previous;
+
+    ASSERT_EQ (asked.kind, DialogKind::menu);
+    EXPECT_EQ (asked.menuVisibleItem, 22);
+    juce::PopupMenu::MenuItemIterator it (asked.menu, true);
+    int coloured = 0, ticked = 0;
+    while (it.next())
+    {
+        const auto& item = it.getItem();
+        coloured += item.colour == juce::Colour (0xFF00FF80) && item.itemID == 22 ? 1 : 0;
+        ticked += item.isTicked ? 1 : 0;
+    }
+    EXPECT_EQ (coloured, 1);
+    EXPECT_EQ (ticked, 0);
+    EXPECT_EQ (e.soundMatrices[0].rows[2].source, 4);
+    EXPECT_EQ (help, "src set to: Eg pitch");
 }
 
 TEST_F (ParamsPage, FoldButtonAndRightClickOnEmptySpace)

@@ -17,9 +17,6 @@
 #include "TestWavFiles.h"
 #include "ImageChecks.h"
 
-// The window-manager atoms JUCE looks up (X11Atoms.cpp).
-void makeWindowManagerAtoms();
-
 namespace params_page_previews_test
 {
     constexpr int abMix = 49;
@@ -32,7 +29,6 @@ namespace params_page_previews_test
 
         void SetUp() override
         {
-            makeWindowManagerAtoms();            // before the framework looks them up
             ASSERT_TRUE (folders.install (false));
             PageShowSwitches::shared().restoreStartValues();     // shared by the whole process
             processor = std::make_unique<Quorbel_AudioProcessor>();
@@ -432,17 +428,9 @@ TEST_F (PagePreviews, TheSamplerPreviewReadsAsTheSamplersInterpolation)
         e.samplerQuality = mode;
         shots.push_back (shot().getClippedImage (box));
     }
-    const auto differ = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return n;
-    };
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b)
-            EXPECT_GT (differ (shots[(size_t) a], shots[(size_t) b]), 20) << "modes " << a << " and " << b;
+            EXPECT_GT (differingPixels (shots[(size_t) a], shots[(size_t) b], shots[(size_t) a].getBounds()), 20) << "modes " << a << " and " << b;
 
     // Another mode reads every frame as 0.5: the trace runs flat along the upper quarter line.
     const auto& osc = palette().PE.OSC;
@@ -623,14 +611,6 @@ TEST_F (PagePreviews, AFoldedGroupGetsItsHeaderBoxOnlyWhileItIsOn)
     const auto on = shot();
     const auto area = boxArea();
     ASSERT_FALSE (area.isEmpty());
-    const auto differingPixels = [&area] (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return n;
-    };
     {
         // The box keeps the container's alpha: a translucent container shows through it.
         ScopedColours colours;
@@ -638,13 +618,13 @@ TEST_F (PagePreviews, AFoldedGroupGetsItsHeaderBoxOnlyWhileItIsOn)
         colours.set (container, 0xffe0e0e0);
         const auto opaque = shot();
         container = juce::Colour (0x80e0e0e0);
-        EXPECT_EQ (differingPixels (shot(), opaque), area.getWidth() * area.getHeight());
+        EXPECT_EQ (differingPixels (shot(), opaque, area), area.getWidth() * area.getHeight());
     }
     set (e.soundParams.moduleSwitchIds[compressor], 0.0f);
     const auto off = shot();
     ASSERT_EQ (boxArea(), area);
     // Switched off, the folded group has no box: what lies there differs from its box.
-    EXPECT_EQ (differingPixels (on, off), area.getWidth() * area.getHeight());
+    EXPECT_EQ (differingPixels (on, off, area), area.getWidth() * area.getHeight());
 }
 
 // While a note plays, every refresh repaints the page's moving parts cell by cell: the LFO's
@@ -764,11 +744,7 @@ TEST_F (PagePreviews, CellBackgroundsTakeAnOpacityOfTheirOwn)
     const auto halfAlpha = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
     pg.baseColours[id] |= 0xff000000u;
     const auto fullAlpha = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
-    int differ = 0;
-    for (int y = left.getY(); y < left.getBottom(); ++y)
-        for (int x = left.getX(); x < left.getRight(); ++x)
-            differ += halfAlpha.getPixelAt (x, y) != fullAlpha.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (differ, 0) << e.soundParams[id].name;
+    EXPECT_EQ (differingPixels (halfAlpha, fullAlpha, left), 0) << e.soundParams[id].name;
 }
 
 // Texts and pixel boxes as the page computes them: silence reads "-inf", and a box takes its

@@ -2,6 +2,7 @@
 // sequence, the edits play, and the page paints what it holds.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "ENGINE/AudioPathIds.h"
 #include "ENGINE/PluginProcessor.h"
@@ -55,16 +56,20 @@ namespace sequencer_page_test
             editor->sequencerPage.setVisible (true);
             page().setBounds (0, 0, 1000, 500);
         }
-        // Plays the first `samples` samples from the start and returns where sound 0 triggered.
-        std::vector<juce::int64> triggerHits (double samples)
+        // Plays whole blocks from `from` until sample `samples` and returns where sound 0
+        // triggered; `afterBlock`, when given, is called after each block with its start.
+        std::vector<juce::int64> triggerHits (double samples, juce::int64 from = 0,
+                                              const std::function<void (juce::int64)>& afterBlock = {})
         {
             std::vector<juce::int64> hits;
-            for (juce::int64 sample = 0; sample < (juce::int64) samples; sample += block)
+            for (juce::int64 sample = from; sample < (juce::int64) samples; sample += block)
             {
                 head.info.setTimeInSamples (sample);
                 juce::AudioBuffer<float> buffer (6, block);
                 juce::MidiBuffer midi;
                 processor->processBlock (buffer, midi);
+                if (afterBlock)
+                    afterBlock (sample);
                 const auto& p = e().sounds[0].midiPlayer;
                 for (int i = 0; i < block; ++i)
                     if (p.triggerLane[i] != 0)
@@ -155,11 +160,8 @@ namespace sequencer_page_test
         bool differs (const juce::Image& a, const juce::Image& b, float x0, float y0, float x1, float y1)
         {
             const float w = (float) page().getWidth(), h = (float) page().getHeight();
-            for (int y = (int) (y0 * h); y < (int) (y1 * h); ++y)
-                for (int x = (int) (x0 * w); x < (int) (x1 * w); ++x)
-                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                        return true;
-            return false;
+            const auto box = juce::Rectangle<int>::leftTopRightBottom ((int) (x0 * w), (int) (y0 * h), (int) (x1 * w), (int) (y1 * h));
+            return differingPixels (a, b, box) > 0;
         }
         juce::String undoLabel() { return e().undo.working.label; }
         int undoDepth() { return e().undo.latestSequence; }
@@ -1028,21 +1030,13 @@ TEST_F (SequencerPageFixture, DeletingTheSoundingNoteLeavesTheOtherNotesPlaying)
 
         // The rest of the pattern (two seconds at 120 bpm): the deleted note is stopped, the
         // notes of steps 8, 16 and 24 start where they fall.
-        std::vector<juce::int64> hits;
-        for (; played < (juce::int64) (rate * 2.0); played += block)
+        const auto hits = triggerHits (rate * 2.0, played, [&] (juce::int64 start)
         {
-            head.info.setTimeInSamples (played);
-            juce::AudioBuffer<float> buffer (6, block);
-            juce::MidiBuffer midi;
-            processor->processBlock (buffer, midi);
-            if (played == 4 * block)
+            if (start == 4 * block)
             {
                 EXPECT_EQ (player.heldNoteCount(), 0) << c.where;
             }
-            for (int i = 0; i < block; ++i)
-                if (player.triggerLane[i] != 0)
-                    hits.push_back (played + i);
-        }
+        });
         std::vector<juce::int64> expected;
         for (int s : { 8, 16, 24 })
             expected.push_back ((juce::int64) std::floor ((s / 32.0 + 5.0e-6) * rate * 2.0));
