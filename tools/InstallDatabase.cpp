@@ -1,11 +1,13 @@
 // quorbel_install [folder] [--vst3 vst3-folder]: creates the database folder tree (in the
-// given folder, the one already recorded, or ~/.local/share/Quorbel) and records its path;
-// then puts the built VST3 bundle where Linux hosts look for plug-ins (~/.vst3, or the
-// folder given), replacing an older copy. Does nothing more to the database folder when
-// everything is in place.
+// given folder, the one already recorded, or ~/.local/share/Quorbel), records its path and
+// writes the preferences file of a first launch where there is none; then puts the built VST3
+// bundle where Linux hosts look for plug-ins (~/.vst3, or the folder given), replacing an older
+// copy. Does nothing more to the database folder when everything is in place.
 #include <JuceHeader.h>
 #include <iostream>
 #include "FILES/DatabaseInstaller.h"
+#include "FILES/Preferences.h"
+#include "ENGINE/AppFolders.h"
 
 namespace
 {
@@ -79,6 +81,13 @@ int main (int argc, char** argv)
         return 1;
     }
     std::cout << "Quorbel database folder: " << root.getFullPathName() << std::endl;
+
+    const auto preferences = Preferences::installFirstLaunchFile (root.getChildFile (AppFolders::configFileName));
+    if (preferences.failed())
+    {
+        std::cerr << "Quorbel preferences: " << preferences.getErrorMessage() << std::endl;
+        return 1;
+    }
 
     const auto bundle = builtBundle();
     const auto copied = installBundle (bundle, vst3Folder);

@@ -500,6 +500,8 @@ public:
     // return whether the file was read / written; message boxes only with showMessages.
     bool readConfig (bool showMessages);
     bool writeConfig (bool showMessages);
+    // Puts every preference key, as this engine holds it, into appFolders (what writeConfig writes).
+    void storeConfigValues();
     // Every preference back to its default, and the engine copies with them.
     void resetPreferences();
     std::unique_ptr<SharedFileLogger> logger;

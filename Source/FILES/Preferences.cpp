@@ -274,7 +274,7 @@ bool DataManager::readConfig (bool showMessages)
     return true;
 }
 
-bool DataManager::writeConfig (bool showMessages)
+void DataManager::storeConfigValues()
 {
     auto& v = appFolders.prefs;
     auto& set = appFolders;
@@ -357,6 +357,11 @@ bool DataManager::writeConfig (bool showMessages)
     v.firstLaunch = false;
     put ("FIRST_LAUNCH", 0);
     put ("BUILD_CHECK_URL", v.buildCheckUrl.getValue());
+}
+
+bool DataManager::writeConfig (bool showMessages)
+{
+    storeConfigValues();
 
     auto failed = [&] (const juce::String& path)
     {
@@ -406,4 +411,19 @@ void DataManager::resetPreferences()
     flags.verticalZoom = false;
     flags.segmentManager = false;
     Preferences::applyEngineCopies (*this);
+}
+
+juce::Result Preferences::installFirstLaunchFile (const juce::File& file)
+{
+    if (file.exists())
+        return juce::Result::ok();
+
+    // A fresh engine holds every built-in value; it is only asked for its keys.
+    auto engine = std::make_unique<DataManager>();
+    engine->storeConfigValues();
+    engine->appFolders.setValue ("FIRST_LAUNCH", 1);
+    const auto xml = engine->appFolders.createXml ("QUORBEL_CONFIG");
+    if (xml == nullptr || ! xml->writeTo (file))
+        return juce::Result::fail ("Cannot write " + file.getFullPathName());
+    return juce::Result::ok();
 }

@@ -78,6 +78,11 @@ namespace Preferences
     // mode into the engine's fields and applies the declick (the Values are not changed).
     void applyEngineCopies (DataManager& engine);
 
+    // The installer's preferences file: the built-in values with FIRST_LAUNCH on, so that the
+    // first start reads a file and begins from the template kick. An existing file is never
+    // overwritten (ok, nothing written).
+    juce::Result installFirstLaunchFile (const juce::File& file);
+
     // Number of a version text: the digits with the points removed ("1.0.3031" -> 103031).
     int versionNumber (const juce::String& text);
 

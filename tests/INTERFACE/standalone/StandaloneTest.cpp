@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "ENGINE/PluginProcessor.h"
+#include "FILES/EmbeddedResources.h"
 #include "TestEnvironment.h"
 #include "X11Windows.h"
 
@@ -29,12 +31,10 @@ TEST (Standalone, StartsOpensItsWindowAndQuitsCleanly)
     ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
     EXPECT_TRUE (temp.getChildFile (".vst3/QUORBEL.vst3/Contents/x86_64-linux/QUORBEL.so").existsAsFile());
 
-    // The defaults as this build writes them, a first launch, and no start-up log replay over
-    // the window.
-    ASSERT_TRUE (db.getChildFile ("quorbel_config.xml")
-                     .replaceWithText (juce::File (QUORBEL_TEST_COMMON).getChildFile ("launched_before_config.xml").loadFileAsString()
-                                           .replace ("\"DISABLE_SPLASH\" val=\"0\"", "\"DISABLE_SPLASH\" val=\"1\"")
-                                           .replace ("\"FIRST_LAUNCH\" val=\"0\"", "\"FIRST_LAUNCH\" val=\"1\"")));
+    // The installer's preferences (a first launch), with no start-up log replay over the window.
+    const auto config = db.getChildFile ("quorbel_config.xml");
+    ASSERT_TRUE (config.loadFileAsString().contains ("\"FIRST_LAUNCH\" val=\"1\""));
+    ASSERT_TRUE (config.replaceWithText (config.loadFileAsString().replace ("\"DISABLE_SPLASH\" val=\"0\"", "\"DISABLE_SPLASH\" val=\"1\"")));
 
     juce::ChildProcess app;
     ASSERT_TRUE (app.start (QUORBEL_STANDALONE_APP, 0));
@@ -142,4 +142,52 @@ TEST (Installer, PutsTheVst3BundleInTheGivenFolderReplacingAnOldCopy)
         EXPECT_EQ (plugins.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
     temp.deleteRecursively();
+}
+
+// A new user's first start, as the README's run command makes it: the installer step in a fresh
+// home, then an instance. The installer leaves a preferences file of a first launch, so the start
+// reads it without an error and begins from the template kick; a second installer run leaves the
+// file the instrument has written since.
+TEST (Installer, FirstStartReadsTheInstalledPreferencesAndLoadsTheTemplateKick)
+{
+    ScopedTempFolder home;
+    ScopedEnv homeEnv { "HOME", home.folder.getFullPathName() };
+    ScopedEnv configHome { "XDG_CONFIG_HOME", "" }, dataHome { "XDG_DATA_HOME", "" };
+    ScopedEnv settings { "QUORBEL_SETTINGS_FILE", "" }, database { "QUORBEL_DATABASE_PATH", "" };
+    const auto db = home.folder.getChildFile (".local/share/Quorbel");
+    const auto config = db.getChildFile ("quorbel_config.xml");
+
+    auto runInstaller = []
+    {
+        juce::ChildProcess installer;
+        ASSERT_TRUE (installer.start (juce::StringArray { QUORBEL_INSTALL_TOOL }));
+        ASSERT_TRUE (installer.waitForProcessToFinish (hangGuardMs));
+        ASSERT_EQ (installer.getExitCode(), 0u) << installer.readAllProcessOutput();
+    };
+    runInstaller();
+    ASSERT_TRUE (config.existsAsFile());
+    EXPECT_TRUE (config.loadFileAsString().contains ("<VALUE name=\"FIRST_LAUNCH\" val=\"1\"/>"));
+
+    {
+        Quorbel_AudioProcessor first;
+        EXPECT_EQ (first.engine.appFolders.databaseFolder, db);
+
+        juce::StringArray log;
+        log.addLines (db.getChildFile ("quorbel_log.txt").loadFileAsString());
+        EXPECT_TRUE (log.contains ("_Restored datas from xml SUCCESS")) << log.joinIntoString ("\n");
+        for (const auto& line : log)
+            EXPECT_FALSE (line.startsWith ("_Error")) << line;
+
+        Quorbel_AudioProcessor reference;
+        ASSERT_TRUE (loadSnpTemplate (reference.engine, "init_kick.snp"));
+        EXPECT_EQ (std::memcmp (first.engine.soundParamValues[0], reference.engine.soundParamValues[0],
+                                sizeof (first.engine.soundParamValues[0])), 0);
+
+        // The instrument's own write marks the launch as done.
+        ASSERT_TRUE (first.engine.writeConfig (false));
+    }
+    const auto written = config.loadFileAsString();
+    EXPECT_TRUE (written.contains ("<VALUE name=\"FIRST_LAUNCH\" val=\"0\"/>"));
+    runInstaller();
+    EXPECT_EQ (config.loadFileAsString(), written);
 }
