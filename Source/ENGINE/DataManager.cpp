@@ -218,8 +218,8 @@ void DataManager::init()
         {
             logMessage ("_Config file error, will attempt to create new on exist..");
             // No preferences file yet counts as a first launch, which starts from the template
-            // kick: no installer ships a file marking it here, so without this no user would
-            // ever get the starting sound.
+            // kick: where the installer step never ran (a host's machine), no file marks it, and
+            // without this such a user would never get the starting sound.
             curveEditing.workspace.initSoundRequest = 1;
         }
     }
