@@ -83,20 +83,6 @@ namespace soundops
         e.fireEditor (e.onUndoChanged);
     }
 
-    void pushSequencerUndo (DataManager& e, const quorbel::records::SqpRecord& before, const juce::String& label)
-    {
-        auto& w = e.undo.working;
-        w.curve = e.currentCurve;
-        w.sound = clampSound (e.currentSound);
-        w.kind = UndoSnapshot::sequencerKind;
-        w.label = label;
-        w.hasCurve = w.hasParams = w.hasMaster = false;
-        w.sequencer = before;
-        w.hasSequencer = true;
-        e.undo.commit();
-        e.fireEditor (e.onUndoChanged);
-    }
-
     void undo (DataManager& e)
     {
         auto& ring = e.undo;

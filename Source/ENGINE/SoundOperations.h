@@ -3,7 +3,6 @@
 #include <JuceHeader.h>
 
 class DataManager;
-namespace quorbel::records { struct SqpRecord; }
 
 // Operations on whole sounds that the editor calls on the message thread: undo and redo,
 // choosing the current sound and section, copy and paste through the clipboards, and
@@ -14,8 +13,6 @@ namespace soundops
     // Undo history. Kinds: 0 the current curve, 2 the current sound's parameters and module
     // order, 3 its sequencer, 4 the master values.
     void pushUndo (DataManager& engine, int kind, const juce::String& label);
-    // Pushes a sequencer state taken earlier (kind 3, the current sound).
-    void pushSequencerUndo (DataManager& engine, const quorbel::records::SqpRecord& before, const juce::String& label);
     void undo (DataManager& engine);
     void redo (DataManager& engine);
     void applyUndoSnapshot (DataManager& engine);

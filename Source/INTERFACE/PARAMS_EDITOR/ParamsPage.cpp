@@ -438,15 +438,23 @@ void PARAMS_EDITOR::mouseUp (const juce::MouseEvent& event)
         if (soundOn())
         {
             forward (press, event, true);
-            forward (release, event, false);
+            forwardRelease (event);
         }
         changed();
         return;
     }
 
     if (soundOn())
-        forward (release, event, false);
+        forwardRelease (event);
     changed();
+}
+
+void PARAMS_EDITOR::forwardRelease (const juce::MouseEvent& event)
+{
+    const int released = engine->paramInteraction.pressedParam;
+    forward (release, event, false);
+    if (released >= 0)
+        engine->refreshParamPage (false, released, true, false);
 }
 
 bool PARAMS_EDITOR::dropModulation (juce::Point<float> position)

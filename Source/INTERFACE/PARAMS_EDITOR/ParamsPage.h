@@ -138,6 +138,8 @@ public:
 private:
     enum Kind { press = 0, release = 1, move = 2, wheel = 3 };
     void forward (Kind kind, const juce::MouseEvent& event, bool buttonHeld, float wheelDelta = 0.0f);
+    // A release; the cell of the parameter it releases is drawn again, no longer pressed.
+    void forwardRelease (const juce::MouseEvent& event);
     void copyFilterCloseBox();
     bool soundOn() const;
     void changed();

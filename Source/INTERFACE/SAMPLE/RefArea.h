@@ -14,7 +14,7 @@ class DialogService;
 class REF_AREA : public FramePanel, public juce::FileDragAndDropTarget
 {
 public:
-    REF_AREA() : FramePanel ("REF_AREA") {}
+    REF_AREA() : FramePanel ("REF_AREA") { setSize (600, 400); }
     juce::Colour background() const override { return skin->palette.REF.Bg; }
 
     void mouseEnter (const juce::MouseEvent&) override;

@@ -4,6 +4,7 @@
 #include "ENGINE/DataManager.h"
 #include "ENGINE/MathsHelpers.h"
 #include "ENGINE/SoundOperations.h"
+#include "INTERFACE/FrameSides.h"
 #include "INTERFACE/SAMPLE/WaveformDrawing.h"
 #include "INTERFACE/ZoomBarSteps.h"
 
@@ -1022,6 +1023,7 @@ void SAMPLE_EDITOR::visibilityChanged()
     {
         viewport->setViewPosition (0, 0);
         viewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
+        viewport->pageFlag = false;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "INTERFACE/SKIN/Skin.h"
 
 class DataManager;
+class JovView;
 struct DragTracker;
 
 // The sampler oscillator's sample with its in, out and offset markers (bottom row) and its
@@ -151,12 +152,13 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override {}
     void paintOverChildren (juce::Graphics&) override;
-    // Shown: the page's view goes back to its top and stops scrolling on drags.
+    // Shown: the page's view goes back to its top, stops scrolling on drags and clears its
+    // scrolling flag.
     void visibilityChanged() override;
 
     DataManager* engine = nullptr;
     // The editor's view that scrolls the parameters page (set by the page's owner).
-    juce::Viewport* viewport = nullptr;
+    JovView* viewport = nullptr;
     ZOOM_H zoom;
     SAMPLE_VIEW view;
     SAMPLE_TOOLS tools;

@@ -33,7 +33,8 @@ void SampleZoomBar::placeFromRange (double s, double e)
     startHandle = { sc - h, 0.0f, d, height };
     endHandle = { ec - h, 0.0f, d, height };
     const float left = startHandle.getRight();
-    body = { left, (height - bodyThickness) * 0.5f, juce::jmax (0.0f, endHandle.getX() - left), bodyThickness };
+    const float top = whole ? (float) ((getHeight() - (int) bodyThickness) / 2) : (height - bodyThickness) * 0.5f;
+    body = { left, top, juce::jmax (0.0f, endHandle.getX() - left), bodyThickness };
 }
 
 void SampleZoomBar::placeHandles()

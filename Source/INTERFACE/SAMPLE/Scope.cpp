@@ -176,6 +176,9 @@ void SCOPE::refreshFrame()
         const auto& r = engine->curveEditing.viewRange;
         if (std::abs (zoomBar.start - r.xMin) > 0.001 || std::abs (zoomBar.end - r.xMax) > 0.001)
             zoomBar.followRange (r.xMin, r.xMax);
+        // The view last seen is this scope's own: shared by every instance in the process, two
+        // editors showing different curve views would take each other's view for a change and
+        // repaint whole at every frame, and a change seen first by one would be missed by the other.
         if (r.xSpan != seenCurveSpan || r.xMin != seenCurveStart)
         {
             seenCurveSpan = r.xSpan;

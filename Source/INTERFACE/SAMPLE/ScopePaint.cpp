@@ -208,7 +208,7 @@ void SCOPE::drawLevelInfo (juce::Graphics& g)
     if (! (bool) engine->appFolders.prefs.scopeHideInfos.getValue())
         g.drawText (text, infoArea, juce::Justification::topRight, false);
     if (std::abs (dc) > 0.15)
-        g.drawText ("! important DC, enable DC filter !", drawingArea.reduced (0, 2), juce::Justification::centredBottom, false);
+        g.drawText ("! important DC, enable DC filter !", drawingArea, juce::Justification::centredBottom, false);
     if (peak > 1.01)
     {
         g.setColour (sk.Over_0db);

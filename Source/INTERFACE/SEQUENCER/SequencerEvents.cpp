@@ -3,13 +3,10 @@
 
 #include "INTERFACE/SEQUENCER/SequencerPage.h"
 #include "ENGINE/DataManager.h"
-#include "ENGINE/EngineRecords.h"
 #include "ENGINE/SequencerStep.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
 #include "INTERFACE/SKIN/DrawingHelpers.h"
-
-#include <cstring>
 
 namespace
 {
@@ -120,25 +117,6 @@ void SEQUENCER::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
 }
 
 //==============================================================================
-// An undo step is kept only when the gesture changed the sound's sequence: the state before
-// the press is compared with the state at release, so presses that change nothing do not
-// push real edits out of the history.
-void SEQUENCER::finishUndo()
-{
-    if (! undoPending)
-        return;
-    undoPending = false;
-    auto& e = *engine;
-    if (undoSound != seq::clampSound (e.currentSound))
-        return;
-    if (undoAfter == nullptr)
-        undoAfter = std::make_unique<quorbel::records::SqpRecord>();
-    std::memset (static_cast<void*> (undoAfter.get()), 0, sizeof (*undoAfter));
-    quorbel::records::storeSequencerRecord (e, *undoAfter, undoSound);
-    if (std::memcmp (undoAfter.get(), undoBefore.get(), sizeof (*undoAfter)) != 0)
-        soundops::pushSequencerUndo (e, *undoBefore, "seq edit");
-}
-
 void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleClick, bool right, float wheel,
                                         bool horizontalDrag, bool middle)
 {
@@ -311,7 +289,6 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
                 if (lane.mouseUp())
                     break;
         swingPressed = swingAmountDrag = swingGridDrag = swingDragged = false;
-        finishUndo();
         return;
     }
 
@@ -331,15 +308,9 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
         return;
     }
 
+    // Every press inside the page, also one that then hits nothing, is an undo step.
     if (in (x, y, 0.0f, 0.0f, 1.0f, 1.0f) && ! slot.pianoRoll.inScroller (x, y))
-    {
-        if (undoBefore == nullptr)
-            undoBefore = std::make_unique<quorbel::records::SqpRecord>();
-        std::memset (static_cast<void*> (undoBefore.get()), 0, sizeof (*undoBefore));
-        quorbel::records::storeSequencerRecord (e, *undoBefore, s);
-        undoPending = true;
-        undoSound = s;
-    }
+        soundops::pushUndo (e, UndoSnapshot::sequencerKind, "seq edit");
 
     if (m.laneToolGrid.mouseDown (x, y, ctrlHeld, right))
         return;

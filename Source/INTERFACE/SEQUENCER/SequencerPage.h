@@ -2,7 +2,6 @@
 
 #include <JuceHeader.h>
 
-#include "ENGINE/Records.h"
 #include "INTERFACE/FramePanels.h"
 
 // The "Sequencer" tab: one component that paints every widget of the current sound's
@@ -50,14 +49,9 @@ private:
     void paintButtons (juce::Graphics&);
     void positionFrom (const juce::MouseEvent&);
     void applyCursor();
-    void finishUndo();
     void openAssignDialog (int lane);
 
     juce::Rectangle<int> area { 0, 0, 600, 400 };
-    // The press that may become an undo step: the sequencer as it was before it.
-    bool undoPending = false;
-    int undoSound = 0;
-    std::unique_ptr<quorbel::records::SqpRecord> undoBefore, undoAfter;
     // Swing gesture.
     bool swingPressed = false, swingAmountDrag = false, swingGridDrag = false, swingDragged = false;
     bool volumeHover = false, chainHover = false, scaleHover = false;

@@ -4,6 +4,7 @@
 // the refresh cycle.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 #include "ENGINE/PluginProcessor.h"
@@ -14,6 +15,7 @@
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamVisibility.h"
 #include "PLATFORM/Platform.h"
+#include "ImageChecks.h"
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 
@@ -744,6 +746,27 @@ TEST_F (ParamsPage, ReleasedWithTheSoundOffTheButtonIsUp)
     e.paramInteraction.pressedParam = -1;
     e.refreshParamPage (0);
     EXPECT_EQ (shown, e.paramPage.baseColours[0]) << "drawn as pressed";
+}
+
+// Once released, a cell is drawn as at rest, no longer in the pressed colours.
+TEST_F (ParamsPage, AReleasedCellIsDrawnAsAtRest)
+{
+    auto& e = engine();
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const std::function<void()> gestures[] = { [&] { click (abMix, held); }, [&] { drag (abMix, 0.1f, 0.0f); } };
+    for (const auto& gesture : gestures)
+    {
+        set (abMix, 0.2f);
+        gesture();
+        const auto& r = e.layoutRects.paramControls[abMix];
+        const float w = (float) page().getWidth(), h = (float) page().getHeight();
+        const auto cell = juce::Rectangle<float>::leftTopRightBottom (r.left * w, r.top * h, r.right * w, r.bottom * h)
+                              .toNearestInt().expanded (2);
+        const auto released = page().createComponentSnapshot (cell, true, 1.0f);
+        e.refreshParamPage (abMix);     // what the cell shows at rest
+        const auto atRest = page().createComponentSnapshot (cell, true, 1.0f);
+        EXPECT_EQ (differingPixels (released, atRest, atRest.getBounds()), 0);
+    }
 }
 
 TEST_F (ParamsPage, ItDrawsItsGridAndPreviews)

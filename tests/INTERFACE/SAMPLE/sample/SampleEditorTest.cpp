@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ImageChecks.h"
 #include "TestWavFiles.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/SAMPLE/SampleEditor.h"
@@ -458,4 +459,31 @@ TEST_F (SampleEditorPage, ThePageWaitsUnderTheSampleEditor)
     EXPECT_TRUE (pageRepainted);
     EXPECT_FALSE (generator.levelsReady.load());
     EXPECT_EQ (generator.levelsSampleCount.load(), 4410);
+}
+
+// At the default editor size the zoom bar's body is drawn on whole pixel rows: down its middle
+// every pixel is one of the bar's own colours, none a blend of two.
+TEST_F (SampleEditorPage, TheZoomBarIsDrawnInWholePixels)
+{
+    auto& z = TSKIN::instance().palette.ZOOM;
+    ScopedColours colours;
+    const juce::uint32 own[] = { 0xff101010, 0xff303030, 0xff505050, 0xff909090, 0xffd0d0d0 };
+    colours.set (z.Container_Bg, own[0]);
+    colours.set (z.Container_Shadow, own[1]);
+    colours.set (z.Container_Border, own[2]);
+    colours.set (z.BTM_Off, own[3]);
+    colours.set (z.BTM_Border_Off, own[4]);
+
+    auto& bar = sampleEditor().zoom;
+    const int height = bar.getHeight();
+    ASSERT_EQ ((height - (int) (0.9f * (float) height)) % 2, 1) << "a size whose body a float half would blur";
+    bar.setVisibleRange (0.2, 0.6);
+    const auto shot = screenshot (bar, "sample_zoom_bar");
+    const int x = (int) bar.body.getCentreX();
+    for (int y = 0; y < height; ++y)
+    {
+        const auto pixel = shot.getPixelAt (x, y).getARGB();
+        EXPECT_TRUE (std::find (std::begin (own), std::end (own), pixel) != std::end (own))
+            << "row " << y << ": " << juce::String::toHexString ((int) pixel);
+    }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "EditorFixture.h"
+#include "ImageChecks.h"
 #include "ResidentPages.h"
 #include "INTERFACE/CURVE_EDITOR/CurveEditorPage.h"
 #include "INTERFACE/SAMPLE/DragTracker.h"
@@ -627,4 +628,23 @@ TEST_F (Scope, ClearGivesTheRingsPagesBack)
     click (scope(), buttonCentre (4));               // "clear", source "sum"
     EXPECT_LE (residentPages (ring, bytes), 2);      // (before any read maps pages again)
     EXPECT_TRUE (std::all_of (ring, ring + e.masterCapture.size(), [] (float v) { return v == 0.0f; }));
+}
+
+// A DC above 0.15 on the master meters shows the warning at the bottom of the drawing area.
+TEST_F (Scope, TheDcWarningSitsOnTheDrawingAreasBottom)
+{
+    auto& master = engine().master;
+    const juce::Colour warning (0xffff00ff);
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.SCOPE.Infos_A, warning.getARGB());
+    master.left.peak = master.right.peak = 0.1;
+    master.left.average = master.right.average = 0.5;
+    const auto shot = screenshot (scope(), "scope_dc_warning");
+    const auto area = scope().drawingArea;
+    int lowest = -1;
+    for (int y = area.getCentreY(); y < shot.getHeight(); ++y)
+        if (pixelsCloseTo (shot, { area.getX(), y, area.getWidth(), 1 }, warning, 0) > 0)
+            lowest = y;
+    ASSERT_GE (lowest, 0) << "no warning drawn";
+    EXPECT_EQ (lowest, area.getBottom() - 1);
 }

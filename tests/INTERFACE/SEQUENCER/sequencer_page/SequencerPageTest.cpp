@@ -244,12 +244,23 @@ TEST_F (SequencerPageFixture, ANewInstancesSequencesStartBlank)
     }
 }
 
-TEST_F (SequencerPageFixture, PressesThatChangeNothingPushNoUndo)
+// Every press inside the page is one "seq edit" step, taken at the press before it edits,
+// also a press that then hits nothing.
+TEST_F (SequencerPageFixture, EveryPressInsideThePageIsAnUndoStep)
 {
-    const auto before = e().undo.working.label;
+    const int depth = undoDepth();
     click (0.57f, 0.97f);      // empty corners of the page
     click (0.9f, 0.99f);
-    EXPECT_EQ (e().undo.working.label, before);
+    EXPECT_EQ (undoDepth(), depth + 2);
+    EXPECT_EQ (undoLabel(), "seq edit");
+
+    page().mouseDown (event (stepX (4), 0.12f));
+    EXPECT_EQ (undoDepth(), depth + 3) << "pushed at the press";
+    page().mouseUp (event (stepX (4), 0.12f, {}));
+    EXPECT_EQ (undoDepth(), depth + 3) << "and not again at the release";
+    ASSERT_EQ (slot().trigger.on[0][4], 1.0f);
+    soundops::undo (e());
+    EXPECT_EQ (slot().trigger.on[0][4], 0.0f) << "the step holds the sequence before the press";
 }
 
 // The "preset" button lists the sequence presets of the folder as it is now, also in a fresh
@@ -591,8 +602,8 @@ TEST_F (SequencerPageFixture, AutomationLaneButtonsFaderAndTarget)
     EXPECT_EQ (lane.values[0][63], lane.values[0][0]);
     click (centreX (lane.randomButton), centreY (lane.randomButton), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (lane.values[0][17], 0.5f);
-    // The selection flag is no part of the stored sequence; the other four presses are.
-    EXPECT_EQ (undoDepth(), depth + 4);
+    // Each press is a step, the select button's too.
+    EXPECT_EQ (undoDepth(), depth + 5);
 
     // Dragging the range fader's start handle to the right raises the minimum; commit
     // scales the points into the range and resets the fader.
