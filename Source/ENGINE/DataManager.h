@@ -292,6 +292,9 @@ public:
     // Asks the parameters page to show the new value of `id` (-1: lays the whole page out).
     void refreshParamPage (int id) { refreshParamPage (id < 0, id, false, false); }
     void resetPeakTrackers (int sound);
+    // The sound's total pitch from its octave, semitones, fine tune, transpose and bend fields
+    // (the sum the pitch rows keep), marked for the render walk.
+    void recomputeSoundPitch (int sound);
     // The filter module's engine switches from its on switch and engine; the design build.
     void updateFilterMode (int sound);
     void buildFilterDesigns (int sound);
