@@ -72,6 +72,9 @@ void DataManager::applyMasterVolumeAndLimiter (int id)
     {
         case 0: master.volume.setTargetValue (v); break;
         case 1: limiterLeft.enabled = limiterRight.enabled = v != 0.0f; break;
+        // A threshold value of 0 (the bottom of the strip) is held at -120 dB, not 20 log10 (0),
+        // minus infinity: the limit is as good as silence either way, and the limiter panel and
+        // its value dialog show and take a number.
         case 2: limiterLeft.threshold = limiterRight.threshold = 20.0f * std::log10 (juce::jmax (1.0e-6f, v)); break;
         case 3: limiterLeft.attackMs = limiterRight.attackMs = v; break;
         case 4: limiterLeft.releaseMs = limiterRight.releaseMs = v; break;

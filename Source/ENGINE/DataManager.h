@@ -19,6 +19,7 @@
 #include "ENGINE/LogFile.h"
 #include "ENGINE/LookupTables.h"
 #include "ENGINE/MasterSection.h"
+#include "DSP/Blocks/ZeroedPages.h"
 #include "DSP/Effects/Dynamics.h"
 #include "DSP/FilterTypeRegistry.h"
 #include "ENGINE/RandomTables.h"
@@ -292,6 +293,9 @@ public:
     // Asks the parameters page to show the new value of `id` (-1: lays the whole page out).
     void refreshParamPage (int id) { refreshParamPage (id < 0, id, false, false); }
     void resetPeakTrackers (int sound);
+    // The sound's total pitch from its octave, semitones, fine tune, transpose and bend fields
+    // (the sum the pitch rows keep), marked for the render walk.
+    void recomputeSoundPitch (int sound);
     // The filter module's engine switches from its on switch and engine; the design build.
     void updateFilterMode (int sound);
     void buildFilterDesigns (int sound);
@@ -764,22 +768,20 @@ public:
                                [this] (int sound) { stopPlayerHook (sound); } };
 
     // Stored state: each sound's poly link set, the undo history, the sound and sequencer
-    // clipboards, the program work record and memories A and B (made when first stored), the
-    // host's program list, and the gate that keeps the audio thread out of whole-state
-    // replacements.
+    // clipboards, the program work record and memories A and B, the host's program list, and
+    // the gate that keeps the audio thread out of whole-state replacements.
     PolyLinkSet polyLinks[numSounds];
     UndoRing undo;
     quorbel::records::SoundRecord clipboardSound;
     quorbel::records::SqpRecord clipboardSequencer;
     quorbel::records::ProgramRecord programRecords[1];
-    std::unique_ptr<quorbel::records::ProgramRecord> programMemories[2];
-    // Memory A (1) or B (2), made on first use. Message thread.
+    // Memories A and B, made with the engine on zeroed pages: a memory never stored costs no
+    // memory.
+    ZeroedRoom<quorbel::records::ProgramRecord> programMemories[2];
+    // Memory A (1) or B (2). Message thread.
     quorbel::records::ProgramRecord& programMemory (int slot)
     {
-        auto& m = programMemories[juce::jlimit (1, 2, slot) - 1];
-        if (m == nullptr)
-            m = std::make_unique<quorbel::records::ProgramRecord>();
-        return *m;
+        return programMemories[juce::jlimit (1, 2, slot) - 1].get();
     }
     StateGate stateGate;
     // A MIDI program change applied on the audio thread against program, sound and MIDI map

@@ -219,9 +219,10 @@ namespace quorbel::records
         if (sound == e.currentSound)
             e.soundNameCurrent = e.soundNames[sound];
 
-        // Each generator's stored path; the sampler kinds load the file (found again by name
-        // under the database folder when it moved). A MIDI program change recalls sounds on
-        // the audio thread, which reads no file: the sampler loader takes the paths there.
+        // Each generator keeps its stored path as the record holds it; the sampler kinds load
+        // the file (found again by name under the database folder when it moved). A MIDI
+        // program change recalls sounds on the audio thread, which reads no file: the sampler
+        // loader takes the paths there.
         const auto database = e.appFolders.databaseFolder;
         const char* paths[2] = { r.samplePathA, r.samplePathB };
         for (int g = 0; g < 2; ++g)
@@ -234,7 +235,9 @@ namespace quorbel::records
                 e.samplerServices.loader.post (generator.samplerSlotIndex(), stored, SamplerLoader::Request::storedPath);
                 continue;
             }
-            generator.applyStoredSamplePath (resolveStoredSamplePath (database, readFixedText (paths[g], 256)),
+            const auto stored = readFixedText (paths[g], 256);
+            generator.samplerSlot.storedPath = stored;
+            generator.applyStoredSamplePath (resolveStoredSamplePath (database, stored),
                                              samples->prepared ? &samples->generators[g] : nullptr);
         }
 

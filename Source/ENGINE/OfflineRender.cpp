@@ -13,20 +13,12 @@ namespace
     constexpr int wavetableBlocks = 256;
     constexpr double wavetableTempo = 161.4990234375;
     constexpr int wavetableNote = 17;
-    constexpr float wavetableFineSemitones = -0.234423f;
+    constexpr double wavetableFineSemitones = -0.234423;
     constexpr int ticksPerQuarter = 960;
 
     // Sound parameter ids read here.
-    constexpr int globalOctaveId = 3, globalSemisId = 4, globalFineId = 5;
     constexpr int midiSidechainOnId = 295, midiSidechainSoundId = 296;
     constexpr int compressorOnId = 281, compressorSidechainSoundId = 285;
-    constexpr int generatorPitchOffsets[3] = { 10, 11, 12 };   // octave, semitone, fine: ids past the oscillator's first
-
-    // The oscillator's octave, semitone or fine pitch id (its row starts at its on/off switch).
-    int generatorPitchId (const DataManager& e, int generator, int k) noexcept
-    {
-        return e.soundParams.generatorParamIds[generator][1] + generatorPitchOffsets[k];
-    }
 
     unsigned bounceBlocks (unsigned length) noexcept
     {
@@ -77,26 +69,22 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
     e.setTempo (wavetableTempo, false);
     e.setBlockSize (renderBlock);
 
-    // Pitch to MIDI note 17 with a period of exactly 2,048 samples at 44.1 kHz.
-    auto& values = e.soundParamValues[s];
-    const float kept[3] = { values[globalOctaveId], values[globalSemisId], values[globalFineId] };
-    const auto toNorm = [&] (int id, double units) { return (float) e.soundParams[id].toNormalised (units); };
-    values[globalOctaveId] = toNorm (globalOctaveId, 0.0);
-    values[globalSemisId] = toNorm (globalSemisId, 0.0);
-    values[globalFineId] = toNorm (globalFineId, wavetableFineSemitones);
-    for (int id : { globalOctaveId, globalSemisId, globalFineId })
-        e.applySoundParam (s, id, false, 0.0);
+    // Pitch to MIDI note 17 with a period of exactly 2,048 samples at 44.1 kHz, set in the
+    // sound's pitch fields and restored after: the parameter apply would copy the values into
+    // the linked sounds in poly mode.
+    auto& slot = e.sounds[s];
+    auto& pitch = slot.settings;
+    auto& osc = slot.render.osc[g];
+    const int keptOctave = pitch.octave;
+    const double keptSemitones = pitch.semitones, keptFine = pitch.fineTune;
+    const double keptGenerator[3] = { osc.octave, osc.semitones, osc.finePitch };
+    pitch.octave = 0;
+    pitch.semitones = 0.0;
+    pitch.fineTune = wavetableFineSemitones;
+    e.recomputeSoundPitch (s);
+    osc.octave = osc.semitones = osc.finePitch = 0.0;
 
-    float keptGenerator[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        const int id = generatorPitchId (e, g, k);
-        keptGenerator[k] = values[id];
-        values[id] = toNorm (id, 0.0);
-        e.applySoundParam (s, id, false, 0.0);
-    }
-
-    auto& player = e.sounds[s].midiPlayer;
+    auto& player = slot.midiPlayer;
     juce::MidiBuffer note;
     note.addEvent (juce::MidiMessage::noteOn (juce::jlimit (1, 16, player.channel), wavetableNote, (juce::uint8) 127), 0);
 
@@ -119,17 +107,13 @@ void Quorbel_AudioProcessor::renderSoundToWavetable (int sound, int generator)
             std::memcpy (target, ring, sizeof (float) * (size_t) (wavetableBlocks * renderBlock));
 
     e.setTempo (tempo, false);
-    values[globalOctaveId] = kept[0];
-    values[globalSemisId] = kept[1];
-    values[globalFineId] = kept[2];
-    for (int id : { globalOctaveId, globalSemisId, globalFineId })
-        e.applySoundParam (s, id, false, 0.0);
-    for (int k = 0; k < 3; ++k)
-    {
-        const int id = generatorPitchId (e, g, k);
-        values[id] = keptGenerator[k];
-        e.applySoundParam (s, id, false, 0.0);
-    }
+    pitch.octave = keptOctave;
+    pitch.semitones = keptSemitones;
+    pitch.fineTune = keptFine;
+    e.recomputeSoundPitch (s);
+    osc.octave = keptGenerator[0];
+    osc.semitones = keptGenerator[1];
+    osc.finePitch = keptGenerator[2];
     e.offlineRendering = false;
 }
 

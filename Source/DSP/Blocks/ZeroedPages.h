@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <new>
+#include <type_traits>
 
 // Zeroed memory straight from the system (pages not yet touched cost nothing), its release,
 // and handing pages back so that they read as zero again.
@@ -68,4 +70,37 @@ private:
     bool used = false;
     std::atomic<bool> resident { false }, wanted { false };
     std::mutex sizeLock;         // resize against a worker's makeResident (never the audio thread)
+};
+
+// Room for one large object on zeroed pages, taken with its owner: none of it is in memory
+// until the object is made there at its first use and written. Off the audio thread.
+template <typename T>
+class ZeroedRoom
+{
+    static_assert (std::is_trivially_destructible_v<T>, "the room never runs a destructor");
+
+public:
+    ZeroedRoom() : room (ZeroedPages::allocate (sizeof (T)))
+    {
+        if (room == nullptr)
+            throw std::bad_alloc();
+    }
+    ~ZeroedRoom() { ZeroedPages::release (room, sizeof (T)); }
+
+    // The object, made in the room on the first call.
+    T& get()
+    {
+        if (object == nullptr)
+            object = new (room) T();
+        return *object;
+    }
+    bool isMade() const noexcept      { return object != nullptr; }
+    const void* data() const noexcept { return room; }
+
+    ZeroedRoom (const ZeroedRoom&) = delete;
+    ZeroedRoom& operator= (const ZeroedRoom&) = delete;
+
+private:
+    void* room = nullptr;
+    T* object = nullptr;
 };

@@ -85,7 +85,9 @@ float CDynamicsProcessor::computeGain (float x, float T, float R, float W, bool 
     {
         const float x0 = T - W / 2.0f;
         const float x1 = std::min (0.0f, T + W / 2.0f);
-        // a knee squeezed to nothing under 0 dB (threshold at or above half its width) is a hard knee
+        // A knee squeezed to nothing under 0 dB (threshold at or above half its width) is a
+        // hard knee: the ramp over x1 - x0 would divide by 0 at half the width and, above it,
+        // turn the slope round (reducing below the threshold instead of above it).
         if (x1 > x0)
             slope *= (x - x0) / (x1 - x0);
     }

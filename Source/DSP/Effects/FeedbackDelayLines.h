@@ -3,6 +3,8 @@
 #include "DSP/Blocks/OnePole.h"
 #include "DSP/Blocks/ZeroedPages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // A linear ramp toward a target in a fixed number of steps (256 by default).
@@ -17,8 +19,12 @@ struct LinearSmoother
     LinearSmoother() = default;
     explicit LinearSmoother (float value) noexcept : current (value), target (value) {}
 
+    // A target equal to the current one (within float tolerance) changes nothing: a glide
+    // under way goes on as it was.
     void setTarget (float value) noexcept
     {
+        if (std::abs (value - target) <= 1.0e-7f * std::max (1.0f, std::abs (value)))
+            return;
         target = value;
         if (stepsToTarget <= 0)
         {

@@ -430,7 +430,7 @@ void DataManager::applyTableRowToParams (int row, int s)
         applyParameter (s, ids[k], true, 0.0, false, true);
     }
     refreshParamPage (-1);
-    fireEditor (onViewCommand);
+    paramsChanged = true;     // the editor's next refresh repaints the page
 }
 
 bool DataManager::usesSeedSource (int s, int o) const

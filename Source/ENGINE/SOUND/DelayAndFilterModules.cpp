@@ -45,8 +45,9 @@ void DataManager::renderResonator (int s)
 
     // One period of oscillator A's note, shifted by whole octaves. The note is the frequency
     // the oscillator was last stepped at, pitch envelope included, which the voice keeps
-    // divided by the oversampling factor (its octave carries the factor). A frequency of 0
-    // (or none) rings at the longest delay the line holds.
+    // divided by the oversampling factor (its octave carries the factor): multiplied back, so
+    // that under oversampling the resonator still rings at the note heard, not octaves below
+    // it. A frequency of 0 (or none) rings at the longest delay the line holds.
     const double rate = timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0;
     const int factor = 1 << juce::jlimit (0, 4, slot.render.oversampling.log2Factor);
     const double hz = slot.render.osc[0].preparedFrequency * factor;

@@ -283,7 +283,6 @@ namespace
         // bins 0..511 scaled by gain (n), those above removed
         const auto curveMode = [&] (auto gain)
         {
-            s.displayRange = 511;
             for (int n = 0; n <= 511; ++n)
                 M[n] *= gain (n);
             std::fill (M + 512, M + pvBins, 0.0f);
@@ -500,7 +499,9 @@ void Spectralizer::processVocoderBlock (SpectralizerVocoder& s, spectraltranspos
 {
     if (! t.isInitialised())
         return;
-    s.displayRange = 1024;
+    // The curve modes show bins 0..511, the others 0..1,023, on every call: set only when a
+    // frame is edited, the preview would flicker between the two with blocks shorter than a hop.
+    s.displayRange = k >= 22 && k <= 25 ? 511 : 1024;
 
     // The transposer analyses a frame and resynthesises the edited one on the same sample of
     // its hop, so the block is taken in pieces that end at that sample: each frame is edited

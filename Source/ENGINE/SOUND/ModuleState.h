@@ -31,7 +31,7 @@ struct LfoRunState
     double warpedPhase = 0.0;
     int randomIndex = 0;
     double value = 0.0;
-    double unipolar = 0.5;
+    double unipolar = 0.0;
     double bipolar = 0.0;
     double previousOutput = 0.0;
     uint32_t cycleCount = 0;

@@ -223,7 +223,11 @@ namespace
                 if (auto* sounds = e.presetHandlerFor (presetSound); sounds != nullptr && sounds->size() == 0)
                     sounds->rescan();
                 e.fireEditor (e.onPresetListRefresh);
-                return End::tail;
+                e.resetPeakTrackers (c.sound);
+                // The list is opened (or refreshed when open), not toggled, and the id is not
+                // passed on to the linked sounds in poly mode: a toggle repeated on each linked
+                // sound would close the list it just opened, and "preset" would show nothing.
+                return End::stop;
 
             default:
                 return End::tail;
@@ -252,9 +256,15 @@ namespace
         switch (c.id)
         {
             case 0:
-                if (! c.fromInterface || ! slot.midiPlayer.playing)
+                if (! c.fromInterface)
                 {
                     switchSoundNow (slot, v != 0.0);
+                }
+                else if (! slot.midiPlayer.playing)
+                {
+                    // Applied again as not from the interface: the immediate path, which also
+                    // reaches the linked sounds in poly mode.
+                    e.applyParameter (s, 0, false, c.offset, c.modulating, c.glide);
                 }
                 else if (v == 0.0)
                 {
@@ -452,6 +462,7 @@ void DataManager::applyParameter (int s, int id, bool fromInterface, double offs
         c.fromInterface = fromInterface;
         c.modulating = modulating;
         c.glide = glide;
+        c.offset = offset;
         const double stored = (double) soundParamValues[s][id] + offset;
         c.n = std::isnan (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
         c.v = soundParams[id].fromNormalised (c.n);   // a choice past its named entries keeps its index
@@ -495,6 +506,12 @@ void DataManager::setParamAndApply (int s, int id, float value, bool refreshPage
     applyParameter (s, id, true, 0.0, false, true);
     if (refreshPage)
         refreshParamPage (id);
+}
+
+void DataManager::recomputeSoundPitch (int s)
+{
+    if (s >= 0 && s < numSounds)
+        updatePitchTotal (sounds[s]);
 }
 
 void DataManager::resetPeakTrackers (int s)

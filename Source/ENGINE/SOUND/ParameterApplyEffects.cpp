@@ -411,10 +411,12 @@ ParameterApply::End ParameterApply::applyEffectRow (DataManager& e, const Call& 
             fx.ringMode = c.integer();
             if (c.fromInterface)
             {
+                // The amount follows the new mode; the call ends with the peak-tracker reset,
+                // so the linked sounds keep their own mode.
                 e.applyParameter (s, ringAmountId, true, 0.0, false, true);
                 e.refreshParamPage (ringAmountId);
                 e.resetPeakTrackers (s);
-                return End::noTail;
+                return End::stop;
             }
             break;
         case 417:

@@ -219,6 +219,9 @@ void DataManager::applyLfoParam (int s, int id, bool edit, double amount, bool m
 
         case 10:
             l.speedBars = u;
+            // Only a tempo speed sets the period and the rate: "free rate" (speed 0, also
+            // reached by a value just above 0) would divide by 0, giving an infinite period
+            // and writing the rate parameter down to its bottom.
             if (v != 0.0 && u > 0.0)
             {
                 const double scaled = u * 32.0;

@@ -20,6 +20,7 @@ namespace ParameterApply
         bool fromInterface = false;
         bool modulating = false;
         bool glide = true;
+        double offset = 0.0;
         double n = 0.0;     // clamp (stored value + offset, 0, 1)
         double v = 0.0;     // n in the parameter's units
 

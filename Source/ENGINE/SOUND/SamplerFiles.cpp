@@ -230,9 +230,15 @@ int SamplerLoader::runPending()
             generator->reloadSamplerWav();
         else
         {
-            const auto* services = generator->samplerSlot.services;
-            const auto database = services != nullptr ? services->databaseFolder() : juce::File();
-            generator->applyStoredSamplePath (quorbel::records::resolveStoredSamplePath (database, juce::String::fromUTF8 (path)));
+            // A sound record's path, recalled on the audio thread: the generator keeps it as stored.
+            auto& slot = generator->samplerSlot;
+            const auto stored = juce::String::fromUTF8 (path);
+            {
+                const std::lock_guard<std::mutex> lock (slot.loadLock);
+                slot.storedPath = stored;
+            }
+            const auto database = slot.services != nullptr ? slot.services->databaseFolder() : juce::File();
+            generator->applyStoredSamplePath (quorbel::records::resolveStoredSamplePath (database, stored));
         }
         ++done;
     }

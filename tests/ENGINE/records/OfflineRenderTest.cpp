@@ -49,3 +49,40 @@ TEST (OfflineRender, BounceLengthsWavetableRestoreAndMidiFile)
     EXPECT_EQ ((b[12] << 8) | b[13], 960);
     file.deleteFile();
 }
+
+// Poly mode: rendering the master into a wavetable leaves its linked sounds' pitch as it was.
+TEST (OfflineRender, AWavetableRenderOfAPolyMasterLeavesItsFollowersPitch)
+{
+    auto p = std::make_unique<Quorbel_AudioProcessor>();
+    auto& e = p->getEngine();
+    e.editorOpen = false;
+    // "Global Octave", "Global Semis", "Global Fine tune" and oscillator A's octave, semitone
+    // and fine pitch (ids 100 + 10, 11, 12).
+    const int ids[] = { 3, 4, 5, 110, 111, 112 };
+    const auto setValue = [&] (int sound, int id, float value)
+    {
+        e.soundParamValues[sound][id] = value;
+        e.applyParameter (sound, id, false, 0.0, false, true);
+    };
+    for (int id : ids)
+    {
+        setValue (0, id, 0.7f);
+        setValue (1, id, 0.3f);
+    }
+    e.setPolyType (1);
+    const double followerPitch = e.sounds[1].totalPitch, masterPitch = e.sounds[0].totalPitch;
+    const double followerOctave = e.sounds[1].render.osc[0].octave;
+    ASSERT_NE (followerPitch, masterPitch);
+
+    e.offlineRendering = true;
+    e.renderWavetableCallback (0, 0);
+    for (int id : ids)
+    {
+        EXPECT_EQ (e.soundParamValues[1][id], 0.3f) << id;
+        EXPECT_EQ (e.soundParamValues[0][id], 0.7f) << id;
+    }
+    EXPECT_EQ (e.sounds[1].totalPitch, followerPitch);
+    EXPECT_EQ (e.sounds[1].render.osc[0].octave, followerOctave);
+    EXPECT_EQ (e.sounds[0].totalPitch, masterPitch);
+    e.setPolyType (0);
+}

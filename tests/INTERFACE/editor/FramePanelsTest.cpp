@@ -17,6 +17,7 @@
 #include "PLATFORM/Platform.h"
 #include "EditorFixture.h"
 #include "MessagePump.h"
+#include "ResidentPages.h"
 #include "TestEnvironment.h"
 #include "TestWavFiles.h"
 
@@ -577,13 +578,16 @@ TEST_F (FramePanels, ProgramMemoriesAndBrowsing)
     click (tools, button (7));
     EXPECT_TRUE (e.slotFlags.memoryAEmpty);
     EXPECT_EQ (editor->bottomSide.console.helpText, "A memory is empty..");
-    EXPECT_EQ (e.programMemories[0], nullptr) << "a memory takes room only once stored";
+    // A memory never stored holds no page in memory.
+    const auto pagesOf = [&] (int m) { return residentPages (e.programMemories[m].data(), sizeof (quorbel::records::ProgramRecord)); };
+    EXPECT_EQ (pagesOf (0), 0);
+    EXPECT_EQ (pagesOf (1), 0);
 
     // Stored into A, changed, recalled: the program is back byte for byte.
     e.soundNames[1] = "stored";
     click (tools, button (7), right);
-    EXPECT_NE (e.programMemories[0], nullptr);
-    EXPECT_EQ (e.programMemories[1], nullptr);
+    EXPECT_GT (pagesOf (0), 0);
+    EXPECT_EQ (pagesOf (1), 0);
     auto stored = std::make_unique<quorbel::records::ProgramRecord>();
     quorbel::records::storeProgram (e, *stored);
     e.soundNames[1] = "changed";

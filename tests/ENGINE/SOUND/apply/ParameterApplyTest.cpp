@@ -232,6 +232,28 @@ TEST_F (ApplyTest, EffectRowsGiveTheStatedValues)
     EXPECT_NEAR (slot.longDelay.delayMs, 100.0f, 0.5f);
 }
 
+TEST_F (ApplyTest, AnEqualDryWetValueLeavesItsGlideRunning)
+{
+    // A matrix row or a lane applying the value a dry/wet glide already heads for does not
+    // start the glide again: the flanger, resonator and delay mixes arrive 256 samples after
+    // the change.
+    auto& slot = engine().sounds[0];
+    struct Case { int id; LinearSmoother* mix; };
+    for (const auto& c : { Case { 363, &slot.modDelay.wetMix }, Case { 392, &slot.shortDelay.wetMix },
+                           Case { 425, &slot.longDelay.wetMix } })
+    {
+        const auto run = [&c] (int samples) { for (int i = 0; i < samples; ++i) c.mix->next(); };
+        setNormalised (0, c.id, 0.1f);
+        run (256);
+        setNormalised (0, c.id, 0.9f);
+        run (200);
+        setNormalised (0, c.id, 0.9f);
+        run (56);
+        EXPECT_EQ (c.mix->current, c.mix->target) << c.id;
+        EXPECT_EQ (c.mix->countdown, 0) << c.id;
+    }
+}
+
 TEST_F (ApplyTest, HeaderAndSwitchLinks)
 {
     auto& e = engine();

@@ -54,6 +54,42 @@ TEST_F (PolyTest, ChangesReachTheLinkedSoundsOfEachPolyType)
     e.polyLinks[2].resetToDefault();
 }
 
+TEST_F (PolyTest, InterfaceEditsOfTheMasterReachItsFollowersAsTheirRowsSay)
+{
+    auto& e = engine();
+    e.setPolyType (1);
+
+    // "Patch on-off" from the page while the master plays nothing runs the immediate path,
+    // which passes on: a follower linked on it stops at once, though it plays a note.
+    e.polyLinks[1].setLinked (0, true);
+    setNormalised (1, 0, 1.0f);
+    e.sounds[0].midiPlayer.playing = false;
+    e.sounds[1].midiPlayer.playing = true;
+    e.setParamAndApply (0, 0, 0.0f, false);
+    EXPECT_FALSE (e.sounds[0].soundOn);
+    EXPECT_FALSE (e.sounds[1].soundOn) << "the follower fades instead of stopping";
+    e.polyLinks[1].resetToDefault();
+
+    // "BRM Ring modulation mode" from the page ends with the peak-tracker reset: the
+    // followers keep their own mode. From a preset or the host it reaches them.
+    constexpr int ringModeId = 416;
+    set (1, ringModeId, 1.0);
+    set (0, ringModeId, 2.0, true);
+    EXPECT_EQ (e.sounds[0].effects.ringMode, 2);
+    EXPECT_EQ (e.sounds[1].effects.ringMode, 1);
+    set (0, ringModeId, 3.0);
+    EXPECT_EQ (e.sounds[1].effects.ringMode, 3);
+
+    // "preset" asks the editor for the preset list once, not once more for each follower.
+    int listRequests = 0;
+    e.onPresetListRefresh = [&listRequests] { ++listRequests; };
+    e.editorOpen = true;
+    setNormalised (0, 607, 1.0f, true);
+    e.editorOpen = false;
+    e.onPresetListRefresh = [] {};
+    EXPECT_EQ (listRequests, 1);
+}
+
 TEST_F (PolyTest, PolyTypeValuesSwitchTheModeAndAreNeverPropagated)
 {
     auto& e = engine();

@@ -203,6 +203,26 @@ TEST (Spectralizer, CurveModesReadTheSoundsCurveSix)
     EXPECT_GT (peaks[1], 0.2f);
 }
 
+TEST (Spectralizer, TheCurveModesShowTheirBinsAfterEveryBlock)
+{
+    // The spectrum preview draws as many bins as the display range: 511 in the four curve
+    // modes, 1,024 in the others, after every block, whether or not it ended a frame.
+    const auto in = testSignal (4 * spectraltransposer::kBlockSize, 48000.0, 0.0f);
+    for (int k : { 5, 22, 23, 24, 25 })
+    {
+        auto state = std::make_unique<SpectralizerVocoder>();
+        auto transposer = std::make_unique<spectraltransposer>();
+        ASSERT_TRUE (transposer->init (48000));
+        std::vector<float> block (64);
+        for (size_t start = 0; start + block.size() <= in.size(); start += block.size())
+        {
+            std::copy (in.begin() + (long) start, in.begin() + (long) (start + block.size()), block.begin());
+            Spectralizer::processVocoderBlock (*state, *transposer, k, block.data(), (int) block.size(), 0.5f);
+            ASSERT_EQ (state->displayRange, k >= 22 ? 511 : 1024) << "mode " << k << " at " << start;
+        }
+    }
+}
+
 TEST (Spectralizer, FreezeAutoPlaysTheSameForEverySoundAndBlockSize)
 {
     // "PV Freeze Auto" refreshes its held frame every few frames. It once counted calls with a

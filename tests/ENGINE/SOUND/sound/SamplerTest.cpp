@@ -486,6 +486,7 @@ TEST (Sampler, StoredPathsAreFoundAgainOnThisSystem)
         EXPECT_TRUE (slot.loaded) << path;
         EXPECT_EQ (slot.filePath, kick.getFullPathName()) << path;
         EXPECT_EQ (slot.lengthFrames, 4410) << path;
+        EXPECT_EQ (slot.storedPath, path) << "the generator keeps the path as stored";
     }
 
     // A name found nowhere: not loaded, the stored text shown as not found.
@@ -496,6 +497,7 @@ TEST (Sampler, StoredPathsAreFoundAgainOnThisSystem)
     quorbel::records::applySound (target.e, *record, 0, false, false, true);
     EXPECT_FALSE (oscA (target).samplerSlot.loaded);
     EXPECT_EQ (oscA (target).samplerSlot.displayLabel, "-not found-D:\\elsewhere\\nowhere.wav");
+    EXPECT_EQ (oscA (target).samplerSlot.storedPath, "D:\\elsewhere\\nowhere.wav");
     EXPECT_FALSE (oscA (target).samplerSlot.hasFrames());
     folder.deleteRecursively();
 }
@@ -576,6 +578,7 @@ TEST (Sampler, ARecallOnTheAudioThreadLeavesTheFileToTheLoader)
 
     EXPECT_EQ (rig.e.samplerServices.loader.runPending(), 2);     // both oscillators' paths
     EXPECT_EQ (slot.filePath, second.getFullPathName());
+    EXPECT_EQ (slot.storedPath, second.getFullPathName());
     EXPECT_EQ (slot.lengthFrames, 3000);
     EXPECT_FALSE (rig.e.samplerServices.loader.hasPending());
 }

@@ -694,6 +694,22 @@ TEST_F (PagePreviews, ARefreshWhileANotePlaysRepaintsTheMovingCells)
     slot.sequencerOn = 0;
 }
 
+// An LFO that has not run yet shows its output at 0: a bar over the left half of its amount
+// cell, from the cell's left edge to its middle.
+TEST_F (PagePreviews, AnLfoThatHasNotRunShowsItsOutputAtZero)
+{
+    auto& e = engine();
+    set (0, 1.0f);
+    set (450, 1.0f);                                   // LFO 0 unfolded
+    set (451, 1.0f);                                   // and on, never played
+    shot();
+    const auto& bar = e.paramPage.lfoBarRects[0];
+    const auto& cell = e.layoutRects.paramControls[469];
+    ASSERT_GT (cell.right, cell.left);
+    EXPECT_FLOAT_EQ (bar.left, cell.left);
+    EXPECT_FLOAT_EQ (bar.right, (cell.left + cell.right) * 0.5f);
+}
+
 // The modulation bar follows the engine's modulated flag and applied offset: a matrix switched
 // off leaves no bar behind.
 TEST_F (PagePreviews, TheModulationBarGoesWithTheMatrix)
