@@ -65,14 +65,9 @@ void MasterValueFader::applyValue (bool notify)
     readBack();
 }
 
-void MasterValueFader::refreshFromEngine (bool reapply)
+void MasterValueFader::refreshFromEngine()
 {
-    // Only a host's change is applied again: every apply asks for the next master refresh,
-    // which would apply again at every refresh and keep restarting the peak hold.
-    if (reapply)
-        applyValue (false);
-    else
-        readBack();
+    applyValue (false);
     updateCursor();
     repaint();
 }
