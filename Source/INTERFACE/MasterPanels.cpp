@@ -817,7 +817,7 @@ void MASTER_TOOLS::mouseDown (const juce::MouseEvent& event)
         repaint();
     }
     else if (rows[1].contains (pos) || (rows[0].contains (pos) && event.mods.isRightButtonDown()))
-        frame::showSizeMenu (*engine, *this);
+        frame::showSizeMenu (*engine, *this, true);
     else if (rows[0].contains (pos) && event.mods.isLeftButtonDown())
         onFullscreen (event);
 }
