@@ -306,6 +306,11 @@ void PresetTypeHandler::step (bool forward, bool whole)
         load (fileAt (size() - 1), whole);
 }
 
+void PresetTypeHandler::announceLoadDialog() const
+{
+    message (" loading " + extension + " preset file...", false);
+}
+
 juce::File PresetTypeHandler::loadDialogStart() const
 {
     juce::File start;

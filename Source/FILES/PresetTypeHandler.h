@@ -72,6 +72,8 @@ public:
     // The load dialog's parts (the toolbars' "L" shows it through the dialog service): where
     // it starts (the current file, else the kind folder), its filter, and the load of the
     // chosen file, after which the file's folder is the kind folder and the scanned folder.
+    // Its first step says " loading <extension> preset file..." through the message callback.
+    void announceLoadDialog() const;
     juce::File loadDialogStart() const;
     juce::String loadDialogFilter() const;
     void loadChosen (const juce::File& chosen, bool whole);

@@ -439,7 +439,8 @@ void ABOUT::storeDatabasePath (const juce::File& folder)
     engine->appFolders.readDatabasePath();
     if (! written)
         DialogService::of (*engine).showOkAlert ("error", "could not write the database path setting, check write permissions of "
-                                                              + Platform::getSettingsFile().getFullPathName());
+                                                              + Platform::getSettingsFile().getFullPathName(),
+                                                 {}, this);
 }
 
 void ABOUT::openLogFile()

@@ -322,7 +322,12 @@ void DialogService::showPopupMenu (DialogRequest request, DialogCallback done)
 {
     if (look != nullptr)
         request.menu.setLookAndFeel (look);
-    auto options = juce::PopupMenu::Options().withMousePosition();
+    auto options = juce::PopupMenu::Options();
+    if (request.menuAnchor == MenuAnchor::editorTarget)
+        options = options.withTargetComponent (owner);
+    options = options.withMousePosition();      // after the target, whose area it replaces
+    if (request.menuAnchor == MenuAnchor::insideEditor)
+        options = options.withParentComponent (owner);
     if (request.menuVisibleItem != 0)
         options = options.withItemThatMustBeVisible (request.menuVisibleItem);
     request.menu.showMenuAsync (options, [done] (int item) { done (DialogReply::button (item)); });
@@ -362,15 +367,17 @@ void DialogService::launchChooser (DialogRequest request, DialogCallback done)
 
 //==============================================================================
 void DialogService::showMessage (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
-                                 const juce::String& buttonText, std::function<void()> closed)
+                                 const juce::String& buttonText, std::function<void()> closed, juce::Component* over)
 {
-    open (requestFrom (UserQuestion::notice (title, text, icon, buttonText), DialogKind::message),
-          [closed] (const DialogReply&) { if (closed) closed(); });
+    auto notice = UserQuestion::notice (title, text, icon, buttonText);
+    notice.over = over;
+    open (requestFrom (std::move (notice), DialogKind::message), [closed] (const DialogReply&) { if (closed) closed(); });
 }
 
-void DialogService::showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed)
+void DialogService::showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed,
+                                 juce::Component* over)
 {
-    showMessage (title, text, juce::MessageBoxIconType::WarningIcon, "Ok", std::move (closed));
+    showMessage (title, text, juce::MessageBoxIconType::WarningIcon, "Ok", std::move (closed), over);
 }
 
 void DialogService::askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
@@ -397,9 +404,11 @@ void DialogService::askText (const juce::String& title, const juce::String& mess
     open (std::move (r), std::move (answered));
 }
 
-void DialogService::showMenu (juce::PopupMenu menu, std::function<void (int)> chosen)
+void DialogService::showMenu (juce::PopupMenu menu, std::function<void (int)> chosen, MenuAnchor anchor)
 {
-    open (menuRequest (std::move (menu)), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); });
+    auto request = menuRequest (std::move (menu));
+    request.menuAnchor = anchor;
+    open (std::move (request), [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); });
 }
 
 void DialogService::chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,

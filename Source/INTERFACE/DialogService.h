@@ -43,12 +43,17 @@ class DataManager;
 
 enum class DialogKind { message, question, textEntry, menu, fileChooser, progress };
 
+// Where a pop-up menu opens, always at the mouse: in a window of its own, inside the editor
+// (the editor its parent component), or in a window of its own with the editor as its target.
+enum class MenuAnchor { ownWindow, insideEditor, editorTarget };
+
 // DialogButton, DialogField, DialogCombo and DialogReply are the engine's (ENGINE/UserRequests.h).
 struct DialogRequest : UserQuestion
 {
     DialogKind kind = DialogKind::message;
     juce::PopupMenu menu;                       // menu
     int menuVisibleItem = 0;                    // menu: id of the item scrolled into view (0: none)
+    MenuAnchor menuAnchor = MenuAnchor::ownWindow;
     // Text entry: the drop-down lists above the text fields (by default the fields come first).
     bool combosFirst = false;
     juce::File startFolder;                     // file chooser
@@ -95,11 +100,14 @@ public:
     void open (DialogRequest request, DialogCallback callback);
 
     // A message with one button ("ok" unless told otherwise); the callback is optional.
+    // Centred on `over` (null: the editor).
     void showMessage (const juce::String& title, const juce::String& text,
                       juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon,
-                      const juce::String& buttonText = "ok", std::function<void()> closed = {});
-    // Warning icon, one button "Ok" on Return.
-    void showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed = {});
+                      const juce::String& buttonText = "ok", std::function<void()> closed = {},
+                      juce::Component* over = nullptr);
+    // Warning icon, one button "Ok" on Return; centred on `over` (null: the editor).
+    void showOkAlert (const juce::String& title, const juce::String& text, std::function<void()> closed = {},
+                      juce::Component* over = nullptr);
     // Question icon, "Yup" (1, Return), "Nope" (2, only withNo), "Cancel" (0, Escape); centred
     // on `over` (null: the editor).
     void askYesNoCancel (const juce::String& title, const juce::String& text, bool withNo,
@@ -109,7 +117,7 @@ public:
     void askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
                   DialogCallback answered, std::vector<DialogButton> buttons = {}, juce::Component* over = nullptr);
     // A pop-up menu at the mouse, in the skin's look; chosen item id, 0 when dismissed.
-    void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen);
+    void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen, MenuAnchor anchor = MenuAnchor::ownWindow);
     // The framework's own file browser; one chooser at a time (a new one replaces the
     // previous, whose callback then never runs). An empty file when dismissed. With a
     // parent it opens inside that component, else in a window of its own.

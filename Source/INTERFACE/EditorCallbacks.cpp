@@ -39,8 +39,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
             for (int i = first; i <= last; ++i)
                 if (auto* p = processor.hostMasterParams[i])
                     p->updateFromEngine();
-        if (index >= 0 && index <= 4)
-            refreshMaster();
+        refreshMasterParam (index);
     };
     e.onViewCommand = [this]
     {
@@ -55,7 +54,8 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     e.onGridChanged = [this] { repaintAll (cvEditor.mainWindow.background); };
     e.onProgramApplied = [this]
     {
-        refreshMaster();
+        rightSide.masterFader.refreshFromEngine();
+        rightSide.limiterFader.refreshFromEngine();
         for (int sound = 0; sound < DataManager::numSounds; ++sound)
             topHeader.soundSelector.fadersArea.refreshFader (sound);
         engine->fireEditor (engine->onSoundChanged);
@@ -288,11 +288,15 @@ void Quorbel_AudioProcessorEditor::soundChangeRefresh()
     repaintAll (cvSelector);
 }
 
-void Quorbel_AudioProcessorEditor::refreshMaster (bool fromHost)
+void Quorbel_AudioProcessorEditor::refreshMasterParam (int index)
 {
-    rightSide.masterFader.refreshFromEngine (fromHost);
-    rightSide.limiterFader.refreshFromEngine (fromHost);
-    repaintAll (rightSide);
+    if (index == 0)
+        rightSide.masterFader.refreshFromEngine();
+    else if (index >= 1 && index <= 4)
+    {
+        rightSide.limiterFader.refreshFromEngine();
+        repaintAll (rightSide.limiterParams);
+    }
 }
 
 void Quorbel_AudioProcessorEditor::skinRefresh()

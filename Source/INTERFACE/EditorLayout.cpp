@@ -453,6 +453,12 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         g.drawRect (getLocalBounds(), 3);
         if (n + 1 >= 16)
         {
+            // The parameters page draws the current sound's filter display and both
+            // oscillator previews again from what was loaded.
+            const int sound = juce::jlimit (0, DataManager::numSounds - 1, e.currentSound);
+            e.sounds[sound].filterUnit.responseChanged = true;
+            for (auto& preview : e.paramPage.generatorPreviews)
+                preview.dirty = true;
             e.editorLink.flashCounter = -1;
             repaintAll (*this);
         }

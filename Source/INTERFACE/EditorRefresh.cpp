@@ -88,7 +88,18 @@ void Quorbel_AudioProcessorEditor::refresh()
         repaintAll (topHeader.soundSelector);
     }
     if (take (e.master.masterDirty))
-        refreshMaster();
+    {
+        // The faders read the engine's values before the repaint, without applying them (no
+        // peak hold restart, no next refresh called for): a host's state restore applies its
+        // master values with no callback and marks only the last as the host's change, so
+        // the other fader would go on showing its old value.
+        for (MasterValueFader* fader : { (MasterValueFader*) &rightSide.masterFader, (MasterValueFader*) &rightSide.limiterFader })
+        {
+            fader->readBack();
+            fader->updateCursor();
+        }
+        repaintAll (rightSide);
+    }
     if (take (e.presetLoaded))
     {
         repaintAll (topBar);
@@ -114,8 +125,15 @@ void Quorbel_AudioProcessorEditor::refresh()
                 repaintAll (topHeader.soundSelector);
             }
     if (take (e.hostNotify.hostChangedMasterParam))
-        if (e.hostNotify.lastHostMasterIndex >= 0 && e.hostNotify.lastHostMasterIndex <= 4)
-            refreshMaster (true);
+        switch (e.hostNotify.lastHostMasterIndex)
+        {
+            case 0:  rightSide.masterFader.refreshFromEngine(); break;
+            case 2:  rightSide.limiterFader.refreshFromEngine(); break;
+            case 1:
+            case 3:
+            case 4:  repaintAll (rightSide.limiterParams); break;
+            default: break;
+        }
 
     // 13. The scope's curve lock changed; the scope's curve-locked view, auto scale and the
     // strip around the play cursor.
@@ -259,17 +277,20 @@ void Quorbel_AudioProcessorEditor::refreshMeters()
     auto& e = *engine;
     if (! valueOn (e.appFolders.prefs.vuMeters))
         return;
-    if (rightSide.isVisible())
-    {
-        auto& fader = rightSide.masterFader;
-        fader.refreshMeters();
+    // The master pair and the limiter's reduction move at every refresh, shown or not: a
+    // master section shown again starts from where the levels are. Only what is shown is
+    // repainted.
+    const bool masterShown = rightSide.isVisible();
+    auto& fader = rightSide.masterFader;
+    fader.refreshMeters();
+    if (masterShown)
         requestRepaint (fader, fader.leftStrip.getUnion (fader.rightStrip));
-        if (e.limiterLeft.enabled)
-        {
-            auto& limiter = rightSide.limiterFader;
-            limiter.refreshReduction();
+    if (e.limiterLeft.enabled)
+    {
+        auto& limiter = rightSide.limiterFader;
+        limiter.refreshReduction();
+        if (masterShown)
             requestRepaint (limiter, limiter.reductionStrip);
-        }
     }
     auto& selector = topHeader.soundSelector;
     for (int s = 0; s < DataManager::numSounds; ++s)

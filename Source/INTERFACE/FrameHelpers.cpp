@@ -83,7 +83,7 @@ namespace frame
         return menu;
     }
 
-    void showSizeMenu (DataManager& engine, juce::Component& from)
+    void showSizeMenu (DataManager& engine, juce::Component& from, bool aimedAtEditor)
     {
         juce::Component::SafePointer<juce::Component> safe (&from);
         DialogService::of (engine).showMenu (buildSizeMenu(), [safe] (int item)
@@ -116,7 +116,7 @@ namespace frame
                                    ? top->getChildComponent (0) : top;
                 editor->setSize (size.getWidth(), size.getHeight());
             }
-        });
+        }, aimedAtEditor ? MenuAnchor::editorTarget : MenuAnchor::ownWindow);
     }
 
     //==========================================================================

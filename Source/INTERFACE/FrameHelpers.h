@@ -51,8 +51,9 @@ namespace frame
     juce::PopupMenu buildSizeMenu();
     // The union of the user areas of the displays with a positive size; tests replace it.
     extern std::function<juce::Rectangle<int>()> displayUnion;
-    // Opens the size menu and applies the choice to the editor's window.
-    void showSizeMenu (DataManager& engine, juce::Component& from);
+    // Opens the size menu and applies the choice to the editor's window; the master tools'
+    // menu is aimed at the editor.
+    void showSizeMenu (DataManager& engine, juce::Component& from, bool aimedAtEditor = false);
 
     // The master panels' value entry dialog, centred on the top-level window of the panel
     // `from`, its field focused with the text selected: title, the value's text and its

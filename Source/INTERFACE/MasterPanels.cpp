@@ -65,14 +65,9 @@ void MasterValueFader::applyValue (bool notify)
     readBack();
 }
 
-void MasterValueFader::refreshFromEngine (bool reapply)
+void MasterValueFader::refreshFromEngine()
 {
-    // Only a host's change is applied again: every apply asks for the next master refresh,
-    // which would apply again at every refresh and keep restarting the peak hold.
-    if (reapply)
-        applyValue (false);
-    else
-        readBack();
+    applyValue (false);
     updateCursor();
     repaint();
 }
@@ -822,7 +817,7 @@ void MASTER_TOOLS::mouseDown (const juce::MouseEvent& event)
         repaint();
     }
     else if (rows[1].contains (pos) || (rows[0].contains (pos) && event.mods.isRightButtonDown()))
-        frame::showSizeMenu (*engine, *this);
+        frame::showSizeMenu (*engine, *this, true);
     else if (rows[0].contains (pos) && event.mods.isLeftButtonDown())
         onFullscreen (event);
 }

@@ -26,9 +26,9 @@ public:
     // Reads the engine's value without writing anything.
     virtual void readBack() = 0;
     virtual void updateCursor() = 0;
-    // After a change from the host (reapply: the value is applied again, the host not told),
-    // MIDI learn, a preset, an undo step or the panel's own change.
-    void refreshFromEngine (bool reapply = false);
+    // After a program, a master change or a host's change: applies the value again (the host
+    // not told), then shows it.
+    void refreshFromEngine();
 
     int width = 600, height = 400, centreX = 300;
     bool dragging = false;

@@ -338,7 +338,7 @@ void MIDI_MENU::saveMap()
         const auto target = mapFileFor (chosen);
         if (! presets::writePreset (*e, target, presetMidiMap))
             DialogService::of (*e).showMessage (" error ", " file could not be saved, check write permissions ",
-                                                juce::MessageBoxIconType::WarningIcon, "ok");
+                                                juce::MessageBoxIconType::WarningIcon, "ok", {}, self.getComponent());
         e->appFolders.mmpFolder = target.getParentDirectory();
     });
 }

@@ -220,8 +220,9 @@ private:
     void parameterRefresh (int sound, int id);
     void pageRefresh();
     void soundChangeRefresh();
-    // fromHost: the host changed a master value, which the faders apply again.
-    void refreshMaster (bool fromHost = false);
+    // A master value changed: its fader applies it again (the host not told) and shows it;
+    // a limiter value also repaints the limiter settings.
+    void refreshMasterParam (int index);
     void refreshMeters();
     // The parameters page's moving parts, cell by cell: the matrix targets, the LFOs, the
     // filter response, the meters, the matrix rows and the cells the automation lanes wrote.

@@ -106,7 +106,7 @@ namespace frame
         auto* handler = e.presetHandlerFor (kind);
         if (handler == nullptr)
             return;
-        help (e, " loading " + handler->getExtension() + " preset file...", false);
+        handler->announceLoadDialog();
         DialogService::of (e).chooseFile ("Choose " + handler->getExtension() + " preset file ", handler->loadDialogStart(),
                                           handler->loadDialogFilter(),
                                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,

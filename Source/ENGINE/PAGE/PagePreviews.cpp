@@ -173,9 +173,10 @@ void DataManager::updateGeneratorPreview (int g)
                                           v.phaseWarpOn ? 1.0 : 0.0, v.ampWarpOn ? 1.0 : 0.0, v.cyclesOn ? v.cycles : 1.0,
                                           (double) v.phaseShape, (double) v.ampShape, phaseBend, ampBend, preGain,
                                           (double) samples, (double) gen.wave.tableChanged.load(), (double) gen.wave.bank.ready.load() };
-    if (inputs == preview.lastInputs && ! preview.cellPositions.empty())
+    if (inputs == preview.lastInputs && ! preview.cellPositions.empty() && ! preview.dirty)
         return;
     preview.lastInputs = inputs;
+    preview.dirty = false;
 
     const int rows = GeneratorPreview::maxRows;
     preview.rows = rows;

@@ -75,8 +75,10 @@ struct GeneratorPreview
     // highlighted row holds all its points, every other row only those of its checkerboard.
     std::vector<int> rowStarts;
 
-    // What the last build read; a build with the same inputs is skipped.
+    // What the last build read; a build with the same inputs is skipped unless the preview
+    // is marked dirty (the end of a load flash).
     std::array<double, 16> lastInputs {};
+    bool dirty = false;
 };
 
 // Rectangles of the page the engine needs from the page (page fractions).

@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 #include "ENGINE/SoundOperations.h"
 #include "INTERFACE/VectorizerDialog.h"
+#include "PLATFORM/Platform.h"
 #include "WindowManagerAtoms.h"
 
 namespace
@@ -9,6 +10,19 @@ namespace
     juce::AlertWindow* topWindow()
     {
         return dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    // The open pop-up menu's window: a child of the editor or a window of its own.
+    juce::Component* openMenu (juce::Component& editor)
+    {
+        for (auto* child : editor.getChildren())
+            if (child->getName() == "menu")
+                return child;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu")
+                return c;
+        return nullptr;
     }
 }
 
@@ -178,6 +192,87 @@ TEST_F (DialogLayout, TextDialogsFocusTheirFieldAndQuestionsSitWhereTheyBelong)
             EXPECT_EQ (alert->getBounds().getCentre(), target.getScreenBounds().getCentre());
         }
         alert->exitModalState (0);
+        pump();
+        ASSERT_EQ (topWindow(), nullptr);
+    }
+}
+
+// The curve tools' menus and the duration buttons' menu open inside the editor, as its child;
+// the "Size:" menu opens in a window of its own, aimed at the editor.
+TEST_F (DialogLayout, MenusOpenOnTheEditor)
+{
+    auto& options = editor->cvEditor.options;
+    auto& tools = options.tools;
+    auto& durations = options.durationButtons;
+    auto& masterTools = editor->rightSide.masterTools;
+    auto pressIn = [this] (juce::Component& c, juce::Point<float> at)
+    {
+        c.mouseEnter (event (c, at, {}));
+        c.mouseMove (event (c, at, {}));
+        click (c, at);
+    };
+    struct Case { const char* name; std::function<void()> open; bool insideEditor; };
+    const Case cases[] {
+        { "show", [&] { pressIn (tools, centreOf (tools.cells[11].area)); }, true },
+        { "proc", [&] { pressIn (tools, centreOf (tools.cells[10].area)); }, true },
+        { "Duration:", [&] { pressIn (durations, centreOf (durations.buttons[4])); }, true },
+        { "Size:", [&] { pressIn (masterTools, centreOf (masterTools.rows[1])); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (pumpUntil ([this] { return openMenu (*editor) != nullptr; }));
+        auto* menu = openMenu (*editor);
+        EXPECT_EQ (menu->getParentComponent(), c.insideEditor ? editor.get() : nullptr);
+        EXPECT_EQ (menu->isOnDesktop(), ! c.insideEditor);
+        EXPECT_EQ (dialogs().requests().back().menuAnchor, c.insideEditor ? MenuAnchor::insideEditor : MenuAnchor::editorTarget);
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([this] { return openMenu (*editor) == nullptr; }));
+        pump();
+    }
+}
+
+// The box of a failed ".mmp" save opens over the MIDI map panel, the database path's error
+// over the about page.
+TEST_F (DialogLayout, ErrorBoxesOpenOverTheirPanel)
+{
+    auto& e = engine();
+    e.appFolders.prefs.keyboard = true;     // the map panel starts right of the keyboard
+    editor->resized();
+    const auto blocker = folders.temp.folder.getChildFile ("a_file");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    // The database path setting cannot be written below a file.
+    const ScopedEnv settings { Platform::settingsFileEnvVar, blocker.getChildFile ("quorbel.settings").getFullPathName() };
+
+    struct Case { const char* name; std::function<void()> open; juce::Component* over; };
+    const Case cases[] {
+        { "map", [&]
+          {
+              editor->leftSide.midiMonitor.onShowMidiMap (true);
+              dialogs().scriptReply (DialogReply::chosen (blocker.getChildFile ("map.mmp")));
+              auto& files = editor->midiMenu.fileSelector;
+              click (files, files.cells[2].rect.getCentre());     // "save"
+          },
+          &editor->midiMenu },
+        { "database", [&]
+          {
+              soundops::showSection (e, 0, 0, 4);
+              dialogs().scriptReply (DialogReply::button (1));                    // "Yup"
+              dialogs().scriptReply (DialogReply::chosen (folders.temp.folder));
+              editor->about.databaseButton.triggerClick();
+          },
+          &editor->about },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_GT (c.over->getScreenBounds().getCentre().getDistanceFrom (editor->getScreenBounds().getCentre()), 10);
+        c.open();
+        ASSERT_TRUE (pumpUntil ([] { return topWindow() != nullptr; }));
+        auto* box = topWindow();
+        EXPECT_EQ (box->getBounds().getCentre(), c.over->getScreenBounds().getCentre());
+        box->exitModalState (0);
         pump();
         ASSERT_EQ (topWindow(), nullptr);
     }

@@ -4,6 +4,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <set>
 #include <tuple>
 
 #include "ENGINE/PluginProcessor.h"
@@ -357,6 +358,99 @@ TEST_F (FramePanels, MasterMeterKeepsTheAttackShareRisingAndTheReleaseShareFalli
     prefs.vuAttack = 0.0;
     EXPECT_FLOAT_EQ (step (0.2f, 1.0), 1.0f);
     EXPECT_FLOAT_EQ (step (1.0f, 0.5), 0.9f);
+}
+
+// "show / hide master" hides the master section: its meters still follow a note, so that
+// the section shows the level as it is when it comes back; nothing hidden is repainted.
+TEST_F (FramePanels, MasterMetersMoveWhileTheMasterSectionIsHidden)
+{
+    auto& e = engine();
+    e.appFolders.prefs.vuMeters = true;
+    auto& tools = editor->topBar.pgmTools;
+    click (tools, centreOf (tools.buttons[12]));
+    ASSERT_FALSE (editor->rightSide.isVisible());
+
+    auto& master = editor->rightSide.masterFader;
+    std::set<juce::Component*> repainted;
+    editor->requestRepaint = [&] (juce::Component& c, juce::Rectangle<int>) { repainted.insert (&c); };
+    ASSERT_EQ (master.meterLevels[0], 0.0f);
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 127), 0);
+    float highest = 0.0f;
+    for (int b = 0; b < 40; ++b)
+    {
+        EditorFixture::render (block, b == 0 ? note : juce::MidiBuffer());
+        editor->refresh();
+        highest = juce::jmax (highest, master.meterLevels[0]);
+    }
+    EXPECT_GT (highest, 0.05f) << "the master meter follows the note";
+    EXPECT_EQ (repainted.count (&master), 0u);
+    EXPECT_EQ (repainted.count (&editor->rightSide.limiterFader), 0u);
+    EXPECT_EQ (repainted.count (&editor->topHeader.soundSelector), 1u) << "the sounds' meters are shown";
+}
+
+// With "Disable presets master" on, a program load keeps the master values; the master
+// fader applies its value again as the program shows, so the peak read-out starts again.
+// The refreshes after it apply nothing more.
+TEST_F (FramePanels, AProgramLoadRestartsThePeakHoldAlsoWhenItKeepsTheMasterValues)
+{
+    auto& e = engine();
+    ASSERT_TRUE (presets::writePreset (e, e.appFolders.pgmFolder.getChildFile ("other.pgm"), presetProgram));
+    e.programList.scanFolder (e.appFolders.pgmFolder);
+    e.programList.currentIndex = -1;
+    e.appFolders.prefs.disableLoadMasterPresets = true;
+    e.masterParamValues[0] = 0.5f;
+    e.applyMasterParam (0, true);
+    render (8192);
+    ASSERT_GT (e.master.left.peak, 0.01) << "the note's peak is held";
+
+    auto& tools = editor->topBar.pgmTools;
+    click (tools, centreOf (tools.buttons[3]));     // ">"
+    ASSERT_EQ (e.programList.currentName, "other");
+    EXPECT_FLOAT_EQ (e.masterParamValues[0], 0.5f) << "the master values stay";
+    EXPECT_DOUBLE_EQ (e.master.left.peak, 0.001);
+
+    for (int i = 0; i < 3; ++i)
+        editor->refresh();
+    e.master.left.peak = 0.5;
+    editor->refresh();
+    editor->refresh();
+    EXPECT_DOUBLE_EQ (e.master.left.peak, 0.5);
+    EXPECT_FALSE (e.master.masterDirty);
+}
+
+// A host's state restore changes the master volume and the limiter threshold without the
+// faders' callbacks, and marks only one of them as the host's change: both faders show the
+// restored values.
+TEST_F (FramePanels, AHostStateRestoreShowsEveryMasterValueOnTheFaders)
+{
+    auto& e = engine();
+    auto setMaster = [&e] (int index, float value)
+    {
+        e.masterParamValues[index] = value;
+        e.applyMasterParam (index, true);
+    };
+    setMaster (0, 0.3f);
+    setMaster (2, 0.4f);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    setMaster (0, 0.8f);
+    setMaster (2, 0.9f);
+    editor->refresh();
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    for (int i = 0; i < 5; ++i)
+    {
+        pump (20);
+        editor->refresh();
+    }
+    ASSERT_FLOAT_EQ (e.masterParamValues[0], 0.3f);
+    ASSERT_FLOAT_EQ (e.masterParamValues[2], 0.4f);
+    auto& master = editor->rightSide.masterFader;
+    auto& limiter = editor->rightSide.limiterFader;
+    EXPECT_EQ (master.cursor.getY(), (int) (0.7f * (float) master.getHeight()) - 1);
+    EXPECT_EQ (master.dBText, juce::String (20.0f * std::log10 (e.master.volume.getTargetValue()), 2));
+    EXPECT_EQ (limiter.cursor.getY(), (int) (0.6f * (float) limiter.getHeight()) - 1);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 // oscillator's preview.
 #include "EditorFixture.h"
 #include "ENGINE/SoundOperations.h"
+#include "FILES/PresetFiles.h"
 #include "INTERFACE/HeaderPanels.h"
 #include "INTERFACE/SKIN/Skin.h"
 #include "ImageChecks.h"
@@ -301,6 +302,50 @@ TEST_F (EditorRefresh, EnablingASoundFromTheOverlayRebuildsThePage)
     }
     ASSERT_GT (moved, 0) << "the unfolded group moves cells";
     EXPECT_EQ (differs, 0) << "the page after enable is the whole page rebuilt";
+}
+
+// At the end of a load's flash the parameters page builds the oscillator previews again: an
+// oscillator playing its wave curve shows the curve of the sound just loaded, not the one
+// drawn before.
+TEST_F (EditorRefresh, TheEndOfTheLoadFlashRedrawsTheOscillatorPreviews)
+{
+    auto& e = engine();
+    const int s = e.currentSound;
+    auto set = [&] (int id, double units)
+    {
+        e.soundParamValues[s][id] = (float) e.soundParams[id].toNormalised (units);
+        e.applyParameter (s, id, false, 0.0, false, true);
+    };
+    set (0, 1.0);
+    set (100, 1.0);
+    set (101, 6.0);     // oscillator A plays curve 4
+    set (102, 0.0);
+    set (103, 1.0);     // its preview on
+    ASSERT_EQ (e.sounds[s].render.osc[0].kind, 6);
+    const auto file = e.appFolders.snpFolder.getChildFile ("wave.snp");
+    ASSERT_TRUE (presets::writePreset (e, file, presetSound));
+    e.sounds[s].curves.find (4)->randomize (16);
+
+    showTab (*editor, 2);
+    editor->refresh();
+    const auto& r = e.paramPage.oscPreviewRects[0];
+    const auto box = juce::Rectangle<float>::leftTopRightBottom (r.left * (float) page().getWidth(), r.top * (float) page().getHeight(),
+                                                                 r.right * (float) page().getWidth(), r.bottom * (float) page().getHeight())
+                         .toNearestInt();
+    ASSERT_FALSE (box.isEmpty());
+    const auto before = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+
+    editor->filesDropped ({ file.getFullPathName() }, 10, 10);
+    ASSERT_EQ (e.editorLink.flashCounter.load(), 0);
+    for (int frame = 0; frame < 20 && e.editorLink.flashCounter.load() >= 0; ++frame)
+    {
+        editor->refresh();
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);     // the flash advances as it paints
+    }
+    ASSERT_EQ (e.editorLink.flashCounter.load(), -1);
+    editor->refresh();
+    const auto after = page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    EXPECT_GT (differingPixels (before, after, box), box.getWidth() * box.getHeight() / 20);
 }
 
 //==============================================================================
