@@ -328,7 +328,10 @@ void Quorbel_AudioProcessor::computeBeatLanes()
         return;
 
     // A sample is flagged when it lies less than a step after a multiple of the period, that
-    // is right at or after each multiple the block crosses: only those few are tested.
+    // is right at or after each multiple the block crosses: only those few are tested. The
+    // remainder is taken on the floor (never negative): C's fmod of a negative position, in a
+    // host's pre-roll, is negative and so below the step, which would flag every sample there
+    // as a beat, a half bar and a bar.
     const auto flagMultiples = [&] (uint8_t* lane, double period)
     {
         const double first = std::floor (e.playBeats / period) * period;
