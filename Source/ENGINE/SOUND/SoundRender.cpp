@@ -346,7 +346,8 @@ void DataManager::takeGeneratorOutput (int s)
     float* voice = voiceBuffer (s);
     slot.render.blockCleared = false;
     const int factor = 1 << juce::jlimit (0, 4, os.log2Factor);
-    if (os.on && factor > 1)
+    // On at any factor: a stored choice past "16X" runs at factor 1, still through the 18.5 kHz filter.
+    if (os.on)
     {
         slot.decimation.factor = factor;
         slot.decimation.processBlock (voice, soundBlocks[s], n * factor);

@@ -204,6 +204,28 @@ TEST (RenderWalk, EveryGeneratorKindAndSyncTypeRendersFinite)
     }
 }
 
+// "Osc Oversampling" past "16X" runs at factor 1 with oversampling on: the oscillators still
+// pass the decimator's 18.5 kHz low-pass, which takes the top off a white noise.
+TEST (RenderWalk, OversamplingPastSixteenTimesStillFiltersAt18500Hz)
+{
+    const auto topEnergy = [] (int choice)
+    {
+        Rig rig (44100.0, 512);
+        plainRig (rig);
+        rig.set (0, oscId (0, 1), 1.0);         // "Noises", the first: white
+        rig.set (0, oscId (0, 2), 0.0);
+        rig.set (0, 57, choice);
+        const auto out = rig.play (8820);
+        double sum = 0.0;                       // the squared first differences weigh the top octave
+        for (size_t i = 4410; i < out.size(); ++i)
+            sum += (double) (out[i] - out[i - 1]) * (out[i] - out[i - 1]);
+        return sum;
+    };
+    const double off = topEnergy (0);
+    ASSERT_GT (off, 1.0);
+    EXPECT_LT (topEnergy (5) / off, 0.8);
+}
+
 TEST (RenderWalk, RenderingAllocatesNothing)
 {
     Rig rig (48000.0, 512);
