@@ -316,6 +316,55 @@ TEST (RenderWalk, AReleasedSoundSleepsOnceSilentAndWakesAtItsNextNote)
     EXPECT_FALSE (held.e.sounds[0].render.asleep);
 }
 
+// A slept sound wakes as if it had rendered silence all along: a "Patch volume" and "AB mix"
+// change made during its sleep is heard at once at the next note (no glide from the old
+// values), and a free-running oscillator phase has moved on by the time slept.
+TEST (RenderWalk, ASleptSoundWakesAsIfItHadRenderedSilenceAllAlong)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    const auto render = [] (bool mayFallAsleep)
+    {
+        Rig rig (rate, block);
+        rig.set (0, oscId (0, 14), -0.5);      // oscillator A's phase runs free across notes
+        auto& r = rig.e.sounds[0].render;
+        // A note at the start (note < 0: none) and its note-off at noteOffAt (< 0: held).
+        const auto playOn = [&] (int samples, int note, int noteOffAt)
+        {
+            std::vector<float> out;
+            juce::AudioBuffer<float> buffer (6, block);
+            for (int start = 0; start < samples; start += block)
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (start == 0 && note >= 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+                if (noteOffAt >= start && noteOffAt < start + block)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), noteOffAt - start);
+                rig.processor->processBlock (buffer, midi);
+                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+                if (! mayFallAsleep)
+                    r.silentSamples = 0;         // never quiet long enough to sleep
+            }
+            return out;
+        };
+        playOn ((int) (3.0 * rate), 69, 4800);
+        EXPECT_EQ (r.asleep, mayFallAsleep);
+        rig.set (0, 2, -12.0);                  // "Patch volume", dB
+        rig.set (0, 49, 0.2);                   // "AB mix"
+        playOn ((int) (1.3 * rate), -1, -1);
+        EXPECT_EQ (r.asleep, mayFallAsleep);
+        return playOn (4800, 69, -1);
+    };
+    const auto slept = render (true);
+    const auto awake = render (false);
+    ASSERT_GT (peakOf (awake, 0, 480), 0.01f);
+    float worst = 0.0f;
+    for (size_t i = 0; i < 480; ++i)
+        worst = std::max (worst, std::abs (slept[i] - awake[i]));
+    EXPECT_LT (worst, 1.0e-5f) << "the first 10 ms";
+}
+
 // A released drone held at zero for longer than a sleep waits comes back when what held it lets
 // go: an LFO through a matrix row, or (asleep, past its end) an amp curve switched off.
 TEST (RenderWalk, ADroneHeldAtZeroComesBackWhenWhatHeldItLetsGo)
