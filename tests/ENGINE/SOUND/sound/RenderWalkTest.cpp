@@ -354,7 +354,24 @@ TEST (RenderWalk, ASleptSoundWakesAsIfItHadRenderedSilenceAllAlong)
         rig.set (0, 49, 0.2);                   // "AB mix"
         playOn ((int) (1.3 * rate), -1, -1);
         EXPECT_EQ (r.asleep, mayFallAsleep);
-        return playOn (4800, 69, -1);
+
+        // The note's first block, where the sound wakes: nothing allocated on the way.
+        juce::AudioBuffer<float> first (6, block);
+        first.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+        int allocations;
+        {
+            AllocationCheck check;
+            rig.processor->processBlock (first, midi);
+            allocations = check.count();
+        }
+        EXPECT_EQ (allocations, 0);
+        EXPECT_FALSE (r.asleep);
+        std::vector<float> out (first.getReadPointer (0), first.getReadPointer (0) + block);
+        const auto rest = playOn (4800 - block, -1, -1);
+        out.insert (out.end(), rest.begin(), rest.end());
+        return out;
     };
     const auto slept = render (true);
     const auto awake = render (false);
