@@ -174,10 +174,14 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
             heldMidi.clear();
         }
         handleMidiMessages (midi, midiStart, n);
-        e.uiNotes.drain ([&e] (int sound, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
+        // Interface notes: note-ons at the block's first sample, note-offs at its second, so a
+        // press and its release taken in one block still end the note (the player takes a
+        // sample's note-offs before its note-ons). A one-sample block keeps the note-off inside it.
+        const int uiNoteOffAt = juce::jlimit (0, 1, size - 1);
+        e.uiNotes.drain ([&e, uiNoteOffAt] (int sound, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
         {
             if (sound >= 0 && sound < DataManager::numSounds)
-                e.sounds[sound].midiPlayer.collectEvent (0, status, d1, d2);
+                e.sounds[sound].midiPlayer.collectEvent (MidiDispatch::isNoteOff (status, d2) ? uiNoteOffAt : 0, status, d1, d2);
         });
         for (auto& slot : e.sounds)
             slot.midiPlayer.step();
@@ -324,7 +328,10 @@ void Quorbel_AudioProcessor::computeBeatLanes()
         return;
 
     // A sample is flagged when it lies less than a step after a multiple of the period, that
-    // is right at or after each multiple the block crosses: only those few are tested.
+    // is right at or after each multiple the block crosses: only those few are tested. The
+    // remainder is taken on the floor (never negative): C's fmod of a negative position, in a
+    // host's pre-roll, is negative and so below the step, which would flag every sample there
+    // as a beat, a half bar and a bar.
     const auto flagMultiples = [&] (uint8_t* lane, double period)
     {
         const double first = std::floor (e.playBeats / period) * period;

@@ -812,6 +812,7 @@ public:
     bool onlyANoteWakes (int sound) const noexcept;
     bool wakesThisBlock (int sound) const noexcept;
     void updateSleep (int sound) noexcept;
+    void catchUpSleep (int sound) noexcept;
     void clearSoundBlock (int sound);
     void takeGeneratorOutput (int sound);
     void runModuleChain (int sound);

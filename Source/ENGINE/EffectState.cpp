@@ -113,6 +113,16 @@ void FrequencyShifter::process (double shiftHz, float& sample, double sampleRate
     sample = (float) (std::sin (angle) * b - std::cos (angle) * a);
 }
 
+void FrequencyShifter::advance (double shiftHz, double sampleRate, int64_t samples) noexcept
+{
+    if (samples <= 0)
+        return;
+    const double cycles = sampleRate > 0.0 ? std::fmod (shiftHz / sampleRate * (double) samples, 1.0) : 0.0;
+    shiftPhase = (float) std::fmod ((double) shiftPhase + cycles, 1.0);
+    if ((samples & 1) != 0)
+        bank = 1 - bank;
+}
+
 //==============================================================================
 Phaser::Phaser()
 {
@@ -130,6 +140,18 @@ void Phaser::setRate (float hz) noexcept
     }
     rateHz = hz;
     lfoIncrement = hz / (float) juce::jmax (1, sampleRate) * 6.2831855f;
+}
+
+void Phaser::advanceSweep (int64_t samples) noexcept
+{
+    if (staticMode)
+    {
+        lfoPhase = 0.0f;
+        return;
+    }
+    constexpr double cycle = 6.2831855f;
+    const double turned = std::fmod ((double) lfoIncrement * (double) samples, cycle);
+    lfoPhase = (float) std::fmod ((double) lfoPhase + turned, cycle);
 }
 
 float Phaser::processSample (float x, float mix) noexcept

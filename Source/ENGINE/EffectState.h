@@ -32,6 +32,9 @@ public:
 
     // Shifts one sample in place by shiftHz.
     void process (double shiftHz, float& sample, double sampleRate) noexcept;
+    // Moves the shifting oscillator (and the bank it alternates) on by `samples` samples of
+    // silence without processing any.
+    void advance (double shiftHz, double sampleRate, int64_t samples) noexcept;
 
     double designCoefficients[8] {};
     float coefficients[8] {};
@@ -49,6 +52,8 @@ public:
 
     float processSample (float x, float mix) noexcept;
     void setRate (float hz) noexcept;
+    // Moves the sweep on by `samples` samples without processing any.
+    void advanceSweep (int64_t samples) noexcept;
 
     juce::LinearSmoothedValue<float> level;
     struct Stage { float coefficient = 0.0f, state = 0.0f; };

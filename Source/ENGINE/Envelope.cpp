@@ -52,7 +52,7 @@ void Envelope::updateStageLengths()
 bool Envelope::holdSteadyBlock (int n) noexcept
 {
     n = juce::jlimit (0, maxBlock, n);
-    if (! active || retriggerFading || ! lengthsCurrent())
+    if (! active || retriggerFading || releasePending || ! lengthsCurrent())
         return false;
     const double last = (double) position + n - 1;   // the position of the block's last tick
     double v;
@@ -204,11 +204,17 @@ float Envelope::tick (int pos)
 
     ++position;
     output[pos] = clampedLevel (value);
+    if (releasePending && position > 1)
+    {
+        releasePending = false;
+        release();
+    }
     return output[pos];
 }
 
 void Envelope::trigger()
 {
+    releasePending = false;
     if (retriggerFadeLength > 0 && active && stage != stageEnded)
     {
         retriggerFading = true;
@@ -223,6 +229,21 @@ void Envelope::trigger()
 
 void Envelope::release()
 {
+    // A release at the trigger's own sample is the previous note's note-off: ignored. A later
+    // one that comes before position 2, or while the retrigger fade runs (its restart would
+    // clear it), waits and is applied at position 2: dropped, as the bare rule has it, the note
+    // would sustain until the next trigger (a quick click on the on-screen keyboard, a note
+    // shorter than the de-click).
+    if (retriggerFading)
+    {
+        releasePending = retriggerFadeCount > 0;
+        return;
+    }
+    if (active && position == 1)
+    {
+        releasePending = true;
+        return;
+    }
     if (position > 1)
     {
         released = true;

@@ -95,6 +95,7 @@ public:
     Smoothed releaseMs;
     double releaseLength = 441.0;
     bool released = false;
+    bool releasePending = false;       // a release that came too early, applied at position 2
     double releaseStart = 22050.0;
     double releaseEnd = 44100.0;
     double releaseFromValue = 1.0;

@@ -115,7 +115,9 @@ private:
 //==============================================================================
 // Sharing a block's notes out among the four players.
 
-// Held notes per sound for the "oldest" dispatch.
+// Held notes per sound for the "oldest" dispatch. Fixed lists of 128 (every MIDI note) that
+// forget the oldest entry when full, in place of growable ones: the audio thread edits them
+// and must never allocate.
 struct OldestNoteLists
 {
     static constexpr int capacity = 128;

@@ -6,7 +6,7 @@
 
 // Note messages the interface plays (the play-note square, the on-screen keyboard), handed to
 // the audio thread without a lock: the message thread pushes, the next block takes them into
-// the sound's player at its first sample. Fixed capacity; a full queue drops the message
+// the sound's player, note-ons at its first sample and note-offs at its second. Fixed capacity; a full queue drops the message
 // (a held note's note-off is never dropped while there is room for it, so keep pushes paired).
 class UiNoteQueue
 {

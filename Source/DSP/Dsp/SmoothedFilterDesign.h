@@ -19,6 +19,23 @@ public:
     void processSamples (int count, float* const* channels) override { processGliding (count, channels); }
 
     int getRemainingSamples() const noexcept { return remainingSamples; }
+
+    // Moves the glide on by count samples without processing any.
+    void skipSamples (int64_t count) noexcept
+    {
+        if (remainingSamples <= 0 || count <= 0)
+            return;
+        if (count >= remainingSamples)
+        {
+            remainingSamples = 0;
+            transitionParameters = this->parameters;
+            return;
+        }
+        const double t = (double) count / remainingSamples;
+        for (size_t i = 0; i < 4; ++i)
+            transitionParameters[i] += (this->parameters[i] - transitionParameters[i]) * t;
+        remainingSamples -= (int) count;
+    }
     const FilterParameters& getTransitionParameters() const noexcept { return transitionParameters; }
 
 protected:

@@ -60,6 +60,13 @@ int32_t ModulatedDelay::tapIndex (double delay) const noexcept
     return wrap ((int64_t) writeIndex - (int64_t) delay, ringSize());
 }
 
+void ModulatedDelay::advanceSweep (int64_t samples) noexcept
+{
+    const double cycles = phaseIncrement * (double) samples;
+    lfoPhase += cycles - std::floor (cycles);
+    lfoPhase -= std::floor (lfoPhase);
+}
+
 float ModulatedDelay::processSample (float x, float mix) noexcept
 {
     lfoPhase += phaseIncrement;

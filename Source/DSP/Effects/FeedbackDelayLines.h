@@ -44,6 +44,21 @@ struct LinearSmoother
         current = countdown == 0 ? target : current + step;
         return current;
     }
+
+    // Takes n steps at once.
+    void skip (int64_t n) noexcept
+    {
+        if (countdown <= 0 || n <= 0)
+            return;
+        if (n >= countdown)
+        {
+            current = target;
+            countdown = 0;
+            return;
+        }
+        current += step * (float) n;
+        countdown -= (int32_t) n;
+    }
 };
 
 // The flanger's sine-swept short delay with feedback. Its two delay bounds are kept as sample
@@ -59,6 +74,8 @@ struct ModulatedDelay
     // Allocates: call it from the sample-rate set-up, not from the audio callback.
     void prepare (double rate);
     float processSample (float x, float mix) noexcept;
+    // Moves the sweep on by `samples` samples without processing any.
+    void advanceSweep (int64_t samples) noexcept;
     void updateRate() noexcept;
     void clear() noexcept;
 

@@ -87,11 +87,10 @@ namespace
         v.phase = wrap ? frac (v.phase + v.increment) : v.phase + v.increment;
     }
 
-    // The extra voices advance on the note-start step too (only the main voice holds there).
+    // The extra voices advance on the note-start step too (only the main voice holds there),
+    // and while unison is off: switched on mid-note they come in where they would have been.
     void advanceVoices (OscillatorContext& c, OscillatorState& v, double factor, double offset, bool wrap) noexcept
     {
-        if (! v.unisonOn)
-            return;
         for (auto& voice : v.voices)
             if (voice.active)
             {
@@ -244,7 +243,7 @@ void stepPhase (OscillatorContext& c, int osc, bool noteStartStep)
     if (v.modOn && v.modSync && v.syncPhaseWrapped)
         v.modPhase = 0.0;
 
-    if (noteStartStep && v.unisonOn && v.unisonRetrigger)
+    if (noteStartStep && v.unisonRetrigger)
         for (auto& voice : v.voices)
             voice.phase = voice.phaseOffset + 2.0 + v.startPhase;
 

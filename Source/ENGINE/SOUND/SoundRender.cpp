@@ -99,10 +99,13 @@ void DataManager::renderSound (int s)
             measureSoundOutput (s);
             if (r.ampUseCurve && r.ampCurveCounter < std::numeric_limits<int>::max() - DataManager::maxBlockSize)
                 r.ampCurveCounter += blockLength (*this);
+            r.sleptSamples += blockLength (*this);
+            ++r.sleptBlocks;
             return;
         }
         r.asleep = false;
         r.silentSamples = 0;
+        catchUpSleep (s);
     }
 
     updateCurveBeatLengths (s);
@@ -338,6 +341,145 @@ void DataManager::updateSleep (int s) noexcept
     }
 }
 
+// Waking, a sound starts as it would have if it had rendered the silence it slept through:
+// every ramp its render steps takes the steps it missed, and the free-running phases (the
+// oscillators' with their unison voices, modulators and sync phases, the ring modulator's, the
+// frequency shifters', the phaser's and the flanger's sweeps) move on by the samples slept, at
+// the frequencies they last ran at (a frequency-modulated phase at its carrier's). Filter and
+// delay states keep what they held when the sound fell asleep. The players, envelopes and LFOs
+// ran on meanwhile. A handful of steps, whatever the time slept.
+void DataManager::catchUpSleep (int s) noexcept
+{
+    namespace fx = ModuleRender;
+    auto& slot = sounds[s];
+    auto& r = slot.render;
+    const int64_t slept = r.sleptSamples, blocks = r.sleptBlocks;
+    r.sleptSamples = r.sleptBlocks = 0;
+    if (slept <= 0)
+        return;
+
+    const double rate = timing.sampleRate > 0.0 ? timing.sampleRate : 44100.0;
+    const int64_t steps = slept << juce::jlimit (0, 4, r.oversampling.log2Factor);   // oversampled
+    const auto skip = [] (juce::LinearSmoothedValue<float>& ramp, int64_t n)
+    {
+        ramp.skip ((int) std::min<int64_t> (n, std::numeric_limits<int>::max()));
+    };
+    // A phase moved on by a number of cycles (its whole cycles dropped first, for precision).
+    const auto turn = [] (double phase, double cycles) { return frac (phase + frac (cycles)); };
+
+    skip (r.patchVolume, slept);
+    skip (r.abMix, steps);
+    r.stepCounter += steps;
+
+    for (int o = 0; o < 2; ++o)
+    {
+        auto& v = r.osc[o];
+        if (! v.on)
+            continue;
+        for (auto* ramp : { &v.shape, &v.volume })
+            skip (*ramp, steps);
+        if (v.phaseWarpOn)
+            skip (v.phaseMod, steps);
+        if (v.ampWarpOn)
+            for (auto* ramp : { &v.preGain, &v.ampMod })
+                skip (*ramp, steps);
+
+        // FM types 4 and 5 let the phase (4) and the voices' phases (4, 5) run on unwrapped.
+        const bool fm = v.modOn && v.fmShaped != 0.0 && v.fmType >= 0 && v.fmType <= 5;
+        const bool phaseUnwrapped = fm && v.fmType == 4;
+        const bool voicesUnwrapped = fm && v.fmType >= 4;
+        const double cycles = v.preparedFrequency / rate * (double) steps;
+        v.phase = phaseUnwrapped ? v.phase + cycles : turn (v.phase, cycles);
+        v.previousPhase = v.phase;
+        v.accumulatedPhase += cycles;
+        for (auto& voice : v.voices)
+            if (voice.active)
+                voice.phase = voicesUnwrapped ? voice.phase + cycles * voice.ratio : turn (voice.phase, cycles * voice.ratio);
+        if (v.modOn)
+        {
+            v.modPhase = turn (v.modPhase, cycles * v.modRatio);
+            if (v.modSync)
+                v.syncPhase = v.syncPrevious = turn (v.syncPhase, cycles);
+        }
+        if (v.cyclesOn && cycles >= 1.0)
+            slot.generators[o].warpFactor = v.cycles;   // latched at a wrap it slept through
+    }
+
+    auto& effects = slot.effects;
+    if (fx::isOn (slot, fx::ringRedux))
+    {
+        skip (effects.ringAmount, slept);
+        const double amount = effects.ringAmount.getCurrentValue();
+        const int mode = effects.ringMode;
+        if (mode > 0)
+        {
+            const double hz = mode == 1 || mode == 2 ? amount : 4999.0 * amount + 1.0;
+            r.ringMod.phase = turn (r.ringMod.phase, hz / rate * (double) slept);
+            const double shift = mode == 1 ? 1000.0 * amount - 500.0 : mode == 2 ? 10000.0 * amount - 5000.0
+                               : mode == 3 ? hz : -hz;
+            if (mode <= 4)
+                slot.frequencyShifter.advance (shift, rate, slept);
+        }
+        if (effects.rateReductionOn)
+            r.ringMod.holdCounter += slept;
+    }
+    if (fx::isOn (slot, fx::phaser))
+    {
+        skip (slot.phaser.level, slept);
+        slot.phaser.advanceSweep (slept);
+    }
+    if (fx::isOn (slot, fx::flanger))
+    {
+        slot.modDelay.wetMix.skip (slept);
+        slot.modDelay.advanceSweep (slept);
+    }
+    if (fx::isOn (slot, fx::delay))
+        slot.longDelay.wetMix.skip (slept);
+    if (fx::isOn (slot, fx::resonator))
+        slot.shortDelay.wetMix.skip (slept);
+    for (auto [module, drive] : { std::pair { fx::drivePre, &effects.drivePre }, std::pair { fx::drivePost, &effects.drivePost } })
+        if (fx::isOn (slot, module))
+            for (auto* ramp : { &drive->inputGain, &drive->amount, &drive->outputGain })
+                skip (*ramp, slept);
+    auto& unit = slot.filterUnit;
+    if (fx::isOn (slot, fx::equaliser))
+    {
+        skip (effects.eqPostGain, slept);
+        for (int b = 0; b < 3; ++b)
+        {
+            unit.takeEqBand (b + 1);
+            if (effects.eqBandOn[b] && unit.eqBands[b] != nullptr)
+                unit.eqBands[b]->skipSamples (slept);
+        }
+    }
+    if (fx::isOn (slot, fx::smoothFilter))
+        skip (unit.smoothFilter.cutoff, slept);
+    if (fx::isOn (slot, fx::spectraliser))
+    {
+        auto& factor = effects.spectralFactor;
+        const int mode = effects.spectralMode;
+        skip (factor, mode <= 1 ? slept : 256 * blocks);   // the block engines take 256 steps a block
+        if (mode <= 0)
+            slot.spectral.shifter.advance (1000.0 * factor.getCurrentValue() - 500.0, rate, slept);
+    }
+    if (unit.on && std::any_of (std::begin (unit.engineSwitches), std::end (unit.engineSwitches), [] (bool b) { return b; }))
+    {
+        skip (unit.envelopeAmount, slept);
+        if (unit.engineSwitches[0])
+        {
+            for (auto* ramp : { &unit.cutoff, &unit.qUnits, &unit.slope, &unit.gain, &unit.rolloff, &unit.stopband,
+                                &unit.ripple, &unit.bandwidth })
+                skip (*ramp, slept);
+        }
+        else
+        {
+            // The other engines step cutoff and resonance on every second sample of a block.
+            for (auto* ramp : { &unit.cutoff, &unit.qNormalised })
+                skip (*ramp, blocks * ((blockLength (*this) + 1) / 2));
+        }
+    }
+}
+
 void DataManager::takeGeneratorOutput (int s)
 {
     auto& slot = sounds[s];
@@ -346,7 +488,8 @@ void DataManager::takeGeneratorOutput (int s)
     float* voice = voiceBuffer (s);
     slot.render.blockCleared = false;
     const int factor = 1 << juce::jlimit (0, 4, os.log2Factor);
-    if (os.on && factor > 1)
+    // On at any factor: a stored choice past "16X" runs at factor 1, still through the 18.5 kHz filter.
+    if (os.on)
     {
         slot.decimation.factor = factor;
         slot.decimation.processBlock (voice, soundBlocks[s], n * factor);

@@ -285,6 +285,7 @@ struct SoundRenderState
     // A sound silent for a while after its notes ended sleeps until its next note start.
     bool asleep = false;
     int64_t silentSamples = 0;
+    int64_t sleptSamples = 0, sleptBlocks = 0;   // since it fell asleep
     int64_t stepCounter = -1;         // oversampled steps since the note start
     LfoState lfos[4];
 

@@ -80,19 +80,39 @@ TEST (Envelope, ZeroTimesGoStraightToSustainAndHoldReleaseLevel)
     EXPECT_NEAR (e.output[4], 0.25f, 1e-6);   // the release level, not 0
 }
 
-TEST (Envelope, ReleaseAtPositionZeroOrOneIsIgnored)
+// Note events as the engine applies them, after the step of their sample: a release at the
+// trigger's own sample is the previous note's note-off and is ignored; a later one, even at the
+// next sample or within the de-click fade of a retrigger, releases the note.
+TEST (Envelope, AReleaseAfterItsTriggersSampleIsNeverLost)
 {
-    Envelope e;
-    configure (e, 44100.0, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f);
-    e.trigger();
-    e.release();
-    EXPECT_FALSE (e.released);
-    e.tick (0);
-    e.release();
-    EXPECT_FALSE (e.released);
-    e.tick (1);
-    e.release();
-    EXPECT_TRUE (e.released);
+    struct Case { const char* name; bool sounding; int releaseAt; bool released; };
+    for (const auto& c : { Case { "at the trigger's sample", false, 0, false },
+                           Case { "at the next sample", false, 1, true },
+                           Case { "two samples on", false, 2, true },
+                           Case { "retriggered, at the trigger's sample", true, 0, false },
+                           Case { "retriggered, within the de-click fade", true, 10, true } })
+    {
+        Envelope e;
+        configure (e, 44100.0, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+        e.retriggerFadeLength = 48;
+        if (c.sounding)
+        {
+            e.trigger();
+            for (int j = 0; j < 200; ++j)
+                e.tick (j);
+        }
+        for (int j = 0; j < 400; ++j)
+        {
+            e.tick (j);
+            if (j == 0)
+                e.trigger();
+            if (j == c.releaseAt)
+                e.release();
+        }
+        EXPECT_EQ (e.released, c.released) << c.name;
+        EXPECT_EQ (e.stage, c.released ? Envelope::stageEnded : Envelope::stageSustain) << c.name;
+        EXPECT_FLOAT_EQ (e.output[399], c.released ? 0.0f : 1.0f) << c.name;
+    }
 }
 
 TEST (Envelope, RetriggerFadesToZeroOverTheDeclickLength)

@@ -232,3 +232,31 @@ TEST_F (MidiPanels, KeyboardPlaysTheCurrentSoundAndADragLeavesNoNoteOn)
     EXPECT_TRUE (keyboard.noteName.isEmpty()) << keyboard.noteName;
     up (keyboard, { 20.0f, (float) (75 * k + 30) });
 }
+
+// A press and its release that reach the audio thread in one block (a touchpad tap, a click
+// while the interface stalls) end the note: from the on-screen keyboard and the play-note square.
+TEST_F (MidiPanels, AQuickClickOnAKeyOrThePlayNoteSquareEndsItsNote)
+{
+    auto& e = engine();
+    e.appFolders.prefs.keyboard = true;
+    auto& keyboard = editor->leftSide.keyboard;
+    keyboard.setBounds (0, 0, 40, 75 * 8);
+    keyboard.resized();
+    auto& square = editor->squareTopRight;
+    square.setBounds (0, 0, 40, 40);
+    auto& player = e.sounds[0].midiPlayer;
+
+    struct Case { const char* name; juce::Component* panel; juce::Point<float> at; };
+    for (const auto& c : { Case { "keyboard", &keyboard, centreOf (keyboard.keyRects[48]) },
+                           Case { "play-note square", &square, { 20.0f, 20.0f } } })
+    {
+        click (*c.panel, c.at);
+        ASSERT_EQ (e.uiNotes.pending(), 2) << c.name;
+        render (block);
+        EXPECT_EQ (player.triggerLane[0], 1) << c.name << ": the note starts";
+        EXPECT_EQ (player.heldNoteCount(), 0) << c.name;
+        EXPECT_EQ (player.gate, 0.0f) << c.name;
+        render (2 * (int) rate);
+        EXPECT_LT (render (block), 1.0e-4f) << c.name << ": released, not left sounding";
+    }
+}

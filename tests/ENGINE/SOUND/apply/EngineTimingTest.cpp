@@ -102,7 +102,7 @@ TEST_F (TimingTest, EnvelopesRestartDeclickAndReleaseOnTimeAtEveryRate)
         const int release = (int) (20.0 * rate / 1000.0);
         const int declick = declickLength (rate, 48);
 
-        block (0, 1);                                    // a note-off on the note's second sample is ignored
+        block (0, 0);                                    // a note-off at the note's own sample (the previous note's) is ignored
         for (int b = 0; b < 16; ++b)
             block (-1, -1);
         EXPECT_NEAR (firstAtOrAbove (0.999f, 0), attack, 2) << rate;

@@ -1,5 +1,5 @@
 // Oscillator settings as a held note hears them: the warp's cycle multiplier, the pre gain's
-// glide, and a new noise colour starting from a clear filter.
+// glide, a new noise colour starting from a clear filter, and unison switched on mid-note.
 #include <gtest/gtest.h>
 #include "SoundTestRig.h"
 #include "ENGINE/EngineRecords.h"
@@ -101,4 +101,34 @@ TEST (OscillatorSettings, ANewNoiseStartsFromAClearFilter)
     rig.set (0, oscId (0, 2), 2.0);      // "Brown"
     for (double b : pink.b)
         EXPECT_EQ (b, 0.0);
+}
+
+// The extra unison voices step while unison is off and restart at each note start with
+// "Uni Rettrigg": switched on in the middle of a note, they come in as if on all along.
+TEST (OscillatorSettings, UnisonSwitchedOnMidNoteSoundsAsIfOnAllAlong)
+{
+    const auto play = [] (bool offForTheSecondNote)
+    {
+        Rig rig (48000.0, 512);
+        sineOnA (rig);
+        rig.set (0, 35, 0.0);                   // no amp envelope, note ends ignored, no module:
+        rig.set (0, 52, 1.0);                   // the block is the oscillators' mix
+        for (int k = 0; k < 20; ++k)
+            rig.e.sounds[0].moduleOrder[k] = 20;
+        rig.set (0, oscId (0, 51), 1.0);        // unison
+        rig.set (0, oscId (0, 54), 1.0);        // voice 1 on, a fifth up, detuned
+        rig.set (0, oscId (0, 57), 7.0);
+        rig.set (0, oscId (0, 71), 0.3);
+        rig.play (4800);
+        if (offForTheSecondNote)
+            rig.set (0, oscId (0, 51), 0.0);
+        rig.play (2400);                        // the second note starts
+        rig.set (0, oscId (0, 51), 1.0);
+        return rig.play (4800, -1);
+    };
+    const auto allAlong = play (false);
+    const auto switchedOn = play (true);
+    ASSERT_GT (peakOf (allAlong, 0, allAlong.size()), 0.1f);
+    for (size_t i = 0; i < allAlong.size(); i += 7)
+        ASSERT_NEAR (switchedOn[i], allAlong[i], 1.0e-5f) << i;
 }

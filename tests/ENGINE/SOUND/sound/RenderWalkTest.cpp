@@ -204,6 +204,28 @@ TEST (RenderWalk, EveryGeneratorKindAndSyncTypeRendersFinite)
     }
 }
 
+// "Osc Oversampling" past "16X" runs at factor 1 with oversampling on: the oscillators still
+// pass the decimator's 18.5 kHz low-pass, which takes the top off a white noise.
+TEST (RenderWalk, OversamplingPastSixteenTimesStillFiltersAt18500Hz)
+{
+    const auto topEnergy = [] (int choice)
+    {
+        Rig rig (44100.0, 512);
+        plainRig (rig);
+        rig.set (0, oscId (0, 1), 1.0);         // "Noises", the first: white
+        rig.set (0, oscId (0, 2), 0.0);
+        rig.set (0, 57, choice);
+        const auto out = rig.play (8820);
+        double sum = 0.0;                       // the squared first differences weigh the top octave
+        for (size_t i = 4410; i < out.size(); ++i)
+            sum += (double) (out[i] - out[i - 1]) * (out[i] - out[i - 1]);
+        return sum;
+    };
+    const double off = topEnergy (0);
+    ASSERT_GT (off, 1.0);
+    EXPECT_LT (topEnergy (5) / off, 0.8);
+}
+
 TEST (RenderWalk, RenderingAllocatesNothing)
 {
     Rig rig (48000.0, 512);
@@ -292,6 +314,72 @@ TEST (RenderWalk, AReleasedSoundSleepsOnceSilentAndWakesAtItsNextNote)
     held.e.applyParameter (0, 2, false, 0.0, false, true);
     held.play (3 * 48000);
     EXPECT_FALSE (held.e.sounds[0].render.asleep);
+}
+
+// A slept sound wakes as if it had rendered silence all along: a "Patch volume" and "AB mix"
+// change made during its sleep is heard at once at the next note (no glide from the old
+// values), and a free-running oscillator phase has moved on by the time slept.
+TEST (RenderWalk, ASleptSoundWakesAsIfItHadRenderedSilenceAllAlong)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    const auto render = [] (bool mayFallAsleep)
+    {
+        Rig rig (rate, block);
+        rig.set (0, oscId (0, 14), -0.5);      // oscillator A's phase runs free across notes
+        auto& r = rig.e.sounds[0].render;
+        // A note at the start (note < 0: none) and its note-off at noteOffAt (< 0: held).
+        const auto playOn = [&] (int samples, int note, int noteOffAt)
+        {
+            std::vector<float> out;
+            juce::AudioBuffer<float> buffer (6, block);
+            for (int start = 0; start < samples; start += block)
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (start == 0 && note >= 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+                if (noteOffAt >= start && noteOffAt < start + block)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), noteOffAt - start);
+                rig.processor->processBlock (buffer, midi);
+                out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+                if (! mayFallAsleep)
+                    r.silentSamples = 0;         // never quiet long enough to sleep
+            }
+            return out;
+        };
+        playOn ((int) (3.0 * rate), 69, 4800);
+        EXPECT_EQ (r.asleep, mayFallAsleep);
+        rig.set (0, 2, -12.0);                  // "Patch volume", dB
+        rig.set (0, 49, 0.2);                   // "AB mix"
+        playOn ((int) (1.3 * rate), -1, -1);
+        EXPECT_EQ (r.asleep, mayFallAsleep);
+
+        // The note's first block, where the sound wakes: nothing allocated on the way.
+        juce::AudioBuffer<float> first (6, block);
+        first.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0);
+        int allocations;
+        {
+            AllocationCheck check;
+            rig.processor->processBlock (first, midi);
+            allocations = check.count();
+        }
+        EXPECT_EQ (allocations, 0);
+        EXPECT_FALSE (r.asleep);
+        std::vector<float> out (first.getReadPointer (0), first.getReadPointer (0) + block);
+        const auto rest = playOn (4800 - block, -1, -1);
+        out.insert (out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    const auto slept = render (true);
+    const auto awake = render (false);
+    ASSERT_GT (peakOf (awake, 0, 480), 0.01f);
+    float worst = 0.0f;
+    for (size_t i = 0; i < 480; ++i)
+        worst = std::max (worst, std::abs (slept[i] - awake[i]));
+    EXPECT_LT (worst, 1.0e-5f) << "the first 10 ms";
 }
 
 // A released drone held at zero for longer than a sleep waits comes back when what held it lets
