@@ -14,6 +14,7 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 #include "CurvePageFixture.h"
+#include "ImageChecks.h"
 
 //==============================================================================
 TEST (CurvePageTables, GridDivisionFamiliesAndTheFractionalYStep)
@@ -649,6 +650,58 @@ TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
     drag (from, editor->getLocalPoint (&window, juce::Point<float> (window.getWidth() * 0.8f + 10.0f, window.getHeight() * 0.5f)), 10);
     EXPECT_GT (c.pointCount(), count) << "template 0 replaced segment 2";
     EXPECT_FLOAT_EQ (c.x[c.pointCount() - 1], 0.6f);
+}
+
+// The view starts one view width into the curve, so its first segment spans the whole window:
+// a template held over the option strip lights up nothing there, and its release leaves the
+// curve as it was.
+TEST_F (CurvePage, ATemplateOverAnotherPanelOfAZoomedPageTargetsNothing)
+{
+    e().appFolders.prefs.showCvShapes = true;
+    viewFlags().segmentManager = true;
+    page().resized();
+    auto& c = curve();
+    for (int i = 0; i < 4; ++i)
+    {
+        c.x[i] = (float) i / 3.0f;
+        c.y[i] = 0.5f;
+    }
+    c.setPointCount (4);
+    e().setCurrentCurve (e().currentCurve);
+    page().zoomHorizontal.setVisibleRange (0.5, 1.0);
+    e().editedCurve().refreshView (true, true);
+    refresh();
+    pumpMessages (5);
+    ASSERT_FLOAT_EQ (e().curveEditing.workspace.viewPoints[0].x, -1.0f);
+
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.CVE.DRAG.Shape_Over, 0xff12ab34);
+    colours.set (TSKIN::instance().palette.CVE.SEGM.Drag_Fill, 0xff12ab34);
+    const auto lit = [this]
+    {
+        auto& overlay = page().mainWindow.overlay;
+        auto& bar = page().segments;
+        const auto a = overlay.createComponentSnapshot (overlay.getLocalBounds(), false);
+        const auto b = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+        return pixelsCloseTo (a, a.getBounds(), juce::Colour (0xff12ab34), 6) + pixelsCloseTo (b, b.getBounds(), juce::Colour (0xff12ab34), 6);
+    };
+
+    const auto cell = page().shapes.cells[0];
+    const auto from = at (page().shapes, 0.4f, (cell[1] + cell[3]) * 0.5f);
+    const auto to = at (page().options, 0.5f, 0.5f);
+    press (from);
+    for (int i = 1; i <= 10; ++i)
+        mouse (from + (to - from) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    ASSERT_TRUE (e().curvePage.shapeDrag.active);
+    EXPECT_EQ (e().curvePage.shapeDrag.targetSegment, -1);
+    EXPECT_EQ (lit(), 0) << "no segment lights up over the window or on the segment bar";
+    release (to);
+    EXPECT_EQ (c.pointCount(), 4) << "the curve is unchanged";
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ (c.x[i], (float) i / 3.0f) << i;
+        EXPECT_FLOAT_EQ (c.y[i], 0.5f) << i;
+    }
 }
 
 //==============================================================================
