@@ -605,6 +605,11 @@ void SEG_Manager::mouseDrag (const juce::MouseEvent& e)
     const bool ctrl = e.mods.isCtrlDown();
     engine->curveEditing.modifierKeys.fineMove = ctrl ? 1 : 0;
     engine->curveEditing.workspace.fineFactor = ctrl ? 0.1f : 1.0f;
+    // A fine move steps by the pointer's last movement, taken from the drag tracker here as
+    // the drawing area's point drag takes it.
+    auto& lock = engine->curveEditing.axisLock;
+    lock.fineDelta[0] = tracker != nullptr ? tracker->normalisedDx : 0.0;
+    lock.fineDelta[1] = tracker != nullptr ? tracker->normalisedDy : 0.0;
     const auto p = e.getEventRelativeTo (this).position;
     const float x = p.x / (float) width;
     if (markerPicked && pickedMarker >= 0)
