@@ -159,7 +159,7 @@
 
 #define QSKIN_CVE_GRID(N, C, S) \
     C (Bg, 0xff202020) \
-    C (Checker, 0xff232323) \
+    C (Checker, 0x08ffffff) \
     C (Cv_Name, 0x60ffffff) \
     C (Lines, 0xff303030) \
     C (Ruler, 0xff353535) \
