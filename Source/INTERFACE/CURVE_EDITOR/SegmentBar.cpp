@@ -829,7 +829,8 @@ void SEG_Manager::editPointValues (int p)
         if (reply.result > 0 && curve.isValidPoint (p))
         {
             bar.engine->resetCurveZoom();
-            // A field the reply leaves out keeps what was shown.
+            // A field the reply leaves out keeps what was shown. Typed texts are trimmed: the
+            // note name parser reads " C3" with its space as the letter, that is as A3.
             const auto typedY = reply.texts.size() > 0 ? reply.text (0).trim() : yText;
             const auto typedX = reply.texts.size() > 1 ? reply.text (1).trim() : xText;
             double x = typedX == xText ? curve.x[p] : typedX.getDoubleValue();
