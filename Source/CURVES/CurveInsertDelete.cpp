@@ -54,6 +54,8 @@ float Curve::valueAtViewX (float vx) const
     return evaluate ? evaluate (sound, index, pos, false, false) : evaluateCurveData (*this, pos, false);
 }
 
+// Segment types follow their segments through an insertion or deletion by moving in place,
+// with the same result as carrying them through slots of (segment, type) pairs.
 void Curve::insertSegmentTypeAt (int segment, uint8_t type)
 {
     segment = juce::jlimit (0, maxCurvePoints - 1, segment);
