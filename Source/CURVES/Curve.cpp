@@ -343,43 +343,6 @@ void Curve::loadAsCurrent (int pitchLow, int pitchHigh)
 }
 
 //==============================================================================
-void Curve::resetSegmentTypeSlots()
-{
-    if (workspace == nullptr)
-        return;
-    workspace->segmentTypeSlots.assign (1024, { 1023, 0 });
-}
-
-void Curve::sortSegmentTypeSlots()
-{
-    if (workspace == nullptr)
-        return;
-    auto& slots = workspace->segmentTypeSlots;
-    std::stable_sort (slots.begin(), slots.end(),
-                      [] (const auto& l, const auto& r) { return l.first < r.first; });
-}
-
-void Curve::saveSegmentTypes()
-{
-    if (workspace == nullptr)
-        return;
-    resetSegmentTypeSlots();
-    const int segs = juce::jlimit (0, 1024, (int) settings.segmentCount);
-    for (int k = 0; k < segs; ++k)
-        workspace->segmentTypeSlots[(size_t) k] = { k, segmentTypes[k] };
-}
-
-void Curve::restoreSegmentTypes()
-{
-    if (workspace == nullptr)
-        return;
-    sortSegmentTypeSlots();
-    const int count = std::min (1024, (int) settings.segmentCount + 1);
-    for (int k = 0; k < count; ++k)
-        segmentTypes[k] = (uint8_t) workspace->segmentTypeSlots[(size_t) k].second;
-}
-
-//==============================================================================
 int Curve::pointIndexBefore (float px) const
 {
     if (workspace == nullptr)

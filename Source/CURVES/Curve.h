@@ -219,12 +219,6 @@ public:
     // semitones) and flags the change of current curve.
     void loadAsCurrent (int pitchLow, int pitchHigh);
 
-    // Segment types across insertion and deletion.
-    void saveSegmentTypes();
-    void restoreSegmentTypes();
-    void resetSegmentTypeSlots();
-    void sortSegmentTypeSlots();
-
     // Queries on the workspace points.
     int pointIndexBefore (float px) const;
     int anchorIndexBefore (float px) const;

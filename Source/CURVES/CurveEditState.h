@@ -129,7 +129,6 @@ struct CurveWorkspace
     int32_t pointCount = 4, anchorCount = 2, segmentCount = 1;
     std::vector<CurvePoint> viewPoints;
     std::vector<CurvePoint> rawPoints;
-    std::vector<std::pair<int32_t, int32_t>> segmentTypeSlots;
     float displayX[1024] {};
     float displayY[1024] {};
     float pathTable[2048 + 8] {};
@@ -159,7 +158,7 @@ struct CurveWorkspace
     int32_t snapshotCentre = -1;       // the a of neighbourSnapshot
     uint8_t initSoundRequest = 0;
 
-    CurveWorkspace() : viewPoints (4), rawPoints (4), segmentTypeSlots (1024, { 1023, 0 }) {}
+    CurveWorkspace() : viewPoints (4), rawPoints (4) {}
 
 };
 

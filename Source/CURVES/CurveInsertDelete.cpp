@@ -54,6 +54,8 @@ float Curve::valueAtViewX (float vx) const
     return evaluate ? evaluate (sound, index, pos, false, false) : evaluateCurveData (*this, pos, false);
 }
 
+// Segment types follow their segments through an insertion or deletion by moving in place,
+// with the same result as carrying them through slots of (segment, type) pairs.
 void Curve::insertSegmentTypeAt (int segment, uint8_t type)
 {
     segment = juce::jlimit (0, maxCurvePoints - 1, segment);
@@ -171,10 +173,13 @@ int Curve::splitSegmentAt (bool commit, float px)
     const int type = segmentTypes[c / 3];
     const float sx = px;
 
-    // Points to write at c+1 .. c+5 after the insertion (unset: what the insertion left).
-    bool set[5] {};
-    CurvePoint at[5] {};
+    // Points to write at c+1 .. c+5 after the insertion (unset: what the insertion left), and
+    // those of a second insertion that the third range of types 5 to 8 may add.
+    bool set[5] {}, setThird[5] {};
+    CurvePoint at[5] {}, atThird[5] {};
+    bool third = false;   // the third range applies after the first or second
     auto put = [&] (int offset, CurvePoint p) { set[offset - 1] = true; at[offset - 1] = p; };
+    auto putThird = [&] (int offset, CurvePoint p) { setThird[offset - 1] = true; atThird[offset - 1] = p; };
     CurvePoint split { sx, 0.0f };
 
     if (type <= segBLim)
@@ -217,8 +222,9 @@ int Curve::splitSegmentAt (bool commit, float px)
         switch (type)
         {
             // Types 5 to 8: the third range is tested last, against the x of the point the
-            // first or second range placed (or the split x when neither applied), and its
-            // points are set as well when that x lies inside it.
+            // first or second range placed (or the split x when neither applied). When that x
+            // lies inside it after the first or second range, a second insertion is made for
+            // it; alone, it is the split's only insertion.
             case segCSin: case segCubicSp: case segHermite:
             {
                 float tested = sx;
@@ -240,8 +246,10 @@ int Curve::splitSegmentAt (bool commit, float px)
                 }
                 if (P2.x < tested && tested < P3.x)
                 {
-                    put (1, P1); put (2, P2); put (3, XY);
-                    put (4, withE (0.67f * sx + 0.33f * P3.x)); put (5, withE (0.34f * sx + 0.66f * P3.x));
+                    third = r1 || r2;
+                    const auto place = [&] (int offset, CurvePoint q) { if (third) putThird (offset, q); else put (offset, q); };
+                    place (1, P1); place (2, P2); place (3, XY);
+                    place (4, withE (0.67f * sx + 0.33f * P3.x)); place (5, withE (0.34f * sx + 0.66f * P3.x));
                 }
                 else if (! r1 && ! r2)
                     matched = false;
@@ -267,8 +275,10 @@ int Curve::splitSegmentAt (bool commit, float px)
                 }
                 if (P2.x < tested && tested < P3.x)
                 {
-                    put (1, P1); put (2, { sx - 0.002f, P3.y - J }); put (3, split); put (4, { sx + 0.002f, P1.y });
-                    put (5, { 0.34f * sx + 0.66f * P3.x, P3.y });
+                    third = r1 || r2;
+                    const auto place = [&] (int offset, CurvePoint q) { if (third) putThird (offset, q); else put (offset, q); };
+                    place (1, P1); place (2, { sx - 0.002f, P3.y - J }); place (3, split); place (4, { sx + 0.002f, P1.y });
+                    place (5, { 0.34f * sx + 0.66f * P3.x, P3.y });
                 }
                 else if (! r1 && ! r2)
                     matched = false;
@@ -366,13 +376,28 @@ int Curve::splitSegmentAt (bool commit, float px)
     if (! commit)
         return -1;
 
-    const int anchor = addPointAt (split.x, split.y);
+    int anchor = addPointAt (split.x, split.y);
     if (anchor != c + 3)
         return anchor;
     for (int k = 0; k < 5; ++k)
         if (set[k])
             P[(size_t) (c + 1 + k)] = at[k];
     segmentTypes[c / 3 + 1] = (uint8_t) type;
+    if (third)
+    {
+        // The third range's insertion, its anchor at that range's last point (inside the
+        // right half, so the anchors stay in order), then its points over c+1 .. c+5. Refused
+        // at the point limit, the first insertion stands and its anchor is returned.
+        const int second = addPointAt (atThird[4].x, atThird[4].y);
+        if (second == c + 6)
+        {
+            for (int k = 0; k < 5; ++k)
+                if (setThird[k])
+                    P[(size_t) (c + 1 + k)] = atThird[k];
+        }
+        if (second >= 0)
+            anchor = second;
+    }
     commitWorkspaceInView (workspaceCount());
     notifyChanged();
     refreshWorkspaceTables();

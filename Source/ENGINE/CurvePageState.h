@@ -6,8 +6,9 @@
 struct ShapeDragState
 {
     bool active = false;
+    bool overWindow = false;   // the pointer is over the drawing area
     int shape = -1;            // template 0..15
-    int targetSegment = -1;    // segment under the drop position, found by the curve overlay
+    int targetSegment = -1;    // segment under the drop position while over the drawing area
     float dropX = -1.0f;       // fraction of the drawing area's width
     float dropY = -1.0f;       // 0.5 while a drag lasts
 

@@ -156,7 +156,9 @@ namespace presets
                 }
                 e.curveChanged = true;
                 e.editorLink.flashCounter = 0;
-                e.setCurrentCurve (c);         // the workspace shows the loaded curve
+                // The workspace shows the loaded curve; the point selection stays.
+                curve.loadWorkspace();
+                curve.refreshWorkspaceTables();
                 help (e, "CVP Preset: | " + name + " | successfully loaded ", false);
                 e.onCurveChanged (c);
                 break;

@@ -335,8 +335,8 @@ void CV_EDITOR::mouseDrag (const juce::MouseEvent& event)
         drag.shape = shapes.pressedTemplate;
         dragBox.setPosition (p.x - 10, p.y - 10);
         dropPosition = toMainWindowFraction ((float) dragBox.getX());
-        // Over another panel than the drawing area the template lies beside the curve.
-        drag.dropX = mainWindow.getBounds().contains (p) ? dropPosition : -1.0f;
+        drag.overWindow = mainWindow.getBounds().contains (p);
+        drag.dropX = dropPosition;
         drag.dropY = 0.5f;
         mainWindow.overlay.updateShapeTarget();
         repaint();

@@ -244,7 +244,9 @@ void CURVE_OVERLAY::updateShapeTarget()
     if (! drag.active)
         return;
     drag.targetSegment = -1;
-    if (engine->currentCurvePtr == nullptr)
+    // Over another panel the template targets nothing (the drop x may still find a point of
+    // a zoomed curve there).
+    if (! drag.overWindow || engine->currentCurvePtr == nullptr)
         return;
     // The segment that starts at the point before the drop; past the last point, the last one.
     const Curve& c = *engine->currentCurvePtr;
@@ -587,7 +589,7 @@ void CURVE_OVERLAY::paintSelection (juce::Graphics& g)
 void CURVE_OVERLAY::paintShapeDropTarget (juce::Graphics& g)
 {
     const auto& drag = engine->curvePage.shapeDrag;
-    if (! drag.active || drag.shape < 0 || drag.targetSegment < 0 || segmentBar == nullptr
+    if (! drag.active || ! drag.overWindow || drag.shape < 0 || drag.targetSegment < 0 || segmentBar == nullptr
         || drag.targetSegment >= SEG_Manager::maxBoxes)
         return;
     // The segment bar's box of the target segment over the whole height.

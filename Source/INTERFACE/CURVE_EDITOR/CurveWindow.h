@@ -98,6 +98,9 @@ public:
     juce::RectangleList<int> refreshTimeCursor();
     // The cursor's strip (overlay pixels) for a position, empty when nothing of it shows.
     juce::Rectangle<int> timeCursorStrip (double t) const;
+    // The cursor's last position and the note's reach are kept per editor, not once for the
+    // process: two editors open at once would each take the other's as their previous one and
+    // repaint the wrong strips.
     double shownCursorT = -1.0;      // the position the overlay paints the cursor at
     // Once per display frame while the note waveform is shown: repaints the strip of the band
     // the note filled since the last frame (the whole width when it started again). Returns

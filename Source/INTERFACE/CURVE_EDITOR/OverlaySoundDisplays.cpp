@@ -47,10 +47,11 @@ void CURVE_OVERLAY::paintWaveforms (juce::Graphics& g)
             top = map (top);
             bottom = map (bottom);
         }
+        // The whole store is drawn, not only the file: past its end the store holds zeros, so
+        // the trace falls to silence there. No read goes past the store's capacity.
         p.samples = ref.getSamples();
-        // The reference holds fewer samples than a note: nothing past its end is read.
         p.capacity = T_REFFILE::capacity;
-        p.count = juce::jlimit (0, T_REFFILE::capacity, (int) ref.length);
+        p.count = 1763999;
         p.top = ref.alignToMain ? waveformBand.getY() : (int) (top * (float) height);
         p.bottom = ref.alignToMain ? waveformBand.getBottom() : (int) (bottom * (float) height);
         p.strokeColour = colour.getARGB();

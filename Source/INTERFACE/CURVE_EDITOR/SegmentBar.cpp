@@ -605,6 +605,11 @@ void SEG_Manager::mouseDrag (const juce::MouseEvent& e)
     const bool ctrl = e.mods.isCtrlDown();
     engine->curveEditing.modifierKeys.fineMove = ctrl ? 1 : 0;
     engine->curveEditing.workspace.fineFactor = ctrl ? 0.1f : 1.0f;
+    // A fine move steps by the pointer's last movement, taken from the drag tracker here as
+    // the drawing area's point drag takes it.
+    auto& lock = engine->curveEditing.axisLock;
+    lock.fineDelta[0] = tracker != nullptr ? tracker->normalisedDx : 0.0;
+    lock.fineDelta[1] = tracker != nullptr ? tracker->normalisedDy : 0.0;
     const auto p = e.getEventRelativeTo (this).position;
     const float x = p.x / (float) width;
     if (markerPicked && pickedMarker >= 0)
@@ -824,7 +829,8 @@ void SEG_Manager::editPointValues (int p)
         if (reply.result > 0 && curve.isValidPoint (p))
         {
             bar.engine->resetCurveZoom();
-            // A field the reply leaves out keeps what was shown.
+            // A field the reply leaves out keeps what was shown. Typed texts are trimmed: the
+            // note name parser reads " C3" with its space as the letter, that is as A3.
             const auto typedY = reply.texts.size() > 0 ? reply.text (0).trim() : yText;
             const auto typedX = reply.texts.size() > 1 ? reply.text (1).trim() : xText;
             double x = typedX == xText ? curve.x[p] : typedX.getDoubleValue();

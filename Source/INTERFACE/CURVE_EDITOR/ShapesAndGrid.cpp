@@ -268,26 +268,6 @@ void BACKGROUND_N_GRID::paintGrid (juce::Graphics& g)
     const int end = juce::jlimit (0, TimeGrid::maxColumns, (int) grid.endColumn);
     const int step = juce::jmax (1, (int) grid.columnStep);
 
-    // Bar shading, the first half of every group of L columns. Drawn under the lines, not
-    // after the labels of the rows: every shipped skin's shading colour is opaque, and over
-    // the lines it would hide them in every shaded band.
-    if (timeGrid)
-    {
-        const bool triplet = settings.xTriplet[juce::jlimit (0, GridSettings::numDivisions - 1, (int) settings.xIndex)];
-        const int L = (triplet ? 12 : 8) * step;
-        g.setColour (pal.CVE.GRID.Checker);
-        for (int i = juce::jlimit (0, TimeGrid::maxColumns, first - L / 2); i < end; ++i)
-        {
-            if (i % step != 0 || i % L != 0)
-                continue;
-            const float x1 = W * juce::jlimit (0.0f, 1.0f, grid.verticalLines[(size_t) i][0]);
-            const int other = i + L / 2;
-            const float x2 = other >= end || other >= TimeGrid::maxColumns ? W : W * juce::jlimit (0.0f, 1.0f, grid.verticalLines[(size_t) other][0]);
-            if (x2 > x1)
-                g.fillRect (juce::Rectangle<float> (x1, 0.0f, x2 - x1, H));
-        }
-    }
-
     if (timeGrid)
         for (int i = first; i < end; ++i)
         {
@@ -334,6 +314,24 @@ void BACKGROUND_N_GRID::paintGrid (juce::Graphics& g)
 
     if (! timeGrid)
         return;
+
+    // Bar shading over the lines, ticks and row labels: the first half of every group of L
+    // columns.
+    {
+        const bool triplet = settings.xTriplet[juce::jlimit (0, GridSettings::numDivisions - 1, (int) settings.xIndex)];
+        const int L = (triplet ? 12 : 8) * step;
+        g.setColour (pal.CVE.GRID.Checker);
+        for (int i = juce::jlimit (0, TimeGrid::maxColumns, first - L / 2); i < end; ++i)
+        {
+            if (i % step != 0 || i % L != 0)
+                continue;
+            const float x1 = W * juce::jlimit (0.0f, 1.0f, grid.verticalLines[(size_t) i][0]);
+            const int other = i + L / 2;
+            const float x2 = other >= end || other >= TimeGrid::maxColumns ? W : W * juce::jlimit (0.0f, 1.0f, grid.verticalLines[(size_t) other][0]);
+            if (x2 > x1)
+                g.fillRect (juce::Rectangle<float> (x1, 0.0f, x2 - x1, H));
+        }
+    }
 
     // Column labels.
     g.setColour (pal.CVE.GRID.Text);

@@ -559,10 +559,7 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         if (lane.laneIndex == seq::gateLane)
         {
             drawRelativeText (g, points, "Gate Multiplier   .", argb (sk.Gate_Lane_Text), textScale * 1.2f, false, false, 2, 1, area);
-            // Every shipped skin gives an opaque cover, which would hide the lane's own curve:
-            // the cover keeps the skin's colour at a quarter opacity in every skin.
-            const uint32_t cover = (argb (sk.Gate_Lane_Bg) & 0x00ffffffu) | 0x40000000u;
-            fillRelativeRoundedBox (g, points, cover, 4.0f, argb (sk.Gate_Lane_Border), 1.0f, true, area);
+            fillRelativeRoundedBox (g, points, argb (sk.Gate_Lane_Bg), 4.0f, argb (sk.Gate_Lane_Border), 1.0f, true, area);
         }
         else
         {

@@ -159,7 +159,7 @@
 
 #define QSKIN_CVE_GRID(N, C, S) \
     C (Bg, 0xff202020) \
-    C (Checker, 0xff232323) \
+    C (Checker, 0x08ffffff) \
     C (Cv_Name, 0x60ffffff) \
     C (Lines, 0xff303030) \
     C (Ruler, 0xff353535) \
@@ -842,7 +842,7 @@
     C (Fader_Cursor_Border, 0xff202020) \
     C (Fader_Cursor_Border_Rec, 0xff602020) \
     C (Fader_Cursor_Rec, 0xffe04040) \
-    C (Gate_Lane_Bg, 0xff222222) \
+    C (Gate_Lane_Bg, 0x40222222) \
     C (Gate_Lane_Border, 0xff202020) \
     C (Gate_Lane_Text, 0xff808080) \
     C (Hi_Border, 0xffd0d0d0) \

@@ -145,17 +145,20 @@ TEST (CurveInsert, EveryTypeSplitsOnTheCurve)
 }
 
 // Types 5 to 8 test their third range last, against the x of the point the first or second
-// range placed: when that x lies between the second handle and the end anchor, the third
-// range's points are set as well.
+// range placed: when that x lies between the second handle and the end anchor, a second
+// insertion is made for the third range (its anchor at the third range's last point, its
+// points set as that range gives them) and its anchor is returned. A split in the third range
+// alone is one insertion.
 TEST (CurveInsert, TheThirdRangeOfTypesFiveToEight)
 {
-    struct Case { int type; float h1, h2, at; bool third; float fourthX; };
+    struct Case { int type; float h1, h2, at; bool third; int insertions; float fourthX; };
     const Case cases[] = {
-        { segCSin, 0.3f, 0.6f, 0.595f, true, 0.0f },      // second range, then x + 0.01 = 0.605
-        { segCSin, 0.3f, 0.6f, 0.45f, false, 0.46f },     // second range only
-        { segSin, 0.3f, 0.6f, 0.599f, true, 0.0f },       // second range, then x + 0.002
-        { segCubicSp, 0.7f, 0.3f, 0.6f, true, 0.0f },     // first range (crossed handles), then 0.66 x
-        { segHermite, 0.7f, 0.3f, 0.2f, false, 0.7f },    // first range only: 0.66 x = 0.132
+        { segCSin, 0.3f, 0.6f, 0.595f, true, 2, 0.0f },      // second range, then x + 0.01 = 0.605
+        { segCSin, 0.3f, 0.6f, 0.45f, false, 1, 0.46f },     // second range only
+        { segCSin, 0.3f, 0.6f, 0.8f, true, 1, 0.0f },        // third range only
+        { segSin, 0.3f, 0.6f, 0.599f, true, 2, 0.0f },       // second range, then x + 0.002
+        { segCubicSp, 0.7f, 0.3f, 0.6f, true, 2, 0.0f },     // first range (crossed handles), then 0.66 x
+        { segHermite, 0.7f, 0.3f, 0.2f, false, 1, 0.7f },    // first range only: 0.66 x = 0.132
     };
     for (const auto& k : cases)
     {
@@ -163,14 +166,24 @@ TEST (CurveInsert, TheThirdRangeOfTypesFiveToEight)
         const CurvePoint P0 { 0.0f, 0.8f }, P1 { k.h1, 0.5f }, P2 { k.h2, 0.4f }, P3 { 1.0f, 0.2f };
         rig.setPoints ({ P0, P1, P2, P3 }, { k.type });
         const int anchor = rig.curve.splitSegmentAt (true, k.at);
-        ASSERT_EQ (anchor, 3) << k.type << " at " << k.at;
-        ASSERT_EQ (rig.count(), 7);
+        const int n = 4 + 3 * k.insertions;
+        ASSERT_EQ (anchor, 3 * k.insertions) << k.type << " at " << k.at << ": the last insertion's anchor";
+        ASSERT_EQ (rig.count(), n) << k.type << " at " << k.at;
         EXPECT_FLOAT_EQ (rig.P (3).x, k.at);
-        EXPECT_EQ (rig.curve.segmentTypes[1], k.type);
+        EXPECT_FLOAT_EQ (rig.P (n - 1).x, P3.x);
+        for (int s = 0; s < k.insertions + 1; ++s)
+            EXPECT_EQ (rig.curve.segmentTypes[s], k.type) << k.type << " segment " << s;
+        EXPECT_TRUE (tripletsValid (rig)) << k.type;
         if (k.third)
         {
+            const float last = 0.34f * k.at + 0.66f * P3.x;
             EXPECT_FLOAT_EQ (rig.P (1).x, P1.x) << k.type;
-            EXPECT_FLOAT_EQ (rig.P (5).x, 0.34f * k.at + 0.66f * P3.x) << k.type;
+            EXPECT_FLOAT_EQ (rig.P (5).x, last) << k.type;
+            if (k.insertions == 2)
+            {
+                EXPECT_FLOAT_EQ (rig.P (6).x, last) << k.type << ": the second anchor";
+                EXPECT_NEAR (rig.P (6).y, rig.P (5).y, 1e-6f) << k.type;
+            }
             if (k.type == segSin)
             {
                 const float J = (k.at - P0.x) / (P3.x - P0.x) * (P3.y - P2.y);

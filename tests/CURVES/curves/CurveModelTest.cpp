@@ -163,7 +163,7 @@ TEST (CurveModel, PointQueries)
     EXPECT_EQ (codes (segmentTypeHandlesAreKnots), (1 << 6) | (1 << 7) | (1 << 10) | (1 << 12) | (1 << 13));
 }
 
-TEST (CurveModel, HandleRealignmentAndSegmentTypeSlots)
+TEST (CurveModel, HandleRealignment)
 {
     CurveRig rig;
     rig.setPoints ({ { 0.0f, 0.0f }, { 0.5f, 0.9f }, { 0.5f, 0.9f }, { 0.6f, 0.6f },
@@ -177,11 +177,6 @@ TEST (CurveModel, HandleRealignmentAndSegmentTypeSlots)
     rig.curve.resetHandles (true);
     EXPECT_EQ (rig.curve.y[4], 0.6f);          // flat: the handle keeps its anchor's height
     EXPECT_EQ (rig.curve.y[5], 0.3f);
-
-    rig.curve.saveSegmentTypes();
-    rig.curve.clearSegmentTypes();
-    rig.curve.restoreSegmentTypes();
-    EXPECT_EQ (rig.curve.segmentTypes[1], 3);
 }
 
 TEST (CurveModel, SelectionCornerTabStaysOnScreen)

@@ -14,6 +14,7 @@
 #include "MessagePump.h"
 #include "TestEnvironment.h"
 #include "CurvePageFixture.h"
+#include "ImageChecks.h"
 
 //==============================================================================
 TEST (CurvePageTables, GridDivisionFamiliesAndTheFractionalYStep)
@@ -651,6 +652,58 @@ TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
     EXPECT_FLOAT_EQ (c.x[c.pointCount() - 1], 0.6f);
 }
 
+// The view starts one view width into the curve, so its first segment spans the whole window:
+// a template held over the option strip lights up nothing there, and its release leaves the
+// curve as it was.
+TEST_F (CurvePage, ATemplateOverAnotherPanelOfAZoomedPageTargetsNothing)
+{
+    e().appFolders.prefs.showCvShapes = true;
+    viewFlags().segmentManager = true;
+    page().resized();
+    auto& c = curve();
+    for (int i = 0; i < 4; ++i)
+    {
+        c.x[i] = (float) i / 3.0f;
+        c.y[i] = 0.5f;
+    }
+    c.setPointCount (4);
+    e().setCurrentCurve (e().currentCurve);
+    page().zoomHorizontal.setVisibleRange (0.5, 1.0);
+    e().editedCurve().refreshView (true, true);
+    refresh();
+    pumpMessages (5);
+    ASSERT_FLOAT_EQ (e().curveEditing.workspace.viewPoints[0].x, -1.0f);
+
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.CVE.DRAG.Shape_Over, 0xff12ab34);
+    colours.set (TSKIN::instance().palette.CVE.SEGM.Drag_Fill, 0xff12ab34);
+    const auto lit = [this]
+    {
+        auto& overlay = page().mainWindow.overlay;
+        auto& bar = page().segments;
+        const auto a = overlay.createComponentSnapshot (overlay.getLocalBounds(), false);
+        const auto b = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+        return pixelsCloseTo (a, a.getBounds(), juce::Colour (0xff12ab34), 6) + pixelsCloseTo (b, b.getBounds(), juce::Colour (0xff12ab34), 6);
+    };
+
+    const auto cell = page().shapes.cells[0];
+    const auto from = at (page().shapes, 0.4f, (cell[1] + cell[3]) * 0.5f);
+    const auto to = at (page().options, 0.5f, 0.5f);
+    press (from);
+    for (int i = 1; i <= 10; ++i)
+        mouse (from + (to - from) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    ASSERT_TRUE (e().curvePage.shapeDrag.active);
+    EXPECT_EQ (e().curvePage.shapeDrag.targetSegment, -1);
+    EXPECT_EQ (lit(), 0) << "no segment lights up over the window or on the segment bar";
+    release (to);
+    EXPECT_EQ (c.pointCount(), 4) << "the curve is unchanged";
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ (c.x[i], (float) i / 3.0f) << i;
+        EXPECT_FLOAT_EQ (c.y[i], 0.5f) << i;
+    }
+}
+
 //==============================================================================
 TEST_F (CurvePage, UndoAndCurveSwitchRetargetFaderAndGridAtTheNextRefresh)
 {
@@ -718,7 +771,7 @@ TEST_F (CurvePage, TheGridLayerDrawsFromTheTimeGrid)
     straight.createCopy();
 
     // The transform maps x to 0.995 x + 2; a row line lies at y = H x 0.5 for 4 rows.
-    const auto checker = pal.CVE.GRID.Checker, bg = pal.CVE.GRID.Bg;
+    const auto bg = pal.CVE.GRID.Bg, checker = bg.overlaidWith (pal.CVE.GRID.Checker);   // the shading over the background
     const int y = 250;
     const auto pixel = [y] (juce::Image& img, float fx) { return img.getPixelAt ((int) (0.995f * 800.0f * fx + 2.0f + 0.5f), y); };
     // Straight: 8 columns of a quarter beat are 2 beats; the first is shaded (a beat is 200 px).
@@ -797,4 +850,41 @@ TEST_F (CurvePage, ScreenshotOfThePage)
     const auto grid = background.createComponentSnapshot (background.getLocalBounds());
     EXPECT_EQ (grid.getPixelAt ((int) (background.getWidth() * 0.77f), (int) (background.getHeight() * 0.22f)),
                TSKIN::instance().palette.CVE.GRID.Bg);
+}
+
+// The bar shading is drawn after the grid's lines, ticks and row labels: with an opaque
+// shading colour nothing of the grid shows inside a shaded band.
+TEST_F (CurvePage, TheBarShadingLiesOverTheGridLines)
+{
+    e().gridSettings.setXDivision (6, false);     // 1/16: four columns a beat
+    e().gridSettings.setYDivision (4);
+    curve().setLengthMs (1000.0);                 // two beats at 120 bpm
+    lengthChanged();
+    pumpMessages (5);
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.CVE.GRID.Checker, 0xff12ab34);
+    auto& background = page().mainWindow.background;
+    const auto image = background.createComponentSnapshot (background.getLocalBounds());
+    const auto& grid = e().curveEditing.timeGrid;
+    const int W = background.getWidth(), H = background.getHeight();
+    const int step = juce::jmax (1, (int) grid.columnStep), L = 8 * step;
+    int lines = 0, shown = 0;
+    for (int i = juce::jmax (0, (int) grid.firstColumn); i + L / 2 < grid.endColumn; ++i)
+    {
+        if (i % L != 0)
+            continue;
+        // The lines inside the band, where the layer's 0.995 scale about the centre puts them.
+        for (int j = i + step; j < i + L / 2; j += step)
+        {
+            const int x = (int) std::round (W * 0.5 + ((double) W * grid.verticalLines[(size_t) j][0] - W * 0.5) * 0.995);
+            if (x < 4 || x > W - 4)
+                continue;
+            ++lines;
+            for (int y : { H / 4, H / 2, 3 * H / 4 })
+                for (int dx = -2; dx <= 2; ++dx)
+                    shown += image.getPixelAt (x + dx, y) != juce::Colour (0xff12ab34) ? 1 : 0;
+        }
+    }
+    ASSERT_GT (lines, 1);
+    EXPECT_EQ (shown, 0) << "the grid shows through the shading";
 }

@@ -4,6 +4,8 @@
 #include "FILES/PresetFiles.h"
 #include "FILES/PresetTypeHandler.h"
 
+#include <algorithm>
+
 namespace curve_selector_test
 {
     struct CurveSelector : CurvePage
@@ -179,4 +181,41 @@ TEST_F (CurveSelector, RightClickLoadsACurvePresetFromTheFolderMenu)
     EXPECT_EQ (e().currentCurve, 2);
     EXPECT_NEAR (curve().y[0], 1.0f, 1.0e-6f);
     EXPECT_NEAR (curve().y[3], 0.0f, 1.0e-6f);
+}
+
+// A curve preset loaded from the folder menu keeps the point selection: it marks the same
+// points of the loaded curve.
+TEST_F (CurveSelector, ALoadedCurvePresetKeepsThePointSelection)
+{
+    click (cell (2));
+    auto& c = curve();
+    for (int i = 0; i < 10; ++i)
+    {
+        c.x[i] = (float) i / 9.0f;
+        c.y[i] = (float) i / 9.0f;
+    }
+    c.setPointCount (10);
+    e().setCurrentCurve (2);
+    refresh();
+    const auto file = e().appFolders.cvpFolder.getChildFile ("rise.cvp");
+    ASSERT_TRUE (presets::writePreset (e(), file, presetCurve));
+    for (int i = 0; i < 10; ++i)
+        c.y[i] = 0.5f;
+    e().setCurrentCurve (2);
+    refresh();
+
+    auto& window = page().mainWindow;
+    drag (at (window, 0.3f, 0.01f), at (window, 0.7f, 0.99f), 12);
+    const auto& sel = e().curveEditing.selection;
+    ASSERT_TRUE (sel.hasSelection);
+    const std::vector<uint8_t> marked (sel.pointFlags, sel.pointFlags + 10);
+    ASSERT_EQ (std::count (marked.begin(), marked.end(), (uint8_t) 1), 4);
+
+    answerNext (DialogReply::button (e().folderMenu.firstFileId));
+    click (cell (2), Mods::rightButtonModifier);
+    pumpMessages (10);
+    EXPECT_TRUE (saidHelp ("CVP Preset: | rise.cvp | successfully loaded "));
+    EXPECT_TRUE (sel.hasSelection);
+    EXPECT_EQ (std::vector<uint8_t> (sel.pointFlags, sel.pointFlags + 10), marked);
+    EXPECT_FLOAT_EQ (e().curveEditing.workspace.viewPoints[9].y, 1.0f) << "the workspace shows the loaded curve";
 }

@@ -819,6 +819,26 @@ TEST_F (SegmentBar, SnappedBarDragsStepAlongTheGrid)
     }
 }
 
+// With CTRL a marker moves by a tenth of the pointer's steps, each a fraction of the editor
+// (25 of 30 steps count, the tracker's first four are still), whatever step a point drag in
+// the window left behind.
+TEST_F (SegmentBar, ACtrlMarkerDragStepsATenthOfThePointer)
+{
+    showBar();
+    rampOf (3, segLinear);
+    drag (pointAt (3), pointAt (3) + juce::Point<float> (0.0f, -40.0f), 10);   // upwards, in the window
+    rampOf (3, segLinear);
+    const float before = e().curveEditing.workspace.viewPoints[3].y;
+    const float stepPixels = 4.0f;
+    juce::ModifierKeys::currentModifiers = Mods::ctrlModifier;
+    drag (marker (1), marker (1) + juce::Point<float> (0.0f, 30.0f * stepPixels), 30, Mods::leftButtonModifier, Mods::ctrlModifier);
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ (undoLabel(), "cv marker");
+    const double expected = 25.0 * stepPixels / (double) editor->getHeight() * 0.1;
+    EXPECT_NEAR ((double) e().curveEditing.workspace.viewPoints[3].y - before, expected, 0.01 * expected);
+    EXPECT_NEAR (1.0 - (double) curve().y[3], 0.5 - expected, 0.01 * expected) << "the anchor's stored value";
+}
+
 // The value dialog of an anchor, answered through the dialog service.
 TEST_F (SegmentBar, PointValueDialogConversions)
 {

@@ -386,3 +386,40 @@ TEST_F (OverlayDisplays, PitchGuideFollowsTheTranspose)
     }
     keep (shot(), "overlay_pitch_guide.png");
 }
+
+// Past the reference's end the overlay draws silence: a file that ends at full level is
+// traced at the top of its band, then on the band's middle line, not at its last value.
+TEST_F (OverlayDisplays, TheReferenceWaveIsSilentPastItsEnd)
+{
+    e().displaySwitches[26] = 0;
+    e().displaySwitches[27] = 1;
+    curve().setLengthMs (1000.0);
+    lengthChanged();
+    TestWavFiles files;
+    const std::vector<float> level (48000 * 3 / 10, 0.8f);     // 0.3 s at a steady level
+    auto& ref = e().refFile;
+    ASSERT_TRUE (ref.loadWav (files.write ("level.wav", { level }, 48000.0).getFullPathName(), false));
+    ref.ownerSound = e().currentSound;
+    ref.alignToMain = false;
+    ref.showGuides = false;
+    refresh();
+    const auto image = shot();
+    keep (image, "overlay_reference_end.png");
+    // The mean height of what is drawn in the reference's band (0.375 to 0.625 of the height).
+    const auto drawnY = [&] (double fx)
+    {
+        const int x = pixel (fx, 0.5).x;
+        double sum = 0.0;
+        int count = 0;
+        for (int y = pixel (fx, 0.36).y; y <= pixel (fx, 0.64).y; ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                sum += y;
+                ++count;
+            }
+        return count > 0 ? sum / count : -1.0;
+    };
+    EXPECT_NEAR (drawnY (0.15), (double) pixel (0.15, 0.375).y, 3.0) << "the file, at full level";
+    for (double fx : { 0.5, 0.9 })
+        EXPECT_NEAR (drawnY (fx), (double) pixel (fx, 0.5).y, 3.0) << "past its end, at " << fx;
+}

@@ -893,21 +893,24 @@ TEST_F (SequencerPageFixture, LoopMarksLightenTheTopOfThePianoRoll)
     EXPECT_EQ (pixel (image, stepX (2), top + 0.005f), pixel (image, stepX (2), top + 0.02f));   // none outside the loop
 }
 
-// The gate lane's cover lets its curve through at the same strength in every skin.
-TEST_F (SequencerPageFixture, GateLaneCoverIsTranslucentInEverySkin)
+// The gate lane is covered with its skin colour as the skin gives it; the built-in cover,
+// which every shipped skin derives from, is translucent, so the lane's curve shows through.
+TEST_F (SequencerPageFixture, GateLaneCoverIsTheSkinsColour)
 {
+    EXPECT_LT (TSKIN().palette.SEQ.LANE.Gate_Lane_Bg.getAlpha(), 0xff);
     ScopedColours colours;
     auto& pal = TSKIN::instance().palette.SEQ.LANE;
     colours.set (pal.Bg, 0xff101010);
     auto& gate = slot().lanes[seq::gateLane];
     gate.enabled = 1;
     const float x = gate.left + 0.5f * (gate.right - gate.left), y = gate.top + 0.8f * (gate.bottom - gate.top);
-    for (juce::uint32 cover : { 0xffff0000u, 0x80ff0000u })
+    for (juce::uint32 cover : { 0xffff0000u, 0x80ff0000u, 0x40ff0000u })
     {
         colours.set (pal.Gate_Lane_Bg, cover);
+        const int alpha = (int) (cover >> 24);
         const auto c = pixel (shot(), x, y);
-        EXPECT_NEAR ((int) c.getRed(), 0x10 + (0xff - 0x10) * 0x40 / 255, 2) << std::hex << cover;
-        EXPECT_NEAR ((int) c.getGreen(), 0x10 * (255 - 0x40) / 255, 2) << std::hex << cover;
+        EXPECT_NEAR ((int) c.getRed(), 0x10 + (0xff - 0x10) * alpha / 255, 2) << std::hex << cover;
+        EXPECT_NEAR ((int) c.getGreen(), 0x10 * (255 - alpha) / 255, 2) << std::hex << cover;
     }
 }
 
