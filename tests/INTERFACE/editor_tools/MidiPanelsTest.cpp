@@ -13,7 +13,18 @@ namespace
     }
 }
 
-using MidiPanels = EditorFixture;
+struct MidiPanels : EditorFixture
+{
+    // The on-screen keyboard switched on, 40 x 600 pixels (eight pixels a key).
+    KEYBOARD& shownKeyboard()
+    {
+        engine().appFolders.prefs.keyboard = true;
+        auto& keyboard = editor->leftSide.keyboard;
+        keyboard.setBounds (0, 0, 40, 75 * 8);
+        keyboard.resized();
+        return keyboard;
+    }
+};
 
 TEST_F (MidiPanels, MonitorShowsTheLastControllerAndItsButtonsDriveLearnAndMap)
 {
@@ -170,10 +181,7 @@ TEST (Keyboard, GeometryAtKeyHeightEightAndChannels)
 TEST_F (MidiPanels, KeyboardPlaysTheCurrentSoundAndADragLeavesNoNoteOn)
 {
     auto& e = engine();
-    e.appFolders.prefs.keyboard = true;
-    auto& keyboard = editor->leftSide.keyboard;
-    keyboard.setBounds (0, 0, 40, 75 * 8);
-    keyboard.resized();
+    auto& keyboard = shownKeyboard();
     const int k = keyboard.keyHeight;
     ASSERT_GE (k, 6);
 
@@ -238,10 +246,7 @@ TEST_F (MidiPanels, KeyboardPlaysTheCurrentSoundAndADragLeavesNoNoteOn)
 TEST_F (MidiPanels, AQuickClickOnAKeyOrThePlayNoteSquareEndsItsNote)
 {
     auto& e = engine();
-    e.appFolders.prefs.keyboard = true;
-    auto& keyboard = editor->leftSide.keyboard;
-    keyboard.setBounds (0, 0, 40, 75 * 8);
-    keyboard.resized();
+    auto& keyboard = shownKeyboard();
     auto& square = editor->squareTopRight;
     square.setBounds (0, 0, 40, 40);
     auto& player = e.sounds[0].midiPlayer;

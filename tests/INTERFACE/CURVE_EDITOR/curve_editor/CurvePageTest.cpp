@@ -602,6 +602,20 @@ TEST_F (CurvePage, TheLaneImportGivesTheLanesSixtyFourValues)
     EXPECT_GT (e().undo.latestSequence, serial) << "the import can be undone";
 }
 
+namespace
+{
+    // count points at value 0.5, spread evenly from x 0 to x span: straight segments.
+    void layFlat (Curve& c, int count, float span)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            c.x[i] = span * (float) i / (float) (count - 1);
+            c.y[i] = 0.5f;
+        }
+        c.setPointCount (count);
+    }
+}
+
 TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
 {
     auto& prefs = e().appFolders.prefs;
@@ -609,12 +623,7 @@ TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
     page().resized();
     auto& c = curve();
     // Three straight segments over the whole width.
-    for (int i = 0; i < 10; ++i)
-    {
-        c.x[i] = (float) i / 9.0f;
-        c.y[i] = 0.5f;
-    }
-    c.setPointCount (10);
+    layFlat (c, 10, 1.0f);
     e().resetCurveZoom();
     refresh();
     auto& shapes = page().shapes;
@@ -638,12 +647,7 @@ TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
     EXPECT_EQ (e().curvePage.shapeDrag.targetSegment, -1) << "idle again";
 
     // Right of the last anchor: the last segment takes it.
-    for (int i = 0; i < 10; ++i)
-    {
-        c.x[i] = 0.6f * (float) i / 9.0f;
-        c.y[i] = 0.5f;
-    }
-    c.setPointCount (10);
+    layFlat (c, 10, 0.6f);
     e().resetCurveZoom();
     refresh();
     const int count = c.pointCount();
@@ -661,12 +665,7 @@ TEST_F (CurvePage, ATemplateOverAnotherPanelOfAZoomedPageTargetsNothing)
     viewFlags().segmentManager = true;
     page().resized();
     auto& c = curve();
-    for (int i = 0; i < 4; ++i)
-    {
-        c.x[i] = (float) i / 3.0f;
-        c.y[i] = 0.5f;
-    }
-    c.setPointCount (4);
+    layFlat (c, 4, 1.0f);
     e().setCurrentCurve (e().currentCurve);
     page().zoomHorizontal.setVisibleRange (0.5, 1.0);
     e().editedCurve().refreshView (true, true);
