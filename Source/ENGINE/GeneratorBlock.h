@@ -206,7 +206,7 @@ public:
     // Warp switch S, phase shape choice P, amp shape choice A.
     void updateWarpFlags (bool warpOn, int phaseShape, int ampShape);
 
-    // Placeholders until start-up installs the engine's own: each gives 0.
+    // Each gives 0 until start-up installs the engine's own.
     EvaluateCurveFn evaluateCurveFn = [] (int, int, double, bool, int) { return 0.0f; };
     ShapeSegmentFn shapeSegmentFn = [] (double, double, int, int) { return 0.0; };
     MorphCurvesFn morphCurvesFn = [] (int, int, int, double, double, bool, bool, bool, bool) { return 0.0; };
