@@ -89,6 +89,10 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
     }
 
+    // Host automation of this block, and host writes made on other threads, are applied here,
+    // inside the gate.
+    applyPendingHostValues();
+
     const int total = buffer.getNumSamples();
     const int numIn = getTotalNumInputChannels();
     const int numOut = getTotalNumOutputChannels();
@@ -551,15 +555,14 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
     // quietly (no echo back into the engine) and is marked pending. As there, the host is
     // handed only the values it may automate, and the tempo, which it reads.
     for (int s = 0; s < HostParams::sounds; ++s)
-        for (int i = 0; i < juce::jmin (engine.soundParams.definedParamCount, HostParams::soundParams); ++i)
+        for (int i = 0; i < HostParams::soundParams; ++i)
             if (auto* p = hostSoundParams[s][i]; p != nullptr && p->automatable)
             {
                 const float v = engine.soundParamValues[s][i];
                 if (v == p->get())
                     continue;
-                p->suppressEcho = true;
+                const HostParams::QuietScope quiet;
                 static_cast<juce::AudioProcessorParameter*> (p)->setValue (v);
-                p->suppressEcho = false;
                 markHostParamPending (s * HostParams::soundParams + i);
             }
 
@@ -569,9 +572,8 @@ void Quorbel_AudioProcessor::takeEngineValuesIntoHostParams()
             const float v = engine.masterParamValues[i];
             if (v == p->get())
                 continue;
-            p->suppressEcho = true;
+            const HostParams::QuietScope quiet;
             static_cast<juce::AudioProcessorParameter*> (p)->setValue (v);
-            p->suppressEcho = false;
             markHostParamPending (HostParams::sounds * HostParams::soundParams + i);
         }
 }

@@ -31,6 +31,7 @@
 #include "CURVES/CurveReduction.h"
 #include "CURVES/GuideFit.h"
 #include "CURVES/ReferenceFile.h"
+#include "PARAMS/HostValueInbox.h"
 #include "PARAMS/ModMatrix.h"
 #include "PARAMS/ParamGroups.h"
 #include "PARAMS/ParamVisibility.h"
@@ -93,13 +94,14 @@ struct CpuLoad
 };
 
 // Marks of parameter changes that came from the host.
+// Written on whatever thread the host's write is applied on (the audio thread among them).
 struct HostNotify
 {
-    bool hostChangedParam = false;
-    int lastHostParamId = 0;
-    int lastHostParamSound = 0;
-    bool hostChangedMasterParam = false;
-    int lastHostMasterIndex = 0;
+    std::atomic<bool> hostChangedParam { false };
+    std::atomic<int> lastHostParamId { 0 };
+    std::atomic<int> lastHostParamSound { 0 };
+    std::atomic<bool> hostChangedMasterParam { false };
+    std::atomic<int> lastHostMasterIndex { 0 };
     juce::String lastParamText { "empty" };
     juce::String lastMasterText { "empty" };
     int64_t lastParamTime = 0;
@@ -511,6 +513,14 @@ public:
     std::unique_ptr<SharedFileLogger> logger;
     AppFolders appFolders;
     HostNotify hostNotify;
+    // Host parameter writes (sound s id i at s * 1024 + i, master id m at 4,096 + m) made where
+    // they may not be applied at once; the processor applies them (applyPendingHostValues).
+    HostValueInbox<numSounds * numSoundParams + numMasterParams> hostValueInbox;
+    // Whether a host parameter write on this thread is applied now: on the message thread (or a
+    // thread holding its lock), or inside a block on the audio thread; anywhere else it waits in
+    // the inbox.
+    bool appliesHostValuesHere() const noexcept { return isEditorThread() || stateGate.isInBlockOnThisThread(); }
+    void postHostValue (int index, float value) noexcept { hostValueInbox.post (index, value); }
     CpuLoad cpuLoad;
 
     bool pageShown[4] { true, false, false, false };
@@ -652,13 +662,13 @@ public:
     std::function<void()> onCurveToolsCommand = [] {};     // the curve tools' "Vectorize"
 
     bool configReloaded = false;
-    bool presetLoaded = false;
-    bool soundApplied = false;
+    std::atomic<bool> presetLoaded { false };
+    std::atomic<bool> soundApplied { false };
 
     std::function<void()> onPresetLoaded = [] {};
 
-    bool paramsChanged = false;
-    bool curveChanged = false;
+    std::atomic<bool> paramsChanged { false };
+    std::atomic<bool> curveChanged { false };
     int reloadCode = -1;
 
     MasterState master;

@@ -230,6 +230,8 @@ public:
     bool isPending() const noexcept { return pending.load (std::memory_order_acquire); }
     // Runs the action now if a notice is pending (the timer calls this too).
     void deliver();
+    // From now on only deliver() runs the action; the message thread's timer no longer does.
+    void stopTimerDelivery() { stopTimer(); }
 
     std::function<void()> action;
 

@@ -87,10 +87,21 @@ Quorbel_AudioProcessor::Quorbel_AudioProcessor()
         if (hostValuesPostHold.load (std::memory_order_acquire) == 0)
             hostValuesNotice.post();
     };
+    if (hostedByPluginWrapper())
+    {
+        hostParamNotice.stopTimerDelivery();
+        hostValuesNotice.stopTimerDelivery();
+        hostPushThread.start();
+    }
 }
 
 Quorbel_AudioProcessor::~Quorbel_AudioProcessor()
 {
+    // The push worker may be waiting for the message-manager lock, which whoever deletes the
+    // instance may hold: it is told to give up first.
+    hostPushStopping = true;
+    hostPushMessageLock.abort();
+    hostPushThread.stop();
     closing = true;
     engine.instanceCount = --processorInstances;
 }
@@ -115,6 +126,7 @@ void Quorbel_AudioProcessor::installRenderCallbacks()
 //==============================================================================
 void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    const HostCall call (*this);
     if (engine.offlineRendering)
         return;
 
@@ -134,6 +146,27 @@ void Quorbel_AudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
     engine.logMessage (DataManager::logSeparator);
 }
 
+void Quorbel_AudioProcessor::deliverHostPushes()
+{
+    if (! (hostParamNotice.isPending() || hostValuesNotice.isPending()))
+        return;
+    {
+        const std::lock_guard<std::mutex> lock (hostPushLock);
+        if (! mayPushToHost())
+            return;
+    }
+    // tryEnter gives up when the destructor aborts the wait (and may give up spuriously).
+    while (! hostPushStopping.load())
+    {
+        if (! hostPushMessageLock.tryEnter())
+            continue;
+        hostParamNotice.deliver();
+        hostValuesNotice.deliver();
+        hostPushMessageLock.exit();
+        return;
+    }
+}
+
 bool Quorbel_AudioProcessor::mayPushToHost()
 {
     return ! (hostPushesHeld && hostedByPluginWrapper());
@@ -147,6 +180,7 @@ void Quorbel_AudioProcessor::holdHostPushes (bool held)
 
 void Quorbel_AudioProcessor::releaseResources()
 {
+    const HostCall call (*this);
     holdHostPushes (true);
     engine.processingActive = false;
     for (auto& ring : engine.soundRenderRings)
@@ -171,6 +205,8 @@ bool Quorbel_AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* Quorbel_AudioProcessor::createEditor()
 {
+    // The editor opens on the engine's values with the host's latest writes in them.
+    const HostCall call (*this);
     return createQuorbelEditor (*this);
 }
 

@@ -4,8 +4,10 @@
 #include "ENGINE/DataManager.h"
 #include "PARAMS/HostParams.h"
 #include "PLATFORM/HeapReserve.h"
+#include "PLATFORM/PollingThread.h"
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 class Quorbel_AudioProcessor : public juce::AudioProcessor
 {
@@ -106,7 +108,7 @@ public:
 
     // Engine -> host for one id, every defined id of a sound (id < 0), or all sounds (sound < 0).
     // Message thread (the editor's refresh, under the message-manager lock).
-    void updateHostParams (int sound, int id) { HostParams::updateFromEngine (hostSoundParams, engine, sound, id); }
+    void updateHostParams (int sound, int id) { HostParams::updateFromEngine (hostSoundParams, sound, id); }
 
     double blockSeconds = 0.0;
     int inputChannelsCopied = 0;
@@ -132,17 +134,50 @@ public:
     // The host's values of every sound and the master, after a sound or program was applied
     // by whatever path (editor, template, MIDI program change): updateAllHostParams.
     MessageThreadNotice hostValuesNotice;
+    // Applies every host parameter write waiting in the engine's inbox: at the start of each
+    // block (inside the state gate) and at each host call (HostCall, under the message-manager
+    // lock). Nothing else applies them, so they never meet a whole-state replacement or the
+    // message thread's work.
+    void applyPendingHostValues();
+
+    // A host call (state, programs, preparation, a parameter's text) made on a thread other than
+    // the instrument's message thread. Under a plug-in wrapper on Linux with no editor open, the
+    // framework serves the instrument's timers on a message thread of its own while the host
+    // calls from another: such a call holds the message-manager lock for its whole length, so
+    // nothing the message thread touches changes or is read under it. On the message thread, or
+    // on a thread already holding the lock, it takes nothing; inside a block on the audio thread
+    // it never waits. It first applies the host's writes still waiting in the inbox, so the call
+    // sees them in the order the host made them.
+    class HostCall
+    {
+    public:
+        explicit HostCall (Quorbel_AudioProcessor& processor);
+        static bool needsLock (const Quorbel_AudioProcessor& processor);
+
+    private:
+        std::optional<juce::MessageManagerLock> lock;
+    };
 
 private:
-    // Under a plug-in wrapper without an open editor the notices run on the framework's own
-    // message thread, beside the host's calls: before the first prepareToPlay (the host may
-    // still be setting the instance up) and between the host's releaseResources and the next
-    // prepareToPlay (it may be tearing the instance down) nothing is pushed to it, and a push
-    // under way is waited for. Pending values stay pending until then.
+    // Before the first prepareToPlay (the host may still be setting the instance up) and
+    // between the host's releaseResources and the next prepareToPlay (it may be tearing the
+    // instance down) nothing is pushed to a plug-in wrapper's host, and a push under way is
+    // waited for. Pending values stay pending until then.
     std::mutex hostPushLock;
     bool hostPushesHeld = true;
     bool mayPushToHost();
     void holdHostPushes (bool held);
+    // Under a plug-in wrapper the pushes to the host (hostParamNotice, hostValuesNotice) are
+    // delivered by a worker of this instance holding the message-manager lock, not by the
+    // message thread: on Linux with no editor open the message thread is the framework's own,
+    // and a push from it would write the wrapper's edit-controller values while the host's
+    // thread calls the edit controller. From the worker the wrapper queues the values for the
+    // host's next process call instead, and the lock keeps the push apart from the message
+    // thread and from the host calls, which take it too.
+    void deliverHostPushes();
+    juce::MessageManager::Lock hostPushMessageLock;
+    std::atomic<bool> hostPushStopping { false };
+    PollingThread hostPushThread { "Quorbel pushes", 20, [this] { deliverHostPushes(); } };
     // Loads made inside a host call (a restored state, a host's program change) bring the host's
     // values level themselves before returning; they post no later push.
     std::atomic<int> hostValuesPostHold { 0 };

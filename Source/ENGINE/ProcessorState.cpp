@@ -21,8 +21,47 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
     return folder == juce::File() ? juce::File() : folder.getChildFile (defaultMidiMapName);
 }
 
+Quorbel_AudioProcessor::HostCall::HostCall (Quorbel_AudioProcessor& processor)
+{
+    if (needsLock (processor))
+        lock.emplace();
+    // Kept apart from the audio thread as a whole-state apply is: a block starting meanwhile is
+    // silent. While blocks run they take the writes themselves, so there is seldom any left.
+    if (processor.engine.hostValueInbox.hasAny())
+    {
+        const StateGate::ReplaceScope replace (processor.engine.stateGate);
+        processor.applyPendingHostValues();
+    }
+}
+
+bool Quorbel_AudioProcessor::HostCall::needsLock (const Quorbel_AudioProcessor& processor)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && ! mm->currentThreadHasLockedMessageManager()
+           && ! processor.engine.stateGate.isInBlockOnThisThread();
+}
+
+void Quorbel_AudioProcessor::applyPendingHostValues()
+{
+    constexpr int soundValues = HostParams::sounds * HostParams::soundParams;
+    engine.hostValueInbox.drain ([this] (int index, float value)
+    {
+        if (index < soundValues)
+        {
+            if (auto* p = hostSoundParams[index / HostParams::soundParams][index % HostParams::soundParams])
+                p->applyToEngine (value);
+        }
+        else if (index - soundValues < HostParams::masterParams)
+        {
+            if (auto* p = hostMasterParams[index - soundValues])
+                p->applyToEngine (value);
+        }
+    });
+}
+
 void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const HostCall call (*this);
     // The current skin file is created when it is missing, never replaced here: edits made to
     // it by hand survive until "Reload skin file", and "Save changes to skin" is what replaces it.
     engine.saveSkin (false);
@@ -48,6 +87,7 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBytes)
 {
+    const HostCall call (*this);
     engine.logMessage ("_Receiving chunk from host..");
     const HostValuesPostHold noLaterPush (*this);
     constexpr size_t recordSize = sizeof (records::ProgramRecord);
@@ -75,11 +115,12 @@ bool Quorbel_AudioProcessor::restoreProgramChunk (const void* data, int sizeInBy
     }
 
     const bool loaded = result.ok && record.getSize() == recordSize;
+    // The restore, up to the host's values brought level with it, runs with the audio thread
+    // kept out (its blocks are silent meanwhile): a MIDI program change fills the same work
+    // record from inside a block, and no block renders from sounds half restored.
+    const StateGate::ReplaceScope replace (engine.stateGate);
     if (loaded)
     {
-        // The work record is written and applied with the audio thread kept out: a MIDI
-        // program change fills the same record from inside a block.
-        const StateGate::ReplaceScope replace (engine.stateGate);
         auto& work = engine.programRecords[0];
         std::memcpy (static_cast<void*> (&work), record.getData(), recordSize);
         records::applyProgram (engine, work, true);
@@ -128,6 +169,7 @@ int Quorbel_AudioProcessor::getCurrentProgram()
 
 void Quorbel_AudioProcessor::setCurrentProgram (int index)
 {
+    const HostCall call (*this);
     const HostValuesPostHold noLaterPush (*this);
     const auto file = engine.programList.fileForSlot (index);
     if (file != juce::File())
@@ -142,11 +184,13 @@ bool Quorbel_AudioProcessor::loadProgramFile (const juce::File& file, bool quiet
 
 const juce::String Quorbel_AudioProcessor::getProgramName (int index)
 {
+    const HostCall call (*this);
     return engine.programList.getProgramName (index);
 }
 
 void Quorbel_AudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
+    const HostCall call (*this);
     auto& list = engine.programList;
     if (index < 0 || index >= list.size())
         return;

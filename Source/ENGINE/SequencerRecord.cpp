@@ -160,8 +160,7 @@ namespace quorbel::records
         {
             model.shownRate = model.currentRate (sound);
             model.shownPattern = slot.currentPattern;
-            model.rateSelector.refreshAllCells();
-            model.patternSelector.refreshAllCells();
+            model.refreshSelectors();
         }
         model.redraw = 1;
     }

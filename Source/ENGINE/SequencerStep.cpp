@@ -105,7 +105,7 @@ namespace
             if (s == m.currentSoundIndex() && e.editorOpen && e.pageShown[3])
             {
                 m.shownPattern = slot.currentPattern;
-                m.patternSelector.refreshAllCells();
+                m.refreshSelectors();
             }
         }
     }

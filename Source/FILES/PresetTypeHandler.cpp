@@ -110,7 +110,7 @@ PresetTypeHandler::PresetTypeHandler (int k)
 
 PresetTypeHandler::~PresetTypeHandler() = default;
 
-void PresetTypeHandler::setup (int k, MessageCallback messageFn, bool* nameDirtyFlag, LoadCallback loadFn,
+void PresetTypeHandler::setup (int k, MessageCallback messageFn, std::atomic<bool>* nameDirtyFlag, LoadCallback loadFn,
                                juce::File* folder, SaveCallback saveFn)
 {
     kind = juce::jlimit ((int) presetCurve, (int) presetProgram, k);

@@ -28,7 +28,7 @@ public:
     explicit PresetTypeHandler (int kind = presetProgram);
     ~PresetTypeHandler();
 
-    void setup (int kind, MessageCallback message, bool* nameDirtyFlag, LoadCallback load,
+    void setup (int kind, MessageCallback message, std::atomic<bool>* nameDirtyFlag, LoadCallback load,
                 juce::File* kindFolder, SaveCallback save);
 
     int getKind() const noexcept { return kind; }
@@ -135,7 +135,7 @@ private:
     MessageCallback onMessage;
     LoadCallback onLoad;
     SaveCallback onSave;
-    bool* nameDirty = nullptr;
+    std::atomic<bool>* nameDirty = nullptr;
     juce::File* kindFolder = nullptr;
 
     // The published list, the one owner of it, and the readers inside it right now.

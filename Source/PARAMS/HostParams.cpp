@@ -21,6 +21,17 @@ namespace
             .withStringFromValueFunction (std::move (toText));
     }
 
+    // A value text asked for on a host's own thread reads the descriptors under the
+    // message-manager lock: the message thread rewrites their choice lists.
+    template <typename Fn>
+    juce::String readUnderMessageLock (const DataManager& e, Fn&& read)
+    {
+        if (e.appliesHostValuesHere() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return read();
+        const juce::MessageManagerLock lock;
+        return read();
+    }
+
     // A sound parameter's text is its own sound's: the oscillators' wave choices name the
     // sources of each sound's own generator kind.
     juce::AudioParameterFloatAttributes soundAttributes (const DataManager& e, int sound, int id)
@@ -29,13 +40,20 @@ namespace
         if (d.automatable == 0)
             return attributesWith (d, [] (float) { return juce::String ("non automatable"); });
         const DataManager* engine = &e;
-        return attributesWith (d, [engine, sound, id] (float value) { return engine->valueText (sound, id, (double) value); });
+        return attributesWith (d, [engine, sound, id] (float value)
+        {
+            return readUnderMessageLock (*engine, [&] { return engine->valueText (sound, id, (double) value); });
+        });
     }
 
-    juce::AudioParameterFloatAttributes masterAttributes (const ParamDescriptor& d)
+    juce::AudioParameterFloatAttributes masterAttributes (const DataManager& e, int index)
     {
-        const ParamDescriptor* descriptor = &d;
-        return attributesWith (d, [descriptor] (float value) { return text (descriptor->getValueText ((double) value, false)); });
+        const DataManager* engine = &e;
+        const ParamDescriptor* descriptor = &e.masterParams[index];
+        return attributesWith (*descriptor, [engine, descriptor] (float value)
+        {
+            return readUnderMessageLock (*engine, [&] { return text (descriptor->getValueText ((double) value, false)); });
+        });
     }
 }
 
@@ -59,6 +77,15 @@ namespace HostParams
     {
         return "M_" + juce::String (index) + "_" + name;
     }
+
+    namespace
+    {
+        thread_local int quietDepth = 0;
+    }
+
+    QuietScope::QuietScope() noexcept { ++quietDepth; }
+    QuietScope::~QuietScope() { --quietDepth; }
+    bool QuietScope::active() noexcept { return quietDepth > 0; }
 
     juce::String fitText (const juce::String& t, int maximumLength)
     {
@@ -90,7 +117,7 @@ namespace HostParams
         }
     }
 
-    void updateFromEngine (SoundTable& table, const DataManager& engine, int sound, int id)
+    void updateFromEngine (SoundTable& table, int sound, int id)
     {
         const int firstSound = sound < 0 ? 0 : sound;
         const int lastSound = sound < 0 ? sounds - 1 : sound;
@@ -102,7 +129,9 @@ namespace HostParams
                     table[s][id]->updateFromEngine();
                 continue;
             }
-            for (int i = 0; i < engine.soundParams.definedParamCount; ++i)
+            // Every id the host sees, defined or not: a restored program brings back the
+            // values of all 1,024, and the host's must follow.
+            for (int i = 0; i < soundParams; ++i)
                 if (table[s][i] != nullptr)
                     table[s][i]->updateFromEngine();
         }
@@ -138,23 +167,36 @@ void JovParam::takeEngineValueQuietly()
     const float e = engine->soundParamValues[sound][id];
     if (e == get())
         return;
-    suppressEcho = true;
+    const HostParams::QuietScope quiet;
     static_cast<juce::AudioProcessorParameter*> (this)->setValue (e);
-    suppressEcho = false;
 }
 
 void JovParam::valueChanged (float newValue)
 {
     auto& notify = engine->hostNotify;
-    if (suppressEcho || ! automatable)
+    if (HostParams::QuietScope::active() || ! automatable)
     {
         notify.hostChangedParam = false;
         hostTouched = false;
         return;
     }
 
-    // Runs on the thread that set the value (host automation: the audio thread): no editor
-    // call and no lock here; the editor's refresh picks the change up from hostNotify.
+    // Host automation arrives on the audio thread before its block begins, and an edit
+    // controller's set on the host's own thread: both wait for the block's start or the
+    // message thread, which apply them where no whole-state replacement and no page work runs
+    // beside them. No editor call and no lock here.
+    if (! engine->appliesHostValuesHere())
+    {
+        engine->postHostValue (sound * HostParams::soundParams + id, newValue);
+        return;
+    }
+    applyToEngine (newValue);
+}
+
+void JovParam::applyToEngine (float newValue)
+{
+    // The editor's refresh picks the change up from hostNotify.
+    auto& notify = engine->hostNotify;
     engine->soundParamValues[sound][id] = newValue;
     engine->applySoundParam (sound, id, false, 0.0);
     notify.lastHostParamId = id;
@@ -165,15 +207,15 @@ void JovParam::valueChanged (float newValue)
 
 void JovParam::updateFromEngine()
 {
-    if (! automatable)
+    // A host write still waiting to be applied is newer than the engine's value.
+    if (! automatable || engine->hostValueInbox.isPending (sound * HostParams::soundParams + id))
         return;
     const float e = engine->soundParamValues[sound][id];
     if (e == get())
         return;
 
-    suppressEcho = true;
+    const HostParams::QuietScope quiet;
     setValueNotifyingHost (e);   // stores e, runs valueChanged, tells the host and listeners
-    suppressEcho = false;
 }
 
 //==============================================================================
@@ -182,7 +224,7 @@ JovMasterParam::JovMasterParam (DataManager& e, int i)
                                  HostParams::masterParamName (i, text (e.masterParams[i].name)),
                                  juce::NormalisableRange<float> (0.0f, 1.0f),
                                  (float) e.masterParams[i].defaultNormalised,
-                                 masterAttributes (e.masterParams[i])),
+                                 masterAttributes (e, i)),
       engine (&e),
       index (i),
       automatable (e.masterParams[i].automatable != 0)
@@ -191,9 +233,8 @@ JovMasterParam::JovMasterParam (DataManager& e, int i)
     const float m = engine->masterParamValues[index];
     if (m != get())
     {
-        suppressEcho = true;
+        const HostParams::QuietScope quiet;
         static_cast<juce::AudioProcessorParameter*> (this)->setValue (m);
-        suppressEcho = false;
     }
 }
 
@@ -201,7 +242,7 @@ void JovMasterParam::valueChanged (float newValue)
 {
     // An engine value being pushed to the host is already in the engine: taking it back would
     // re-apply it and mark it as a host change.
-    if (suppressEcho)
+    if (HostParams::QuietScope::active())
         return;
 
     auto& notify = engine->hostNotify;
@@ -211,6 +252,17 @@ void JovMasterParam::valueChanged (float newValue)
         return;
     }
 
+    if (! engine->appliesHostValuesHere())
+    {
+        engine->postHostValue (HostParams::sounds * HostParams::soundParams + index, newValue);
+        return;
+    }
+    applyToEngine (newValue);
+}
+
+void JovMasterParam::applyToEngine (float newValue)
+{
+    auto& notify = engine->hostNotify;
     engine->masterParamValues[index] = newValue;
     engine->applyMasterParam (index, false);   // no editor callback from the host's thread
     notify.lastHostMasterIndex = index;
@@ -222,7 +274,7 @@ void JovMasterParam::updateFromEngine()
     // The tempo (not automatable) is pushed as well: the host reads it, it only never writes it.
     // An automatable value comes back through valueChanged, which applies it again and marks it.
     const float m = engine->masterParamValues[index];
-    if (m == get())
+    if (m == get() || engine->hostValueInbox.isPending (HostParams::sounds * HostParams::soundParams + index))
         return;
     if (automatable)
     {
@@ -231,7 +283,6 @@ void JovMasterParam::updateFromEngine()
     }
     // Quietly: valueChanged would clear hostChangedMasterParam, and a host change of the volume
     // or the limiter still waiting for its redraw would lose it.
-    suppressEcho = true;
+    const HostParams::QuietScope quiet;
     setValueNotifyingHost (m);
-    suppressEcho = false;
 }

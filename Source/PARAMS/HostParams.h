@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 
 class DataManager;
 
@@ -15,6 +16,8 @@ public:
 
     bool isAutomatable() const override { return automatable; }
     void valueChanged (float newValue) override;
+    // A host write taken into the engine: stored, applied and marked for the editor.
+    void applyToEngine (float newValue);
 
     // Pushes the engine's value of (sound, id) to the host when it differs and the parameter is
     // automatable. Message thread.
@@ -23,8 +26,7 @@ public:
     void takeEngineValueQuietly();
 
     DataManager* const engine;
-    bool suppressEcho = false;
-    bool hostTouched = false;
+    std::atomic<bool> hostTouched { false };   // a host write since the editor last looked
     const int sound;
     const int id;
     const bool automatable;
@@ -42,6 +44,7 @@ public:
 
     bool isAutomatable() const override { return automatable; }
     void valueChanged (float newValue) override;
+    void applyToEngine (float newValue);
 
     // Pushes the engine's master value to the host when it differs; an automatable one comes
     // back through valueChanged (applied again and marked as a host change).
@@ -50,9 +53,6 @@ public:
     DataManager* const engine;
     const int index;
     const bool automatable;
-    // Set only while a value is taken quietly: at creation, when values from the audio thread
-    // are handed over, and when updateFromEngine pushes the tempo, which is not automatable.
-    bool suppressEcho = false;
 };
 
 namespace HostParams
@@ -71,7 +71,20 @@ namespace HostParams
     void addMasterParams (juce::AudioProcessor& processor, DataManager& engine, MasterTable& table);
 
     // Engine -> host for one id, every defined id of a sound (id < 0), or of all sounds (sound < 0).
-    void updateFromEngine (SoundTable& table, const DataManager& engine, int sound, int id);
+    void updateFromEngine (SoundTable& table, int sound, int id);
+
+    // While one is alive on a thread, host parameter values set on that thread are the engine's
+    // own being handed to the host (at creation, values taken over from the audio thread, the
+    // tempo pushed): their valueChanged takes nothing back. Per thread, so a host write made on
+    // another thread at that moment (automation on the audio thread) is taken as usual.
+    struct QuietScope
+    {
+        QuietScope() noexcept;
+        ~QuietScope();
+        QuietScope (const QuietScope&) = delete;
+        QuietScope& operator= (const QuietScope&) = delete;
+        static bool active() noexcept;
+    };
 
     // Host names "<sound>_<id>_<name>" and "M_<index>_<name>"; their IDs have spaces as "_".
     juce::String soundParamName (int sound, int id, const juce::String& name);

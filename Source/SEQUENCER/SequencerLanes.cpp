@@ -177,17 +177,20 @@ void GatorLane::refresh()
     rebuildEnvelope();
 }
 
+// The rate and the pattern also change on the audio thread (the pattern chain, automation, a
+// MIDI program change): these two leave the drawn envelope alone, and the page rebuilds it
+// before it paints.
 void GatorLane::setTriplet (bool t)
 {
     triplet = t ? 1 : 0;
     stepCount = t ? seq::tripletSteps : seq::stepsPerPattern;
-    refresh();
+    refreshSum();
 }
 
 void GatorLane::setPattern (int p)
 {
     currentPattern = seq::clampPattern (p);
-    refresh();
+    refreshSum();
 }
 
 void GatorLane::stepPoints (int i, Point out[3]) const noexcept
@@ -220,13 +223,12 @@ void GatorLane::stepPoints (int i, Point out[3]) const noexcept
 
 void GatorLane::rebuildEnvelope()
 {
+    // Counted locally and published once: the count never leads the points written.
     const int n = juce::jlimit (1, seq::stepsPerPattern, stepCount);
-    envelopeCount = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        stepPoints (i, &envelope[(size_t) envelopeCount]);
-        envelopeCount += 3;
-    }
+    int count = 0;
+    for (int i = 0; i < n && count + 3 <= maxPoints; ++i, count += 3)
+        stepPoints (i, &envelope[(size_t) count]);
+    envelopeCount = count;
 }
 
 float GatorLane::valueAt (double pos) noexcept

@@ -414,7 +414,7 @@ void SequencerModel::selectPattern (int sound, int pattern, bool rebuild)
     {
         shownRate = rate;
         applyRateMode (sound);
-        rateSelector.refreshAllCells();
+        refreshSelectors();
     }
     else if ((slot.trigger.triplet != 0) != isTriplet (rate))
     {
@@ -430,6 +430,20 @@ void SequencerModel::selectPattern (int sound, int pattern, bool rebuild)
 
     if (rebuild)
         buildNoteEvents (sound, -1);
+    redraw = 1;
+}
+
+void SequencerModel::refreshSelectors()
+{
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        rateSelector.refreshAllCells();
+        patternSelector.refreshAllCells();
+    }
+    else
+    {
+        selectorsStale.store (true, std::memory_order_release);
+    }
     redraw = 1;
 }
 

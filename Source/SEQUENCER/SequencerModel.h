@@ -158,13 +158,14 @@ struct GatorLane
     float smoothedGain = 0.0f;
     float blockVolumes[seq::maxBlock] {};
 
-    // The envelope as the page draws it (message thread). The audio thread never reads it:
-    // valueAt derives the same three points of a step from the volumes themselves.
+    // The envelope as the page draws it (message thread): rebuilt by the page before it paints
+    // and by the page's tools. The audio thread never reads or writes it: valueAt derives the
+    // same three points of a step from the volumes themselves.
     std::array<Point, maxPoints> envelope {};
     int envelopeCount = 0;
 
     void fillAll (float v);
-    void refresh();            // total and envelope
+    void refresh();            // total and envelope (message thread)
     void refreshSum();
     void setTriplet (bool t);
     void setPattern (int p);
@@ -482,7 +483,7 @@ public:
     juce::uint8 skinChanged = 0;
     int displayedStep = 0;
     juce::uint8 stepChanged = 0;
-    juce::uint8 redraw = 0;
+    std::atomic<juce::uint8> redraw { 0 };
     juce::MouseCursor::StandardCursorType requestedCursor = juce::MouseCursor::NormalCursor;
 
     std::function<void()> onLaneTargetRefresh;
@@ -507,6 +508,11 @@ public:
     // stepping carries them out at the start of its next block (bit s: sound s).
     std::atomic<int> playerStopRequests { 0 };
     std::atomic<bool> transportRestartRequest { false };
+    // The pattern and rate selectors' cells are the page's: refreshSelectors refreshes them on
+    // the message thread and only marks them elsewhere (the audio thread's pattern chain,
+    // automation, a MIDI program change); the page refreshes marked cells before it paints.
+    void refreshSelectors();
+    std::atomic<bool> selectorsStale { false };
     int shownPattern = 0;
     int shownRate = seq::defaultRate;
     juce::uint8 playing = 0;

@@ -187,7 +187,7 @@ namespace
                         seq.redraw = 1;
                         e.paramsChanged = true;
                         if (e.editorOpen && e.pageShown[3])
-                            seq.patternSelector.refreshAllCells();
+                            seq.refreshSelectors();
                         if (e.editorOpen && e.pageShown[1] && rateKnown)
                         {
                             SequencerStep::syncSeqPatternParams (e, c.sound, false);
@@ -209,8 +209,7 @@ namespace
                     seq.setPatternRate (c.sound, rate);
                     if (e.editorOpen && e.pageShown[3] && current)
                     {
-                        seq.rateSelector.refreshAllCells();
-                        seq.redraw = 1;
+                        seq.refreshSelectors();
                     }
                 }
                 return End::tail;

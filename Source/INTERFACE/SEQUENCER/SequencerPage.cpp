@@ -92,6 +92,12 @@ void SEQUENCER::paintPage (juce::Graphics& g)
 {
     auto& sk = skin->palette.SEQ;
     auto& m = engine->sequencer;
+    // What the audio thread only marked: the selectors' cells.
+    if (m.selectorsStale.exchange (false, std::memory_order_acq_rel))
+    {
+        m.rateSelector.refreshAllCells();
+        m.patternSelector.refreshAllCells();
+    }
     const int s = m.currentSoundIndex();
     auto& slot = m.slots[s];
     const float w = (float) area.getWidth(), h = (float) area.getHeight();
@@ -306,6 +312,7 @@ void SEQUENCER::paintVolume (juce::Graphics& g)
     auto& sk = skin->palette.SEQ.STEPS;
     auto& m = engine->sequencer;
     auto& lane = m.slots[m.currentSoundIndex()].volume;
+    lane.rebuildEnvelope();     // the pattern or rate may have changed on the audio thread
     const int n = juce::jlimit (1, seq::stepsPerPattern, lane.stepCount);
     const float w = (float) area.getWidth(), h = (float) area.getHeight();
     const float sw = (lane.x1 - lane.x0) / (float) n;

@@ -86,7 +86,10 @@ TEST_F (LoadedCurve, ThePageShowsTheCurveJustLoaded)
         { "template", false, [&] { loadSnpTemplate (e(), "init_kick_sub_only.snp"); } },
         { "host state on the host's thread", false, [&]
           {
-              std::thread host ([&] { processor->setStateInformation (hostState.getData(), (int) hostState.getSize()); });
+              // The message thread goes on running meanwhile, as it does beside a host.
+              std::atomic<bool> restored { false };
+              std::thread host ([&] { processor->setStateInformation (hostState.getData(), (int) hostState.getSize()); restored = true; });
+              EXPECT_TRUE (pumpUntil ([&] { return restored.load(); }));
               host.join();
           } },
         { "curve preset", true, [&] { presets::readPreset (e(), curveFile.getFile(), presetCurve, false, -1, false); } },
