@@ -758,9 +758,11 @@ void DataManager::measureSoundOutput (int s)
 void DataManager::mixReferencePlayback (int s)
 {
     auto& ref = refFile;
+    if (reference.fadedOut && reference.fadedOutBlock != blockSerial)
+        reference.fadedOut = false;
     const bool playing = ref.playing.load (std::memory_order_relaxed);
     const bool toggled = reference.playToggled.load (std::memory_order_relaxed);
-    const bool fadingOutThisBlock = reference.fadedOut && reference.fadedOutAt == playSampleCounter;
+    const bool fadingOutThisBlock = reference.fadedOut;
     if (! ref.loaded.load (std::memory_order_acquire) || (! playing && ! toggled && ! fadingOutThisBlock))
         return;
     const int n = blockLength (*this);
@@ -800,7 +802,7 @@ void DataManager::mixReferencePlayback (int s)
     if (toggled && ! playing)
     {
         reference.fadedOut = true;
-        reference.fadedOutAt = playSampleCounter;
+        reference.fadedOutBlock = blockSerial;
     }
     reference.playToggled.store (false, std::memory_order_relaxed);
 }
