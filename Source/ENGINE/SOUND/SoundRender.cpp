@@ -742,11 +742,22 @@ void DataManager::measureSoundOutput (int s)
     const int n = blockLength (*this);
     const float* buffer = soundBlocks[s];
 
+    // Four samples a step, then the tail; the sum keeps the samples' order.
     double peak = 0.0, sum = 0.0;
-    for (int i = 0; i < n; ++i)
+    int quads = 0;
+    for (; quads + 4 <= n; quads += 4)
     {
-        peak = juce::jmax (peak, (double) std::abs (buffer[i]));
-        sum += buffer[i];
+        const float* q = buffer + quads;
+        peak = juce::jmax (peak, (double) juce::jmax (std::abs (q[0]), std::abs (q[1]), std::abs (q[2]), std::abs (q[3])));
+        sum += q[0];
+        sum += q[1];
+        sum += q[2];
+        sum += q[3];
+    }
+    for (int j = quads; j < n; ++j)
+    {
+        peak = juce::jmax (peak, (double) std::abs (buffer[j]));
+        sum += buffer[j];
     }
     r.blockPeak = peak;
     slot.level.peak = peak;
