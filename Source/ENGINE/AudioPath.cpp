@@ -122,6 +122,7 @@ void DataManager::rebuildMasterMidiMap()
 
 void DataManager::stepLfosAndEnvelopes()
 {
+    ++blockSerial;
     for (int s = 0; s < numSounds; ++s)
         fillModulationSources (s);
     if (audioHooks.processLfos)

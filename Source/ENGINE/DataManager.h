@@ -687,8 +687,10 @@ public:
     void stopAllPlayersFromAnyThread();
     void rebuildSoundMidiMap (int sound);
     void rebuildMasterMidiMap();
-    // The modulation stages of one block, in order: the LFOs, then the note releases.
+    // The modulation stages of one block, in order: the LFOs, then the note releases. It
+    // starts each block the sounds render, live or offline, and counts it in blockSerial.
     void stepLfosAndEnvelopes();
+    uint32_t blockSerial = 0;
 
     AudioEngineHooks audioHooks;
 

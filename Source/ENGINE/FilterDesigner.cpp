@@ -141,6 +141,8 @@ void FilterDesigner::resetAsLowPass (double rate)
 
 void FilterDesigner::design (double fs)
 {
+    // The corner stays between 1 Hz and 0.49 x the rate: at or past Nyquist (a reference read at
+    // a low rate) or at 0 Hz the design would be unstable or undefined.
     const float f = juce::jlimit (1.0f, (float) (fs * 0.49), settings.frequency);
     juce::ReferenceCountedArray<Coefficients> made;
     using Design = juce::dsp::FilterDesign<float>;

@@ -129,7 +129,7 @@ struct SamplerSlot
     int32_t segmentFrames = 0;                        // play span, then the loop span
     double speed = 1.0;                               // span per hundred: length / 100 x span ratio
     float startFraction = 0.0f, endFraction = 1.0f, offsetFraction = 0.0f, segmentFraction = 1.0f;
-    double startOffset = 0.0, startPosition = 0.0, endPosition = 0.0, lastFrame = 0.0;
+    double startOffset = 0.0, startPosition = 0.0, endPosition = 1.0, lastFrame = 1.0;
     // Where the sampler last read, as a fraction of the in-out range (beyond 1 once it passed
     // the out point); written by the audio thread, read by the sample editor's play cursor.
     std::atomic<float> playPosition { 0.0f };

@@ -40,7 +40,7 @@ void DataManager::applyFilterParam (int s, int id, bool edit, double amount)
     auto& unit = slot.filterUnit;
     const double stored = (double) soundParamValues[s][id] + amount;
     const double v = std::isnan (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
-    const double u = ParameterApply::unitsOf (soundParams[id], v);
+    const double u = soundParams[id].fromNormalised (v);   // a choice past its named entries keeps its index
     const bool on = u != 0.0;
 
     switch (id)
@@ -147,7 +147,7 @@ void DataManager::applyLfoParam (int s, int id, bool edit, double amount, bool m
     auto* values = soundParamValues[s];
     const double stored = (double) values[id] + amount;
     const double v = std::isnan (stored) ? 0.0 : juce::jlimit (0.0, 1.0, stored);
-    const double u = ParameterApply::unitsOf (soundParams[id], v);
+    const double u = soundParams[id].fromNormalised (v);   // a choice past its named entries keeps its index
     const bool on = u != 0.0;
 
     switch (k)

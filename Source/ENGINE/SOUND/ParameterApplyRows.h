@@ -43,15 +43,6 @@ namespace ParameterApply
     // release value) set the envelope's smoothers, mirror and stage lengths.
     void applyEnvelopeRow (Envelope& envelope, int k, double n, double v);
 
-    // The value in units of a normalised n. A choice list without values of its own gives its
-    // index, never past the last choice before the "---" end marker.
-    inline double unitsOf (const ParamDescriptor& d, double n)
-    {
-        if (d.type() == ParamType::Choice && (d.hasChoiceValues == 0 || d.choiceValues == nullptr))
-            return (double) d.getChoiceIndex (n);
-        return d.fromNormalised (n);
-    }
-
     // One-pole coefficient from a normalised value: 0.995 (1 - e^(-6 (1 - n))) / (1 - e^(-6)).
     double onePoleCoefficient (double n) noexcept;
 }

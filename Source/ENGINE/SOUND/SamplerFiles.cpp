@@ -9,6 +9,7 @@
 #include "ENGINE/StateGate.h"
 #include "ENGINE/UserRequests.h"
 #include "FILES/NeighbourFolder.h"
+#include "FILES/PresetTypeHandler.h"
 
 #include <cmath>
 
@@ -83,34 +84,33 @@ juce::Array<juce::File> wavFilesIn (const juce::File& folder)
     return files;
 }
 
+namespace
+{
+    // Depth first, children in name order (symbolic links to folders among them); false once
+    // the visitor has stopped the walk.
+    bool walkBelow (const juce::File& folder, PresetTypeHandler::FolderBranch& branch,
+                    const std::function<bool (const juce::File&)>& visit)
+    {
+        for (const auto& child : PresetTypeHandler::listSubFolders (folder))
+        {
+            // A link back to a folder of the branch would walk it again and again.
+            if (! branch.enter (child))
+                continue;
+            const bool goOn = visit (child) && walkBelow (child, branch, visit);
+            branch.leave();
+            if (! goOn)
+                return false;
+        }
+        return true;
+    }
+}
+
 void walkSubfolders (const juce::File& root, const std::function<bool (const juce::File&)>& visit)
 {
-    // An explicit stack: depth first, children in name order, no symbolic link followed.
-    std::vector<juce::File> pending;
-    const auto pushChildren = [&pending] (const juce::File& folder)
-    {
-        juce::Array<juce::File> children;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories,
-                                                                juce::File::FollowSymlinks::no))
-            if (! entry.getFile().isSymbolicLink())
-                children.add (entry.getFile());
-        std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
-                   { return a.getFileName().compareNatural (b.getFileName()) < 0; });
-        for (int i = children.size(); --i >= 0;)
-            pending.push_back (children.getReference (i));
-    };
-
     if (! root.isDirectory())
         return;
-    pushChildren (root);
-    while (! pending.empty())
-    {
-        const auto folder = pending.back();
-        pending.pop_back();
-        if (! visit (folder))
-            return;
-        pushChildren (folder);
-    }
+    PresetTypeHandler::FolderBranch branch (root);
+    walkBelow (root, branch, visit);
 }
 
 juce::String storedFileName (const juce::String& path)

@@ -19,8 +19,8 @@ class StateGate;
 bool folderHasWavFiles (const juce::File& folder);
 
 // Every folder below `root` (not the root itself), depth first, each folder's subfolders in
-// name order; symbolic links are never followed, so a link back up the tree cannot loop.
-// The visitor returns false to stop the walk.
+// name order; symbolic links are followed, except one leading back up the branch walked, so a
+// link cannot make the walk loop. The visitor returns false to stop the walk.
 void walkSubfolders (const juce::File& root, const std::function<bool (const juce::File&)>& visit);
 
 // The *.wav files directly in a folder, in name order.

@@ -229,8 +229,10 @@ void DataManager::renderSound (int s)
 // audible again: its amp stage holds the gate shut (an amp curve ended at 0, an envelope at
 // rest at 0, or the released note's gate with note ends heeded), no module before that stage
 // keeps a tail that would wait out the sleep, and no matrix row, automation lane, audio input,
-// reference or switch-off fade can move it. Whatever else could bring it back keeps it awake,
-// and wakes it at once when it turns up.
+// reference or switch-off fade can move it, and it neither listens to another sound nor feeds
+// one (side chains, ducking, LFOs playing its oscillators): asleep, nothing can tell it from a
+// sound rendering its silence. Whatever else could bring it back, or tell, keeps it awake, and
+// wakes it at once when it turns up.
 namespace
 {
     constexpr float sleepLevel = 1.0e-6f;
@@ -265,6 +267,39 @@ namespace
         for (const auto& lane : slot.lanes)
             if (lane.enabled != 0)
                 return true;
+        return false;
+    }
+
+    // The sound a compressor's side chain listens to (-1: its own signal).
+    int sidechainSound (const SoundSlot& slot) noexcept
+    {
+        if (! ModuleRender::isOn (slot, ModuleRender::compressor))
+            return -1;
+        return juce::jlimit (0, DataManager::numSounds, (int) slot.dynamics[0].sidechainSource) - 1;
+    }
+
+    // Whether what sound s renders listens to another sound, or feeds another sound's render:
+    // its compressor keyed from another sound or its ducking module (whose detector and meters
+    // follow the other sound while this one is silent), another sound's compressor keyed from
+    // it, or an LFO playing its oscillators ("OscA", "OscB"), which reads the traces its
+    // render writes each block.
+    bool linkedToOtherSounds (const DataManager& e, int s) noexcept
+    {
+        const auto& slot = e.sounds[s];
+        const int own = sidechainSound (slot);
+        if ((own >= 0 && own != s) || slot.render.ducking.on)
+            return true;
+        for (int t = 0; t < DataManager::numSounds; ++t)
+        {
+            if (t != s && sidechainSound (e.sounds[t]) == s)
+                return true;
+            for (const auto& lfo : e.sounds[t].render.lfos)
+            {
+                const int read = lfo.sourceSound >= 0 && lfo.sourceSound < DataManager::numSounds ? lfo.sourceSound : t;
+                if (lfo.on && (lfo.wave == 32 || lfo.wave == 33) && read == s)
+                    return true;
+            }
+        }
         return false;
     }
 }
@@ -308,7 +343,8 @@ bool DataManager::onlyANoteWakes (int s) const noexcept
                                && (refFile.playing.load (std::memory_order_relaxed)
                                    || reference.playToggled.load (std::memory_order_relaxed));
     return ! referenceHere && ! slot.pendingOff && ! slot.render.fade.active && slot.midiPlayer.heldNoteCount() == 0
-           && ! playsAudioInput (slot) && ! matrixRowsRun (soundMatrices[s]) && ! automationLanesRun (*this, s) && ampGateShut (s);
+           && ! playsAudioInput (slot) && ! matrixRowsRun (soundMatrices[s]) && ! automationLanesRun (*this, s)
+           && ! linkedToOtherSounds (*this, s) && ampGateShut (s);
 }
 
 bool DataManager::wakesThisBlock (int s) const noexcept
@@ -706,11 +742,22 @@ void DataManager::measureSoundOutput (int s)
     const int n = blockLength (*this);
     const float* buffer = soundBlocks[s];
 
+    // Four samples a step, then the tail; the sum keeps the samples' order.
     double peak = 0.0, sum = 0.0;
-    for (int i = 0; i < n; ++i)
+    int quads = 0;
+    for (; quads + 4 <= n; quads += 4)
     {
-        peak = juce::jmax (peak, (double) std::abs (buffer[i]));
-        sum += buffer[i];
+        const float* q = buffer + quads;
+        peak = juce::jmax (peak, (double) juce::jmax (std::abs (q[0]), std::abs (q[1]), std::abs (q[2]), std::abs (q[3])));
+        sum += q[0];
+        sum += q[1];
+        sum += q[2];
+        sum += q[3];
+    }
+    for (int j = quads; j < n; ++j)
+    {
+        peak = juce::jmax (peak, (double) std::abs (buffer[j]));
+        sum += buffer[j];
     }
     r.blockPeak = peak;
     slot.level.peak = peak;
@@ -758,9 +805,11 @@ void DataManager::measureSoundOutput (int s)
 void DataManager::mixReferencePlayback (int s)
 {
     auto& ref = refFile;
+    if (reference.fadedOut && reference.fadedOutBlock != blockSerial)
+        reference.fadedOut = false;
     const bool playing = ref.playing.load (std::memory_order_relaxed);
     const bool toggled = reference.playToggled.load (std::memory_order_relaxed);
-    const bool fadingOutThisBlock = reference.fadedOut && reference.fadedOutAt == playSampleCounter;
+    const bool fadingOutThisBlock = reference.fadedOut;
     if (! ref.loaded.load (std::memory_order_acquire) || (! playing && ! toggled && ! fadingOutThisBlock))
         return;
     const int n = blockLength (*this);
@@ -800,7 +849,7 @@ void DataManager::mixReferencePlayback (int s)
     if (toggled && ! playing)
     {
         reference.fadedOut = true;
-        reference.fadedOutAt = playSampleCounter;
+        reference.fadedOutBlock = blockSerial;
     }
     reference.playToggled.store (false, std::memory_order_relaxed);
 }

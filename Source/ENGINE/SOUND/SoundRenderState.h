@@ -180,10 +180,11 @@ struct ReferencePlayback
 {
     std::atomic<bool> playToggled { false };   // the playing flag has just changed: crossfade one block
     int playSound = 0;
-    // Audio thread: the block (its first sample position) in which the reference faded back out,
-    // so that the sounds rendered after playSound stay silent for that whole block too.
+    // Audio thread: the block (the engine's block serial) in which the reference faded back out,
+    // so that the sounds rendered after playSound stay silent for that whole block too, and
+    // only for that block.
     bool fadedOut = false;
-    int32_t fadedOutAt = 0;
+    uint32_t fadedOutBlock = 0;
 };
 
 // What the LFO waveform function keeps per LFO (the LFO stage keeps the rest), and the

@@ -327,9 +327,11 @@ TEST_F (ApplyTest, LfoAndFilterHandlers)
     auto& slot = e.sounds[0];
     auto& lfo = slot.render.lfos[1];
 
+    // Loop modes past "envelope" leave both flags as the mode before set them.
     struct Loop { double mode; bool retrigger, oneShot; };
     lfo.retrigger = lfo.oneShot = false;
-    for (const auto& c : { Loop { 2, true, true }, Loop { 3, true, true }, Loop { 1, true, false }, Loop { 0, false, false } })
+    for (const auto& c : { Loop { 2, true, true }, Loop { 1, true, false }, Loop { 3, true, false }, Loop { 127, true, false },
+                           Loop { 0, false, false }, Loop { 3, false, false } })
     {
         set (0, 475, c.mode);
         EXPECT_EQ (lfo.retrigger, c.retrigger) << c.mode;

@@ -3,6 +3,7 @@
 // phase, retrigger, one shot, LFOs feeding the matrix).
 #include "ModuleRig.h"
 #include "../sound/SoundTestRig.h"
+#include "ENGINE/EngineRecords.h"
 #include "PARAMS/ModMatrix.h"
 
 namespace
@@ -53,6 +54,15 @@ namespace
     }
 
     constexpr int lfo0 = 450;     // LFO 0's ids: deploy, on (+1), wave (+2), loop mode (+5), speed (+10), rate (+11)
+
+    // A host's automation write of sound 0's parameter `id`, normalised.
+    void hostWrite (Rig& rig, int id, float normalised)
+    {
+        auto* p = rig.processor->getParameters()[id];
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (normalised);
+        p->endChangeGesture();
+    }
 }
 
 TEST (FilterModule, ButterworthLowPassIsThreeDecibelsDownAtItsCutoff)
@@ -148,6 +158,46 @@ TEST (LfoStage, RetriggerRestartsThePhaseAndOneShotHoldsAfterOneCycle)
         EXPECT_GT (trace[470], 0.95f);
         for (size_t j = 481; j < trace.size(); ++j)
             ASSERT_EQ (trace[j], trace[480]) << j;
+    }
+}
+
+// Choice values past their lists' named entries: a loop mode of 3 written by a host's automation
+// leaves the free-running LFO looping, and a filter category past the six engines, loaded with a
+// sound, runs none of them.
+TEST (LfoStage, ChoicesPastTheirListsKeepTheirOwnIndex)
+{
+    {
+        Rig rig (48000.0, 512);
+        rig.set (0, lfo0 + 1, 1.0);
+        rig.set (0, lfo0 + 2, 2.0);
+        rig.set (0, lfo0 + 5, 0.0);          // "lfo": free running
+        rig.set (0, lfo0 + 10, 0.0);
+        rig.set (0, lfo0 + 11, 100.0);       // 480 samples a cycle
+        hostWrite (rig, lfo0 + 5, 3.5f / 128.0f);
+        std::vector<float> trace;
+        playBlocks (rig, 4, 0, [&] (int)
+        {
+            const auto& t = rig.e.sounds[0].render.lfos[0].unipolar;
+            trace.insert (trace.end(), t, t + 512);
+        });
+        EXPECT_FALSE (rig.e.sounds[0].render.lfos[0].oneShot);
+        // The saw rises again in its later cycles instead of holding its last value.
+        EXPECT_LT (trace[1000], trace[1400]);
+        EXPECT_LT (trace[1500], trace[1800]);
+    }
+    {
+        const double db = filterGainAt440 (48000.0, [] (Rig& rig)
+        {
+            rig.set (0, 61, 1.0);
+            rig.set (0, 63, 5.0);                  // the fast state-variable filter, LP12 ...
+            rig.set (0, 68, 100.0);                // ... at 100 Hz: 440 Hz well down
+            auto record = std::make_unique<quorbel::records::SoundRecord>();
+            quorbel::records::storeSound (rig.e, *record, 0);
+            record->params[63] = 6.5f / 128.0f;    // a category past the list's six
+            quorbel::records::applySound (rig.e, *record, 0, false, false, true);
+            EXPECT_EQ (rig.e.sounds[0].filterUnit.engine, 6);
+        });
+        EXPECT_NEAR (db, 0.0, 0.01);
     }
 }
 

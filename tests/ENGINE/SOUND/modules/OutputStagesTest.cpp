@@ -1,6 +1,7 @@
 // The stages after the module walk, through the processor: switching the reference off fades
-// back to the sound over one block while the other sounds stay silent for that whole block; the
-// note capture restarts at each note and keeps the previous note's tail behind the new one.
+// back to the sound over one block while the other sounds stay silent for that whole block, and
+// for no later block that starts where it did; the note capture restarts at each note and keeps
+// the previous note's tail behind the new one.
 #include "ModuleRig.h"
 #include "../sound/SoundTestRig.h"
 
@@ -22,24 +23,32 @@ namespace
             sounds.emplace_back (rig.e.soundBlocks[s], rig.e.soundBlocks[s] + block);
         return sounds;
     }
+
+    // Loads a rising 0.2 s reference (0.25 up to 0.75) into the engine.
+    ::testing::AssertionResult loadRisingReference (DataManager& e)
+    {
+        const auto file = juce::File::createTempFile (".wav");
+        {
+            juce::AudioBuffer<float> level (1, 8820);
+            for (int i = 0; i < level.getNumSamples(); ++i)
+                level.setSample (0, i, 0.25f + 0.5f * (float) i / 8820.0f);
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 32, {}, 0));
+            if (writer == nullptr)
+                return ::testing::AssertionFailure() << "no WAV writer";
+            writer->writeFromAudioSampleBuffer (level, 0, level.getNumSamples());
+        }
+        const bool loaded = e.refFile.loadWav (file.getFullPathName(), false);
+        file.deleteFile();
+        return loaded ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "reference not loaded";
+    }
 }
 
 TEST (OutputStages, SwitchingTheReferenceOffFadesBackAndSilencesTheOthersForThatBlock)
 {
     soundtest::Rig rig (44100.0, block);
     auto& e = rig.e;
-    const auto file = juce::File::createTempFile (".wav");
-    {
-        juce::AudioBuffer<float> level (1, 8820);
-        for (int i = 0; i < level.getNumSamples(); ++i)
-            level.setSample (0, i, 0.25f + 0.5f * (float) i / 8820.0f);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (level, 0, level.getNumSamples());
-    }
-    ASSERT_TRUE (e.refFile.loadWav (file.getFullPathName(), false));
-    file.deleteFile();
+    ASSERT_TRUE (loadRisingReference (e));
     const float* samples = e.refFile.getSamples();
     const float volume = e.refFile.volume;
 
@@ -60,6 +69,34 @@ TEST (OutputStages, SwitchingTheReferenceOffFadesBackAndSilencesTheOthersForThat
     const auto after = playBlock (rig, {});
     EXPECT_GT (moduletest::peakOf (after[1]), 0.01f);
     EXPECT_FALSE (e.reference.playToggled.load());
+}
+
+// The block of the switch-off is silent for the other sounds, not every later block that starts
+// at its transport position: after the transport restarts (the play square), sound 1 plays
+// through that position again.
+TEST (OutputStages, TheReferencesSwitchOffSilencesTheOthersForOneBlockOnly)
+{
+    soundtest::Rig rig (44100.0, block);
+    auto& e = rig.e;
+    ASSERT_TRUE (loadRisingReference (e));
+    rig.set (1, 0, 1.0);
+    e.refFile.playing = true;
+    e.reference.playToggled = true;
+    playBlock (rig, { { 1, 0 }, { 2, 0 } });
+    e.refFile.playing = false;
+    e.reference.playToggled = true;
+    const auto position = e.playSampleCounter;
+    EXPECT_EQ (moduletest::peakOf (playBlock (rig, {})[1]), 0.0f);   // the switch-off block
+
+    e.sequencer.transportRestartRequest = true;
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto at = e.playSampleCounter;
+        const auto out = playBlock (rig, b == 0 ? std::initializer_list<std::pair<int, int>> { { 1, 0 }, { 2, 0 } }
+                                                : std::initializer_list<std::pair<int, int>> {});
+        EXPECT_GT (moduletest::peakOf (out[1]), 0.01f) << "block at " << at << ", the switch-off was at " << position;
+    }
+    EXPECT_GE (e.playSampleCounter, position + block);
 }
 
 TEST (OutputStages, EachNoteRestartsTheCaptureAndLeavesThePreviousTail)

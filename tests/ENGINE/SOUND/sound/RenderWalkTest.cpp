@@ -492,3 +492,95 @@ TEST (RenderWalk, SoundsThatCanComeBackAfterASilenceNeverSleep)
         EXPECT_FALSE (rig.e.sounds[0].render.asleep);
     }
 }
+
+// A bass (sound 1) that listens to a kick (sound 0), or feeds it, after a 3 s rest: keyed from
+// the kick by its compressor, ducked by the kick's notes, or played by an LFO of the kick
+// ("OscA"). The kick starts 0.1 s before the bass's next note. The bass's first 50 ms, its
+// reduction meters and the kick's LFO are those of a bass that was never let fall asleep.
+TEST (RenderWalk, ASoundLinkedToAnotherSoundsTheSameAfterARest)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    constexpr int kickBlock = (int) (2.9 * rate) / block, bassBlock = (int) (3.0 * rate) / block;
+    constexpr int compared = 2400 / block + 1;     // blocks covering the first 50 ms
+
+    struct Heard
+    {
+        std::vector<float> bass;                   // the bass's own output from its second note
+        float compressorReduction = 0.0f, duckGain = 0.0f;
+        std::vector<float> kickLfo;                // in the kick's first block
+    };
+
+    const auto render = [] (const std::function<void (Rig&)>& link, bool mayFallAsleep)
+    {
+        Rig rig (rate, block);
+        rig.set (1, 0, 1.0);
+        link (rig);
+        auto& bass = rig.e.sounds[1];
+        Heard heard;
+        juce::AudioBuffer<float> buffer (6, block);
+        for (int b = 0; b < bassBlock + compared; ++b)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 0 || b == bassBlock)
+                midi.addEvent (juce::MidiMessage::noteOn (2, 40, (juce::uint8) 127), 0);
+            if (b == 10)
+                midi.addEvent (juce::MidiMessage::noteOff (2, 40), 0);
+            if (b == kickBlock)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+            rig.processor->processBlock (buffer, midi);
+            if (! mayFallAsleep)
+                bass.render.silentSamples = 0;
+            if (b == kickBlock)
+            {
+                heard.compressorReduction = bass.dynamics[0].gainReduction;
+                heard.duckGain = bass.render.ducking.gain;
+                const auto& trace = rig.e.sounds[0].render.lfos[0].unipolar;
+                heard.kickLfo.assign (trace, trace + block);
+            }
+            if (b >= bassBlock)
+                heard.bass.insert (heard.bass.end(), rig.e.soundBlocks[1], rig.e.soundBlocks[1] + block);
+        }
+        EXPECT_FALSE (bass.render.asleep);
+        return heard;
+    };
+
+    struct Case { const char* name; std::function<void (Rig&)> link; };
+    const Case cases[] = {
+        { "compressor keyed from the kick", [] (Rig& rig)
+          {
+              rig.set (1, 281, 1.0);      // "Compressor OnOff"
+              rig.set (1, 285, 1.0);      // side chain: sound "0"
+              rig.set (1, 289, -36.0);    // threshold
+              rig.set (1, 291, 10.0);     // ratio
+              rig.set (1, 283, 200.0);    // a slow release
+          } },
+        { "ducked by the kick", [] (Rig& rig)
+          {
+              rig.set (1, 295, 1.0);      // "Midi Sidechain OnOff"
+              rig.set (1, 296, 1.0);      // sound "0"
+              rig.set (1, 298, 1.0);
+          } },
+        { "played by the kick's LFO", [] (Rig& rig)
+          {
+              rig.set (0, 451, 1.0);      // LFO 0 on,
+              rig.set (0, 452, 32.0);     // "OscA",
+              rig.set (0, 453, 2.0);      // of sound 1
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto slept = render (c.link, true);
+        const auto awake = render (c.link, false);
+        ASSERT_GT (peakOf (awake.bass, 0, 2400), 0.01f);
+        float worst = 0.0f;
+        for (size_t i = 0; i < 2400; ++i)
+            worst = std::max (worst, std::abs (slept.bass[i] - awake.bass[i]));
+        EXPECT_LT (worst, 1.0e-5f) << "the bass's first 50 ms";
+        EXPECT_EQ (slept.compressorReduction, awake.compressorReduction);
+        EXPECT_EQ (slept.duckGain, awake.duckGain);
+        EXPECT_EQ (slept.kickLfo, awake.kickLfo);
+    }
+}

@@ -455,6 +455,55 @@ TEST (Sampler, StepsThroughFilesAndFolders)
     EXPECT_EQ (oscA (fresh).samplerSlot.displayLabel, "-not found-clic to load");
 }
 
+// A sample library linked into the folders walked: stepping goes on into it, a stored sample
+// found only there is found, and a link back up the branch (a loop) is not entered.
+TEST (Sampler, LinkedFoldersAreWalkedWithoutLooping)
+{
+    // root/a: 1 and a link back to root; root/lib: a link to library, whose folder e holds 5
+    // and a link back to library.
+    TestWavFiles files;
+    const auto root = files.folder.getChildFile ("root"), library = files.folder.getChildFile ("library");
+    const auto tone = sine (200.0, 44100.0, 441, 0.5f, 0.2f);
+    for (auto path : { "root/a/1.wav", "library/e/5.wav", "library/e/linked_only_kick.wav" })
+    {
+        files.folder.getChildFile (path).getParentDirectory().createDirectory();
+        files.write (path, { tone }, 44100.0);
+    }
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("a/loop"), true));
+    ASSERT_TRUE (library.createSymbolicLink (root.getChildFile ("lib"), true));
+    ASSERT_TRUE (library.createSymbolicLink (library.getChildFile ("e/back"), true));
+
+    Rig rig;
+    rig.set (0, oscId (0, 1), 7.0);
+    auto& g = oscA (rig);
+    ASSERT_TRUE (g.loadSamplerWav (root.getChildFile ("a/1.wav").getFullPathName()));
+    g.nextSamplerWav();
+    EXPECT_EQ (g.samplerSlot.displayLabel, "5") << "past a's last file: the linked library's folder";
+    EXPECT_EQ (g.samplerSlot.filePath, root.getChildFile ("lib/e/5.wav").getFullPathName());
+    g.nextSamplerWav();
+    g.nextSamplerWav();
+    EXPECT_EQ (g.samplerSlot.displayLabel, "linked_only_kick");
+    g.nextSamplerWav();
+    EXPECT_EQ (g.samplerSlot.displayLabel, "linked_only_kick") << "nothing after e: the link back is not entered";
+
+    // A sound naming a sample found only in a library linked into the WAV folder.
+    auto& e = rig.e;
+    const auto link = e.appFolders.wavFolder.getChildFile ("sampler_test_linked_library");
+    link.deleteFile();
+    ASSERT_TRUE (library.createSymbolicLink (link, true));
+    auto record = std::make_unique<quorbel::records::SoundRecord>();
+    quorbel::records::storeSound (e, *record, 0);
+    std::memset (record->samplePathA, 0, sizeof (record->samplePathA));
+    juce::String ("C:\\elsewhere\\linked_only_kick.wav").copyToUTF8 (record->samplePathA, sizeof (record->samplePathA));
+    Rig target;
+    target.set (0, oscId (0, 1), 7.0);
+    quorbel::records::applySound (target.e, *record, 0, false, false, true);
+    const auto& slot = oscA (target).samplerSlot;
+    EXPECT_TRUE (slot.loaded);
+    EXPECT_EQ (slot.filePath, link.getChildFile ("e/linked_only_kick.wav").getFullPathName());
+    link.deleteFile();
+}
+
 TEST (Sampler, StoredPathsAreFoundAgainOnThisSystem)
 {
     // A sample below the database folder, named by paths written elsewhere.
