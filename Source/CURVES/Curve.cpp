@@ -335,6 +335,11 @@ void Curve::loadAsCurrent (int pitchLow, int pitchHigh)
 {
     if (selection != nullptr)
         selection->clear();
+    reloadAsCurrent (pitchLow, pitchHigh);
+}
+
+void Curve::reloadAsCurrent (int pitchLow, int pitchHigh)
+{
     loadWorkspace();
     loadWorkspaceInView();
     applyGridChoice (pitchLow, pitchHigh);

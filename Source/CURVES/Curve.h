@@ -218,6 +218,8 @@ public:
     // loads the workspace, takes the grid choice for the sound's pitch range (whole
     // semitones) and flags the change of current curve.
     void loadAsCurrent (int pitchLow, int pitchHigh);
+    // The same for the curve shown, whose points a load replaced: the selection stays.
+    void reloadAsCurrent (int pitchLow, int pitchHigh);
 
     // Queries on the workspace points.
     int pointIndexBefore (float px) const;

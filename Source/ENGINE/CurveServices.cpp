@@ -139,7 +139,7 @@ void DataManager::resetCurveZoom()
     curveChanged = true;
 }
 
-void DataManager::reloadShownCurve()
+void DataManager::reloadShownCurve (bool announce)
 {
     const bool here = isEditorThread()
                       && editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId();
@@ -148,8 +148,20 @@ void DataManager::reloadShownCurve()
         editorLink.shownCurveReloadRequest = true;
         return;
     }
-    setCurrentCurve (currentCurve);
-    onCurveChanged (currentCurve);
+    if (editorState == 0)
+    {
+        setCurrentCurve (currentCurve);
+    }
+    else
+    {
+        // The curve as loaded, with the points the user had selected still marked.
+        auto& slot = sounds[clampSound (currentSound)];
+        currentCurvePtr = &slot.curves.slots[clampCurve (currentCurve)];
+        currentCurvePtr->reloadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
+        curveChanged = true;
+    }
+    if (announce)
+        onCurveChanged (currentCurve);
 }
 
 DataManager::PitchCurveFrame DataManager::pitchCurveFrame (int s, bool oscB) const

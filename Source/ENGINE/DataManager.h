@@ -467,9 +467,12 @@ public:
     // Shows the whole current curve.
     void resetCurveZoom();
     // After a record replaced the current sound's curves: the shown curve is loaded into the
-    // workspace again and reported changed, at once on the message thread while the curve
-    // page is shown, else by the editor's next refresh of the curve page.
-    void reloadShownCurve();
+    // workspace again (its point selection kept) and its display marked, at once on the
+    // message thread while the curve page is shown, else by the editor's next refresh of the
+    // curve page. `announce` also reports it as a curve change (poly followers take it): a
+    // single sound's load shown at once does; a whole program, or a reload left for the
+    // refresh, does not.
+    void reloadShownCurve (bool announce);
     // The pitch curves' frame as the oscillators play it: the sound's pitch range in whole
     // semitones (parameters 6 and 7) and an oscillator's pitch offset in semitones (its octave,
     // transpose and fine tune with the sound's global pitch).

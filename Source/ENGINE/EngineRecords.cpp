@@ -152,7 +152,10 @@ namespace quorbel::records
         std::memset (r.unused1, 0, sizeof (r.unused1));
     }
 
-    void applySound (DataManager& e, const SoundRecord& r, int sound, bool notify, bool withSequencer, bool silent, SoundSamples* samples)
+    // partOfProgram: one of a whole program's sounds, whose shown curve is not announced as a
+    // curve change (poly followers load curves of their own).
+    static void applySoundRecord (DataManager& e, const SoundRecord& r, int sound, bool notify, bool withSequencer, bool silent,
+                                  SoundSamples* samples, bool partOfProgram)
     {
         sound = juce::jlimit (0, numSounds - 1, sound);
         SoundSamples own;
@@ -260,7 +263,7 @@ namespace quorbel::records
         // The pages show the sound just loaded.
         if (e.editorOpen && sound == e.currentSound)
         {
-            e.reloadShownCurve();
+            e.reloadShownCurve (! partOfProgram);
             if (e.pageShown[1])
             {
                 e.reapplyEnvelopeSwitches();
@@ -281,6 +284,11 @@ namespace quorbel::records
         // otherwise its parameters would go on showing the previous sound's.
         if (e.postHostValuesRefresh)
             e.postHostValuesRefresh();
+    }
+
+    void applySound (DataManager& e, const SoundRecord& r, int sound, bool notify, bool withSequencer, bool silent, SoundSamples* samples)
+    {
+        applySoundRecord (e, r, sound, notify, withSequencer, silent, samples, false);
     }
 
     //==============================================================================
@@ -359,7 +367,9 @@ namespace quorbel::records
                 {
                     if (! hostRestore)
                         e.resetCurveZoom();
-                    e.reloadShownCurve();
+                    // Shown and marked, not passed on: every poly follower has just taken its
+                    // own curves from the program.
+                    e.reloadShownCurve (false);
                     e.curveChanged = true;
                 }
             }
@@ -390,7 +400,7 @@ namespace quorbel::records
         StateGate::ReplaceScope replace (e.stateGate);
 
         for (int s = 0; s < numSounds; ++s)
-            applySound (e, r.sounds[s], s, ! hostRestore, true, hostRestore, &samples[s]);
+            applySoundRecord (e, r.sounds[s], s, ! hostRestore, true, hostRestore, &samples[s], true);
 
         // A count of 0 or above 6 reads all six; a negative count none.
         int n = r.masterCount;

@@ -158,9 +158,10 @@ void Quorbel_AudioProcessorEditor::refresh()
         // The scope's curve link changed: the fader shows it.
         if (take (e.curvePage.faderDirty))
             repaintAll (cvEditor.options.fader);
-        // A sound applied where the shown curve could not follow, and a tempo from the host.
+        // A sound applied where the shown curve could not follow: it is shown as loaded,
+        // not passed on to poly followers, which were loaded with curves of their own.
         if (EditorLink::take (e.editorLink.shownCurveReloadRequest))
-            e.reloadShownCurve();
+            e.reloadShownCurve (false);
         if (EditorLink::take (e.editorLink.timeGridDirty) && e.currentCurvePtr != nullptr)
         {
             e.currentCurvePtr->rebuildTimeGrid (true, true);

@@ -76,7 +76,7 @@ struct GeneratorPreview
     std::vector<int> rowStarts;
 
     // What the last build read; a build with the same inputs is skipped unless the preview
-    // is marked dirty (the end of a load flash).
+    // is marked dirty (the end of a load flash, an edit of the wave curve it plays).
     std::array<double, 16> lastInputs {};
     bool dirty = false;
 };

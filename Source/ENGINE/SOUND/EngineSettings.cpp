@@ -269,5 +269,14 @@ void DataManager::onCurveChanged (int n)
                 w.rebuildRequested.store (true);
         }
     }
+    // The "Bezier" oscillators play the wave curves: their previews are drawn again, the 3D
+    // view built again (its inputs name no curve).
+    if (n == 4 || n == 5)
+        for (int g = 0; g < 2; ++g)
+            if (sounds[s].render.osc[g].kind == 6)
+            {
+                paramPage.generatorPreviews[g].dirty = true;
+                paramPage.previewsChanged = true;
+            }
     curveChanged = true;
 }

@@ -144,6 +144,7 @@ CV_EDITOR::CV_EDITOR() : FramePanel ("CV_EDITOR")
     auto repaintLayers = [this] { mainWindow.background.repaint(); mainWindow.curveLayer.repaint(); };
     zoomHorizontal.onChanged = [this, repaintLayers] { repaintLayers(); segments.updateSegments(); segments.repaint(); };
     zoomVertical.onChanged = [this, repaintLayers] { repaintLayers(); repaint(); };
+    gridSelector.onChanged = repaintLayers;
     rangeHandles.onChanged = [this] { mainWindow.curveLayer.repaint(); mainWindow.overlay.repaint(); };
     segments.onChanged = [this] { mainWindow.curveLayer.repaint(); mainWindow.overlay.repaint(); };
     options.fader.onChanged = [this]

@@ -244,8 +244,10 @@ void CURVE_OVERLAY::updateShapeTarget()
     if (! drag.active)
         return;
     drag.targetSegment = -1;
-    // Over another panel the template targets nothing (the drop x may still find a point of
-    // a zoomed curve there).
+    // Over another panel the template targets nothing, also after it lit a segment on its
+    // way: taken out of the drawing area it is dropped nowhere rather than into the segment
+    // it last passed, which the user no longer points at (and the drop x may still find a
+    // point of a zoomed curve there).
     if (! drag.overWindow || engine->currentCurvePtr == nullptr)
         return;
     // The segment that starts at the point before the drop; past the last point, the last one.

@@ -90,6 +90,7 @@ void GRID_SELECTOR::showDivisionMenu (juce::Point<int> at)
             grid.setYDivision (id - 1);
         else
             grid.setXDivision (id - 1, false);
+        selector->onChanged();
         selector->repaint();
     });
 }
@@ -111,5 +112,6 @@ void GRID_SELECTOR::mouseWheelMove (const juce::MouseEvent& event, const juce::M
         grid.setXDivision ((int) kept, true);
         grid.xIndexF = kept;   // a step refused for its family still counts
     }
+    onChanged();
     repaint();
 }

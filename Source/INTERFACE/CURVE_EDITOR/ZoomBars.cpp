@@ -471,7 +471,7 @@ void ZoomBar::applyWheel (double s, juce::Point<float> p)
     axisRange (a0, a1);
     // Along the axis: a0 is the start (or the high end), a1 the end (or the low end). A
     // step over a handle moves the other end, so the held end stays; beside the body and the
-    // handles the wheel does nothing.
+    // handles the range is applied as it stands.
     const double position = alongAxis (p);
     if (position >= firstLo && position < firstHi)
         a1 += s;
@@ -482,8 +482,6 @@ void ZoomBar::applyWheel (double s, juce::Point<float> p)
         a0 -= s;
         a1 += s;
     }
-    else
-        return;
     if (vertical)
     {
         setVisibleRange (1.0 - a1, 1.0 - a0);

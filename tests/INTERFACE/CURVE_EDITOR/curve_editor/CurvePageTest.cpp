@@ -656,6 +656,35 @@ TEST_F (CurvePage, ATemplateDroppedOnASegmentReplacesIt)
     EXPECT_FLOAT_EQ (c.x[c.pointCount() - 1], 0.6f);
 }
 
+// A template held over a segment and then taken out of the drawing area targets nothing any
+// more: released over another panel, it leaves the curve as it was.
+TEST_F (CurvePage, ATemplateTakenBackOutOfTheWindowInsertsNothing)
+{
+    e().appFolders.prefs.showCvShapes = true;
+    page().resized();
+    auto& c = curve();
+    layFlat (c, 10, 1.0f);
+    e().resetCurveZoom();
+    refresh();
+    auto& window = page().mainWindow;
+    const auto cell = page().shapes.cells[0];
+    const auto from = at (page().shapes, 0.4f, (cell[1] + cell[3]) * 0.5f);
+    const auto over = editor->getLocalPoint (&window, juce::Point<float> (window.getWidth() * 0.5f + 10.0f, window.getHeight() * 0.5f));
+    const auto away = at (page().options, 0.5f, 0.5f);
+
+    press (from);
+    for (int i = 1; i <= 10; ++i)
+        mouse (from + (over - from) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    ASSERT_EQ (e().curvePage.shapeDrag.targetSegment, 1) << "over the window segment 1 is the target";
+    for (int i = 1; i <= 10; ++i)
+        mouse (over + (away - over) * ((float) i / 10.0f), Mods::leftButtonModifier);
+    EXPECT_EQ (e().curvePage.shapeDrag.targetSegment, -1) << "outside the window there is none";
+    release (away);
+    ASSERT_EQ (c.pointCount(), 10) << "the curve is unchanged";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ (c.y[i], 0.5f) << i;
+}
+
 // The view starts one view width into the curve, so its first segment spans the whole window:
 // a template held over the option strip lights up nothing there, and its release leaves the
 // curve as it was.

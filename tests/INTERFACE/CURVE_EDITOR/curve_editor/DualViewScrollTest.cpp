@@ -1,7 +1,11 @@
 // The parameters page under the curve editor (the "Dual" tab) is taller than its view: a drag
 // on empty background scrolls the view, a drag on a parameter edits it and leaves the view
-// where it is, and while the sample editor is open nothing scrolls. Events go in at the window.
+// where it is, and while the sample editor is open nothing scrolls. A wave curve edited above
+// shows in the oscillator previews below. Events go in at the window.
 #include "CurvePageFixture.h"
+#include "ImageChecks.h"
+
+#include <algorithm>
 
 namespace dual_view_scroll_test
 {
@@ -101,4 +105,70 @@ TEST_F (DualView, DragsScrollOverEmptySpaceOnlyAndNeverUnderTheSampleEditor)
     drag (inWindow (again), inWindow (again) + juce::Point<float> (0.0f, -60.0f), 12);
     pumpMessages (50);
     EXPECT_GT (viewY(), 20);
+}
+
+// Oscillator A plays curve 4 on the "Bezier" engine: a point of that curve dragged in the curve
+// window shows on the page below at the next refresh, in the trace (the page repaints the
+// preview) and in the 3D view (its rows are built again from the edited curve).
+TEST_F (DualView, AWaveCurveEditShowsInItsBezierOscillatorsPreviews)
+{
+    setParam (0, 1.0);
+    setParam (100, 1.0);
+    setParam (101, 6.0);      // "Bezier"
+    setParam (102, 0.0);      // curve 4
+    auto& c = e().sounds[0].curves.slots[4];
+    for (int i = 0; i < 7; ++i)
+    {
+        c.x[i] = (float) i / 6.0f;
+        c.y[i] = 0.5f;
+    }
+    c.setPointCount (7);
+    e().setCurrentCurve (4);
+    refresh();
+    ASSERT_EQ (e().sounds[0].render.osc[0].kind, 6);
+
+    std::vector<juce::Rectangle<int>> repaints;
+    auto repaint = editor->requestRepaint;
+    editor->requestRepaint = [&, repaint] (juce::Component& target, juce::Rectangle<int> area)
+    {
+        if (&target == &params())
+            repaints.push_back (area);
+        repaint (target, area);
+    };
+    const auto box = [this]
+    {
+        const auto& r = e().paramPage.oscPreviewRects[0];
+        const float w = (float) params().getWidth(), h = (float) params().getHeight();
+        return juce::Rectangle<float>::leftTopRightBottom (r.left * w, r.top * h, r.right * w, r.bottom * h).toNearestInt();
+    };
+    ASSERT_FALSE (box().isEmpty());
+    const auto shot = [&] { return params().createComponentSnapshot (box(), true, 1.0f); };
+    auto& window = page().mainWindow;
+    int step = 0;
+    // The middle anchor dragged up and down in turn (the window shows y from the top).
+    const auto editCurve = [&]
+    {
+        const float to = ++step % 2 == 1 ? 0.05f : 0.95f;
+        drag (at (window, 0.5f, c.y[3]), at (window, 0.5f, to), 12);
+        EXPECT_NEAR (c.y[3], to, 0.03f) << "the curve window moved the anchor";
+    };
+
+    // The trace: the page repaints the preview.
+    editCurve();
+    repaints.clear();
+    refresh();
+    const auto covered = std::any_of (repaints.begin(), repaints.end(), [&] (juce::Rectangle<int> r) { return r.contains (box()); });
+    EXPECT_TRUE (covered) << "the trace is drawn again";
+
+    // The 3D view: what it shows after the edit is what a view built from the curve shows.
+    setParam (103, 1.0);
+    refresh();
+    const auto before = shot();
+    editCurve();
+    refresh();
+    const auto after = shot();
+    EXPECT_GT (differingPixels (before, after, before.getBounds()), 0) << "the 3D view follows the edit";
+    e().paramPage.generatorPreviews[0].dirty = true;
+    refresh();
+    EXPECT_EQ (differingPixels (after, shot(), after.getBounds()), 0) << "as built from the edited curve";
 }

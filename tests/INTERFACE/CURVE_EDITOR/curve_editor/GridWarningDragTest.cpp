@@ -44,6 +44,52 @@ using CurveWarnings = EditorWindow;
 using DragToParameter = EditorWindow;
 
 //==============================================================================
+// A division chosen on the grid selector, from its menus or with the wheel, repaints the curve
+// window's background and its curve layer, each of which keeps a picture of its own.
+TEST_F (GridChoice, ADivisionChangeRepaintsTheBackgroundAndTheCurveLayer)
+{
+    // Stands in for a layer's picture: counts what invalidates it and paints the layer as it is.
+    struct Picture : juce::CachedComponentImage
+    {
+        explicit Picture (juce::Component& c) : layer (c) {}
+        void paint (juce::Graphics& g) override { layer.paintEntireComponent (g, false); }
+        bool invalidateAll() override { ++invalidated; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++invalidated; return true; }
+        void releaseResources() override {}
+        juce::Component& layer;
+        int invalidated = 0;
+    };
+    auto& window = page().mainWindow;
+    auto* background = new Picture (window.background);
+    auto* curveLayer = new Picture (window.curveLayer);
+    window.background.setCachedComponentImage (background);
+    window.curveLayer.setCachedComponentImage (curveLayer);
+
+    auto& g = e().gridSettings;
+    const struct { const char* how; std::function<void()> change; } changes[] = {
+        { "X menu", [&] { answerNext (DialogReply::button (7)); click (rowOf (grid().xRow)); pumpMessages (5); } },
+        { "Y menu", [&] { answerNext (DialogReply::button (3)); click (rowOf (grid().yRow)); pumpMessages (5); } },
+        { "X wheel", [&] { wheel (rowOf (grid().xRow), 1.0f, 2); } },
+        { "Y wheel", [&] { wheel (rowOf (grid().yRow), 1.0f); } },
+    };
+    for (const auto& c : changes)
+    {
+        move (rowOf (grid().snapRow));
+        const int x = g.xIndex, y = g.yIndex;
+        background->invalidated = curveLayer->invalidated = 0;
+        c.change();
+        ASSERT_TRUE (g.xIndex != x || g.yIndex != y) << c.how << ": the division changed";
+        EXPECT_GT (background->invalidated, 0) << c.how;
+        EXPECT_GT (curveLayer->invalidated, 0) << c.how;
+    }
+
+    window.background.setCachedComponentImage (nullptr);
+    window.curveLayer.setCachedComponentImage (nullptr);
+    window.background.setBufferedToImage (true);
+    window.curveLayer.setBufferedToImage (true);
+}
+
+//==============================================================================
 // The X and Y grid choices come from GRID_X_CHOICE and GRID_Y_CHOICE when an editor opens,
 // stay when it closes and opens again, and are what a state save writes.
 TEST_F (GridChoice, RestoredOnOpenKeptAcrossEditorsAndSaved)

@@ -1,5 +1,6 @@
 // The curve page's two zoom bars through the editor's window.
 #include "CurvePageFixture.h"
+#include "ImageChecks.h"
 
 namespace zoom_bars_test
 {
@@ -89,8 +90,9 @@ TEST_F (ZoomBars, WheelOverAHandleMovesTheOtherEnd)
 }
 
 // The body is 0.9 of the bar thick: beside it, and on the track past the handles, a wheel
-// step or a press acts on nothing.
-TEST_F (ZoomBars, BesideTheBodyAndHandlesWheelAndPressDoNothing)
+// step applies the range as it stands (the horizontal bar shows its read-out) and a press
+// grabs nothing.
+TEST_F (ZoomBars, BesideTheBodyAndHandlesTheWheelKeepsTheRangeAndAPressGrabsNothing)
 {
     const float H = (float) hBar().getHeight(), V = (float) vBar().getWidth();
     ASSERT_GE (H, 10.0f);
@@ -99,25 +101,41 @@ TEST_F (ZoomBars, BesideTheBodyAndHandlesWheelAndPressDoNothing)
     vBar().setVisibleRange (0.2, 0.6);
     vBar().applyHandles();
     const double hMid = (hBar().bodyLo + hBar().bodyHi) * 0.5, vMid = (vBar().bodyLo + vBar().bodyHi) * 0.5;
-    const juce::Point<float> places[] = {
-        editor->getLocalPoint (&hBar(), juce::Point<float> ((float) hMid, 0.02f * H)),
-        editor->getLocalPoint (&hBar(), juce::Point<float> ((float) hMid, 0.98f * H)),
-        onH ((hBar().secondHi + hBar().usableWidth) * 0.5),
-        editor->getLocalPoint (&vBar(), juce::Point<float> (0.02f * V, (float) vMid)),
-        editor->getLocalPoint (&vBar(), juce::Point<float> (0.98f * V, (float) vMid)),
+    const struct { juce::Point<float> p; bool horizontal; } places[] = {
+        { editor->getLocalPoint (&hBar(), juce::Point<float> ((float) hMid, 0.02f * H)), true },
+        { editor->getLocalPoint (&hBar(), juce::Point<float> ((float) hMid, 0.97f * H)), true },
+        { onH ((hBar().secondHi + hBar().usableWidth) * 0.5), true },
+        { editor->getLocalPoint (&vBar(), juce::Point<float> (0.02f * V, (float) vMid)), false },
+        { editor->getLocalPoint (&vBar(), juce::Point<float> (0.97f * V, (float) vMid)), false },
     };
-    for (const auto& p : places)
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.ZOOM.Text, 0xff12ab34);
+    const auto readoutPixels = [this]
     {
+        const auto shot = hBar().createComponentSnapshot (hBar().getLocalBounds(), true, 1.0f);
+        return pixelsCloseTo (shot, shot.getBounds(), juce::Colour (0xff12ab34), 40);
+    };
+    for (const auto& place : places)
+    {
+        ASSERT_EQ (editor->getComponentAt (place.p.roundToInt()), place.horizontal ? (juce::Component*) &hBar() : &vBar())
+            << place.p.toString();
         const auto before = range();
-        wheel (p, -1.0f);
-        EXPECT_EQ (range().xMin, before.xMin) << p.toString();
-        EXPECT_EQ (range().xMax, before.xMax) << p.toString();
-        EXPECT_EQ (range().yMin, before.yMin) << p.toString();
-        EXPECT_EQ (range().yMax, before.yMax) << p.toString();
+        hBar().showReadout = false;
+        hBar().repaint();
+        ASSERT_EQ (readoutPixels(), 0);
+        wheel (place.p, -1.0f);
+        EXPECT_NEAR (range().xMin, before.xMin, 1.0e-9) << place.p.toString();
+        EXPECT_NEAR (range().xMax, before.xMax, 1.0e-9) << place.p.toString();
+        EXPECT_NEAR (range().yMin, before.yMin, 1.0e-9) << place.p.toString();
+        EXPECT_NEAR (range().yMax, before.yMax, 1.0e-9) << place.p.toString();
+        if (place.horizontal)
+        {
+            EXPECT_GT (readoutPixels(), 0) << place.p.toString() << ": the read-out shows the zoom";
+        }
     }
     // A press beside the body grabs nothing: the drag that follows pans nothing.
     const auto before = range();
-    drag (places[0], places[0] + juce::Point<float> (120.0f, 0.0f), 24);
+    drag (places[0].p, places[0].p + juce::Point<float> (120.0f, 0.0f), 24);
     EXPECT_EQ (range().xMin, before.xMin);
     EXPECT_EQ (range().xMax, before.xMax);
 }
