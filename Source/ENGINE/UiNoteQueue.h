@@ -7,7 +7,8 @@
 // Note messages the interface plays (the play-note square, the on-screen keyboard), handed to
 // the audio thread without a lock: the message thread pushes, the next block takes them into
 // the sound's player in the order they were queued (see drainTimed). Fixed capacity; a full
-// queue drops the message (a held note's note-off is never dropped while there is room for it, so keep pushes paired).
+// queue drops the message (a held note's note-off is never dropped while there is room for it,
+// so keep pushes paired).
 class UiNoteQueue
 {
 public:
