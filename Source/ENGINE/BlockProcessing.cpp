@@ -178,14 +178,11 @@ void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int
             heldMidi.clear();
         }
         handleMidiMessages (midi, midiStart, n);
-        // Interface notes: note-ons at the block's first sample, note-offs at its second, so a
-        // press and its release taken in one block still end the note (the player takes a
-        // sample's note-offs before its note-ons). A one-sample block keeps the note-off inside it.
-        const int uiNoteOffAt = juce::jlimit (0, 1, size - 1);
-        e.uiNotes.drain ([&e, uiNoteOffAt] (int sound, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
+        // Interface notes, each sound's in the order they were queued (see UiNoteQueue::drainTimed).
+        e.uiNotes.drainTimed (size - 1, [&e] (int sound, int position, juce::uint8 status, juce::uint8 d1, juce::uint8 d2)
         {
             if (sound >= 0 && sound < DataManager::numSounds)
-                e.sounds[sound].midiPlayer.collectEvent (MidiDispatch::isNoteOff (status, d2) ? uiNoteOffAt : 0, status, d1, d2);
+                e.sounds[sound].midiPlayer.collectEvent (position, status, d1, d2);
         });
         for (auto& slot : e.sounds)
             slot.midiPlayer.step();

@@ -600,6 +600,7 @@ public:
     // The texts of a choice as a sound shows it: the oscillators' wave choices list the
     // sources of that sound's generator kind, whatever the shared descriptor holds.
     int choiceIndex (int sound, int id, double normalised) const;
+    int lastChoiceIndex (int sound, int id) const;
     juce::String choiceText (int sound, int id, int index) const;
     juce::String valueText (int sound, int id, double normalised) const;
 

@@ -6,14 +6,15 @@
 void layoutEnvelopeKnobs (ParamTableBuilder& b, int attackId)
 {
     // Ids from attackId: attack, hold, decay, sustain, release, attack shape, peak value,
-    // decay shape, release shape, initial value, global multiplier, release value.
+    // decay shape, release shape, initial value, global multiplier, release value. The first
+    // row (the five times, sustain among them) takes the time style; the other rows the level style.
     struct Knob { int offset; float width, x; int rowStep; bool time; };
     static const Knob knobs[] = {
         { 0, 0.176f, 0.0f, 0, true }, { 1, 0.176f, 0.206f, -1, true }, { 2, 0.176f, 0.412f, -1, true },
-        { 3, 0.176f, 0.618f, -1, false }, { 4, 0.176f, 0.824f, -1, true },
+        { 3, 0.176f, 0.618f, -1, true }, { 4, 0.176f, 0.824f, -1, true },
         { 5, 0.176f, 0.0f, 0, false }, { 6, 0.176f, 0.206f, -1, false }, { 7, 0.176f, 0.412f, -1, false },
         { 8, 0.176f, 0.824f, -1, false },
-        { 9, 0.176f, 0.0f, 0, false }, { 10, 0.588f, 0.206f, -1, true }, { 11, 0.176f, 0.824f, -1, false },
+        { 9, 0.176f, 0.0f, 0, false }, { 10, 0.588f, 0.206f, -1, false }, { 11, 0.176f, 0.824f, -1, false },
     };
     for (const auto& k : knobs)
     {

@@ -59,6 +59,15 @@ int DataManager::choiceIndex (int sound, int id, double n) const
     return juce::jlimit (0, 127, std::min (i, lastSelectable (list)));
 }
 
+int DataManager::lastChoiceIndex (int sound, int id) const
+{
+    const auto& d = soundParams[juce::jlimit (0, numSoundParams - 1, id)];
+    const int g = oscillatorOfWaveId (id);
+    if (g < 0)
+        return d.getLastChoiceIndex();
+    return lastSelectable (Vocabulary::sourceNamesForKind (ParamGroups::oscillatorKind (viewOf (*this, sound), g)));
+}
+
 juce::String DataManager::choiceText (int sound, int id, int index) const
 {
     const auto& d = soundParams[juce::jlimit (0, numSoundParams - 1, id)];

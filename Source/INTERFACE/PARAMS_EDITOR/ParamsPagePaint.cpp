@@ -156,9 +156,9 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
     const int hovered = e.paramInteraction.hoveredParam;
     const int pressed = e.paramInteraction.pressedParam;
     const bool assigning = e.matrixPick.pickActive != 0 || pg.modDrag.moved;
-    const int pickTarget = e.matrixPick.pickActive != 0 && e.matrixPick.pickTargetParam > 0
-                               ? (int) e.soundParams[e.matrixPick.pickTargetParam].fromNormalised ((double) values[e.matrixPick.pickTargetParam])
-                               : -1;
+    // The row's own target cell (its name or "+") and the parameter picked as its target.
+    const int pickTarget = e.matrixPick.pickActive != 0 && e.matrixPick.pickTargetParam > 0 ? e.matrixPick.pickTargetParam : -1;
+    const int picked = e.matrixPick.pickActive != 0 ? e.paramInteraction.pickedParam : -1;
 
     const int count = juce::jmin (e.soundParams.definedParamCount, ParamPageState::numIds);
     for (int position = 0; position < count; ++position)
@@ -330,6 +330,9 @@ void PARAMS_EDITOR::drawParameterGrid (juce::Graphics& g)
             {
                 g.setColour (pe.LEARN.Mx_Tgt_Border);
                 g.drawRect (cell, 1);
+            }
+            if (p == picked)
+            {
                 // The amount the following drag gives the row.
                 if (const float delta = e.matrixPick.pickDelta; delta != 0.0f)
                 {
@@ -429,7 +432,9 @@ void PARAMS_EDITOR::drawChoiceList (juce::Graphics& g)
     const auto& pe = skin->palette.PE;
     g.setFont (pageFont (juce::jlimit (11.0f, 13.0f, 11.0f * e.uiScale), juce::Font::bold));
 
-    const int n = juce::jlimit (1, ParamDescriptor::maxChoices, d.getLastChoiceIndex() + 1);
+    // The oscillators' wave lists are the sound's own kind's, not the shared descriptor's.
+    const int last = e.lastChoiceIndex (s, p);
+    const int n = juce::jlimit (1, ParamDescriptor::maxChoices, last + 1);
     int rows = (int) std::ceil (std::sqrt ((double) n));
     int columns = 1;
     if (rows >= n)
@@ -451,7 +456,7 @@ void PARAMS_EDITOR::drawChoiceList (juce::Graphics& g)
     g.fillRect (pixels (x0 + 0.0125f + f, y0 + 0.015f + dy, x0 + u * (float) columns + 0.0125f + f, y0 + 0.015f + (float) rows * rowHeight + 0.015f + dy));
 
     const auto mouse = getMouseXYRelative();
-    const int current = juce::jmin ((int) std::floor ((double) d.choiceCount * (double) e.soundParamValues[s][p]), d.getLastChoiceIndex());
+    const int current = juce::jmin ((int) std::floor ((double) d.choiceCount * (double) e.soundParamValues[s][p]), last);
     choiceListBounds = {};
     rects.choiceItemCount = n;
     for (int m = 0; m < n; ++m)

@@ -482,7 +482,10 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
     {
         const int count = juce::jlimit (1, seq::pointsPerLane, lane.pointCount);
         const int p = seq::clampPattern (lane.currentPattern);
-        const float h = lane.bottom - lane.top, spacing = (lane.right - lane.left) / (float) count;
+        // Points sit at width / count; the play cursor and record start boxes are width / 64
+        // wide at every rate (narrower than a point's step at triplet rates).
+        const float h = lane.bottom - lane.top, step = (lane.right - lane.left) / (float) count;
+        const float spacing = (lane.right - lane.left) / (float) seq::pointsPerLane;
         const auto points = box (lane.pointsArea());
         const bool recordingFader = lane.recording != 0;
         const bool recording = recordingFader || lane.xyRecording != 0;
@@ -495,13 +498,13 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         drawRelativeSegment (g, { lane.left, (lane.top + lane.bottom) * 0.5f }, { lane.right, (lane.top + lane.bottom) * 0.5f },
                              argb (sk.Mid_Line), 1, true, area);
 
-        const float cursorLeft = lane.left + spacing * (float) current;
+        const float cursorLeft = lane.left + step * (float) current;
         if (recording)
         {
             fillRelativeBox (g, points, argb (sk.Rec_Over), argb (sk.Rec_Over_Border), 2.0f, true, area);
             if (recordingFader)
             {
-                const float startLeft = lane.left + spacing * (float) lane.recordStartPoint;
+                const float startLeft = lane.left + step * (float) lane.recordStartPoint;
                 fillRelativeBox (g, box (startLeft, lane.top, startLeft + spacing, lane.bottom), argb (sk.Rec_Start), 0, 0.0f, true, area);
                 const bool wrapped = cursorLeft < startLeft;
                 fillRelativeBox (g, box (startLeft + spacing, lane.top, wrapped ? lane.right : cursorLeft + spacing, lane.top + 0.02f),

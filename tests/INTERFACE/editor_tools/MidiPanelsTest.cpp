@@ -265,3 +265,43 @@ TEST_F (MidiPanels, AQuickClickOnAKeyOrThePlayNoteSquareEndsItsNote)
         EXPECT_LT (render (block), 1.0e-4f) << c.name << ": released, not left sounding";
     }
 }
+
+// A note-off queued before a note-on reaches the player before it: a locked key clicked again,
+// or a drag back onto the key just left, within one block, sounds until its button is released.
+TEST_F (MidiPanels, AKeyPlayedAgainInOneBlockSoundsUntilItsButtonIsReleased)
+{
+    auto& e = engine();
+    auto& keyboard = shownKeyboard();
+    auto& player = e.sounds[0].midiPlayer;
+    const auto at = [&keyboard] (int key) { return centreOf (keyboard.keyRects[key]); };
+
+    struct Case { const char* name; std::function<void()> press; };
+    const Case cases[] = {
+        { "a locked key clicked again", [&]
+          {
+              click (keyboard, at (60), right);
+              render (block);
+              down (keyboard, at (60));
+          } },
+        { "a drag back onto the key just left", [&]
+          {
+              down (keyboard, at (60));
+              render (block);
+              drag (keyboard, at (62));
+              drag (keyboard, at (60));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        c.press();
+        render (block);
+        EXPECT_EQ (player.currentNote, 60) << c.name;
+        EXPECT_EQ (player.heldNoteCount(), 1) << c.name;
+        EXPECT_EQ (player.gate, 1.0f) << c.name << ": held, not released as it starts";
+        render ((int) rate / 2);
+        EXPECT_GT (render (block), 0.05f) << c.name << ": still sounding while the button is held";
+        up (keyboard, at (60));
+        render ((int) rate);
+        EXPECT_LT (render (block), 1.0e-4f) << c.name << ": the release ends it";
+    }
+}

@@ -933,3 +933,102 @@ TEST_F (ParamsPage, TheTopStripIsAFortiethOfThePageHighAndNeverOfNegativeWidth)
         EXPECT_EQ (page().showButton.getWidth(), c.button) << c.w << " x " << c.h;
     }
 }
+
+// While a matrix row's target is picked, the row's own target cell (its name, or "+") is
+// outlined, and the amount lines are drawn on the parameter picked.
+TEST_F (ParamsPage, MatrixPickOutlinesTheRowsTargetCellAndMarksThePickedAmount)
+{
+    auto& e = engine();
+    ScopedColours colours;
+    auto& learn = TSKIN::instance().palette.PE.LEARN;
+    colours.set (learn.Mx_Tgt_Border, 0xffff00ff);
+    colours.set (learn.Mx_Amt_Fader, 0xff00ffff);
+    const auto outline = juce::Colour (0xffff00ff), amount = juce::Colour (0xff00ffff);
+    auto& pick = e.matrixPick;
+    const int row = 0, targetCell = MatrixLayout::targetId (row);
+    editor->getDialogs().scriptReply (DialogReply::button (9));     // the show menu's "Matrix"
+    page().showDisplayMenu();
+    pumpMessages();
+    ASSERT_TRUE (e.pageSwitches.showMatrix);
+    click (MatrixLayout::firstId, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));     // its header unfolds it
+    set (targetCell, 0.0f);     // a new row: it points at "Patch on-off"
+    const auto cellOf = [this] (int id)
+    {
+        const auto& r = engine().layoutRects.paramControls[id];
+        const float w = (float) page().getWidth(), h = (float) page().getHeight();
+        return juce::Rectangle<float>::leftTopRightBottom (r.left * w, r.top * h, r.right * w, r.bottom * h).toNearestInt();
+    };
+    const auto shot = [this]
+    {
+        engine().refreshParamPage (true, -1, false, true);
+        return page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+    };
+    ASSERT_EQ (e.paramPage.hidden[targetCell], 0);
+    ASSERT_FALSE (cellOf (targetCell).isEmpty());
+    const auto border = [] (juce::Rectangle<int> r) { return r.getWidth() + r.getHeight(); };
+
+    pick.pickActive = 1;
+    pick.pickTargetParam = targetCell;
+    pick.pickAmountParam = MatrixLayout::amountId (row);
+    pick.pickDelta = 0.0f;
+    auto image = shot();
+    EXPECT_GT (pixelsCloseTo (image, cellOf (targetCell), outline, 30), border (cellOf (targetCell))) << "the row's own cell";
+    if (! cellOf (0).isEmpty())
+    {
+        EXPECT_EQ (pixelsCloseTo (image, cellOf (0), outline, 30), 0) << "not the parameter it points at";
+    }
+
+    // A press picks the parameter, a drag gives the row an amount: drawn on the parameter picked.
+    set (abMix, 0.4f);
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    auto at = centreOf (abMix);
+    press (at, held);
+    for (int i = 0; i < 4; ++i)
+        send (at + juce::Point<float> { i % 2 == 0 ? 1.0f : 0.0f, 0.0f }, held);
+    at.y -= 0.1f / 6.0f * (float) editor->storedHeight;
+    send (at, held);
+    send (at + juce::Point<float> { 0.0f, 0.5f }, held);
+    ASSERT_EQ (e.paramInteraction.pickedParam, abMix);
+    ASSERT_NE (pick.pickDelta, 0.0f);
+    image = shot();
+    const auto picked = cellOf (abMix);
+    EXPECT_GT (pixelsCloseTo (image, picked.withHeight (4), amount, 30), 4) << "the amount lines";
+    EXPECT_EQ (pixelsCloseTo (image, picked, outline, 30), 0) << "the picked parameter is not the row's cell";
+    EXPECT_GT (pixelsCloseTo (image, cellOf (targetCell), outline, 30), border (cellOf (targetCell)));
+    release (at, held);
+    EXPECT_EQ (pick.pickActive, 0);
+}
+
+// The oscillators' wave list offers the choices of the sound's own generator kind: as many
+// cells as that kind has sources, none blank.
+TEST_F (ParamsPage, TheWaveListOffersTheSoundsOwnKindsChoices)
+{
+    auto& e = engine();
+    constexpr int kindA = 101, waveA = 102;
+    struct Case { int kind, count; const char* last; };
+    const Case cases[] = { { 1, 11, "MLS sd" }, { 3, 6, "bins lin" }, { 0, 20, "SinAtan" } };
+    for (const auto& c : cases)
+    {
+        set (kindA, (float) e.soundParams[kindA].toNormalised ((double) c.kind));
+        e.refreshParamPage (true, -1, false, false);
+        ASSERT_TRUE (reachable (waveA)) << c.kind;
+        press (centreOf (waveA), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        ASSERT_TRUE (e.paramInteraction.choicePopupOpen) << c.kind;
+        page().createComponentSnapshot (page().getLocalBounds(), true, 1.0f);
+        const auto& rects = e.paramPage.rects;
+        EXPECT_EQ (rects.choiceItemCount, c.count) << c.kind;
+        for (int m = 0; m < rects.choiceItemCount; ++m)
+            EXPECT_TRUE (e.choiceText (e.currentSound, waveA, m).trim().isNotEmpty()) << c.kind << " cell " << m;
+
+        // The last cell chooses the kind's last source.
+        const auto& item = rects.choiceItems[juce::jmax (0, rects.choiceItemCount - 1)];
+        const juce::Point<float> at { (item.left + item.right) * 0.5f * (float) page().getWidth(),
+                                      (item.top + item.bottom) * 0.5f * (float) page().getHeight() };
+        const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        send (at, held);
+        release (at, held);
+        EXPECT_EQ (e.valueText (e.currentSound, waveA, value (waveA)), juce::String (c.last)) << c.kind;
+        const auto& d = e.soundParams[waveA];
+        EXPECT_EQ ((int) std::floor ((double) d.choiceCount * (double) value (waveA)), c.count - 1) << c.kind << ": the source played";
+    }
+}

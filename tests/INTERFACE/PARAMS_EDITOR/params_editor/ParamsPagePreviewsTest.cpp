@@ -783,3 +783,36 @@ TEST_F (PagePreviews, SilenceReadsMinusInfinityAndBoxesRoundTheirSize)
     for (const auto& c : cases)
         EXPECT_EQ (page().pixels (c.x0, c.y0, c.x1, c.y1), c.box) << c.x0 << " " << c.y0;
 }
+
+// The envelopes' knobs: the five times (sustain among them) are drawn in the time knobs' style,
+// the global multiplier in the level row's. Each cell is drawn exactly as it is with the style
+// of a knob of its row copied onto it.
+TEST_F (PagePreviews, EnvelopeSustainIsDrawnAsATimeAndTheMultiplierAsALevel)
+{
+    auto& e = engine();
+    struct Case { int id, styleOf; const char* name; };
+    const Case cases[] = {
+        { 40, 37, "amp sustain as amp attack" }, { 47, 43, "amp multiplier as amp peak value" },
+        { 19, 16, "pitch sustain as pitch attack" }, { 26, 22, "pitch multiplier as pitch peak value" },
+    };
+    for (int id : { 33, 35, 15 })     // the amp group deployed, the amp and pitch envelopes on: their knobs show
+        set (id, 1.0f);
+    for (const auto& c : cases)
+    {
+        auto& d = e.soundParams[c.id];
+        const auto& model = e.soundParams[c.styleOf];
+        const auto built = shot();
+        const auto cell = cellOf (c.id);
+        ASSERT_FALSE (cell.isEmpty()) << c.name;
+        ASSERT_EQ (e.paramPage.hidden[c.id], 0) << c.name;
+
+        const auto kept = std::make_tuple (d.labelFontStyle, d.lightnessOffsetRef, d.saturationFactorRef, d.displayFlags);
+        d.labelFontStyle = model.labelFontStyle;
+        d.lightnessOffsetRef = model.lightnessOffsetRef;
+        d.saturationFactorRef = model.saturationFactorRef;
+        d.displayFlags = model.displayFlags;
+        const auto styled = shot();
+        std::tie (d.labelFontStyle, d.lightnessOffsetRef, d.saturationFactorRef, d.displayFlags) = kept;
+        EXPECT_EQ (differingPixels (built, styled, cell), 0) << c.name;
+    }
+}

@@ -1338,3 +1338,43 @@ TEST_F (SequencerPageFixture, TwoEditorsRefreshingInTurnBothMoveTheirCursors)
     EXPECT_EQ (other.sequencer.stepChanged, 0);
     secondEditor.reset();
 }
+
+// At a triplet rate a lane has 48 points, placed at a 48th of its width, but its play cursor
+// and its record start box stay a 64th of the width wide.
+TEST_F (SequencerPageFixture, LaneCursorAndRecordStartAreASixtyFourthWideAtTripletRates)
+{
+    ScopedColours colours;
+    auto& pal = TSKIN::instance().palette.SEQ.LANE;
+    colours.set (pal.Cursor, 0xffff0000);
+    colours.set (pal.Rec_Start, 0xff00ff00);
+    page().setBounds (0, 0, 4000, 1000);
+    const auto& cell = e().sequencer.rateSelector.cells[7].box;         // "12", a triplet rate
+    click (centreX (cell), centreY (cell));
+    auto& lane = slot().lanes[0];
+    ASSERT_EQ (lane.pointCount, 48);
+
+    playUntil (2 * block);
+    press (centreX (lane.recordFader), lane.recordFader.top);     // records 1.0: the path runs along the top
+    playUntil (played + 30 * block);
+    ASSERT_EQ (lane.recording.load(), 1);
+    ASSERT_GT (lane.currentPoint, lane.recordStartPoint + 1);
+    const auto image = shot();
+    release (centreX (lane.recordFader), lane.recordFader.top);
+
+    const float W = (float) page().getWidth(), width = (lane.right - lane.left) * W;
+    const int y = (int) ((lane.top + 0.7f * (lane.bottom - lane.top)) * (float) page().getHeight());
+    struct Case { const char* name; juce::Colour colour; int point; };
+    for (const auto& c : { Case { "play cursor", juce::Colour (0xffff0000), lane.currentPoint },
+                           Case { "record start", juce::Colour (0xff00ff00), lane.recordStartPoint } })
+    {
+        int first = -1, count = 0;
+        for (int x = (int) (lane.left * W); x < (int) (lane.right * W); ++x)
+            if (pixelsCloseTo (image, { x, y, 1, 1 }, c.colour, 60) == 1)
+            {
+                first = first < 0 ? x : first;
+                ++count;
+            }
+        EXPECT_NEAR ((float) first, lane.left * W + width * (float) c.point / 48.0f, 1.5f) << c.name << ": at its point";
+        EXPECT_NEAR ((float) count, width / 64.0f, 1.5f) << c.name << ": a 64th of the width";
+    }
+}
