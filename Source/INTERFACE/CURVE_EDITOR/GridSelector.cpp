@@ -91,7 +91,7 @@ void GRID_SELECTOR::showDivisionMenu (juce::Point<int> at)
         else
             grid.setXDivision (id - 1, false);
         selector->repaint();
-    });
+    }, MenuAnchor::insideEditor);
 }
 
 void GRID_SELECTOR::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
