@@ -40,28 +40,25 @@ namespace Preferences
             int integer (const char* key) const { return text (key).getIntValue(); }
             double number (const char* key) const { return text (key).getDoubleValue(); }
 
-            void outOfRange (const char* key, const juce::var& keptTo)
-            {
-                e.logMessage ("_Config value " + juce::String (key) + " out of range: \"" + text (key)
-                              + "\", kept to " + keptTo.toString());
-            }
-
-            // The number kept to lo..hi, with a log line naming the key when it lay outside.
+            // The number kept to lo..hi, with a log line naming the key when it lay outside. Only
+            // for the limits the file's own rules do not set (the meter shares, the editor size):
+            // those it sets keep their numbers silently.
             template <typename Number>
-            Number kept (const char* key, Number read, Number lo, Number hi)
+            Number keptAndLogged (const char* key, Number read, Number lo, Number hi)
             {
                 const Number inRange = juce::jlimit (lo, hi, read);
                 if (inRange != read)
-                    outOfRange (key, inRange);
+                    e.logMessage ("_Config value " + juce::String (key) + " out of range: \"" + text (key)
+                                  + "\", kept to " + juce::var (inRange).toString());
                 return inRange;
             }
 
-            int keptInt (const char* key, int lo, int hi) { return kept (key, integer (key), lo, hi); }
+            int keptInt (const char* key, int lo, int hi) { return juce::jlimit (lo, hi, integer (key)); }
 
             // The engine's splitter at the value, kept to its limits (the value as read).
-            void setSplitter (const char* key, SplitterState& s, const juce::Value& value)
+            static void setSplitter (SplitterState& s, const juce::Value& value)
             {
-                s.position = s.current = kept (key, (float) (double) value.getValue(), s.minimum, s.maximum);
+                s.position = s.current = juce::jlimit (s.minimum, s.maximum, (float) (double) value.getValue());
                 s.changed = true;
             }
 
@@ -73,7 +70,7 @@ namespace Preferences
                 if (read >= 0.0 && read <= 1.0)
                     value = text (key);
                 else
-                    value = kept (key, read, 0.0, 1.0);
+                    value = keptAndLogged (key, read, 0.0, 1.0);
             }
 
             // The stored editor size, as the file gives it. A missing key keeps the built-in
@@ -86,7 +83,7 @@ namespace Preferences
                 else if (const double read = number (key); read >= minEditorSize && read <= maxEditorSize)
                     value = text (key);
                 else
-                    value = kept (key, read, (double) minEditorSize, (double) maxEditorSize);
+                    value = keptAndLogged (key, read, (double) minEditorSize, (double) maxEditorSize);
                 return (double) value.getValue();
             }
 
@@ -112,7 +109,6 @@ namespace Preferences
                 // A file without TUNING keeps 440 Hz: read as 0 it would tune the instrument to
                 // 430 Hz. The engine's copy keeps a number outside 430..450 to that range.
                 v.tuning = has ("TUNING") ? number ("TUNING") : (double) builtIn.tuning.getValue();
-                kept ("TUNING", (double) v.tuning.getValue(), minTuning, maxTuning);
                 v.disableSequencer = text ("DISABLE_SEQUENCER");
                 v.disableLoadMmpPresets = text ("DISABLE_LOAD_MMP_PRESETS");
                 v.disableLoadMasterPresets = text ("DISABLE_LOAD_MASTER_PRESETS");
@@ -127,13 +123,7 @@ namespace Preferences
 
                 auto& scope = e.scopeSettings;
                 const int sync = integer ("SCOPE_SYNC_CHOICE");
-                if (sync >= 0 && sync < ScopeSettings::numSyncChoices)
-                    scope.syncIndex = sync;
-                else
-                {
-                    outOfRange ("SCOPE_SYNC_CHOICE", 4);
-                    scope.syncIndex = 4;
-                }
+                scope.syncIndex = sync >= 0 && sync < ScopeSettings::numSyncChoices ? sync : 4;
                 scope.syncValue = scope.syncTimes[scope.syncIndex];
                 scope.sourceMode = keptInt ("SCOPE_MODE", 0, 3);
                 scope.sourceLabel = scopeSourceLabels[scope.sourceMode];
@@ -170,7 +160,7 @@ namespace Preferences
                 if (has ("TEMPO"))
                 {
                     v.tempo = number ("TEMPO");
-                    e.setTempo (kept ("TEMPO", number ("TEMPO"), 20.0, 300.0), true);
+                    e.setTempo (number ("TEMPO"), true);
                 }
                 if (has ("BUILD_CHECK_URL"))
                     v.buildCheckUrl = text ("BUILD_CHECK_URL");
@@ -182,8 +172,8 @@ namespace Preferences
                     v.fadeAtInit = text ("FADE_AT_INIT");
                     v.spliterCvParams = has ("SPLITER_CV_PARAMS") ? number ("SPLITER_CV_PARAMS") : 0.7;
                     v.spliterScope = has ("SPLITER_SCOPE") ? number ("SPLITER_SCOPE") : 0.2;
-                    setSplitter ("SPLITER_CV_PARAMS", e.cvParamsSplit, v.spliterCvParams);
-                    setSplitter ("SPLITER_SCOPE", e.scopeSplit, v.spliterScope);
+                    setSplitter (e.cvParamsSplit, v.spliterCvParams);
+                    setSplitter (e.scopeSplit, v.spliterScope);
                     v.layoutType = integer ("LAYOUT_TYPE");
                     v.lockAspectRatio = integer ("LOCK_ASPECT_RATIO");
                     v.showCvShapes = integer ("SHOW_CV_SHAPES");
@@ -365,6 +355,8 @@ bool DataManager::writeConfig (bool showMessages)
 
     auto failed = [&] (const juce::String& path)
     {
+        // Logged also with messages off (a host's state save): it is the only trace of a
+        // failed write, and the preferences the user set would otherwise vanish unnoticed.
         logMessage ("_Error writing config file, check write permissions: " + path);
         Preferences::showBox (*this, showMessages, juce::MessageBoxIconType::WarningIcon, "error writting config file",
                               "check write permissions:" + path);

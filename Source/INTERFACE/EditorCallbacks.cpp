@@ -104,7 +104,7 @@ void Quorbel_AudioProcessorEditor::installEngineCallbacks()
     cvEditor.options.durationButtons.onHelpText = help;
     cvEditor.zoomHorizontal.onHelpText = help;
     cvEditor.zoomVertical.onHelpText = help;
-    cvEditor.options.tools.onLayout = [this] { resized(); cvEditor.resized(); };
+    cvEditor.options.tools.onLayout = [this] { resized(); };
 
     // Panels.
     overlay.onSoundEnabled = [this] { repaintAll (*this); };

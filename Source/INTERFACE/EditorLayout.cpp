@@ -67,6 +67,10 @@ void Quorbel_AudioProcessorEditor::resized()
         layoutNew();
     else if (layout == 1)
         layoutLegacy();
+    // The curve editor's bars depend on the page shown as well as on its size: a page change
+    // or a resize on another page leaves its bounds alone, and so would leave its bars placed
+    // for the other page.
+    cvEditor.resized();
 
     const int bar = e.editorLink.editorBarHeight;
     const int y = layout == 0 ? topHeader.getY() - bar : layout == 1 ? topHeader.getBottom() : cvEditor.getY();
@@ -367,9 +371,10 @@ void Quorbel_AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     paintWarning (g);
 
     // 3. The learn banner over the parameters page while a target is being picked.
+    //    In the page's own bounds: scrolled, the banner goes up with the page's top.
     if (const auto banner = learnBannerText(); banner.isNotEmpty() && engine->pageShown[1] && paramsEditor.isVisible())
     {
-        const auto area = getLocalArea (&paramsEditor, paramsEditor.getLocalBounds()).getIntersection (jovView.getBounds());
+        const auto area = getLocalArea (&paramsEditor, paramsEditor.getLocalBounds());
         g.setFont (SkinFonts::font (skin->fontName, 18.0f));
         g.setColour (juce::Colour (0x80202020));
         g.drawText (banner, area.translated (-2, 2), juce::Justification::topRight, false);
@@ -506,8 +511,7 @@ void Quorbel_AudioProcessorEditor::mouseExit (const juce::MouseEvent&)
     if (isMouseOver (true))
         return;
     mouseInside = false;
-    bubble.enabled = false;
-    bubble.hide();
+    bubble.enabled = false;     // a bubble up stays to its timeout or the next move inside
 }
 
 void Quorbel_AudioProcessorEditor::mouseDown (const juce::MouseEvent& event)

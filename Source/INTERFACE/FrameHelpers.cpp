@@ -116,7 +116,7 @@ namespace frame
                                    ? top->getChildComponent (0) : top;
                 editor->setSize (size.getWidth(), size.getHeight());
             }
-        }, aimedAtEditor ? MenuAnchor::editorTarget : MenuAnchor::ownWindow);
+        }, aimedAtEditor ? MenuAnchor::editorTarget : MenuAnchor::insideEditor);
     }
 
     //==========================================================================

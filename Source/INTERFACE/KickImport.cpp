@@ -7,6 +7,7 @@
 #include "FILES/EmbeddedResources.h"
 #include "FILES/PresetFiles.h"
 #include "FILES/WavWriter.h"
+#include "INTERFACE/SAMPLE/ReferenceDropTexts.h"
 
 #include <cmath>
 
@@ -403,7 +404,7 @@ void Quorbel_AudioProcessorEditor::finishKickSave (const juce::File& chosen, std
 void Quorbel_AudioProcessorEditor::chooseCropFile (const juce::String& path)
 {
     const juce::File source (path);
-    const auto proposed = source.getParentDirectory().getChildFile (source.getFileNameWithoutExtension() + "_crop.wav");
+    const auto proposed = source.getParentDirectory().getChildFile (source.getFileNameWithoutExtension() + ReferenceDropTexts::cropSuffix + ".wav");
     dialogs.chooseFile (" Save wav to file: ", proposed, "*.wav",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                         [this, path] (const juce::File& chosen) { saveCroppedReference (path, chosen); }, this);
@@ -432,7 +433,7 @@ void Quorbel_AudioProcessorEditor::chooseHighPassFile (const juce::String& path,
 {
     const juce::File source (path);
     const juce::File folder (engine->appFolders.exportFolderPath);
-    const auto proposed = folder.getChildFile (source.getFileNameWithoutExtension() + "_layer_his.wav");
+    const auto proposed = folder.getChildFile (source.getFileNameWithoutExtension() + ReferenceDropTexts::layerSuffix + ".wav");
     const juce::Range<float> crop (engine->refFile.cropStart, engine->refFile.cropEnd);
     dialogs.chooseFile (" Save wav to file: ", proposed, "*.wav",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

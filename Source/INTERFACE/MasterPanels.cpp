@@ -46,7 +46,9 @@ namespace
         g.drawRect (0, 0, w, h, 1);
     }
 
-    // Two decimals; a value that rounds to zero reads "0.00", never "-0.00".
+    // Two decimals; a value that rounds to zero reads "0.00", never "-0.00": the 0 dB position
+    // (the fast logarithm's 0.9088067) reads back a hair under unity gain, and a right click,
+    // which sets exactly 0 dB, would show "-0.00".
     juce::String dbText (float dB) { return std::abs (dB) < 0.005f ? juce::String ("0.00") : juce::String (dB, 2); }
 }
 

@@ -131,10 +131,11 @@ public:
     juce::Rectangle<int> contentRect { 0, 0, 100, 100 };
 
     // The drop-zone state of the file-drag overlay: dropZone, dropChoice and dropOnCell make
-    // the kick import's settings; dropProcessing is set while the range dialog is up.
+    // the kick import's settings; dropProcessing is set while the range dialog is up. Every
+    // drag move sets the zone and the choice before a drop reads them.
     bool dropProcessing = false;
-    int dropZone = -1;
-    int dropChoice = 3;
+    int dropZone = 0;
+    int dropChoice = 0;
     bool dropOnCell = false;
     bool dropZonesShown = true;
 

@@ -340,6 +340,9 @@ void LIST_PRESETS::mouseDown (const juce::MouseEvent& event)
     }
     if (folderColumn.contains (mouse))
     {
+        // The row and the file are taken under the press itself, not from the last paint: a
+        // press before the next paint (a quick move, the timer's 17 ms) would open the folder
+        // or load the file hovered before.
         hoveredFolderRow = -1;
         for (int row = 0; row < juce::jmin (visibleFolderRows, folderEntries.size()); ++row)
             if (folderRowBounds (row).contains (mouse))
@@ -356,7 +359,7 @@ void LIST_PRESETS::mouseDown (const juce::MouseEvent& event)
     stampClick();
     if (engine != nullptr && engine->slotFlags.presetListFlag)
     {
-        hoveredFile = fileAt (mouse);
+        hoveredFile = fileAt (mouse);     // under the press, as the folder row above
         if (changeFolderButton.contains (mouse))
         {
             chooseFolder();
@@ -502,7 +505,7 @@ void LIST_PRESETS::paintFiles (juce::Graphics& g, float k, double p, float revea
         drawRelativeText (g, headerBox, help, text.getARGB(), 0.012f, false, true, 2, 0, area);
     }
 
-    changeFolderButton = {};
+    // The button keeps the place of its last fully open paint while the list opens or closes.
     if (fullyOpen)
     {
         auto b = header.toNearestInt();

@@ -17,6 +17,10 @@ namespace ReferenceDropTexts
     };
     inline constexpr const char* preFilterChoices[7] { "no pre-filter", "10k", "8k", "6k -*-", "4k", "2k", "1k" };
     inline constexpr const char* splitFrequencyChoices[7] { "800 hz", "600 hz", "400 Hz", "250 Hz -*-", "120 Hz", "80 Hz", "60 Hz" };
+    // Added to a WAV file's name (without its extension) for the default names of its cropped
+    // copy and of its high-passed layer.
+    inline constexpr const char* cropSuffix = "_crop";
+    inline constexpr const char* layerSuffix = "_layer_his";
     inline constexpr const char* kickImportWarning =
         "Import Kick menu - this will override current sounds 0 and 1. save work prior import if needed -";
 }

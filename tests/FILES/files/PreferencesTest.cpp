@@ -179,8 +179,8 @@ TEST (Preferences, MissingKeysReadAsEmptyAndTextValuesAsGiven)
     resetViewFlags();
 }
 
-// Numbers outside their range are kept to it, with a log line naming the key; the tuning and
-// the splitters are kept in the engine's copies while their values hold the number read.
+// Numbers outside their range are kept to it; the tuning and the splitters are kept in the
+// engine's copies while their values hold the number read.
 TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
 {
     TempDatabase db;
@@ -209,9 +209,15 @@ TEST (Preferences, OutOfRangeValuesAreKeptToTheirRange)
     EXPECT_EQ ((int) v.lastSizeX.getValue(), Preferences::minEditorSize);
     EXPECT_EQ (v.fps.getValue().toString(), "abc");
 
-    const auto lines = db.logLines();
-    for (auto* key : { "SCOPE_SYNC_CHOICE", "DECLIC", "TUNING", "TEMPO", "VU_RELEASE", "LAST_SIZE_X" })
-        EXPECT_TRUE (lines.joinIntoString ("\n").contains ("_Config value " + juce::String (key) + " out of range")) << key;
+    // Only the meter shares and the editor size, kept where the file's own rules keep nothing,
+    // are logged; the file's own limits keep their values silently.
+    const auto log = db.logLines().joinIntoString ("\n");
+    struct Logged { const char* key; bool logged; };
+    for (const auto& k : { Logged { "VU_RELEASE", true }, Logged { "LAST_SIZE_X", true }, Logged { "SCOPE_SYNC_CHOICE", false },
+                           Logged { "SCOPE_MODE", false }, Logged { "SCOPE_STYLE", false }, Logged { "DECLIC", false },
+                           Logged { "PARAMS_DRAG_MODE", false }, Logged { "TUNING", false }, Logged { "TEMPO", false },
+                           Logged { "SPLITER_CV_PARAMS", false } })
+        EXPECT_EQ (log.contains ("_Config value " + juce::String (k.key) + " out of range"), k.logged) << k.key;
 }
 
 // A file of an older build, or one without VERSION, leaves the later group as it was and

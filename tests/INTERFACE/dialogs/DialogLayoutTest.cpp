@@ -197,26 +197,45 @@ TEST_F (DialogLayout, TextDialogsFocusTheirFieldAndQuestionsSitWhereTheyBelong)
     }
 }
 
-// The curve tools' menus and the duration buttons' menu open inside the editor, as its child;
-// the "Size:" menu opens in a window of its own, aimed at the editor.
+// Every menu of the editor's panels opens inside the editor, as its child: the curve tools',
+// the duration buttons', the program toolbar's "+", the top bar's size and folder menus, the
+// parameters page's "Show:", the scope's and the reference area's. The master tools' "Size:"
+// menu opens in a window of its own, aimed at the editor.
 TEST_F (DialogLayout, MenusOpenOnTheEditor)
 {
     auto& options = editor->cvEditor.options;
     auto& tools = options.tools;
     auto& durations = options.durationButtons;
     auto& masterTools = editor->rightSide.masterTools;
-    auto pressIn = [this] (juce::Component& c, juce::Point<float> at)
+    auto& topBar = editor->topBar;
+    auto& scope = editor->scope;
+    auto& refArea = editor->refArea;
+    auto pressIn = [this] (juce::Component& c, juce::Point<float> at, Mods mods = left)
     {
         c.mouseEnter (event (c, at, {}));
         c.mouseMove (event (c, at, {}));
-        click (c, at);
+        click (c, at, mods);
+    };
+    auto showParameters = [this]
+    {
+        auto& tabs = editor->topHeader.tabSelector;
+        click (tabs, centreOf (tabs.tabs[2]));
+        ASSERT_TRUE (editor->paramsEditor.isVisible());
     };
     struct Case { const char* name; std::function<void()> open; bool insideEditor; };
     const Case cases[] {
         { "show", [&] { pressIn (tools, centreOf (tools.cells[11].area)); }, true },
         { "proc", [&] { pressIn (tools, centreOf (tools.cells[10].area)); }, true },
         { "Duration:", [&] { pressIn (durations, centreOf (durations.buttons[4])); }, true },
-        { "Size:", [&] { pressIn (masterTools, centreOf (masterTools.rows[1])); }, false },
+        { "Export", [&] { pressIn (topBar.pgmTools, centreOf (topBar.pgmTools.buttons[13])); }, true },
+        { "top bar Size:", [&] { pressIn (topBar, centreOf (topBar.titleZone), right); }, true },
+        { "folder", [&] { pressIn (topBar, centreOf (topBar.nameZone), right); }, true },
+        { "scope Sync", [&] { pressIn (scope, centreOf (scope.buttons[6].bounds)); }, true },
+        { "scope Sync:", [&] { pressIn (scope, centreOf (scope.buttons[7].bounds)); }, true },
+        { "scope Style", [&] { pressIn (scope, centreOf (scope.buttons[8].bounds)); }, true },
+        { "Ref file", [&] { pressIn (refArea, centreOf (refArea.getLocalBounds()), right); }, true },
+        { "Show:", [&] { showParameters(); pressIn (editor->paramsEditor, centreOf (editor->paramsEditor.showButton)); }, true },
+        { "master Size:", [&] { pressIn (masterTools, centreOf (masterTools.rows[1])); }, false },
     };
     for (const auto& c : cases)
     {
@@ -231,6 +250,43 @@ TEST_F (DialogLayout, MenusOpenOnTheEditor)
         ASSERT_TRUE (pumpUntil ([this] { return openMenu (*editor) == nullptr; }));
         pump();
     }
+}
+
+// The bubble shows once the mouse has rested a second inside the editor. Leaving the editor
+// leaves it up (it goes after its 40 s, or at the next move inside the editor); a move hides it.
+TEST_F (DialogLayout, TheHelpBubbleOutlastsTheMouseLeavingTheEditor)
+{
+    int64_t now = 100000;
+    editor->clock = [&now] { return now; };
+    engine().appFolders.prefs.showBubble = true;
+    auto mouse = [this] (juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 editor.get(), editor.get(), {}, p, {}, 0, false);
+    };
+    auto& bubble = editor->bubble;
+
+    editor->mouseEnter (mouse ({ 300.0f, 300.0f }));
+    editor->mouseMove (mouse ({ 300.0f, 300.0f }));
+    engine().fireEditor (engine().onHelpText, juce::String ("Ref Sound | clic to load"), false);
+    now += 900;
+    editor->refresh();
+    EXPECT_FALSE (bubble.isShowing()) << "the mouse has not rested a second yet";
+    now += 200;
+    editor->refresh();
+    ASSERT_TRUE (bubble.isShowing());
+
+    editor->mouseExit (mouse ({ -5.0f, 300.0f }));
+    EXPECT_FALSE (editor->mouseInside);
+    EXPECT_FALSE (bubble.enabled);
+    EXPECT_TRUE (bubble.isShowing()) << "leaving the editor does not hide the bubble";
+    now += 5000;
+    editor->refresh();
+    EXPECT_TRUE (bubble.isShowing());
+
+    editor->mouseEnter (mouse ({ 310.0f, 300.0f }));
+    editor->mouseMove (mouse ({ 310.0f, 300.0f }));
+    EXPECT_FALSE (bubble.isShowing()) << "a move inside the editor hides it";
 }
 
 // The box of a failed ".mmp" save opens over the MIDI map panel, the database path's error

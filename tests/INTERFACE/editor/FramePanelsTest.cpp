@@ -483,6 +483,30 @@ TEST_F (FramePanels, ATabPressSetsItsPageFlagsAndShowsThePage)
     EXPECT_EQ (product->getText(), DataManager::getBuildName());
 }
 
+// A window resized on another page: the curve editor's bars keep clear of the curve selector
+// once the curve editor is shown again, as after a resize on its own page.
+TEST_F (FramePanels, TheCurveEditorKeepsItsZoomBarAboveTheSelectorAfterAResizeElsewhere)
+{
+    auto& tabs = editor->topHeader.tabSelector;
+    auto& cv = editor->cvEditor;
+    const auto zoomBarInEditor = [&] { return editor->getLocalArea (&cv, cv.zoomHorizontal.getBounds()); };
+    ASSERT_TRUE (cv.zoomHorizontal.isVisible());
+    ASSERT_LE (zoomBarInEditor().getBottom(), editor->cvSelector.getY()) << "the curve editor page as it opens";
+
+    for (int page : { 2, 3, 4 })
+    {
+        click (tabs, centreOf (tabs.tabs[page]));
+        editor->setSize (1400 + 40 * page, 933 + 27 * page);
+        click (tabs, centreOf (tabs.tabs[0]));
+        ASSERT_TRUE (cv.isVisible());
+        const auto bar = zoomBarInEditor();
+        EXPECT_GT (bar.getHeight(), 0) << "page " << page;
+        EXPECT_LE (bar.getBottom(), editor->cvSelector.getY()) << "page " << page;
+        EXPECT_LE (editor->getLocalArea (&cv, cv.mainWindow.getBounds()).getBottom(), bar.getY()) << "page " << page;
+    }
+    screenshot (*editor, "curve_editor_after_resize_elsewhere");
+}
+
 // The scope's height follows a drag on its own size handle; a drag on the zoom bar under the
 // middle of its bottom edge scrolls and leaves the height alone.
 TEST_F (FramePanels, TheScopeSplitterIsTheScopesSizeHandle)

@@ -255,6 +255,43 @@ TEST_F (PresetBrowser, FolderColumnChooserAndEmptyFolder)
     EXPECT_TRUE (list.closing);
 }
 
+// The change-folder button keeps the place of its last fully open paint: a press there while
+// the list closes or opens again asks for a folder instead of closing the list.
+TEST_F (PresetBrowser, TheChangeFolderButtonWorksWhileTheListAnimates)
+{
+    auto& list = editor->listPresets;
+    writeSounds (3, folder);
+    ASSERT_TRUE (folder.getChildFile ("other").createDirectory().wasOk());
+    show();
+    screenshot (list, "preset_browser_open");
+    const auto button = list.changeFolderButton;
+    ASSERT_FALSE (button.isEmpty());
+
+    struct Case { const char* name; std::function<void()> animate; };
+    const Case cases[] {
+        { "closing", [&] { list.close(); now += 50; } },
+        { "opening", [&] { list.open(); now += 50; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        engine().presetHandlerFor (presetSound)->scanFolder (folder);
+        list.open();
+        now += 1000;
+        screenshot (list, "preset_browser_open");
+        c.animate();
+        screenshot (list, juce::String ("preset_browser_") + c.name);
+        ASSERT_TRUE (list.openProgress > 0.0 && list.openProgress < 1.0) << "the animation runs";
+        dialogs().scriptReply (DialogReply::chosen (folder.getChildFile ("other")));
+        click (list, button.getCentre().toFloat());
+        pump (60);
+        ASSERT_FALSE (dialogs().requests().empty());
+        EXPECT_EQ (dialogs().requests().back().title, "Choose new dir ");
+        EXPECT_EQ (engine().presetHandlerFor (presetSound)->getScannedFolder(), folder.getChildFile ("other"));
+        EXPECT_TRUE (list.shown && ! list.closing) << "the chosen folder is listed";
+    }
+}
+
 TEST_F (PresetBrowser, PaintsTheCurrentCellAndRepaintsOnlyWhenDirty)
 {
     writeSounds (5, folder);

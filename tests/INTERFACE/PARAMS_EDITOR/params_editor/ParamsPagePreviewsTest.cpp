@@ -271,13 +271,29 @@ TEST_F (PagePreviews, TheLearnBannerNamesWhatIsBeingPicked)
         EXPECT_EQ (editor->learnBannerText(), juce::String (c.text));
     }
 
-    // Drawn right and top over the page in the learn text colour.
+    // Drawn right and top in the page's own bounds, in the learn text colour: scrolled, the
+    // banner goes up with the page's top, not down to the top of the part in view.
+    ScopedColours colours;
+    colours.set (TSKIN::instance().palette.PE.LEARN.Mx_Learn_Text, 0xffff00ff);
     e.matrixPick.pickActive = 1;
     drag.moved = false;
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    const auto area = editor->getLocalArea (&page(), page().getLocalBounds()).getIntersection (editor->jovView.getBounds());
-    const auto corner = juce::Rectangle<int> (area.getRight() - area.getWidth() / 3, area.getY(), area.getWidth() / 3, 24);
-    EXPECT_GT (pixelsLike (image, corner, palette().PE.LEARN.Mx_Learn_Text, 30), 10);
+    soundops::showSection (e, 0, 0, 1);     // Dual: the page scrolls under the curve editor
+    auto& view = editor->jovView;
+    for (int scroll : { 0, 120 })
+    {
+        view.setViewPosition (0, scroll);
+        ASSERT_EQ (view.getViewPositionY(), scroll);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto pageArea = editor->getLocalArea (&page(), page().getLocalBounds());
+        const auto visible = pageArea.getIntersection (view.getBounds());
+        ASSERT_EQ (pageArea.getY(), view.getY() - scroll);
+        const auto corner = [] (juce::Rectangle<int> r) { return juce::Rectangle<int> (r.getRight() - r.getWidth() / 3, r.getY(), r.getWidth() / 3, 24); };
+        EXPECT_GT (pixelsLike (image, corner (pageArea), palette().PE.LEARN.Mx_Learn_Text, 30), 10) << scroll;
+        if (scroll > 0)
+        {
+            EXPECT_EQ (pixelsLike (image, corner (visible), palette().PE.LEARN.Mx_Learn_Text, 30), 0) << scroll;
+        }
+    }
     e.matrixPick.pickActive = 0;
 }
 
