@@ -15,6 +15,7 @@
 //   (--benchmark_filter=BM_FirstKnownInstance); with other benchmarks the module is loaded.
 // - BM_CreateInstance: creating and destroying one more instance once the modules are loaded,
 //   the empty instrument timed beside it; x_empty is the ratio.
+// - BM_StateRestore: a host's setStateInformation of the hosted instance with its own chunk.
 // - BM_IdleBlock / BM_IdleBlockAfterNote: one block of an idle instance at 48 kHz / 512;
 //   x_realtime is how many times faster than real time it runs.
 //
@@ -282,6 +283,26 @@ namespace
                                                           benchmark::Counter::kIsRate);
     }
 }
+
+// A host's state restore: setStateInformation on the hosted instance, prepared and idle, with
+// the chunk it handed out. No editor is open, so the instrument's own message thread runs beside
+// the host's calls, as in a host that loads a project.
+static void BM_StateRestore (benchmark::State& state)
+{
+    auto instance = quorbelBundle().create();
+    if (instance == nullptr)
+    {
+        state.SkipWithError ("the Quorbel bundle does not load");
+        return;
+    }
+    prepareAndPlayIdleSecond (*instance);
+    juce::MemoryBlock chunk;
+    instance->getStateInformation (chunk);
+    for (auto _ : state)
+        instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    instance->releaseResources();
+}
+BENCHMARK (BM_StateRestore)->Unit (benchmark::kMillisecond);
 
 // One block of an idle instance: no note, the default program (only sound 1 on, silent).
 static void BM_IdleBlock (benchmark::State& state)
