@@ -140,14 +140,15 @@ public:
     // message thread's work.
     void applyPendingHostValues();
 
-    // A host call (state, programs, preparation, a parameter's text) made on a thread other than
-    // the instrument's message thread. Under a plug-in wrapper on Linux with no editor open, the
-    // framework serves the instrument's timers on a message thread of its own while the host
-    // calls from another: such a call holds the message-manager lock for its whole length, so
-    // nothing the message thread touches changes or is read under it. On the message thread, or
-    // on a thread already holding the lock, it takes nothing; inside a block on the audio thread
-    // it never waits. It first applies the host's writes still waiting in the inbox, so the call
-    // sees them in the order the host made them.
+    // A host call (state, program changes and renames, preparation, the editor's creation, a
+    // parameter's text) made on a thread other than the instrument's message thread. Under a
+    // plug-in wrapper on Linux with no editor open, the framework serves the instrument's timers
+    // on a message thread of its own while the host calls from another: such a call holds the
+    // message-manager lock for its whole length, so nothing the message thread touches changes
+    // or is read under it. On the message thread, or on a thread already holding the lock, it
+    // takes nothing; inside a block on the audio thread it never waits. It first applies the
+    // host's writes still waiting in the inbox, so the call sees them in the order the host
+    // made them.
     class HostCall
     {
     public:

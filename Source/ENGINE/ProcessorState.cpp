@@ -184,7 +184,8 @@ bool Quorbel_AudioProcessor::loadProgramFile (const juce::File& file, bool quiet
 
 const juce::String Quorbel_AudioProcessor::getProgramName (int index)
 {
-    const HostCall call (*this);
+    // No host call lock: the list is an immutable snapshot any thread reads (hosts ask for all
+    // 128 names as an instance is made).
     return engine.programList.getProgramName (index);
 }
 
