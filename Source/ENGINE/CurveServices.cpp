@@ -97,7 +97,7 @@ void DataManager::wireCurveHooks()
 }
 
 //==============================================================================
-void DataManager::setCurrentCurve (int curve)
+void DataManager::setCurrentCurve (int curve, bool keepSelection)
 {
     currentCurve = clampCurve (curve);
     auto& slot = sounds[clampSound (currentSound)];
@@ -110,7 +110,10 @@ void DataManager::setCurrentCurve (int curve)
         soundops::refreshCurrentSound (*this);
         return;
     }
-    currentCurvePtr->loadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
+    if (keepSelection)
+        currentCurvePtr->reloadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
+    else
+        currentCurvePtr->loadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
     curveChanged = true;
 }
 
@@ -148,18 +151,8 @@ void DataManager::reloadShownCurve (bool announce)
         editorLink.shownCurveReloadRequest = true;
         return;
     }
-    if (editorState == 0)
-    {
-        setCurrentCurve (currentCurve);
-    }
-    else
-    {
-        // The curve as loaded, with the points the user had selected still marked.
-        auto& slot = sounds[clampSound (currentSound)];
-        currentCurvePtr = &slot.curves.slots[clampCurve (currentCurve)];
-        currentCurvePtr->reloadAsCurrent ((int) slot.render.pitchEnvMin, (int) slot.render.pitchEnvMax);
-        curveChanged = true;
-    }
+    // The curve as loaded, with the points the user had selected still marked.
+    setCurrentCurve (currentCurve, true);
     if (announce)
         onCurveChanged (currentCurve);
 }

@@ -458,8 +458,9 @@ public:
     void wireCurveServices();
     // Start-up: every lane curve's indices, shared editing state and engine hooks.
     void wireCurveHooks();
-    // Makes curve n of the current sound the edited one and loads it in the workspace.
-    void setCurrentCurve (int curve);
+    // Makes curve n of the current sound the edited one and loads it in the workspace (with its
+    // point selection cleared, or kept for a curve a load replaced).
+    void setCurrentCurve (int curve, bool keepSelection = false);
     // The edited curve with the workspace in step with it (re-selected first when the current
     // sound or curve moved under it).
     Curve& editedCurve();
@@ -523,6 +524,11 @@ public:
     // thread holding its lock), or inside a block on the audio thread; anywhere else it waits in
     // the inbox.
     bool appliesHostValuesHere() const noexcept { return isEditorThread() || stateGate.isInBlockOnThisThread(); }
+    // Whether a host call on this thread takes the message-manager lock: anywhere but there.
+    bool hostCallNeedsMessageLock() const noexcept
+    {
+        return juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! appliesHostValuesHere();
+    }
     void postHostValue (int index, float value) noexcept { hostValueInbox.post (index, value); }
     CpuLoad cpuLoad;
 

@@ -106,7 +106,7 @@ public:
     JovParam* hostSoundParams[HostParams::sounds][HostParams::soundParams] {};
     JovMasterParam* hostMasterParams[HostParams::masterParams] {};
 
-    // Engine -> host for one id, every defined id of a sound (id < 0), or all sounds (sound < 0).
+    // Engine -> host for one id, every id of a sound (id < 0), or all sounds (sound < 0).
     // Message thread (the editor's refresh, under the message-manager lock).
     void updateHostParams (int sound, int id) { HostParams::updateFromEngine (hostSoundParams, sound, id); }
 
@@ -153,7 +153,6 @@ public:
     {
     public:
         explicit HostCall (Quorbel_AudioProcessor& processor);
-        static bool needsLock (const Quorbel_AudioProcessor& processor);
 
     private:
         std::optional<juce::MessageManagerLock> lock;

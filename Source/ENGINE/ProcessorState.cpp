@@ -23,7 +23,7 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 
 Quorbel_AudioProcessor::HostCall::HostCall (Quorbel_AudioProcessor& processor)
 {
-    if (needsLock (processor))
+    if (processor.engine.hostCallNeedsMessageLock())
         lock.emplace();
     // Kept apart from the audio thread as a whole-state apply is: a block starting meanwhile is
     // silent. While blocks run they take the writes themselves, so there is seldom any left.
@@ -32,13 +32,6 @@ Quorbel_AudioProcessor::HostCall::HostCall (Quorbel_AudioProcessor& processor)
         const StateGate::ReplaceScope replace (processor.engine.stateGate);
         processor.applyPendingHostValues();
     }
-}
-
-bool Quorbel_AudioProcessor::HostCall::needsLock (const Quorbel_AudioProcessor& processor)
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && ! mm->currentThreadHasLockedMessageManager()
-           && ! processor.engine.stateGate.isInBlockOnThisThread();
 }
 
 void Quorbel_AudioProcessor::applyPendingHostValues()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "ENGINE/MidiPlayer.h"
 #include <array>
 #include <cstdint>
 
@@ -61,7 +62,7 @@ public:
         drain ([&cursors, last, &fn] (int sound, uint8_t status, uint8_t d1, uint8_t d2)
         {
             auto& c = cursors[juce::jlimit (0, maxSounds - 1, sound)];
-            const int kind = ((status & 0xf0) == 0x80 || ((status & 0xf0) == 0x90 && d2 == 0)) ? 2 : 1;
+            const int kind = MidiDispatch::isNoteOff (status, d2) ? 2 : 1;
             if (c.lastKind == 0)
                 c.at = kind == 1 ? 0 : 1;
             else if (kind != c.lastKind)

@@ -26,7 +26,7 @@ namespace
     template <typename Fn>
     juce::String readUnderMessageLock (const DataManager& e, Fn&& read)
     {
-        if (e.appliesHostValuesHere() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        if (! e.hostCallNeedsMessageLock())
             return read();
         const juce::MessageManagerLock lock;
         return read();
@@ -182,9 +182,9 @@ void JovParam::valueChanged (float newValue)
     }
 
     // Host automation arrives on the audio thread before its block begins, and an edit
-    // controller's set on the host's own thread: both wait for the block's start or the
-    // message thread, which apply them where no whole-state replacement and no page work runs
-    // beside them. No editor call and no lock here.
+    // controller's set on the host's own thread: both wait for the next block's start or host
+    // call, which apply them where no whole-state replacement and no page work runs beside
+    // them. No editor call and no lock here.
     if (! engine->appliesHostValuesHere())
     {
         engine->postHostValue (sound * HostParams::soundParams + id, newValue);

@@ -70,7 +70,7 @@ namespace HostParams
     void addSoundParams (juce::AudioProcessor& processor, DataManager& engine, SoundTable& table);
     void addMasterParams (juce::AudioProcessor& processor, DataManager& engine, MasterTable& table);
 
-    // Engine -> host for one id, every defined id of a sound (id < 0), or of all sounds (sound < 0).
+    // Engine -> host for one id, every id of a sound (id < 0), or of all sounds (sound < 0).
     void updateFromEngine (SoundTable& table, int sound, int id);
 
     // While one is alive on a thread, host parameter values set on that thread are the engine's

@@ -6,8 +6,8 @@
 // Host parameter values that arrive where they may not be applied at once: on the audio thread
 // before its block has begun (outside the state gate, so beside a whole-state replacement), or
 // on a host's own thread beside the instrument's message thread. Each index keeps its latest
-// value and a mark; whoever applies next (the block's start inside the gate, a host call holding
-// the message-manager lock, the message thread's notice) takes every marked value once.
+// value and a mark; whoever applies next (the block's start inside the gate, or a host call
+// holding the message-manager lock) takes every marked value once.
 // Lock-free and allocation-free on both sides.
 template <int Count>
 class HostValueInbox
