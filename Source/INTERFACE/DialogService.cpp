@@ -439,9 +439,6 @@ void DialogService::pickMenuItemShowing (juce::PopupMenu menu, int visibleItem, 
     auto onClose = [chosen] { if (chosen) chosen (0); };
     auto request = menuRequest (std::move (menu));
     request.menuVisibleItem = visibleItem;
-    // The engine's menus (folders, filter types, matrix sources, lane targets) belong to the
-    // editor's panels and open inside the editor, as every menu of the editor does.
-    request.menuAnchor = MenuAnchor::insideEditor;
     openRequest (std::move (request),
                  [chosen] (const DialogReply& reply) { if (chosen) chosen (reply.result); }, onClose);
 }

@@ -43,9 +43,10 @@ class DataManager;
 
 enum class DialogKind { message, question, textEntry, menu, fileChooser, progress };
 
-// Where a pop-up menu opens, always at the mouse: in a window of its own, inside the editor
-// (the editor its parent component), or in a window of its own with the editor as its target.
-enum class MenuAnchor { ownWindow, insideEditor, editorTarget };
+// Where a pop-up menu opens, always at the mouse: inside the editor (the editor its parent
+// component), as every menu of the editor does, or in a window of its own with the editor as its
+// target (the master tools' "Size:" menu).
+enum class MenuAnchor { insideEditor, editorTarget };
 
 // DialogButton, DialogField, DialogCombo and DialogReply are the engine's (ENGINE/UserRequests.h).
 struct DialogRequest : UserQuestion
@@ -53,7 +54,7 @@ struct DialogRequest : UserQuestion
     DialogKind kind = DialogKind::message;
     juce::PopupMenu menu;                       // menu
     int menuVisibleItem = 0;                    // menu: id of the item scrolled into view (0: none)
-    MenuAnchor menuAnchor = MenuAnchor::ownWindow;
+    MenuAnchor menuAnchor = MenuAnchor::insideEditor;
     // Text entry: the drop-down lists above the text fields (by default the fields come first).
     bool combosFirst = false;
     juce::File startFolder;                     // file chooser
@@ -117,7 +118,7 @@ public:
     void askText (const juce::String& title, const juce::String& message, std::vector<DialogField> fields,
                   DialogCallback answered, std::vector<DialogButton> buttons = {}, juce::Component* over = nullptr);
     // A pop-up menu at the mouse, in the skin's look; chosen item id, 0 when dismissed.
-    void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen, MenuAnchor anchor = MenuAnchor::ownWindow);
+    void showMenu (juce::PopupMenu menu, std::function<void (int item)> chosen, MenuAnchor anchor = MenuAnchor::insideEditor);
     // The framework's own file browser; one chooser at a time (a new one replaces the
     // previous, whose callback then never runs). An empty file when dismissed. With a
     // parent it opens inside that component, else in a window of its own.

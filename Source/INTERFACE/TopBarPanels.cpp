@@ -402,7 +402,7 @@ void PGM_TOOLS::showMoreMenu()
             tools->copyOscillator (0, 1);
         else if (item == 8)
             tools->copyOscillator (1, 0);
-    }, MenuAnchor::insideEditor);
+    });
 }
 
 void PGM_TOOLS::runExport (int item)

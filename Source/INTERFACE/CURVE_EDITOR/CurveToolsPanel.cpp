@@ -229,16 +229,13 @@ void CV_TOOLS::runButton (int index, bool rightButton)
                 page0->resized();
             break;
         case 8:
-            DialogService::of (e).showMenu (buildShapeMenu(), [self] (int code) { if (self != nullptr) self->applyMenuTool (code, false); },
-                                            MenuAnchor::insideEditor);
+            DialogService::of (e).showMenu (buildShapeMenu(), [self] (int code) { if (self != nullptr) self->applyMenuTool (code, false); });
             break;
         case 10:
-            DialogService::of (e).showMenu (buildProcessMenu(), [self] (int code) { if (self != nullptr) self->applyMenuTool (code, true); },
-                                            MenuAnchor::insideEditor);
+            DialogService::of (e).showMenu (buildProcessMenu(), [self] (int code) { if (self != nullptr) self->applyMenuTool (code, true); });
             break;
         case 11:
-            DialogService::of (e).showMenu (buildViewMenu(), [self] (int r) { if (self != nullptr) self->applyViewChoice (r); },
-                                            MenuAnchor::insideEditor);
+            DialogService::of (e).showMenu (buildViewMenu(), [self] (int r) { if (self != nullptr) self->applyViewChoice (r); });
             break;
         case 12: toggle (prefs.oscilloscope); onLayout(); break;
         case 13: toggleViewFlag (CurveEditorViewFlags::get().extended); onLayout(); break;
@@ -389,7 +386,7 @@ void CV_TOOLS::runGridMenu()
     {
         if (self != nullptr)
             self->applyGridChoice (result);
-    }, MenuAnchor::insideEditor);
+    });
     // The request is answered: the button goes off whatever is chosen.
     engine->curvePage.gridMenuRequest = 0;
     refreshCellColours();
@@ -425,7 +422,7 @@ void importSeqLaneToCurve (DataManager& engine)
     {
         if (result >= 1 && result <= 8)
             writeLaneToCurve (*e, result - 1);
-    }, MenuAnchor::insideEditor);
+    });
 }
 
 void writeLaneToCurve (DataManager& e, int laneIndex)

@@ -488,7 +488,7 @@ void CV_DURATION_BUTTONS::applyButton (int index)
     {
         if (self != nullptr && result >= 1 && result <= 23)
             self->applySixteenths (curvepage::durationMenu[result - 1].sixteenths);
-    }, MenuAnchor::insideEditor);
+    });
 }
 
 void CV_DURATION_BUTTONS::resized()

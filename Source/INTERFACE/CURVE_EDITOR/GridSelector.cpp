@@ -92,7 +92,7 @@ void GRID_SELECTOR::showDivisionMenu (juce::Point<int> at)
             grid.setXDivision (id - 1, false);
         selector->onChanged();
         selector->repaint();
-    }, MenuAnchor::insideEditor);
+    });
 }
 
 void GRID_SELECTOR::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)

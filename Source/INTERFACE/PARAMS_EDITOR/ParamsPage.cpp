@@ -619,7 +619,7 @@ void PARAMS_EDITOR::showDisplayMenu()
     {
         if (safe != nullptr)
             safe->applyDisplayMenuItem (item);
-    }, MenuAnchor::insideEditor);
+    });
 }
 
 void PARAMS_EDITOR::applyDisplayMenuItem (int item)

@@ -174,7 +174,7 @@ void REF_AREA::showMenu()
     {
         if (safe != nullptr)
             safe->applyMenuItem (item);
-    }, MenuAnchor::insideEditor);
+    });
 }
 
 void REF_AREA::applyMenuItem (int item)

@@ -672,7 +672,7 @@ void SCOPE::buttonPressed (int b, const juce::MouseEvent& e)
                 self->ensureBuffers();
                 self->updateButtonLabel (6);
                 self->repaint();
-            }, MenuAnchor::insideEditor);
+            });
             break;
         }
         case 7:
@@ -691,7 +691,7 @@ void SCOPE::buttonPressed (int b, const juce::MouseEvent& e)
                 self->engine->scopeSettings.setSyncChoice (item - 1);
                 self->updateButtonLabel (7);
                 self->repaint();
-            }, MenuAnchor::insideEditor);
+            });
             break;
         }
         case 8:
@@ -708,7 +708,7 @@ void SCOPE::buttonPressed (int b, const juce::MouseEvent& e)
                 // A dismissed menu (0) selects "stroke".
                 self->engine->scopeSettings.setStyle (item - 1);
                 self->repaint();
-            }, MenuAnchor::insideEditor);
+            });
             break;
         }
         case 9:
