@@ -291,9 +291,8 @@ TEST_F (CurvePage, DurationButtonsMenuAndTempoClamps)
 TEST_F (CurvePage, AHeldDurationButtonShowsNoOutlineOfItsOwn)
 {
     auto& panel = page().options.durationButtons;
-    // Pictured straight after the press, no messages run between: the display is shared with
-    // other test programs, and a window of theirs mapped under the X pointer would send this
-    // one a pointer-leave that ends the hover.
+    // Pictured straight after the press, no messages run between: a pointer event of the
+    // display shared with other test programs (the real pointer elsewhere) could end the hover.
     press (durationButton (1));
     const auto r = panel.buttons[1];
     ASSERT_GT (r.getWidth(), 4);
