@@ -16,6 +16,10 @@
 // - BM_CreateInstance: creating and destroying one more instance once the modules are loaded,
 //   the empty instrument timed beside it; x_empty is the ratio.
 // - BM_StateRestore: a host's setStateInformation of the hosted instance with its own chunk.
+// - BM_ValueTexts: every parameter's value text (4,096 sound ids and the master's) asked for on the
+//   host's thread of the hosted instance with no editor open, so the instrument's own message
+//   thread runs beside it; BM_ValueTextsOnMessageThread: the same texts of the processor itself
+//   read on its message thread. us_per_text is one text's time.
 // - BM_IdleBlock / BM_IdleBlockAfterNote: one block of an idle instance at 48 kHz / 512;
 //   x_realtime is how many times faster than real time it runs.
 //
@@ -304,6 +308,39 @@ static void BM_StateRestore (benchmark::State& state)
 }
 BENCHMARK (BM_StateRestore)->Unit (benchmark::kMillisecond);
 
+namespace
+{
+    // Every parameter's text at a value of its own, once per iteration.
+    void readEveryValueText (benchmark::State& state, juce::AudioProcessor& p)
+    {
+        const auto params = p.getParameters();
+        double seconds = 0.0;
+        for (auto _ : state)
+            seconds += secondsOf ([&]
+            {
+                for (int i = 0; i < params.size(); ++i)
+                    benchmark::DoNotOptimize (params[i]->getText ((float) (i % 101) / 100.0f, 64));
+            });
+        state.counters["us_per_text"] = seconds * 1.0e6 / ((double) params.size() * (double) state.iterations());
+    }
+}
+
+// Value texts a host reads on its own thread, as a generic parameter view or an automation lane
+// lists them, with no editor open.
+static void BM_ValueTexts (benchmark::State& state)
+{
+    auto instance = quorbelBundle().create();
+    if (instance == nullptr)
+    {
+        state.SkipWithError ("the Quorbel bundle does not load");
+        return;
+    }
+    prepareAndPlayIdleSecond (*instance);
+    readEveryValueText (state, *instance);
+    instance->releaseResources();
+}
+BENCHMARK (BM_ValueTexts)->Unit (benchmark::kMillisecond);
+
 // One block of an idle instance: no note, the default program (only sound 1 on, silent).
 static void BM_IdleBlock (benchmark::State& state)
 {
@@ -328,6 +365,15 @@ static void BM_IdleBlockAfterNote (benchmark::State& state)
     runBlocks (state, *processor);
 }
 BENCHMARK (BM_IdleBlockAfterNote)->Unit (benchmark::kMicrosecond);
+
+// The same texts read on the instrument's own message thread: the processor itself, in this
+// process, whose message thread is this one.
+static void BM_ValueTextsOnMessageThread (benchmark::State& state)
+{
+    auto processor = idleProcessor();
+    readEveryValueText (state, *processor);
+}
+BENCHMARK (BM_ValueTextsOnMessageThread)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

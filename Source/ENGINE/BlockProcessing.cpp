@@ -110,6 +110,20 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 }
 
+void Quorbel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // The host goes on handing over its automation before each bypassed block: applied here, the
+    // editor follows it, and a value the user then edits is pushed to the host rather than held
+    // back behind an older write that would overwrite it when the bypass ends.
+    {
+        const DataManager::EditorCallsHold editorCallsHold (engine);
+        const StateGate::BlockScope gate (engine.stateGate);
+        if (gate.entered && ! engine.offlineRendering)
+            applyPendingHostValues();
+    }
+    buffer.clear();
+}
+
 void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int numIn, const juce::MidiBuffer& midi, int midiStart)
 {
     auto& e = engine;

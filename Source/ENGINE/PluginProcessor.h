@@ -4,6 +4,7 @@
 #include "ENGINE/DataManager.h"
 #include "PARAMS/HostParams.h"
 #include "PLATFORM/HeapReserve.h"
+#include "PLATFORM/BoundedMessageLock.h"
 #include "PLATFORM/PollingThread.h"
 #include <atomic>
 #include <mutex>
@@ -25,6 +26,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // A block while the host bypasses the instrument: silence, its MIDI left unplayed, but the
+    // host's parameter writes waiting in the inbox are applied, as a block's start applies them.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -140,23 +145,31 @@ public:
     // message thread's work.
     void applyPendingHostValues();
 
-    // A host call (state, program changes and renames, preparation, the editor's creation, a
-    // parameter's text) made on a thread other than the instrument's message thread. Under a
-    // plug-in wrapper on Linux with no editor open, the framework serves the instrument's timers
-    // on a message thread of its own while the host calls from another: such a call holds the
-    // message-manager lock for its whole length, so nothing the message thread touches changes
-    // or is read under it. On the message thread, or on a thread already holding the lock, it
-    // takes nothing; inside a block on the audio thread it never waits. It first applies the
-    // host's writes still waiting in the inbox, so the call sees them in the order the host
-    // made them.
+    // A host call (state, program changes and renames, preparation, the editor's creation) made
+    // on a thread other than the instrument's message thread. Under a plug-in wrapper on Linux
+    // with no editor open, the framework serves the instrument's timers on a message thread of
+    // its own while the host calls from another: such a call holds the message-manager lock for
+    // its whole length, so nothing the message thread touches changes or is read under it. On
+    // the message thread, or on a thread already holding the lock, it takes nothing; inside a
+    // block on the audio thread it never waits. The lock is waited for at most
+    // hostCallLockWait: with an editor open the message thread is the host's UI thread, and a
+    // host that blocks it while it calls from another thread would otherwise never get the call
+    // back. It first applies the host's writes still waiting in the inbox, so the call sees them
+    // in the order the host made them.
     class HostCall
     {
     public:
         explicit HostCall (Quorbel_AudioProcessor& processor);
 
     private:
-        std::optional<juce::MessageManagerLock> lock;
+        std::optional<BoundedMessageLock> lock;
     };
+    // A message thread at work grants the lock as soon as its step ends: the instrument's own
+    // steps there (a page drawn, a preset with its samples loaded, the editor built) end well
+    // inside half a second. One that has not granted it by then is blocked outside the
+    // instrument (a host's UI thread waiting on this call, or on its own lock for it), and the
+    // call goes on without the lock: half a second lost, not the session.
+    static constexpr std::chrono::milliseconds hostCallLockWait { 500 };
 
 private:
     // Before the first prepareToPlay (the host may still be setting the instance up) and

@@ -24,7 +24,7 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 Quorbel_AudioProcessor::HostCall::HostCall (Quorbel_AudioProcessor& processor)
 {
     if (processor.engine.hostCallNeedsMessageLock())
-        lock.emplace();
+        lock.emplace (hostCallLockWait);
     // Kept apart from the audio thread as a whole-state apply is: a block starting meanwhile is
     // silent. While blocks run they take the writes themselves, so there is seldom any left.
     if (processor.engine.hostValueInbox.hasAny())

@@ -21,19 +21,11 @@ namespace
             .withStringFromValueFunction (std::move (toText));
     }
 
-    // A value text asked for on a host's own thread reads the descriptors under the
-    // message-manager lock: the message thread rewrites their choice lists.
-    template <typename Fn>
-    juce::String readUnderMessageLock (const DataManager& e, Fn&& read)
-    {
-        if (! e.hostCallNeedsMessageLock())
-            return read();
-        const juce::MessageManagerLock lock;
-        return read();
-    }
-
     // A sound parameter's text is its own sound's: the oscillators' wave choices name the
-    // sources of each sound's own generator kind.
+    // sources of each sound's own generator kind. Texts take no lock on any thread: hosts list
+    // thousands of them, and what they read is fixed once the table is built. The lists the
+    // message thread rewrites (the filter page's type and design choices) belong to parameters
+    // a host may not automate, whose text is fixed.
     juce::AudioParameterFloatAttributes soundAttributes (const DataManager& e, int sound, int id)
     {
         const auto& d = e.soundParams[id];
@@ -42,17 +34,16 @@ namespace
         const DataManager* engine = &e;
         return attributesWith (d, [engine, sound, id] (float value)
         {
-            return readUnderMessageLock (*engine, [&] { return engine->valueText (sound, id, (double) value); });
+            return engine->valueText (sound, id, (double) value);
         });
     }
 
     juce::AudioParameterFloatAttributes masterAttributes (const DataManager& e, int index)
     {
-        const DataManager* engine = &e;
         const ParamDescriptor* descriptor = &e.masterParams[index];
-        return attributesWith (*descriptor, [engine, descriptor] (float value)
+        return attributesWith (*descriptor, [descriptor] (float value)
         {
-            return readUnderMessageLock (*engine, [&] { return text (descriptor->getValueText ((double) value, false)); });
+            return text (descriptor->getValueText ((double) value, false));
         });
     }
 }

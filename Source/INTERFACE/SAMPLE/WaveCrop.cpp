@@ -170,6 +170,10 @@ void WAV_CROP::TWAVIEW::mouseWheelMove (const juce::MouseEvent& e, const juce::M
 
 void WAV_CROP::TWAVIEW::timerCallback()
 {
+    // The playing byte follows the reference's flag at every tick, not only when "listen" is
+    // clicked, so it never shows a state the reference has left: copied only at the click,
+    // "listen" left on when the window closed kept it on and hid the next import's mouse line
+    // until "listen" was clicked twice.
     const bool nowPlaying = engine != nullptr && engine->refFile.playing.load();
     playing = nowPlaying ? 1 : 0;
     repaint();

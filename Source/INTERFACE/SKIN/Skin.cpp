@@ -173,7 +173,9 @@ bool TSKIN::writeSkinFile (const juce::File& file, bool overwrite) const
         return true;
     if (file == juce::File() || file.isDirectory())
         return false;
-    // A file that already holds this skin is left as it is ("Save changes to skin" unchanged).
+    // A file that already holds this skin is left as it is ("Save changes to skin" unchanged), as
+    // the preferences file is: the bytes would be the same, and a skin file that cannot be
+    // written but already holds them is not reported as a failed save.
     const auto text = skinText().replace ("\n", "\r\n");
     if (file.existsAsFile() && file.getSize() == (juce::int64) text.getNumBytesAsUTF8() && file.loadFileAsString() == text)
         return true;

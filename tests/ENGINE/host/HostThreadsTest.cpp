@@ -130,8 +130,9 @@ TEST_F (HostThreads, StateRestoresWhileTheAudioThreadAutomates)
             }
         const auto again = stateOf (*p);
         EXPECT_GT (again.getSize(), 0u);
-        // The host shows values as texts, filter types among them, whose lists the instrument's
-        // message thread rewrites as the automated filter changes.
+        // The host shows values as texts, without the message-manager lock, while the instrument's
+        // message thread rewrites the filter page's type and design lists (ids 64 and 65, whose
+        // host text is fixed) as the automated filter changes.
         for (int index : { 64, 65, 1024 + 64, hostRows[(size_t) random.nextInt ((int) hostRows.size())] })
             juce::ignoreUnused (params[index]->getText (random.nextFloat(), 64));
         if (wrong > 10)
