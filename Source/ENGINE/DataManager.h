@@ -326,6 +326,10 @@ public:
     void setTempo (double bpm, bool force);
     void setBlockSize (int samples);
     void onCurveChanged (int curve);
+    // Every curve of `sound` was replaced (a load, an initialisation): each of its tables built
+    // from a curve is asked to be made again. Flags only, so safe on the audio thread; poly
+    // followers are not told (they load curves of their own).
+    void rebuildCurveTables (int sound);
     void recomputeTimeLengths (int sound);
 
     // Poly mode (ENGINE/PolyMode.cpp). The poly state belongs to this engine alone, so two

@@ -260,6 +260,12 @@ namespace quorbel::records
         // lengths at this rate and tempo, each in the unit it was set in.
         e.recomputeTimeLengths (sound);
 
+        // Every table built from this sound's curves is made again, whether the curve page
+        // shows one of them or not, and for each sound of a program: announcing the shown
+        // curve alone would leave a bins bank built from the previous sound's curve. Asked
+        // with the new curves and values in place (the gate keeps blocks out until then).
+        e.rebuildCurveTables (sound);
+
         // The pages show the sound just loaded.
         if (e.editorOpen && sound == e.currentSound)
         {

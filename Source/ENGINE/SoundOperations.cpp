@@ -318,6 +318,8 @@ namespace soundops
 
         e.soundParamValues[sound][oscBSwitchId] = 0.0f;
         e.applySoundParam (sound, oscBSwitchId, false, 0.0);
+        if (curves)
+            e.rebuildCurveTables (sound);
 
         e.phaseRealigns[sound].reset (e.timing.samplesPerBeat);
         for (int i = 0; i < quorbel::records::moduleOrderRead; ++i)
@@ -346,6 +348,7 @@ namespace soundops
                 e.undo.clear();
                 for (int c = 0; c < SoundSlot::numCurves; ++c)
                     curveOf (e, s, c).reset (false);
+                e.rebuildCurveTables (s);
                 e.curveChanged = true;
                 break;
             }

@@ -159,7 +159,8 @@ void Quorbel_AudioProcessorEditor::refresh()
         if (take (e.curvePage.faderDirty))
             repaintAll (cvEditor.options.fader);
         // A sound applied where the shown curve could not follow: it is shown as loaded,
-        // not passed on to poly followers, which were loaded with curves of their own.
+        // not passed on to poly followers, which were loaded with curves of their own (the
+        // load itself asked for the tables built from its curves).
         if (EditorLink::take (e.editorLink.shownCurveReloadRequest))
             e.reloadShownCurve (false);
         if (EditorLink::take (e.editorLink.timeGridDirty) && e.currentCurvePtr != nullptr)

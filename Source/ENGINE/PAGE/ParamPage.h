@@ -76,9 +76,10 @@ struct GeneratorPreview
     std::vector<int> rowStarts;
 
     // What the last build read; a build with the same inputs is skipped unless the preview
-    // is marked dirty (the end of a load flash, an edit of the wave curve it plays).
+    // is marked dirty (the end of a load flash, an edit of the wave curve it plays, a load of
+    // its sound's curves, which may run on the audio thread).
     std::array<double, 16> lastInputs {};
-    bool dirty = false;
+    std::atomic<bool> dirty { false };
 };
 
 // Rectangles of the page the engine needs from the page (page fractions).

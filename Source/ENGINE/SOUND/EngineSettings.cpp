@@ -280,3 +280,22 @@ void DataManager::onCurveChanged (int n)
             }
     curveChanged = true;
 }
+
+void DataManager::rebuildCurveTables (int s)
+{
+    if (s < 0 || s >= numSounds)
+        return;
+    for (int g = 0; g < 2; ++g)
+    {
+        auto& gen = sounds[s].generators[g];
+        const int kind = gen.generatorKind;
+        const int waveform = sounds[s].render.osc[g].waveform;
+        // The additive kind, the FFT kind and the hybrid kind's bins waveforms read the bins
+        // curves when they build; the bank made before would play the previous curves.
+        if (kind == 4 || kind == 5 || (kind == 3 && (waveform == 4 || waveform == 5)))
+            gen.wave.rebuildRequested.store (true);
+        // The "Bezier" kind plays its wave curves live: only its preview is drawn again.
+        if (kind == 6 && s == currentSound)
+            paramPage.generatorPreviews[g].dirty.store (true);
+    }
+}

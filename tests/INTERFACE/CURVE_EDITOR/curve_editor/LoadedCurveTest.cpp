@@ -210,3 +210,132 @@ TEST_F (LoadedCurve, APolyProgramKeepsTheFollowersOwnCurve)
         EXPECT_FLOAT_EQ (e().curveEditing.workspace.viewPoints[6].y, 1.0f) << how << ": the page shows the leader's curve";
     }
 }
+
+// Oscillator A as "Hybrid" on a bins waveform plays a bank made from its bins curve ("6 Bins A").
+// Loading a sound that differs only in that curve, after the bank was made from the one before,
+// makes it again: the next note is the one a fresh instance that loaded the sound plays,
+// whichever way it came, whatever curve the page shows and with the page hidden. So does
+// initialising the curves.
+TEST_F (LoadedCurve, ALoadedSoundPlaysItsOwnBinsCurve)
+{
+    constexpr int noteSamples = 24576;     // past the one-shot's end
+    auto& bins = curveOf (0, 6);
+    auto& wave = e().sounds[0].generators[0].wave;
+    const auto prepare = [] (Quorbel_AudioProcessor& p)
+    {
+        p.getEngine().appFolders.prefs.fadeAtInit = false;
+        p.setPlayConfigDetails (0, 6, 48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+        p.forceOwnTransport = true;
+        p.getEngine().setTempo (120.0, true);      // the fixture's tempo
+    };
+    prepare (*processor);
+    playCurvesOneShot();
+    e().masterParamValues[1] = 0.0f;       // the master limiter off, in the programs too
+    e().applyMasterParam (1, false);
+
+    // The note heard once its tables are made: a first note has the oscillator ask for them
+    // at its first cycle and the worker make them.
+    const auto settledNote = [] (Quorbel_AudioProcessor& p)
+    {
+        renderNoteFromStart (p, noteSamples);
+        auto& w = p.getEngine().sounds[0].generators[0].wave;
+        EXPECT_TRUE (waitUntil ([&] { return ! w.rebuildRequested.load() && ! w.building.load() && w.pendingBuild.load() == 0; }));
+        return renderNoteFromStart (p, noteSamples);
+    };
+    const auto largestDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        float d = 0.0f;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            d = std::max (d, std::abs (a[i] - b[i]));
+        return d;
+    };
+
+    const ScopedTempFolder programs;
+    const auto programFile = programs.folder.getChildFile ("b.pgm");
+    const juce::TemporaryFile soundFile (".snp");
+
+    enum class Load { program, sound, hostState, midiProgramChange, initCurves };
+    struct View { const char* name; int curve; bool pageShown; };
+    const View views[] = { { "curve 6 shown", 6, true }, { "curve 1 shown", 1, true }, { "curve page hidden", 1, false } };
+    const std::pair<Load, const char*> loads[] = { { Load::program, "program file" },
+                                                   { Load::sound, "sound file" },
+                                                   { Load::hostState, "host state" },
+                                                   { Load::midiProgramChange, "MIDI program change" },
+                                                   { Load::initCurves, "curves initialised" } };
+
+    for (const int waveform : { 4, 5 })
+    {
+        setParam (101, 3.0);                // "Hybrid"
+        setParam (102, (double) waveform);
+        setParam (106, 0.75);               // " Shape": a cycle of some 60 harmonics
+
+        // Sound B: curve 6 falls. Saved as a program, a sound and a host state; a fresh
+        // instance loads it and plays the reference note.
+        layLine (bins, 4, 1.0f, 0.0f);
+        ASSERT_TRUE (presets::writePreset (e(), programFile, presetProgram));
+        ASSERT_TRUE (presets::writePreset (e(), soundFile.getFile(), presetSound));
+        juce::MemoryBlock hostState;
+        processor->getStateInformation (hostState);
+        e().programList.scanFolder (programs.folder);
+        ASSERT_EQ (e().programList.size(), 1);
+
+        const auto freshNote = [&] (bool initCurves)
+        {
+            auto fresh = std::make_unique<Quorbel_AudioProcessor>();
+            prepare (*fresh);
+            fresh->setStateInformation (hostState.getData(), (int) hostState.getSize());
+            if (initCurves)
+                soundops::applyInitChoice (fresh->getEngine(), 3);
+            return settledNote (*fresh);
+        };
+        const auto loaded = freshNote (false), initialised = freshNote (true);
+        ASSERT_GT (peakBetween (loaded, 0, loaded.size()), 0.05f) << "waveform " << waveform;
+
+        for (const auto& view : views)
+            for (const auto& [load, loadName] : loads)
+            {
+                const auto how = juce::String ("waveform ") + juce::String (waveform) + ", " + loadName + ", " + view.name;
+                const auto& reference = load == Load::initCurves ? initialised : loaded;
+
+                // Sound A: curve 6 drawn flat, its bank made and played.
+                showTab (0);
+                layLine (bins, 4, 0.5f, 0.5f);
+                e().onCurveChanged (6);
+                e().setCurrentCurve (view.curve);
+                refresh();
+                const auto before = settledNote (*processor);
+                ASSERT_EQ (wave.bankWaveform, waveform) << how;
+                ASSERT_GT (largestDifference (before, reference), 0.01f) << how << ": the bins curves sound alike";
+                if (! view.pageShown)
+                    showTab (2);
+                ASSERT_EQ (e().pageShown[0] != 0, view.pageShown) << how;
+
+                switch (load)
+                {
+                    case Load::program:   dropFile (programFile); break;
+                    case Load::sound:     dropFile (soundFile.getFile()); break;
+                    case Load::hostState: processor->setStateInformation (hostState.getData(), (int) hostState.getSize()); break;
+                    case Load::midiProgramChange:
+                    {
+                        std::thread audio ([this]
+                        {
+                            juce::AudioBuffer<float> buffer (6, 512);
+                            juce::MidiBuffer midi;
+                            midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
+                            processor->processBlock (buffer, midi);
+                        });
+                        audio.join();
+                        pumpMessages (50);
+                        break;
+                    }
+                    case Load::initCurves: soundops::applyInitChoice (e(), 3); break;
+                }
+                refresh();
+                pumpMessages (5);
+                ASSERT_NEAR (bins.y[0], load == Load::initCurves ? curveOf (1, 6).y[0] : 1.0f, 1.0e-3f) << how << ": curve 6 was replaced";
+
+                EXPECT_LT (largestDifference (settledNote (*processor), reference), 1.0e-4f) << how;
+            }
+    }
+}
