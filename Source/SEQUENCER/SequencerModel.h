@@ -323,6 +323,7 @@ public:
 
 private:
     std::atomic<float> value { 0.0f };
+    static_assert (std::atomic<float>::is_always_lock_free, "the audio thread reads lane points");
 };
 
 struct AutomationLane
