@@ -286,7 +286,8 @@ void T_REFFILE::analyse()
     {
         if (residual != nullptr)
         {
-            residualWritten = residualPath.isNotEmpty() && L > 0
+            // A silent reference (L = 0) still writes its file: the header alone.
+            residualWritten = residualPath.isNotEmpty()
                               && writeFloatWavFile (fileForPath (residualPath), residual, L * 4, (int) fs).wasOk();
             if (! residualWritten)
                 report ("_Error reference residual not written: " + residualPath);

@@ -19,16 +19,16 @@ public:
         const int n = data != nullptr ? juce::jlimit (0, capacity, size) : 0;
         const auto s = sequence.load (std::memory_order_relaxed);
         sequence.store (s + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
+        // Each store releases: a reader that sees any of them also sees the odd sequence.
         for (int w = 0; w < (n + 3) / 4; ++w)
         {
             uint32_t word = 0;
             for (int b = 0; b < 4 && 4 * w + b < n; ++b)
                 word |= (uint32_t) data[4 * w + b] << (8 * b);
-            words[w].store (word, std::memory_order_relaxed);
+            words[w].store (word, std::memory_order_release);
         }
-        length.store (n, std::memory_order_relaxed);
-        time.store (timeMs, std::memory_order_relaxed);
+        length.store (n, std::memory_order_release);
+        time.store (timeMs, std::memory_order_release);
         sequence.store (s + 2, std::memory_order_release);
     }
 
@@ -48,15 +48,15 @@ public:
                 std::this_thread::yield();
                 continue;
             }
-            n = juce::jlimit (0, capacity, length.load (std::memory_order_relaxed));
-            t = time.load (std::memory_order_relaxed);
+            // Acquire loads: had one read a newer store, the sequence below would show it.
+            n = juce::jlimit (0, capacity, length.load (std::memory_order_acquire));
+            t = time.load (std::memory_order_acquire);
             for (int w = 0; w < (n + 3) / 4; ++w)
             {
-                const auto word = words[w].load (std::memory_order_relaxed);
+                const auto word = words[w].load (std::memory_order_acquire);
                 for (int b = 0; b < 4 && 4 * w + b < n; ++b)
                     bytes[4 * w + b] = (juce::uint8) (word >> (8 * b));
             }
-            std::atomic_thread_fence (std::memory_order_acquire);
             if (sequence.load (std::memory_order_relaxed) == s)
                 break;
         }

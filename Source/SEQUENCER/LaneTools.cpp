@@ -96,8 +96,8 @@ void SequencerModel::applyLaneTool (int sound, int action, bool right)
                 float lo = v[0], hi = v[0];
                 for (int i = 1; i < P; ++i)
                 {
-                    lo = juce::jmin (lo, v[i]);
-                    hi = juce::jmax (hi, v[i]);
+                    lo = juce::jmin (lo, (float) v[i]);
+                    hi = juce::jmax (hi, (float) v[i]);
                 }
                 if (hi > lo)
                 {

@@ -387,8 +387,9 @@ void AutomationLane::takePointSnapshot() noexcept
     const int p = seq::clampPattern (currentPattern);
     float copy[seq::pointsPerLane];
     const auto before = editCounter.load (std::memory_order_acquire);
-    std::copy (std::begin (values[p]), std::end (values[p]), copy);
-    std::atomic_thread_fence (std::memory_order_acquire);
+    // Acquire loads: had one read a point stored in a later edit, the counter below would show it.
+    for (int i = 0; i < seq::pointsPerLane; ++i)
+        copy[i] = values[p][i].get (std::memory_order_acquire);
     const auto after = editCounter.load (std::memory_order_relaxed);
 
     // An edit under way keeps the last whole copy, unless that one is of another pattern.

@@ -17,7 +17,7 @@
 // word written whole). Two lists are handed over instead of being rewritten under the
 // audio thread: a sound's note events are rebuilt only on the audio thread (other threads
 // post a rebuild request, served at the start of the next block), and an automation lane's
-// points are copied once per block under the lane's edit counter.
+// points (atomic) are copied once per block under the lane's edit counter.
 namespace seq
 {
     constexpr int numSounds          = 4;
@@ -307,9 +307,28 @@ struct ChainorLane
     static int patternOf (float cellValue) noexcept { return seq::clampPattern ((int) (cellValue * 7.0f)); }
 };
 
+// One point of an automation lane. The page edits points while the audio thread copies
+// them, so each is an atomic float: a store releases (whoever sees it also sees the edit
+// scope raised before it), a plain read is relaxed.
+class LanePoint
+{
+public:
+    LanePoint() noexcept = default;
+    LanePoint (float v) noexcept : value (v) {}
+    LanePoint (const LanePoint& other) noexcept : value (other.get()) {}
+    LanePoint& operator= (const LanePoint& other) noexcept { return *this = other.get(); }
+    LanePoint& operator= (float v) noexcept { value.store (v, std::memory_order_release); return *this; }
+    operator float() const noexcept { return get(); }
+    float get (std::memory_order order = std::memory_order_relaxed) const noexcept { return value.load (order); }
+
+private:
+    std::atomic<float> value { 0.0f };
+    static_assert (std::atomic<float>::is_always_lock_free, "the audio thread reads lane points");
+};
+
 struct AutomationLane
 {
-    float values[seq::numPatterns][seq::pointsPerLane] {};
+    LanePoint values[seq::numPatterns][seq::pointsPerLane] {};
     juce::uint8 triplet = 0;
     int pointCount = seq::pointsPerLane;
     int currentPattern = 0;

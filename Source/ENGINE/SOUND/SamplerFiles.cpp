@@ -186,12 +186,13 @@ void SamplerLoader::post (int slot, const char* utf8Path, Request request) noexc
     if (slot < 0 || slot >= maxSlots)
         return;
     auto& box = boxes[slot];
-    box.sequence.fetch_add (1, std::memory_order_acq_rel);          // odd: being written
+    box.sequence.fetch_add (1, std::memory_order_relaxed);          // odd: being written
+    // Each store releases: a reader that sees any of them also sees the odd sequence.
     int i = 0;
     for (; i < pathBytes - 1 && utf8Path != nullptr && utf8Path[i] != 0; ++i)
-        box.path[i].store (utf8Path[i], std::memory_order_relaxed);
-    box.path[i].store (0, std::memory_order_relaxed);
-    box.request.store ((int) request, std::memory_order_relaxed);
+        box.path[i].store (utf8Path[i], std::memory_order_release);
+    box.path[i].store (0, std::memory_order_release);
+    box.request.store ((int) request, std::memory_order_release);
     box.sequence.fetch_add (1, std::memory_order_release);          // even: complete
 }
 
@@ -213,11 +214,11 @@ int SamplerLoader::runPending()
         const uint32_t before = box.sequence.load (std::memory_order_acquire);
         if (before == box.taken || (before & 1) != 0)
             continue;
+        // Acquire loads: had one read a newer post's store, the sequence below would show it.
         char path[pathBytes];
         for (int k = 0; k < pathBytes; ++k)
-            path[k] = box.path[k].load (std::memory_order_relaxed);
-        const auto request = (Request) box.request.load (std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_acquire);
+            path[k] = box.path[k].load (std::memory_order_acquire);
+        const auto request = (Request) box.request.load (std::memory_order_acquire);
         if (box.sequence.load (std::memory_order_relaxed) != before)
             continue;                   // rewritten meanwhile: take it on the next round
         box.taken = before;

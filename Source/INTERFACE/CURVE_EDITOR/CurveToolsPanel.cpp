@@ -446,7 +446,7 @@ void writeLaneToCurve (DataManager& e, int laneIndex)
         for (int i = 0; i < c.pointCount(); ++i)
         {
             const int step = juce::jmin (i / 3, 63);
-            c.y[i] = 1.0f - juce::jlimit (0.0f, 1.0f, values[step]);
+            c.y[i] = 1.0f - juce::jlimit (0.0f, 1.0f, (float) values[step]);
         }
         c.syncCountsToWorkspace();
         c.copyPointsToWorkspace (c.pointCount());

@@ -491,7 +491,7 @@ void SEQUENCER::paintAutomationLanes (juce::Graphics& g)
         const bool recording = recordingFader || lane.xyRecording != 0;
         const int current = juce::jlimit (0, count - 1, lane.currentPoint);
         auto pointXY = [&] (int i) { return RelativeXY { lane.left + (lane.right - lane.left) * (float) i / (float) count,
-                                                         lane.bottom - juce::jlimit (0.0f, 1.0f, lane.values[p][i]) * h }; };
+                                                         lane.bottom - juce::jlimit (0.0f, 1.0f, (float) lane.values[p][i]) * h }; };
 
         fillRelativeBox (g, points, argb (sk.Bg), 0, 0.0f, true, area);
         drawRelativeText (g, points, juce::String (lane.laneIndex) + " ", argb (sk.Id_Text), textScale * 1.2f, true, true, 2, 1, area);

@@ -592,6 +592,40 @@ TEST_F (KickImport, LinearPhaseLoadsNoLayerThatWasNotWritten)
     EXPECT_FALSE (e.curveFit.isBusy());
 }
 
+// A silent file dropped on "Linear Phase": its high-passed layer is written with no samples
+// (the WAV header alone) and the kick is built from it, with no " error " box.
+TEST_F (KickImport, LinearPhaseBuildsFromASilentFile)
+{
+    auto& e = engine();
+    const auto silent = files.write ("silent.wav", { std::vector<float> ((size_t) (rate / 4), 0.0f) }, rate);
+    const auto layer = files.folder.getChildFile ("silent_layer.wav");
+    dialogs().scriptReply (DialogReply::button (okImport));
+    dialogs().scriptReply (DialogReply::chosen (layer));
+    drop (silent, zonePoint (4));
+    pump (100);
+    waitForFits();
+    EXPECT_FALSE (editor->dropProcessing);
+
+    for (const auto& r : dialogs().requests())
+        EXPECT_NE (r.title, " error ") << r.message;
+    EXPECT_TRUE (e.refFile.loaded.load());
+    EXPECT_EQ (e.refFile.length, 0);
+    ASSERT_TRUE (layer.existsAsFile());
+    EXPECT_EQ (layer.getSize(), 44);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (layer));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 0);
+    EXPECT_EQ (reader->sampleRate, rate);
+    EXPECT_EQ (e.soundNames[0], "kick sub");
+    EXPECT_EQ (e.soundNames[1], "kick mid");
+
+    bool finite = false;
+    renderNote (finite);
+    EXPECT_TRUE (finite);
+}
+
 // A dropped file is not a reference chosen for a sound: the reference area keeps the sound it
 // was last chosen for ("ref |N"), and its chooser the folder it was last opened in.
 TEST_F (KickImport, TheReferenceKeepsItsChoosersSoundAndFolder)
