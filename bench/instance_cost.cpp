@@ -16,7 +16,7 @@
 // - BM_CreateInstance: creating and destroying one more instance once the modules are loaded,
 //   the empty instrument timed beside it; x_empty is the ratio.
 // - BM_StateRestore: a host's setStateInformation of the hosted instance with its own chunk.
-// - BM_ValueTexts: every parameter's value text (4,096 sound ids and the master's) asked for on the
+// - BM_ValueTexts: every parameter's value text (4,096 sound ids and 256 master ids) asked for on the
 //   host's thread of the hosted instance with no editor open, so the instrument's own message
 //   thread runs beside it; BM_ValueTextsOnMessageThread: the same texts of the processor itself
 //   read on its message thread. us_per_text is one text's time.
@@ -288,18 +288,29 @@ namespace
     }
 }
 
+namespace
+{
+    // A hosted instance, prepared and run for a second of idle blocks; none (the benchmark
+    // skipped) when the bundle does not load.
+    std::unique_ptr<juce::AudioPluginInstance> idleHostedInstance (benchmark::State& state)
+    {
+        auto instance = quorbelBundle().create();
+        if (instance == nullptr)
+            state.SkipWithError ("the Quorbel bundle does not load");
+        else
+            prepareAndPlayIdleSecond (*instance);
+        return instance;
+    }
+}
+
 // A host's state restore: setStateInformation on the hosted instance, prepared and idle, with
 // the chunk it handed out. No editor is open, so the instrument's own message thread runs beside
 // the host's calls, as in a host that loads a project.
 static void BM_StateRestore (benchmark::State& state)
 {
-    auto instance = quorbelBundle().create();
+    auto instance = idleHostedInstance (state);
     if (instance == nullptr)
-    {
-        state.SkipWithError ("the Quorbel bundle does not load");
         return;
-    }
-    prepareAndPlayIdleSecond (*instance);
     juce::MemoryBlock chunk;
     instance->getStateInformation (chunk);
     for (auto _ : state)
@@ -310,10 +321,14 @@ BENCHMARK (BM_StateRestore)->Unit (benchmark::kMillisecond);
 
 namespace
 {
-    // Every parameter's text at a value of its own, once per iteration.
+    // The text of every parameter of the instrument's own (sound ids "s_id_name", master ids
+    // "M_i_name"; not the ones a hosting layer adds), at a value of its own, once per iteration.
     void readEveryValueText (benchmark::State& state, juce::AudioProcessor& p)
     {
-        const auto params = p.getParameters();
+        juce::Array<juce::AudioProcessorParameter*> params;
+        for (auto* param : p.getParameters())
+            if (const auto name = param->getName (64); juce::CharacterFunctions::isDigit (name[0]) || name.startsWith ("M_"))
+                params.add (param);
         double seconds = 0.0;
         for (auto _ : state)
             seconds += secondsOf ([&]
@@ -321,6 +336,7 @@ namespace
                 for (int i = 0; i < params.size(); ++i)
                     benchmark::DoNotOptimize (params[i]->getText ((float) (i % 101) / 100.0f, 64));
             });
+        state.counters["texts"] = (double) params.size();
         state.counters["us_per_text"] = seconds * 1.0e6 / ((double) params.size() * (double) state.iterations());
     }
 }
@@ -329,13 +345,9 @@ namespace
 // lists them, with no editor open.
 static void BM_ValueTexts (benchmark::State& state)
 {
-    auto instance = quorbelBundle().create();
+    auto instance = idleHostedInstance (state);
     if (instance == nullptr)
-    {
-        state.SkipWithError ("the Quorbel bundle does not load");
         return;
-    }
-    prepareAndPlayIdleSecond (*instance);
     readEveryValueText (state, *instance);
     instance->releaseResources();
 }
