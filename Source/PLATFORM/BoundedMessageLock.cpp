@@ -21,17 +21,11 @@ BoundedMessageLock::BoundedMessageLock (std::chrono::milliseconds longestWait)
         if (! woken.wait_for (hold, longestWait, [&] { return waitOver; }))
             lock.abort();
     });
-    locked = lock.tryEnter();
+    lock.tryEnter();
     {
         const std::lock_guard<std::mutex> hold (m);
         waitOver = true;
     }
     woken.notify_one();
     timer.join();
-}
-
-BoundedMessageLock::~BoundedMessageLock()
-{
-    if (locked)
-        lock.exit();
 }

@@ -7,19 +7,16 @@
 // waits until the message thread takes its turn; in a plug-in on Linux the message thread is
 // the host's UI thread once an editor is attached, and a host whose UI thread waits on the
 // calling thread (or sits in its own framework's lock for it) would never give it that turn.
-// Here a timer aborts the wait: the caller goes on without the lock (isLocked() false).
+// Here a timer aborts the wait: the caller goes on without the lock. A lock gained is released
+// with the object.
 class BoundedMessageLock
 {
 public:
     explicit BoundedMessageLock (std::chrono::milliseconds longestWait);
-    ~BoundedMessageLock();
-
-    bool isLocked() const noexcept { return locked; }
 
     BoundedMessageLock (const BoundedMessageLock&) = delete;
     BoundedMessageLock& operator= (const BoundedMessageLock&) = delete;
 
 private:
-    juce::MessageManager::Lock lock;
-    bool locked = false;
+    juce::MessageManager::Lock lock;     // releases itself, when gained, as it is destroyed
 };
