@@ -134,8 +134,14 @@ double Curve::samplePositionToX (double samples) const
 
 void Curve::recountSegments()
 {
-    settings.anchorCount = anchorsForPoints (settings.pointCount);
-    settings.segmentCount = settings.anchorCount - 1;
+    // The audio thread loops over these counts: a recount that finds them right (a curve loaded
+    // again into the editor's workspace) leaves them unwritten. Every change of the point count
+    // recounts at once, inside the state gate or behind a published copy.
+    const int anchors = anchorsForPoints (settings.pointCount);
+    if (settings.anchorCount != anchors)
+        settings.anchorCount = anchors;
+    if (settings.segmentCount != anchors - 1)
+        settings.segmentCount = anchors - 1;
 }
 
 void Curve::setPointCount (int n)

@@ -110,7 +110,7 @@ void Quorbel_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 }
 
-void Quorbel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Quorbel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // The host goes on handing over its automation before each bypassed block: applied here, the
     // editor follows it, and a value the user then edits is pushed to the host rather than held
@@ -121,7 +121,8 @@ void Quorbel_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
         if (gate.entered && ! engine.offlineRendering)
             applyPendingHostValues();
     }
-    buffer.clear();
+    // As any bypassed plug-in: the input passes to the outputs it shares, the rest is silent.
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
 void Quorbel_AudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int numIn, const juce::MidiBuffer& midi, int midiStart)

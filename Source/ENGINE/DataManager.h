@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "ENGINE/AppFolders.h"
 #include "PLATFORM/Platform.h"
@@ -12,6 +13,7 @@
 #include "ENGINE/EditorLink.h"
 #include "ENGINE/EngineMemberRecords.h"
 #include "ENGINE/EngineViewState.h"
+#include "ENGINE/InstanceLock.h"
 #include "ENGINE/CurvePageState.h"
 #include "ENGINE/PAGE/ParamPage.h"
 #include "ENGINE/LastMidiMessage.h"
@@ -810,6 +812,26 @@ public:
         return programMemories[juce::jlimit (1, 2, slot) - 1].get();
     }
     StateGate stateGate;
+    // Host calls, the host push worker and this instance's own work on the message thread,
+    // kept apart from one another (see InstanceLock).
+    InstanceLock instanceLock;
+    // The engine's loads and saves (presets, templates, records, "Recall original", the A/B
+    // memories, init sound) run under the instance lock when made on the message thread; a host
+    // call (any thread) holds it already; on the audio thread (a MIDI program change inside a
+    // block) nothing is taken. Taken before any state gate of the work it guards.
+    class OwnWork
+    {
+    public:
+        explicit OwnWork (DataManager& e)
+        {
+            if (isEditorThread() && ! e.stateGate.isInBlockOnThisThread()
+                && e.editorCallsHeldOn.load (std::memory_order_relaxed) != juce::Thread::getCurrentThreadId())
+                scope.emplace (e.instanceLock);
+        }
+
+    private:
+        std::optional<InstanceLock::Scope> scope;
+    };
     // A MIDI program change applied on the audio thread against program, sound and MIDI map
     // reads (storeProgram, storeSound, storeMidiMapRecord, "Recall original") on the others.
     ProgramHandshake programHandshake;

@@ -119,6 +119,7 @@ namespace quorbel::records
     // Never called on the audio thread: the read scope would wait on its own program change.
     void storeSound (DataManager& e, SoundRecord& r, int sound)
     {
+        const DataManager::OwnWork own (e);
         // A sound saved, copied or dragged is not read half way through a MIDI program change.
         const ProgramHandshake::ReadScope whole (e.programHandshake);
         sound = juce::jlimit (0, numSounds - 1, sound);
@@ -294,17 +295,20 @@ namespace quorbel::records
 
     void applySound (DataManager& e, const SoundRecord& r, int sound, bool notify, bool withSequencer, bool silent, SoundSamples* samples)
     {
+        const DataManager::OwnWork own (e);
         applySoundRecord (e, r, sound, notify, withSequencer, silent, samples, false);
     }
 
     //==============================================================================
     void storeSequencerRecord (DataManager& e, SqpRecord& r, int sound)
     {
+        const DataManager::OwnWork own (e);
         storeSequencer (e.sequencer.slots[juce::jlimit (0, numSounds - 1, sound)], r);
     }
 
     void applySequencerRecord (DataManager& e, const SqpRecord& r, int sound, bool patternOnly)
     {
+        const DataManager::OwnWork own (e);
         sound = juce::jlimit (0, numSounds - 1, sound);
         applySequencer (r, e.sequencer, sound, patternOnly, laneTargets (e));
         if (sound == e.currentSound && e.editorOpen)
@@ -319,6 +323,7 @@ namespace quorbel::records
     //==============================================================================
     void storeMidiMapRecord (DataManager& e, MmpRecord& r)
     {
+        const DataManager::OwnWork own (e);
         const ProgramHandshake::ReadScope whole (e.programHandshake);
         for (int s = 0; s < numSounds; ++s)
             std::memcpy (r.sounds[s], e.sounds[s].midiLearn, sizeof (r.sounds[s]));
@@ -327,6 +332,7 @@ namespace quorbel::records
 
     void applyMidiMapRecord (DataManager& e, const MmpRecord& r)
     {
+        const DataManager::OwnWork own (e);
         for (int s = 0; s < numSounds; ++s)
         {
             std::memcpy (e.sounds[s].midiLearn, r.sounds[s], sizeof (r.sounds[s]));
@@ -340,6 +346,7 @@ namespace quorbel::records
     //==============================================================================
     void storeProgram (DataManager& e, ProgramRecord& r)
     {
+        const DataManager::OwnWork own (e);
         const ProgramHandshake::ReadScope whole (e.programHandshake);
         std::memset (r.head, 0, sizeof (r.head));
         for (int s = 0; s < numSounds; ++s)
@@ -400,6 +407,7 @@ namespace quorbel::records
 
     void applyProgram (DataManager& e, const ProgramRecord& r, bool hostRestore)
     {
+        const DataManager::OwnWork own (e);
         SoundSamples samples[numSounds];
         for (int s = 0; s < numSounds; ++s)
             prepareSoundSamples (e, r.sounds[s], s, samples[s]);

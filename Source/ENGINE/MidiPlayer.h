@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "ENGINE/Records.h"
+#include "ENGINE/InstanceLock.h"
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -219,11 +220,13 @@ using SoundMidiLearnList = MidiLearnList<1024>;
 using MasterMidiLearnList = MidiLearnList<256>;
 
 // Lets the audio thread ask for an editor notification: it only sets a flag, and a timer
-// on the message thread runs the action. No lock or message post on the audio thread.
+// on the message thread runs the action. No lock or message post on the audio thread. The
+// timer's tick runs under the instance's lock and skips its turn while a host call holds it:
+// the notice stays pending for the next tick.
 class MessageThreadNotice : private juce::Timer
 {
 public:
-    explicit MessageThreadNotice (int intervalMs = 30) { startTimer (intervalMs); }
+    explicit MessageThreadNotice (InstanceLock& lock, int intervalMs = 30) : instanceLock (lock) { startTimer (intervalMs); }
     ~MessageThreadNotice() override { stopTimer(); }
 
     void post() noexcept { pending.store (true, std::memory_order_release); }
@@ -236,6 +239,11 @@ public:
     std::function<void()> action;
 
 private:
-    void timerCallback() override { deliver(); }
+    void timerCallback() override
+    {
+        if (const InstanceLock::TryScope own (instanceLock); own)
+            deliver();
+    }
+    InstanceLock& instanceLock;
     std::atomic<bool> pending { false };
 };

@@ -155,13 +155,18 @@ void Quorbel_AudioProcessor::deliverHostPushes()
         if (! mayPushToHost())
             return;
     }
-    // tryEnter gives up when the destructor aborts the wait (and may give up spuriously).
+    // tryEnter gives up when the destructor aborts the wait (and may give up spuriously). The
+    // message lock first, then only a try of the instance lock: a host call holding it may be
+    // waiting for the message lock, and the push then waits for a later poll, still pending.
     while (! hostPushStopping.load())
     {
         if (! hostPushMessageLock.tryEnter())
             continue;
-        hostParamNotice.deliver();
-        hostValuesNotice.deliver();
+        if (const InstanceLock::TryScope own (engine.instanceLock); own)
+        {
+            hostParamNotice.deliver();
+            hostValuesNotice.deliver();
+        }
         hostPushMessageLock.exit();
         return;
     }

@@ -26,8 +26,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    // A block while the host bypasses the instrument: silence, its MIDI left unplayed, but the
-    // host's parameter writes waiting in the inbox are applied, as a block's start applies them.
+    // A block while the host bypasses the instrument: its input passes (the input pair to the
+    // main pair when the input is enabled), every other output is silent, its MIDI is left
+    // unplayed, and the host's parameter writes waiting in the inbox are applied, as a block's
+    // start applies them.
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return 0.0; }
@@ -120,55 +122,58 @@ public:
     juce::AudioPlayHead::CurrentPositionInfo hostPosition;
 
     // Editor notice of a learnt controller, delivered on the message thread.
-    MessageThreadNotice viewCommandNotice;
+    MessageThreadNotice viewCommandNotice { engine.instanceLock };
 
     // Host parameters set on the audio thread (MIDI learn, a MIDI program change) take their
     // value there at once; telling the host takes the parameter's listener lock, so that is
     // left to the message thread: the index is marked pending and the notice's timer pushes it.
     static constexpr int numHostParams = HostParams::sounds * HostParams::soundParams + HostParams::masterParams;
     std::atomic<bool> hostParamPending[numHostParams] {};
-    MessageThreadNotice hostParamNotice;
+    MessageThreadNotice hostParamNotice { engine.instanceLock };
     // Message thread: sends every pending parameter's value to the host and its listeners.
     void flushPendingHostParams();
     // Editor notice of a program loaded by a MIDI program change.
-    MessageThreadNotice programLoadedNotice;
+    MessageThreadNotice programLoadedNotice { engine.instanceLock };
     // The editor's side (pages, undo history) of a program applied off the message thread.
-    MessageThreadNotice programShowNotice;
+    MessageThreadNotice programShowNotice { engine.instanceLock };
     // The filter page's lists and flags after a filter change made off the message thread.
-    MessageThreadNotice filterPageNotice;
+    MessageThreadNotice filterPageNotice { engine.instanceLock };
     // The host's values of every sound and the master, after a sound or program was applied
     // by whatever path (editor, template, MIDI program change): updateAllHostParams.
-    MessageThreadNotice hostValuesNotice;
+    MessageThreadNotice hostValuesNotice { engine.instanceLock };
     // Applies every host parameter write waiting in the engine's inbox: at the start of each
     // block (inside the state gate) and at each host call (HostCall, under the message-manager
     // lock). Nothing else applies them, so they never meet a whole-state replacement or the
     // message thread's work.
     void applyPendingHostValues();
 
-    // A host call (state, program changes and renames, preparation, the editor's creation) made
-    // on a thread other than the instrument's message thread. Under a plug-in wrapper on Linux
-    // with no editor open, the framework serves the instrument's timers on a message thread of
-    // its own while the host calls from another: such a call holds the message-manager lock for
-    // its whole length, so nothing the message thread touches changes or is read under it. On
-    // the message thread, or on a thread already holding the lock, it takes nothing; inside a
-    // block on the audio thread it never waits. The lock is waited for at most
-    // hostCallLockWait: with an editor open the message thread is the host's UI thread, and a
-    // host that blocks it while it calls from another thread would otherwise never get the call
-    // back. It first applies the host's writes still waiting in the inbox, so the call sees them
-    // in the order the host made them.
+    // A host call (state, program changes and renames, preparation, the editor's creation), on
+    // any thread. It holds the engine's instance lock for its whole length, so no two host calls
+    // run at once and none runs beside the instrument's own work on the message thread (its
+    // timers and notices skip their tick, its loads and saves wait). Made off the message thread,
+    // it then holds the message-manager lock too: under a plug-in wrapper on Linux with no editor
+    // open, the framework serves the instrument's timers on a message thread of its own while the
+    // host calls from another, and nothing that thread touches changes or is read under the call.
+    // On the message thread, or on a thread already holding that lock, it takes no message lock;
+    // inside a block on the audio thread it takes nothing and never waits. The message lock is
+    // waited for at most hostCallLockWait: with an editor open the message thread is the host's
+    // UI thread, and a host that blocks it while it calls from another thread would otherwise
+    // never get the call back. It first applies the host's writes still waiting in the inbox, so
+    // the call sees them in the order the host made them.
     class HostCall
     {
     public:
         explicit HostCall (Quorbel_AudioProcessor& processor);
 
     private:
+        std::optional<InstanceLock::Scope> own;
         std::optional<BoundedMessageLock> lock;
     };
-    // A message thread at work grants the lock as soon as its step ends: the instrument's own
-    // steps there (a page drawn, a preset with its samples loaded, the editor built) end well
-    // inside half a second. One that has not granted it by then is blocked outside the
-    // instrument (a host's UI thread waiting on this call, or on its own lock for it), and the
-    // call goes on without the lock: half a second lost, not the session.
+    // The call already holds the instance lock when it waits for the message lock, so a message
+    // thread that does not grant it within this time is in none of the instrument's timers,
+    // notices, loads or saves: it is blocked outside the instrument (a host's UI thread waiting on
+    // this call, or on its own lock for it) or waiting for the instance lock itself. The call then goes on without the message
+    // lock: half a second lost, not the session.
     static constexpr std::chrono::milliseconds hostCallLockWait { 500 };
 
 private:

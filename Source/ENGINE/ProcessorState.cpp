@@ -23,6 +23,11 @@ juce::File Quorbel_AudioProcessor::defaultMidiMapFile() const
 
 Quorbel_AudioProcessor::HostCall::HostCall (Quorbel_AudioProcessor& processor)
 {
+    // The instance lock first, then the message lock: a message thread waiting for the instance
+    // lock (an editor load) never grants the message lock, and the bounded wait then goes on
+    // knowing that thread runs none of the instance's code.
+    if (! processor.engine.stateGate.isInBlockOnThisThread())
+        own.emplace (processor.engine.instanceLock);
     if (processor.engine.hostCallNeedsMessageLock())
         lock.emplace (hostCallLockWait);
     // Kept apart from the audio thread as a whole-state apply is: a block starting meanwhile is
@@ -62,8 +67,10 @@ void Quorbel_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // The preferences, and the user's MIDI map as "default.mmp", are saved beside the state.
     // Hosts ask for the state often (every save, autosaves, each new instance): files that
     // already hold the same bytes are left alone rather than rewritten and synced each time.
+    // The preset writer makes the map's folder again when it went while the instance ran, and
+    // says " write access error " when it may not.
     engine.writeConfig (false);
-    if (const auto mmp = defaultMidiMapFile(); mmp != juce::File() && mmp.getParentDirectory().isDirectory())
+    if (const auto mmp = defaultMidiMapFile(); mmp != juce::File())
         presets::writePreset (engine, mmp, presetMidiMap, true);
 
     engine.logMessage ("HOST getState Request: Sending CHUNK");

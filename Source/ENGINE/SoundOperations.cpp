@@ -294,6 +294,7 @@ namespace soundops
     //==============================================================================
     void initSound (DataManager& e, int sound, bool withSequencer, bool notify, bool curves)
     {
+        const DataManager::OwnWork own (e);
         sound = clampSound (sound);
         StateGate::ReplaceScope replace (e.stateGate);
         e.undo.clear();
@@ -337,6 +338,7 @@ namespace soundops
 
     void applyInitChoice (DataManager& e, int choice)
     {
+        const DataManager::OwnWork own (e);
         const int s = clampSound (e.currentSound);
         switch (choice)
         {

@@ -31,6 +31,7 @@ const EmbeddedResource* findEmbeddedResource (const juce::String& name, const Em
 
 bool loadSnpTemplate (DataManager& e, const juce::String& fileName, const EmbeddedResource* table)
 {
+    const DataManager::OwnWork own (e);
     const auto* resource = findEmbeddedResource (fileName.replaceCharacter ('.', '_'), table);
     if (resource == nullptr)
         return false;

@@ -86,6 +86,7 @@ namespace presets
 
     bool writePreset (DataManager& e, const juce::File& target, int kind, bool keepWhenEqual)
     {
+        const DataManager::OwnWork own (e);
         if (recordSize (kind) == 0)
         {
             help (e, " invalid preset type ", true);
@@ -113,6 +114,7 @@ namespace presets
 
     bool readPreset (DataManager& e, const juce::File& file, int kind, bool whole, int oscillator, bool quiet)
     {
+        const DataManager::OwnWork own (e);
         // A WAV holds no record: it goes to the sampler of an oscillator of the current sound
         // (-1: the oscillator the folder menu was last opened for, A from every other caller).
         if (kind == presetWav)

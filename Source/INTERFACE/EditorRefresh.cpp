@@ -28,6 +28,11 @@ void Quorbel_AudioProcessorEditor::onVBlank()
     lastRefreshMs = now;
     ++frameCounter;
 
+    // A host call holding the instance lock may be rewriting what the refresh reads: this frame
+    // is skipped, and the marks wait for the next.
+    const InstanceLock::TryScope own (engine->instanceLock);
+    if (! own)
+        return;
     const int divider = juce::jmax (1, (int) engine->appFolders.prefs.fps.getValue());
     if (frameCounter % (uint32_t) divider == 0)
         refresh();

@@ -15,6 +15,7 @@
 #include "../../INTERFACE/standalone/X11Windows.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -220,4 +221,62 @@ TEST_F (HostEditor, ABypassedInstrumentIsSilentAndItsEditorFollowsTheHostsAutoma
     EXPECT_GT (changed, 0) << "the editor did not follow the host's automation while bypassed";
     host.editor.reset();
     p->releaseResources();
+}
+
+// Bypassed as any plug-in: with its stereo input enabled the input comes out of the main pair
+// untouched; with the input off (the default) the bypassed instrument is silent. The other
+// outputs are silent either way, and the MIDI of bypassed blocks plays no note.
+TEST_F (HostEditor, ABypassedInstrumentPassesItsInputToTheMainPair)
+{
+    const auto stereo = juce::AudioChannelSet::stereo(), mono = juce::AudioChannelSet::mono();
+    for (const bool inputOn : { true, false })
+    {
+        SCOPED_TRACE (inputOn ? "input on" : "input off");
+        auto p = load (rate, block);
+        ASSERT_NE (p, nullptr);
+        ASSERT_NE (p->getBypassParameter(), nullptr);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (inputOn ? stereo : juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (stereo);
+        for (int s = 0; s < 4; ++s)
+            layout.outputBuses.add (mono);
+        ASSERT_TRUE (p->setBusesLayout (layout));
+        p->prepareToPlay (rate, block);
+
+        juce::AudioBuffer<float> buffer (juce::jmax (p->getTotalNumInputChannels(), p->getTotalNumOutputChannels()), block);
+        juce::MidiBuffer midi;
+        float mainDifference = 0.0f, mainPeak = 0.0f, othersPeak = 0.0f;
+        for (int b = 0; b < 40; ++b)
+        {
+            // A 440 Hz sine of peak 0.5 on the input pair; the other channels hold what a host
+            // may leave there.
+            for (int i = 0; i < block; ++i)
+            {
+                const float x = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (b * block + i) / rate);
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    buffer.setSample (ch, i, ch < 2 ? x : 0.25f);
+            }
+            midi.clear();
+            if (b % 8 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), 0);
+            p->processBlockBypassed (buffer, midi);
+            for (int i = 0; i < block; ++i)
+            {
+                const float x = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (b * block + i) / rate);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    mainPeak = juce::jmax (mainPeak, std::abs (buffer.getSample (ch, i)));
+                    mainDifference = juce::jmax (mainDifference, std::abs (buffer.getSample (ch, i) - x));
+                }
+            }
+            for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+                othersPeak = juce::jmax (othersPeak, buffer.getMagnitude (ch, 0, block));
+        }
+        if (inputOn)
+            EXPECT_EQ (mainDifference, 0.0f) << "the input did not come out of the main pair";
+        else
+            EXPECT_EQ (mainPeak, 0.0f) << "a bypassed instrument without input is not silent";
+        EXPECT_EQ (othersPeak, 0.0f);
+        p->releaseResources();
+    }
 }

@@ -41,3 +41,16 @@ TEST_F (HostState, SavedChunkRestoresByteForByteInAnotherInstance)
     b->setStateInformation (foreign.toRawUTF8(), (int) foreign.getNumBytesAsUTF8());
     EXPECT_TRUE (stateOf (*b) == chunk);
 }
+
+// Every state request leaves the user's MIDI map as "default.mmp": also when its folder went
+// while the instance ran (the preset writer makes it again).
+TEST_F (HostState, AStateRequestWritesTheMidiMapAfterItsFolderWent)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    const auto folder = databaseFolder().getChildFile ("PRESETS").getChildFile ("MMP");
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_FALSE (folder.exists());
+    EXPECT_GT (stateOf (*p).getSize(), 0u);
+    EXPECT_GT (folder.getChildFile ("default.mmp").getSize(), 0) << "no default.mmp after the state request";
+}
