@@ -203,7 +203,10 @@ void Quorbel_AudioProcessor::writeSoundMidi (int sound, unsigned length, const j
 
     auto& player = e.sounds[s].midiPlayer;
     // The factor by which the pattern's steps run against the beat: 1 at "16" (four beats a
-    // pattern), 2 at "32", 0.5 at "8".
+    // pattern), 2 at "32", 0.5 at "8". Taken once, from the pattern current as the export
+    // starts, not at each sample: a time is the transport's beat times this factor, so a chain
+    // moving on to a pattern of another rate would send times backwards and the sort would
+    // mix the two patterns' notes.
     const double speed = e.sequencer.rateBeats[e.sequencer.currentRate (s)] > 0.0f
                              ? 4.0 / e.sequencer.rateBeats[e.sequencer.currentRate (s)] : 1.0;
     juce::MidiMessageSequence sequence;

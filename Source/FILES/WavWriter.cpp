@@ -1,10 +1,30 @@
 #include "FILES/WavWriter.h"
+#include "PLATFORM/Platform.h"
+
+namespace
+{
+    // The file a path names, through any symbolic links; none for a loop of links (the
+    // system gives up after 40 as well).
+    juce::File namedFile (juce::File f)
+    {
+        for (int links = 0; f.isSymbolicLink(); ++links)
+        {
+            if (links == 40)
+                return {};
+            f = f.getLinkedTarget();
+        }
+        return f;
+    }
+}
 
 juce::Result writeFloatWavFile (const juce::File& file, const void* samples, int dataBytes, int sampleRate)
 {
     if (dataBytes < 0 || (dataBytes > 0 && samples == nullptr) || sampleRate <= 0 || sampleRate > 0x7fffffff / 4)
         return juce::Result::fail ("invalid WAV data for " + file.getFullPathName());
-    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
+    // A link is written through: the file it names is replaced and the link stays a link.
+    const auto target = namedFile (file);
+    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().isDirectory()
+        || (target.exists() && ! Platform::canOpenForWriting (target)))
         return juce::Result::fail ("can't open " + file.getFullPathName() + " for writing");
 
     juce::MemoryOutputStream header;
@@ -23,7 +43,10 @@ juce::Result writeFloatWavFile (const juce::File& file, const void* samples, int
     chunkId ("data");
     header.writeInt (dataBytes);
 
-    juce::TemporaryFile staged (file, juce::TemporaryFile::useHiddenFile);
+    // Staged beside the file and moved over it once whole, rather than written in place: a
+    // write that fails part way (a full disk) leaves the previous file as it was, not half a
+    // file. A file that may not be written was refused above, so the move never replaces it.
+    juce::TemporaryFile staged (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (staged.getFile());
         if (! out.openedOk())

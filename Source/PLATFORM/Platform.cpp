@@ -249,3 +249,13 @@ void Platform::trimSharedFile (const juce::File& file, int64_t maxBytes)
         return;
     f.writeAll (tail.data() + from, tail.size() - from);
 }
+
+bool Platform::canOpenForWriting (const juce::File& file)
+{
+    // Non-blocking, so a pipe with no reader is refused rather than waited on.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close (fd);
+    return true;
+}

@@ -50,6 +50,11 @@ namespace Platform
     void trimSharedFile (const juce::File& file, int64_t maxBytes);
 
     //==========================================================================
+    // Whether an existing file may be opened for writing, as the system decides it (the user,
+    // the file's mode, a read-only mount). The file is opened and closed, never written.
+    bool canOpenForWriting (const juce::File& file);
+
+    //==========================================================================
     // Monotonic clock (never goes backwards, unaffected by clock changes).
 
     int64_t monotonicTicks() noexcept;

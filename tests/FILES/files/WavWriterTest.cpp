@@ -4,6 +4,10 @@
 #include "FILES/WavWriter.h"
 #include "TestEnvironment.h"
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // 1,024 samples at 48 kHz: every header byte as laid out, the samples unchanged after it, and
 // JUCE's own WAV reader takes the file as mono 32-bit float.
 TEST (WavWriter, HeaderBytesAndReadBack)
@@ -63,4 +67,83 @@ TEST (WavWriter, EmptyDataAndFailures)
     EXPECT_TRUE (writeFloatWavFile (file, &one, -4, 44100).failed());
     EXPECT_TRUE (writeFloatWavFile (file, &one, 4, 0).failed());
     EXPECT_EQ (file.getSize(), 44);
+}
+
+namespace
+{
+    juce::MemoryBlock bytesOf (const juce::File& f)
+    {
+        juce::MemoryBlock b;
+        f.loadFileAsData (b);
+        return b;
+    }
+
+    // Root may write any file, so as root this thread works as nobody meanwhile; the folder
+    // is open to everyone, so a file could still be made beside the protected one.
+    struct AsOrdinaryUser
+    {
+        const bool root = ::geteuid() == 0;
+        uid_t fsuid = 0;
+        explicit AsOrdinaryUser (const juce::File& folder)
+        {
+            if (root)
+            {
+                ::chmod (folder.getFullPathName().toRawUTF8(), 0777);
+                fsuid = (uid_t) ::setfsuid ((uid_t) 65534);
+            }
+        }
+        ~AsOrdinaryUser()
+        {
+            if (root)
+                ::setfsuid (fsuid);
+        }
+    };
+}
+
+// A write-protected WAV is refused and left byte for byte, with nothing left beside it; a
+// symbolic link (relative, or naming a file not made yet) is written through to the file it
+// names and stays a link.
+TEST (WavWriter, ProtectedFileAndLinks)
+{
+    ScopedTempFolder temp;
+    const float old[2] = { 0.25f, -0.5f }, fresh[3] = { 0.75f, 0.5f, -1.0f };
+
+    const auto locked = temp.folder.getChildFile ("locked/kick.wav");
+    ASSERT_TRUE (locked.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (writeFloatWavFile (locked, old, 8, 44100).wasOk());
+    const auto before = bytesOf (locked);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0444), 0);
+    {
+        const AsOrdinaryUser user (locked.getParentDirectory());
+        const auto result = writeFloatWavFile (locked, fresh, 12, 48000);
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (locked.getFullPathName())) << result.getErrorMessage();
+    }
+    EXPECT_TRUE (bytesOf (locked) == before);
+    EXPECT_EQ (locked.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    const auto takes = temp.folder.getChildFile ("takes");
+    const auto links = temp.folder.getChildFile ("links");
+    ASSERT_TRUE (takes.createDirectory().wasOk() && links.createDirectory().wasOk());
+    const auto named = takes.getChildFile ("kick.wav");
+    ASSERT_TRUE (writeFloatWavFile (named, old, 8, 44100).wasOk());
+
+    struct Case { const char* link; const char* names; juce::File file; };
+    const Case cases[] = {
+        { "kick.wav", "../takes/kick.wav", named },
+        { "new.wav", "../takes/new.wav", takes.getChildFile ("new.wav") },
+    };
+    for (const auto& c : cases)
+    {
+        const auto link = links.getChildFile (c.link);
+        ASSERT_EQ (::symlink (c.names, link.getFullPathName().toRawUTF8()), 0) << c.link;
+        ASSERT_TRUE (writeFloatWavFile (link, fresh, 12, 48000).wasOk()) << c.link;
+        EXPECT_TRUE (link.isSymbolicLink()) << c.link;
+        EXPECT_EQ (link.getNativeLinkedTarget(), juce::String (c.names));
+        const auto written = bytesOf (c.file);
+        ASSERT_EQ (written.getSize(), 44u + 12u) << c.link;
+        EXPECT_EQ (std::memcmp (static_cast<const char*> (written.getData()) + 44, fresh, 12), 0) << c.link;
+    }
+    EXPECT_EQ (links.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    EXPECT_EQ (takes.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
 }
