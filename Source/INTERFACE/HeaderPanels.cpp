@@ -466,9 +466,10 @@ void SOUND_SELECTOR::mouseDrag (const juce::MouseEvent& event)
 {
     if (engine == nullptr || event.eventComponent != this || ! pressed)
         return;
-    const auto pos = event.position.toInt();
-    if (juce::roundToInt (pos.getDistanceFrom (dragStart)) > 30)
+    // The distance from the (whole-pixel) press to the pointer itself, rounded.
+    if (juce::roundToInt (event.position.getDistanceFrom (dragStart.toFloat())) > 30)
         dragging = true;
+    const auto pos = event.position.toInt();
     if (dragging)
     {
         dragTarget = juce::jlimit (0, 3, (int) ((float) pos.x / (float) juce::jmax (1, width) * 4.0f));

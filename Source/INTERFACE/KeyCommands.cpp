@@ -244,15 +244,11 @@ bool Quorbel_AudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     // 4. Sequencer page: pattern choice.
     if (sequencerShown)
     {
-        auto& slot = seqModel.slots[sound];
-        const int pattern = patternForKey (key, slot.currentPattern);
+        // Chosen as a click on the pattern selector chooses: the selector follows.
+        const int pattern = patternForKey (key, seqModel.slots[sound].currentPattern);
         if (pattern >= 0)
         {
-            slot.chain.chainOn = 0;
-            seqModel.selectPattern (sound, pattern, true);
-            slot.currentPattern = pattern;
-            seqModel.patternSelector.refreshAllCells();
-            seqModel.redraw = 1;
+            seqModel.choosePattern (sound, pattern);
             used = true;
         }
 

@@ -433,6 +433,18 @@ void SequencerModel::selectPattern (int sound, int pattern, bool rebuild)
     redraw = 1;
 }
 
+void SequencerModel::choosePattern (int sound, int pattern)
+{
+    sound = seq::clampSound (sound);
+    pattern = seq::clampPattern (pattern);
+    slots[sound].chain.chainOn = 0;
+    selectPattern (sound, pattern, true);
+    if (sound == currentSoundIndex())
+        shownPattern = pattern;
+    patternSelector.refreshAllCells();
+    redraw = 1;
+}
+
 void SequencerModel::refreshSelectors()
 {
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())

@@ -575,6 +575,10 @@ public:
     // sound is the current one, and only then.
     void setPatternRate (int sound, int rate);
     void selectPattern (int sound, int pattern, bool rebuild);
+    // A pattern chosen on the page (a click on the pattern selector, a pattern key): the sound
+    // plays it, its chain is switched off, and for the current sound the shown pattern follows
+    // (the selector, the big pattern number and the lane tools name it).
+    void choosePattern (int sound, int pattern);
     void selectSoundView (int sound);
     void clearSound (int sound);
 

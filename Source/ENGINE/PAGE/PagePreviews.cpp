@@ -145,12 +145,17 @@ void DataManager::updateGeneratorPreview (int g)
     if (g < 0 || g > 1 || ! pageShown[1])
         return;
     const int s = juce::jlimit (0, numSounds - 1, currentSound);
+    auto& preview = paramPage.generatorPreviews[g];
+    auto& gen = sounds[s].generators[g];
+    // A table built since the last look (on the table worker, on the audio thread for the FFT
+    // kind, by a wavetable load) is drawn again, now or when the preview next shows. The flag
+    // is taken here: one redraw per build.
+    if (gen.wave.tableChanged.exchange (false, std::memory_order_acq_rel))
+        preview.dirty = true;
     const float* values = soundParamValues[s];
     if (! aboveHalf (values, generatorFirst[g] + previewSwitchOffset))
         return;
 
-    auto& preview = paramPage.generatorPreviews[g];
-    auto& gen = sounds[s].generators[g];
     const auto& v = sounds[s].render.osc[g];
     const bool visible = sounds[s].soundOn && v.on;
     if (visible != preview.visible)
@@ -169,10 +174,10 @@ void DataManager::updateGeneratorPreview (int g)
     const double preGain = (double) v.preGain.getCurrentValue();
 
     // A build with the inputs of the last one would draw the same picture.
-    const std::array<double, 16> inputs { (double) s, (double) v.kind, (double) v.waveform, (double) v.seed, position,
+    const std::array<double, 15> inputs { (double) s, (double) v.kind, (double) v.waveform, (double) v.seed, position,
                                           v.phaseWarpOn ? 1.0 : 0.0, v.ampWarpOn ? 1.0 : 0.0, v.cyclesOn ? v.cycles : 1.0,
                                           (double) v.phaseShape, (double) v.ampShape, phaseBend, ampBend, preGain,
-                                          (double) samples, (double) gen.wave.tableChanged.load(), (double) gen.wave.bank.ready.load() };
+                                          (double) samples, (double) gen.wave.bank.ready.load() };
     if (inputs == preview.lastInputs && ! preview.cellPositions.empty() && ! preview.dirty)
         return;
     preview.lastInputs = inputs;

@@ -77,8 +77,8 @@ struct GeneratorPreview
 
     // What the last build read; a build with the same inputs is skipped unless the preview
     // is marked dirty (the end of a load flash, an edit of the wave curve it plays, a load of
-    // its sound's curves, which may run on the audio thread).
-    std::array<double, 16> lastInputs {};
+    // its sound's curves, which may run on the audio thread, a rebuilt table).
+    std::array<double, 15> lastInputs {};
     std::atomic<bool> dirty { false };
 };
 

@@ -200,7 +200,7 @@ void Generator::sumHarmonicCycle (int basis, bool updateDisplay, float* out) noe
         out[i] = peak > silentPeak ? 0.5f * values[i] / peak + 0.5f : 0.5f;
     if (updateDisplay)
         updateDisplaySpectrum();
-    w.tableChanged.store (true, std::memory_order_release);
+    // The table-changed flag is the callers': set once what was summed here can be read.
 }
 
 void Generator::updateDisplaySpectrum() noexcept
@@ -302,6 +302,8 @@ void Generator::runPendingBuild() noexcept
         sumHarmonicCycle (0, false, w.cycles[target]);
         w.publishedCycle.store (target, std::memory_order_release);
         updateDisplaySpectrum();
+        // After the hand-over: a preview drawn on this flag reads the new cycle.
+        w.tableChanged.store (true, std::memory_order_release);
     }
     else if (job == 2)
     {

@@ -908,8 +908,10 @@ void CV_MAIN_WINDOW::mouseEnter (const juce::MouseEvent&)
 
 void CV_MAIN_WINDOW::mouseExit (const juce::MouseEvent& e)
 {
-    // Moving between the layers is no exit from the window.
-    if (getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
+    // Moving between the layers is no exit from the window; moving onto a panel that lies
+    // over it (the undo list, the preset list) is, inside its rectangle or not. The event's
+    // source names the component the pointer moved onto.
+    if (const auto* under = e.source.getComponentUnderMouse(); under != nullptr && (under == this || isParentOf (under)))
         return;
     hovered = false;
     if (engine == nullptr)

@@ -364,12 +364,9 @@ void SEQUENCER::dispatchSequencerMouse (int kind, float x, float y, bool doubleC
             if (k != s && ! right)
                 continue;
             m.playerStopRequests.fetch_or (1 << k);
-            m.selectPattern (k, m.shownPattern, true);
-            m.slots[k].currentPattern = m.shownPattern;
-            m.slots[k].chain.chainOn = 0;
+            m.choosePattern (k, m.shownPattern);
             SequencerStep::syncSeqPatternParams (e, k, true);
         }
-        m.patternSelector.refreshAllCells();
         return;
     }
     if (slot.loop.mouseDown (x, y, doubleClick, right))

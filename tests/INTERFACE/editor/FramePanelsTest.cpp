@@ -616,6 +616,32 @@ TEST_F (FramePanels, SoundSelectorTruncatesPressAndDragPositions)
     EXPECT_EQ (e.soundNames[1], "one");
 }
 
+// A drag starts once the pointer's distance from the press, rounded to whole pixels, passes
+// 30: the distance is measured from the pointer's own position, not from its whole pixels.
+TEST_F (FramePanels, SoundSelectorStartsADragPastThirtyPixels)
+{
+    auto& selector = editor->topHeader.soundSelector;
+    selector.setBounds (0, 0, 400, 60);
+    soundops::selectSound (engine(), 0);
+    const juce::Point<float> from (20.0f, 30.0f);
+    struct Case { juce::Point<float> by; bool drags; };
+    const Case cases[] {
+        { { 30.0f, 0.0f }, false },
+        { { 30.4f, 0.0f }, false },       // rounds to 30
+        { { 30.6f, 0.0f }, true },        // rounds to 31
+        { { 21.6f, 21.6f }, true },       // 30.55 (whole pixels: 21, 21 is 29.7)
+        { { 21.2f, 21.2f }, false },      // 29.98
+        { { 31.0f, 0.0f }, true },
+    };
+    for (const auto& c : cases)
+    {
+        down (selector, from);
+        drag (selector, from + c.by);
+        EXPECT_EQ (selector.dragging, c.drags) << c.by.toString();
+        up (selector, from);
+    }
+}
+
 // The MIDI light is lit while a note sounds: from its note-on to its note-off.
 TEST_F (FramePanels, SoundSelectorMidiLightFollowsTheNote)
 {

@@ -179,6 +179,33 @@ TEST_F (CurveWindow, GestureTableRowByRow)
     EXPECT_FALSE (e().curveEditing.selection.rectActive);
 }
 
+// The pointer moved from a point onto a panel lying over the drawing area (the undo list)
+// has left the window: the crosshair, the split preview and the hover marks go.
+TEST_F (CurveWindow, APanelOverTheWindowEndsItsHover)
+{
+    rampOf (3);
+    auto& list = editor->undoList;
+    list.setVisible (true);
+    list.toFront (false);
+    const auto overList = list.getBounds().getCentre().toFloat();
+    ASSERT_TRUE (editor->getLocalArea (&window(), window().getLocalBounds()).contains (overList.toInt()))
+        << "the list lies over the drawing area";
+
+    move (pointAt (3));
+    ASSERT_EQ (e().curveEditing.workspace.hoveredPoint, 3);
+    ASSERT_EQ (e().curvePage.pointerInside, 1);
+    move (overList);
+    EXPECT_EQ (e().curvePage.pointerInside, 0);
+    EXPECT_EQ (e().curveEditing.workspace.hoveredPoint, -1);
+    EXPECT_FALSE (window().hovered);
+
+    // Back over the window the hover returns.
+    move (pointAt (3));
+    EXPECT_EQ (e().curvePage.pointerInside, 1);
+    EXPECT_EQ (e().curveEditing.workspace.hoveredPoint, 3);
+    list.setVisible (false);
+}
+
 // Shift keeps a selection drag on the axis the pointer mostly follows; the release lets go.
 // With CTRL a point moves by a tenth of the pointer's steps, each a fraction of the editor
 // (not of the smaller window): 25 steps count, the tracker's first four are still.

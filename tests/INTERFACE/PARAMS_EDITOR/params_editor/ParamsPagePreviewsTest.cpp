@@ -832,3 +832,51 @@ TEST_F (PagePreviews, EnvelopeSustainIsDrawnAsATimeAndTheMultiplierAsALevel)
         EXPECT_EQ (differingPixels (built, styled, cell), 0) << c.name;
     }
 }
+
+// On the Dual page an edit of "6 Bins A" rebuilds an additive oscillator's table when the next
+// note reaches its cycle start: the next refresh draws the 3D preview of the new cycle, not
+// the one before the edit.
+TEST_F (PagePreviews, TheOscillatorPreviewFollowsItsRebuiltTable)
+{
+    auto& e = engine();
+    editor->refresh();                   // the first refresh's template sound first
+    soundops::showSection (e, 0, 0, 1);
+    ASSERT_TRUE (e.pageShown[0] && e.pageShown[1]);
+    set (0, 1.0f);
+    set (100, 1.0f);
+    setChoice (101, 4);                  // "Additive"
+    setChoice (102, 1);                  // " bins Lin"
+    set (103, 1.0f);                     // the 2D-3D view
+    set (106, 0.75f);                    // " Shape": some hundred harmonics
+    auto& gen = e.sounds[0].generators[0];
+    const auto& preview = e.paramPage.generatorPreviews[0];
+    const auto built = [&gen]
+    {
+        return waitUntil ([&gen] { return ! gen.wave.rebuildRequested.load() && ! gen.wave.building.load()
+                                          && gen.wave.pendingBuild.load() == 0; });
+    };
+    const auto cycle = [&gen] { return std::vector<float> (gen.wave.cycle(), gen.wave.cycle() + 2048); };
+
+    play (8);                            // the note's first cycle asks for the table
+    ASSERT_TRUE (built()) << "the table builder never finished";
+    editor->refresh();
+    ASSERT_TRUE (preview.visible);
+    ASSERT_FALSE (preview.cellPositions.empty());
+    const auto cells = preview.cellPositions;
+    const auto tableBefore = cycle();
+
+    // A point drawn low in the middle of "6 Bins A", as a double click on the curve does.
+    e.setCurrentCurve (6);
+    e.insertCurvePoint (0.3f, 0.95f);
+    ASSERT_TRUE (gen.wave.rebuildRequested.load());
+    play (8);
+    ASSERT_TRUE (built()) << "the table builder never finished";
+    ASSERT_NE (cycle(), tableBefore) << "the edit changed no harmonic";
+    editor->refresh();
+    EXPECT_NE (preview.cellPositions, cells) << "the preview still draws the cycle before the edit";
+
+    // Nothing rebuilt since: the preview is not built again.
+    e.paramPage.previewsChanged = false;
+    e.updateGeneratorPreview (0);
+    EXPECT_FALSE (e.paramPage.previewsChanged);
+}

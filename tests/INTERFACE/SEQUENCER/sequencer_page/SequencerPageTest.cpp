@@ -308,6 +308,33 @@ TEST_F (SequencerPageFixture, PatternSelectorRightClickMovesAllSoundsAndStopsCha
     }
 }
 
+// "+" chooses the next pattern as a click on its number does: the selector marks it, the big
+// number names it and the lane tools work on it.
+TEST_F (SequencerPageFixture, APatternChosenByKeyIsTheOneShown)
+{
+    auto& m = e().sequencer;
+    for (int p : { 0, 1 })
+        std::fill (std::begin (slot().lanes[0].values[p]), std::end (slot().lanes[0].values[p]), p == 0 ? 0.1f : 0.9f);
+    const auto clickPattern = [&] (int p) { click (centreX (m.patternSelector.cells[(size_t) p].box), centreY (m.patternSelector.cells[(size_t) p].box)); };
+    const juce::Rectangle<int> number (900, 0, 100, 60);     // the big pattern number's corner
+    clickPattern (1);
+    const auto clicked = shot();
+    clickPattern (0);
+    const auto before = shot();
+    ASSERT_GT (differingPixels (clicked, before, number), 0);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('+', {}, '+')));
+    EXPECT_EQ (slot().currentPattern, 1);
+    EXPECT_EQ (m.shownPattern, 1);
+    for (int p = 0; p < seq::numPatterns; ++p)
+        EXPECT_EQ (m.patternSelector.cells[(size_t) p].chosen, p == 1 ? 1 : 0) << p;
+    EXPECT_EQ (differingPixels (shot(), clicked, number), 0) << "the big number names the pattern before";
+
+    const auto& copy = m.laneToolGrid.cells[8].box;      // "Copy"
+    click (centreX (copy), centreY (copy));
+    EXPECT_EQ (m.clipboard.laneValues[0][10], 0.9f) << "the copy took the lanes of the pattern before";
+}
+
 TEST_F (SequencerPageFixture, SwingClickTogglesAndAnUpwardDragRaisesTheAmount)
 {
     auto& sw = slot().swing[slot().currentPattern];
