@@ -285,8 +285,8 @@ void DataManager::init()
 
     // The help bubble belongs to the editor, which puts it on the desktop when it first shows.
     // Not made here: a plug-in's engine starts on the thread the host builds it on, while a
-    // desktop window is made on the message thread only, and in instances whose editor never
-    // opens (a plug-in scan, a render with no display), where the window would serve nothing.
+    // desktop window is made on the message thread only; and an instance whose editor never
+    // opens (a plug-in scan, a render with no display) would hold a window for nothing.
 }
 
 void DataManager::initAllSounds (bool resetNames)
